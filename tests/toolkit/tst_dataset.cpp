@@ -1,0 +1,366 @@
+#include "support/tk_TempSqlite.h"
+#include "support/tk_TestEnv.h"
+#include "toolkit/core/Dataset.h"
+#include "toolkit/core/SqlQuote.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tk;
+
+class TestDataset : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<tktest::TempSqlite> db;
+    std::unique_ptr<Dataset> ds;
+    QStringList log;
+
+    Dataset& makeDataset() {
+        ds = std::make_unique<Dataset>(QStringLiteral("QItem"));
+        ds->setConnection(&db->connection());
+        ds->setSql(QStringLiteral("select * from Item order by ID"));
+        ds->addField(QStringLiteral("ID"), FieldType::AutoInc);
+        ds->addField(QStringLiteral("Kod"), FieldType::String, 5).setFixedChar(true);
+        ds->addField(QStringLiteral("Nazev"), FieldType::String, 30);
+        ds->addField(QStringLiteral("Pocet"), FieldType::Integer);
+        ds->addField(QStringLiteral("Kdy"), FieldType::DateTime)
+            .setDisplayFormat(QStringLiteral("dd.mm.yyyy hh:nn"));
+        ds->addField(QStringLiteral("Hotovo"), FieldType::Boolean).setDisplayValues(QStringLiteral("A;N"));
+        auto note = [this](const char* what) {
+            return [this, what](Dataset&) { log << QString::fromLatin1(what); };
+        };
+        ds->beforeInsert = note("beforeInsert");
+        ds->afterInsert = note("afterInsert");
+        ds->beforeEdit = note("beforeEdit");
+        ds->afterEdit = note("afterEdit");
+        ds->beforePost = note("beforePost");
+        ds->afterPost = note("afterPost");
+        ds->beforeCancel = note("beforeCancel");
+        ds->afterCancel = note("afterCancel");
+        return *ds;
+    }
+
+    QStringList names() {
+        QStringList out;
+        ds->first();
+        while (!ds->eof()) {
+            out << ds->fieldByName(QStringLiteral("Nazev")).asString();
+            ds->next();
+        }
+        return out;
+    }
+
+    int countInDb() { return db->scalar(QStringLiteral("select count(*) from Item")).toInt(); }
+
+private Q_SLOTS:
+    void init() {
+        tktest::installTestEnvironment();
+        log.clear();
+        db = std::make_unique<tktest::TempSqlite>();
+        const std::vector<ColumnDef> columns{
+            {QStringLiteral("ID"), QStringLiteral("int"), true, 1, {}},
+            {QStringLiteral("Kod"), QStringLiteral("char(5)"), false, 0, {}},
+            {QStringLiteral("Nazev"), QStringLiteral("varchar(30)"), false, 0, {}},
+            {QStringLiteral("Pocet"), QStringLiteral("int"), false, 0, {}},
+            {QStringLiteral("Kdy"), QStringLiteral("datetime"), false, 0, {}},
+            {QStringLiteral("Hotovo"), QStringLiteral("bit"), false, 0, QStringLiteral("'0'")}};
+        for (const QString& s : db->connection().dialect().createTable(QStringLiteral("Item"), columns))
+            db->exec(s);
+        db->exec(QStringLiteral("insert into Item (Kod,Nazev,Pocet) values ('00001','jedna',1)"));
+        db->exec(QStringLiteral("insert into Item (Kod,Nazev,Pocet) values ('00002','dva',2)"));
+        db->exec(QStringLiteral("insert into Item (Kod,Nazev,Pocet) values ('00003','tri',3)"));
+        makeDataset().open();
+    }
+
+    void cleanup() {
+        ds.reset();
+        db.reset();
+    }
+
+    void opensWithAllRowsAndNavigates() {
+        QCOMPARE(ds->recordCount(), 3);
+        QCOMPARE(ds->recNo(), 1);
+        QVERIFY(ds->bof());
+        QVERIFY(!ds->eof());
+        ds->last();
+        QCOMPARE(ds->fieldByName(QStringLiteral("Nazev")).asString(), QStringLiteral("tri"));
+        QVERIFY(ds->eof());
+        ds->next();
+        QCOMPARE(ds->recNo(), 3);
+        ds->prior();
+        QCOMPARE(ds->recNo(), 2);
+        QVERIFY(!ds->bof() && !ds->eof());
+        QCOMPARE(names(),
+                 (QStringList{QStringLiteral("jedna"), QStringLiteral("dva"), QStringLiteral("tri")}));
+    }
+
+    void insertGoesBeforeTheCurrentRowAndReadsBackTheKey() {
+        ds->setRecNo(2);
+        log.clear();
+        ds->insert();
+        QCOMPARE(ds->state(), DatasetState::Insert);
+        QCOMPARE(ds->recNo(), 2);
+        QCOMPARE(ds->recordCount(), 3); // not counted until posted
+        ds->fieldByName(QStringLiteral("Nazev")).setAsString(QStringLiteral("nova"));
+        ds->fieldByName(QStringLiteral("Kod")).setAsString(QStringLiteral("00009"));
+        ds->post();
+        QCOMPARE(log, (QStringList{QStringLiteral("beforeInsert"), QStringLiteral("afterInsert"),
+                                   QStringLiteral("beforePost"), QStringLiteral("afterPost")}));
+        QCOMPARE(ds->state(), DatasetState::Browse);
+        QCOMPARE(ds->recNo(), 2);
+        QCOMPARE(ds->fieldByName(QStringLiteral("ID")).asInteger(), 4);
+        QCOMPARE(countInDb(), 4);
+        QCOMPARE(names(), (QStringList{QStringLiteral("jedna"), QStringLiteral("nova"), QStringLiteral("dva"),
+                                       QStringLiteral("tri")}));
+        // A column the insert left alone takes the table's default.
+        QCOMPARE(db->scalar(QStringLiteral("select Hotovo from Item where ID=4")).toInt(), 0);
+    }
+
+    void cancelOfAnInsertLeavesTheRowsAsBefore() {
+        ds->setRecNo(2);
+        ds->insert();
+        ds->fieldByName(QStringLiteral("Nazev")).setAsString(QStringLiteral("zahodit"));
+        log.clear();
+        ds->cancel();
+        QCOMPARE(log, (QStringList{QStringLiteral("beforeCancel"), QStringLiteral("afterCancel")}));
+        QCOMPARE(ds->state(), DatasetState::Browse);
+        QCOMPARE(ds->recNo(), 2);
+        QCOMPARE(ds->fieldByName(QStringLiteral("Nazev")).asString(), QStringLiteral("dva"));
+        QCOMPARE(countInDb(), 3);
+        QCOMPARE(names(),
+                 (QStringList{QStringLiteral("jedna"), QStringLiteral("dva"), QStringLiteral("tri")}));
+    }
+
+    void insertIntoAnEmptyDatasetAndAppend() {
+        db->exec(QStringLiteral("delete from Item"));
+        ds->requery();
+        QVERIFY(ds->isEmpty());
+        ds->insert();
+        ds->fieldByName(QStringLiteral("Nazev")).setAsString(QStringLiteral("prvni"));
+        ds->post();
+        ds->append();
+        ds->fieldByName(QStringLiteral("Nazev")).setAsString(QStringLiteral("posledni"));
+        ds->post();
+        QCOMPARE(names(), (QStringList{QStringLiteral("prvni"), QStringLiteral("posledni")}));
+    }
+
+    void refusedPostStaysInEditWithTheTypedValues() {
+        ds->setRecNo(3);
+        ds->edit();
+        ds->fieldByName(QStringLiteral("Pocet")).setText(QStringLiteral("42"));
+        ds->beforePost = [](Dataset&) { tk::abort(); };
+        QVERIFY_THROWS_EXCEPTION(tk::Abort, ds->post());
+        QCOMPARE(ds->state(), DatasetState::Edit);
+        QCOMPARE(ds->fieldByName(QStringLiteral("Pocet")).asInteger(), 42);
+        QCOMPARE(db->scalar(QStringLiteral("select Pocet from Item where ID=3")).toInt(), 3);
+        ds->beforePost = nullptr;
+        ds->post();
+        QCOMPARE(db->scalar(QStringLiteral("select Pocet from Item where ID=3")).toInt(), 42);
+    }
+
+    void refusedInsertOrEditChangesNothing() {
+        ds->setRecNo(2);
+        ds->beforeInsert = [](Dataset&) { tk::abort(); };
+        ds->beforeEdit = [](Dataset&) { tk::abort(); };
+        QSignalSpy rows(ds.get(), &Dataset::rowsChanged);
+        QVERIFY_THROWS_EXCEPTION(tk::Abort, ds->insert());
+        QVERIFY_THROWS_EXCEPTION(tk::Abort, ds->edit());
+        QCOMPARE(ds->state(), DatasetState::Browse);
+        QCOMPARE(ds->recNo(), 2);
+        QCOMPARE(ds->recordCount(), 3);
+        QCOMPARE(rows.count(), 0);
+    }
+
+    void postErrorHandlerTurnsTheServerErrorIntoTheSilentAbort() {
+        db->exec(QStringLiteral("create unique index IxKod on Item (Kod)"));
+        ds->insert();
+        ds->fieldByName(QStringLiteral("Kod")).setAsString(QStringLiteral("00001"));
+        // Without a handler the server's text reaches the caller; the row stays in insert state.
+        try {
+            ds->post();
+            QFAIL("duplicate accepted");
+        } catch (const DatabaseError& e) {
+            QVERIFY(e.message().contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive));
+        }
+        QCOMPARE(ds->state(), DatasetState::Insert);
+        QString seen;
+        ds->postError = [&](Dataset&, const DatabaseError& e) {
+            seen = e.message();
+            return PostErrorAction::Abort;
+        };
+        QVERIFY_THROWS_EXCEPTION(tk::Abort, ds->post());
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(ds->state(), DatasetState::Insert);
+        QCOMPARE(ds->fieldByName(QStringLiteral("Kod")).asString(), QStringLiteral("00001"));
+        QCOMPARE(countInDb(), 3);
+    }
+
+    void requeryKeepsTheRowByKeyOrItsPosition() {
+        ds->setRecNo(2); // ID 2
+        db->exec(QStringLiteral("delete from Item where ID=1"));
+        ds->requery();
+        QCOMPARE(ds->fieldByName(QStringLiteral("ID")).asInteger(), 2);
+        QCOMPARE(ds->recNo(), 1);
+        ds->setRecNo(2); // ID 3
+        db->exec(QStringLiteral("delete from Item where ID=3"));
+        ds->requery();
+        QCOMPARE(ds->recordCount(), 1);
+        QCOMPARE(ds->recNo(), 1);
+    }
+
+    void movingAwayPostsAChangedRowAndCancelsAnUnchangedOne() {
+        ds->first();
+        ds->edit();
+        log.clear();
+        ds->insert(); // unchanged edit: cancelled first
+        QCOMPARE(log.mid(0, 2), (QStringList{QStringLiteral("beforeCancel"), QStringLiteral("afterCancel")}));
+        ds->cancel();
+        ds->first();
+        ds->edit();
+        ds->fieldByName(QStringLiteral("Pocet")).setAsInteger(7);
+        log.clear();
+        ds->next();
+        QCOMPARE(log, (QStringList{QStringLiteral("beforePost"), QStringLiteral("afterPost")}));
+        QCOMPARE(db->scalar(QStringLiteral("select Pocet from Item where ID=1")).toInt(), 7);
+    }
+
+    void settingAFieldOutsideEditIsRefused() {
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ds->fieldByName(QStringLiteral("Pocet")).setAsInteger(5));
+        ds->edit();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ds->fieldByName(QStringLiteral("ID")).setAsInteger(5));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 ds->fieldByName(QStringLiteral("Pocet")).setText(QStringLiteral("x1")));
+    }
+
+    void derivedLookupAndChangeHandlers() {
+        ds->close();
+        Dataset names(QStringLiteral("QNames"));
+        names.setConnection(&db->connection());
+        names.setSql(QStringLiteral("select * from Item"));
+        names.open();
+        Dataset d(QStringLiteral("QRef"));
+        d.setConnection(&db->connection());
+        d.setSql(QStringLiteral("select * from Item order by ID"));
+        d.addField(QStringLiteral("ID"), FieldType::AutoInc);
+        Field& kod = d.addField(QStringLiteral("Kod"), FieldType::String, 5);
+        d.addField(QStringLiteral("Pocet"), FieldType::Integer);
+        Field& twice = d.addCalcField(QStringLiteral("VDvakrat"), FieldType::Integer);
+        Field& name = d.addLookupField(QStringLiteral("VNazev"), FieldType::String, 30, &names,
+                                       QStringLiteral("Kod"), QStringLiteral("Kod"), QStringLiteral("Nazev"));
+        int calcRuns = 0;
+        d.calcFields = [&](Dataset& x) {
+            ++calcRuns;
+            x.fieldByName(QStringLiteral("VDvakrat"))
+                .setAsInteger(2 * x.fieldByName(QStringLiteral("Pocet")).asInteger());
+        };
+        // A change handler that rewrites its own field: the second call finds nothing to do.
+        int changes = 0;
+        kod.onChange = [&](Field& f) {
+            ++changes;
+            const QString s = f.asString().trimmed();
+            if (s.size() < 5)
+                f.setAsString(QString(5 - s.size(), QLatin1Char('0')) + s);
+        };
+        d.open();
+        QCOMPARE(calcRuns, 3);
+        d.setRecNo(2);
+        QCOMPARE(twice.asInteger(), 4);
+        QCOMPARE(name.asString(), QStringLiteral("dva"));
+        QCOMPARE(d.rowDisplayText(3, name), QStringLiteral("tri"));
+        d.edit();
+        d.fieldByName(QStringLiteral("Pocet")).setAsInteger(10);
+        QCOMPARE(twice.asInteger(), 20); // recomputed while editing
+        kod.setAsString(QStringLiteral("3"));
+        QCOMPARE(kod.asString(), QStringLiteral("00003"));
+        QCOMPARE(changes, 2);
+        QCOMPARE(name.asString(), QStringLiteral("tri"));
+        d.cancel();
+        QCOMPARE(twice.asInteger(), 4);
+    }
+
+    void locateExactPartialAndDateTime() {
+        QVERIFY(ds->locate(QStringLiteral("Kod"), QStringLiteral("00002")));
+        QCOMPARE(ds->recNo(), 2);
+        QVERIFY(ds->locate(QStringLiteral("Nazev"), QStringLiteral("tr"), {true, false}));
+        QCOMPARE(ds->recNo(), 3);
+        QVERIFY(!ds->locate(QStringLiteral("Nazev"), QStringLiteral("TR"), {true, false}));
+        QCOMPARE(ds->recNo(), 3); // not found: stays
+        QVERIFY(ds->locate(QStringLiteral("Nazev"), QStringLiteral("TR"), {true, true}));
+        QVERIFY(ds->locate(QStringLiteral("ID"), QStringLiteral("1")));
+        QCOMPARE(ds->recNo(), 1);
+        ds->edit();
+        ds->fieldByName(QStringLiteral("Kdy")).setAsDateTime(encodeDate(2026, 12, 10) + encodeTime(14, 30));
+        ds->post();
+        ds->last();
+        QVERIFY(ds->locate(QStringLiteral("Kdy"), encodeDate(2026, 12, 10) + encodeTime(14, 30) + 0.000001));
+        QCOMPARE(ds->recNo(), 1);
+        ds->requery();
+        QCOMPARE(ds->fieldByName(QStringLiteral("Kdy")).displayText(), QStringLiteral("10.12.2026 14:30"));
+        QCOMPARE(ds->fieldByName(QStringLiteral("Hotovo")).displayText(), QStringLiteral("N"));
+    }
+
+    void aQuoteInAValueIsStoredFoundAndNeverAltersAStatement() {
+        const QString nasty = QStringLiteral("O'Neil'); drop table Item;--");
+        ds->insert();
+        ds->fieldByName(QStringLiteral("Nazev")).setAsString(nasty);
+        ds->post();
+        Dataset q(QStringLiteral("QPom"));
+        q.setConnection(&db->connection());
+        q.setSql(QStringLiteral("select * from Item where (Nazev=") + sqlText(nasty) + QStringLiteral(")"));
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.fieldByName(QStringLiteral("Nazev")).asString(), nasty);
+        q.close();
+        q.setSql(QStringLiteral("select * from Item where (Nazev=") +
+                 sqlText(QStringLiteral("x' or '1'='1")) + QStringLiteral(")"));
+        q.open();
+        QCOMPARE(q.recordCount(), 0);
+        q.close();
+        db->exec(QStringLiteral("delete from Item where Nazev=") +
+                 sqlText(QStringLiteral("nic'; delete from Item; --")));
+        QCOMPARE(countInDb(), 4);
+        QCOMPARE(sqlInteger(QStringLiteral(" 123 ")), QStringLiteral("123"));
+        QCOMPARE(sqlInteger(QStringLiteral("1 or 1=1")), QStringLiteral("NULL"));
+        QCOMPARE(sqlInteger(QStringLiteral("-5")), QStringLiteral("NULL"));
+    }
+
+    void trailingBlanksAreIgnoredInComparisons() {
+        Dataset q(QStringLiteral("QPom"));
+        q.setConnection(&db->connection());
+        q.setSql(QStringLiteral("select Nazev from Item where Kod='00002   '"));
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.fields().size(), size_t(1));
+        QCOMPARE(q.fieldByName(QStringLiteral("Nazev")).asString(), QStringLiteral("dva"));
+    }
+
+    void dynamicFieldsTakeTheColumnTypes() {
+        db->exec(QStringLiteral("update Item set Kdy='2026-12-10 08:15:00.000', Hotovo=1 where ID=1"));
+        Dataset q(QStringLiteral("QPom"));
+        q.setConnection(&db->connection());
+        q.setSql(QStringLiteral("select Kdy,Hotovo,Pocet from Item where ID=1"));
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("Kdy")).type(), FieldType::DateTime);
+        QCOMPARE(q.fieldByName(QStringLiteral("Kdy")).asDateTime(),
+                 encodeDate(2026, 12, 10) + encodeTime(8, 15));
+        QCOMPARE(q.fieldByName(QStringLiteral("Hotovo")).asBoolean(), true);
+        QCOMPARE(q.fieldByName(QStringLiteral("Pocet")).asInteger(), 1);
+        q.close();
+        QVERIFY(q.fields().empty());
+    }
+
+    void deleteRemovesTheRowAndAnUpdateOfAVanishedRowIsReported() {
+        ds->setRecNo(2);
+        ds->deleteRecord();
+        QCOMPARE(countInDb(), 2);
+        QCOMPARE(ds->fieldByName(QStringLiteral("Nazev")).asString(), QStringLiteral("tri"));
+        db->exec(QStringLiteral("delete from Item where ID=3"));
+        ds->edit();
+        ds->fieldByName(QStringLiteral("Pocet")).setAsInteger(9);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ds->post());
+        QCOMPARE(ds->state(), DatasetState::Edit);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataset)
+#include "tst_dataset.moc"
