@@ -72,6 +72,8 @@ QString KLEngine(const tk::IniFile& IniSoubor) {
 QString VychoziDataSource(const QString& engine, const QString& slozkaProgramu) {
     if (engine == QLatin1String("mssql"))
         return QStringLiteral(".\\KINEMO");
+    if (engine == QLatin1String("pgsql"))
+        return QStringLiteral("localhost");
     return slozkaProgramu + QStringLiteral("data");
 }
 

@@ -9,7 +9,7 @@ class TDmKL;
 
 // Connecting the data module to the program's own database Kalendo and to the sibling database Kinemo.
 // Everything comes from the sibling program's settings file Kinemo.INI, section "Connect"; its key
-// Engine chooses the database engine ("sqlite", the default, or "mssql").
+// Engine chooses the database engine ("sqlite", the default, "mssql" or "pgsql").
 
 // Station identifier written into lock rows; read from the settings file when the own database connects.
 extern QString IdPc;
@@ -17,7 +17,8 @@ extern QString IdPc;
 // The engine named by the settings file: "sqlite" when the key or the file is missing.
 QString KLEngine(const tk::IniFile& IniSoubor);
 // The Data Source used when the settings file names none: for SQLite the folder of the database files
-// (the subfolder data of the program's folder), for SQL Server a named instance on the local machine.
+// (the subfolder data of the program's folder), for SQL Server a named instance on the local machine, for
+// PostgreSQL the server on the local machine.
 QString VychoziDataSource(const QString& engine, const QString& slozkaProgramu);
 // The connection string of a catalogue, built piece by piece from the settings file.
 QString RetezecPripojeni(const tk::IniFile& IniSoubor, const QString& katalog,

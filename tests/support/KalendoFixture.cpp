@@ -2,6 +2,7 @@
 
 #include "app/KLConect.h"
 #include "data/KLDataUp.h"
+#include "tk_TestEngine.h"
 #include "tk_TestEnv.h"
 #include "toolkit/core/Connection.h"
 #include "toolkit/core/Engine.h"
@@ -9,6 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace kltest {
 
@@ -17,8 +21,33 @@ void clearDialogs() {
         d->clear();
 }
 
-ProgramFolder::ProgramFolder() {
+ProgramFolder::ProgramFolder() : prefix_(tktest::uniquePrefix()) {
     QDir(dir_.path()).mkpath(QStringLiteral("Kalend"));
+    if (tktest::onServer())
+        writeIni(QString());
+}
+
+ProgramFolder::~ProgramFolder() {
+    tktest::dropDatabases(prefix_);
+}
+
+QString ProgramFolder::serverKeys() const {
+    if (!tktest::onServer())
+        return {};
+    return QStringLiteral("Engine=%1\r\nDataSource=%2\r\nUser=%3\r\nPsw=%4\r\nIS=Database Prefix=%5\r\n")
+        .arg(tktest::testEngine(), tktest::pgDataSource(), tktest::pgUser(), tktest::pgPassword(), prefix_);
+}
+
+bool ProgramFolder::kalendoExists() const {
+    if (!tktest::onServer())
+        return QFileInfo(dataFolder() + QStringLiteral("/Kalendo.sqlite")).isFile();
+    tk::Connection master(QStringLiteral("exists"));
+    master.setEngine(tk::makeEngine(tktest::testEngine()));
+    master.setConnectionString(tktest::testConnectionString(QString(), QString(), QStringLiteral("master")));
+    master.open();
+    QSqlQuery q(master.database());
+    q.exec(QStringLiteral("select count(*) from pg_database where datname='%1kalendo'").arg(prefix_));
+    return q.next() && q.value(0).toInt() == 1;
 }
 
 QString ProgramFolder::root() const {
@@ -35,10 +64,22 @@ QString ProgramFolder::iniPath() const {
 }
 
 void ProgramFolder::writeIni(const QString& text) {
+    QString content = text;
+    static const QRegularExpression namesEngine(QStringLiteral(R"((^|\n)\s*Engine\s*=)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    if (tktest::onServer() && !namesEngine.match(text).hasMatch()) {
+        static const QRegularExpression section(QStringLiteral(R"((^|\n)\[Connect\][^\n]*\n)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const auto m = section.match(content);
+        if (m.hasMatch())
+            content.insert(m.capturedEnd(), serverKeys());
+        else
+            content = QStringLiteral("[Connect]\r\n") + serverKeys() + content;
+    }
     QFile f(iniPath());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw tk::DatabaseError(QStringLiteral("cannot write ") + iniPath());
-    f.write(text.toUtf8());
+    f.write(content.toUtf8());
 }
 
 void ProgramFolder::createKalendo(int version) {
@@ -69,9 +110,8 @@ void ProgramFolder::createKalendo(int version) {
 
 void ProgramFolder::createKinemo() {
     tk::Connection c(QStringLiteral("KinemoFixture"));
-    c.setEngine(tk::makeEngine(QStringLiteral("sqlite")));
-    c.setConnectionString(QStringLiteral("Data Source =") + dataFolder() +
-                          QStringLiteral(";Initial Catalog=master;"));
+    c.setEngine(tk::makeEngine(tktest::testEngine()));
+    c.setConnectionString(tktest::testConnectionString(dataFolder(), prefix_, QStringLiteral("master")));
     c.open();
     c.execute(QStringLiteral("create database Kinemo"));
     c.execute(QStringLiteral("use Kinemo"));

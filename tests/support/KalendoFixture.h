@@ -10,17 +10,28 @@
 namespace kltest {
 
 // A temporary installation: a program folder with a six-character name ("Kalend/") whose parent holds
-// Kinemo.INI, and the SQLite database files in its subfolder data.
+// Kinemo.INI, and the SQLite database files in its subfolder data. On a test server (tk_TestEngine.h) the
+// settings file always points at the server with a database prefix of this folder's own, and the
+// folder's databases are removed from the server with it.
 class ProgramFolder {
 public:
     ProgramFolder();
+    ~ProgramFolder();
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
     bool isValid() const { return dir_.isValid(); }
     QString root() const;           // holds Kinemo.INI
     QString slozkaProgramu() const; // ".../Kalend/"
     QString dataFolder() const;     // ".../Kalend/data"
     QString iniPath() const;
-    // Writes Kinemo.INI (UTF-8); without a call there is no settings file.
+    // Writes Kinemo.INI (UTF-8); without a call there is no settings file (on SQLite). On a server the
+    // keys that reach it are added to the section Connect unless the text names an engine itself.
     void writeIni(const QString& text);
+    // The settings lines that point the program at the test server ("" on SQLite).
+    QString serverKeys() const;
+    QString databasePrefix() const { return prefix_; }
+    // Whether the folder's Kalendo database exists (a file, or a database on the server).
+    bool kalendoExists() const;
     tk::IniFile ini() const { return tk::IniFile(iniPath()); }
 
     // Creates Kalendo.sqlite as the menu command does (version 0); with version 1 it is upgraded too.
@@ -31,6 +42,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QString prefix_;
 };
 
 // A data module connected to the folder's Kalendo database (which must exist at version 1) with the

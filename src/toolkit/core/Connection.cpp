@@ -54,7 +54,7 @@ void Connection::open() {
     open_ = true;
 }
 
-void Connection::close() {
+void Connection::closeLink() {
     if (QSqlDatabase::contains(dbName_)) {
         {
             QSqlDatabase db = QSqlDatabase::database(dbName_, false);
@@ -62,14 +62,33 @@ void Connection::close() {
         }
         QSqlDatabase::removeDatabase(dbName_);
     }
+}
+
+void Connection::close() {
+    closeLink();
     open_ = false;
+    revive_ = false;
 }
 
 bool Connection::isOpen() const {
+    if (open_ && revive_)
+        return true; // its next use tries to open the link again
     return open_ && QSqlDatabase::contains(dbName_) && QSqlDatabase::database(dbName_, false).isOpen();
 }
 
-QSqlDatabase Connection::database() const {
+QSqlDatabase Connection::database() {
+    if (open_ && engine_ && (revive_ || engine_->isBroken(QSqlDatabase::database(dbName_, false)))) {
+        closeLink();
+        open_ = false;
+        try {
+            open();
+            revive_ = false;
+        } catch (const DatabaseError& e) {
+            open_ = true;
+            revive_ = true;
+            throw DatabaseError(lostConnectionText() + QStringLiteral("\r\n") + e.message());
+        }
+    }
     return QSqlDatabase::database(dbName_, false);
 }
 
@@ -92,7 +111,7 @@ void Connection::inTransaction(const std::function<void()>& body) {
         throw;
     }
     if (!db.commit()) {
-        const QString text = db.lastError().text();
+        const QString text = engine_->failureText(db, db.lastError().text());
         db.rollback();
         throw DatabaseError(text);
     }

@@ -37,7 +37,11 @@ public:
     // goes on).
     void inTransaction(const std::function<void()>& body);
 
-    QSqlDatabase database() const;
+    // The open database; a link to a server that was lost meanwhile is opened again first, so that the
+    // action after a server's restart works (throws DatabaseError while the server is still away).
+    QSqlDatabase database();
+    // The name of the link's QSqlDatabase connection (without opening anything).
+    QString linkName() const { return dbName_; }
 
 private:
     QString name_;
@@ -46,6 +50,9 @@ private:
     QString connectionString_;
     bool readOnly_ = false;
     bool open_ = false;
+    bool revive_ = false; // the link was lost and could not be opened again yet
+
+    void closeLink();
 };
 
 // A command object: one statement text, executed on its connection.

@@ -23,10 +23,16 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     return a == b;
 }
 
-QString sqlError(const QSqlQuery& q) {
+QString sqlError(const QSqlQuery& q, const Connection* connection) {
     const QSqlError e = q.lastError();
     QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    return text.trimmed();
+    text = text.trimmed();
+    if (connection && connection->engine() && q.driver()) {
+        // The query's own database: a lost link is told apart from a refused statement.
+        const QSqlDatabase db = QSqlDatabase::database(connection->linkName(), false);
+        text = connection->engine()->failureText(db, text);
+    }
+    return text;
 }
 
 } // namespace
@@ -119,7 +125,7 @@ void Dataset::fetch() {
     QSqlQuery q(connection_->database());
     q.setForwardOnly(true);
     if (!q.exec(sqlText()))
-        throw DatabaseError(sqlError(q));
+        throw DatabaseError(sqlError(q, connection_));
     const QSqlRecord rec = q.record();
     if (fields_.empty() || dynamicFields_) {
         fields_.clear();
@@ -659,11 +665,11 @@ void Dataset::writeInsert(Row& row) {
     }
     QSqlQuery q(connection_->database());
     if (!q.prepare(engine->dialect().insertReturning(tableName(), columns, identity)))
-        throw DatabaseError(sqlError(q));
+        throw DatabaseError(sqlError(q, connection_));
     for (const QVariant& b : binds)
         q.addBindValue(b);
     if (!q.exec())
-        throw DatabaseError(sqlError(q));
+        throw DatabaseError(sqlError(q, connection_));
     if (identitySlot >= 0) {
         const QVariant id = engine->lastIdentity(q);
         if (id.isValid())
@@ -690,11 +696,11 @@ void Dataset::writeUpdate(const Row& original, Row& row) {
     QSqlQuery q(connection_->database());
     if (!q.prepare(
             QStringLiteral("update %1 set %2 where %3").arg(tableName(), sets.join(QLatin1Char(',')), where)))
-        throw DatabaseError(sqlError(q));
+        throw DatabaseError(sqlError(q, connection_));
     for (const QVariant& b : binds)
         q.addBindValue(b);
     if (!q.exec())
-        throw DatabaseError(sqlError(q));
+        throw DatabaseError(sqlError(q, connection_));
     if (q.numRowsAffected() == 0)
         throw DatabaseError(QStringLiteral(
             "Řádek pro uložení nebyl nalezen: mezitím jej změnila nebo smazala jiná stanice."));
@@ -705,11 +711,11 @@ void Dataset::writeDelete(const Row& row) {
     const QString where = whereKey(row, binds);
     QSqlQuery q(connection_->database());
     if (!q.prepare(QStringLiteral("delete from %1 where %2").arg(tableName(), where)))
-        throw DatabaseError(sqlError(q));
+        throw DatabaseError(sqlError(q, connection_));
     for (const QVariant& b : binds)
         q.addBindValue(b);
     if (!q.exec())
-        throw DatabaseError(sqlError(q));
+        throw DatabaseError(sqlError(q, connection_));
 }
 
 } // namespace tk

@@ -12,6 +12,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <libpq-fe.h>
 #include <map>
 #include <sqlite3.h>
 
@@ -321,12 +322,208 @@ private:
     MssqlDialect dialect_;
 };
 
+// ---------------------------------------------------------------------------------------------------------
+// PostgreSQL through Qt's PSQL driver. "Data Source" is host[:port] (or host,port; a path is a socket
+// folder), the catalogue is the database: in lower case, as the server folds the names the statements use,
+// after an optional "Database Prefix" piece that lets one server hold several installations. The catalogue
+// "master" is the server's maintenance database, on which databases are created.
+class PgsqlEngine : public Engine {
+public:
+    QString name() const override { return QStringLiteral("pgsql"); }
+    const SqlDialect& dialect() const override { return dialect_; }
+    QString driverName() const override { return QStringLiteral("QPSQL"); }
+
+    void open(QSqlDatabase& db, const QString& cs, bool readOnly) override {
+        auto piece = [&](const char* key) { return ConnectionPieces::value(cs, QString::fromLatin1(key)); };
+        QString host = piece("Data Source");
+        int port = -1;
+        static const QRegularExpression hostPort(QStringLiteral(R"(^(.*)[:,](\d+)$)"));
+        if (auto m = hostPort.match(host); m.hasMatch() && !host.startsWith(QLatin1Char('/'))) {
+            host = m.captured(1);
+            port = m.captured(2).toInt();
+        }
+        Settings& st = settings_[db.connectionName()];
+        st.prefix = piece("Database Prefix").toLower();
+        st.readOnly = readOnly;
+        db.setHostName(host.isEmpty() ? QStringLiteral("localhost") : host);
+        if (port > 0)
+            db.setPort(port);
+        db.setUserName(piece("User ID"));
+        db.setPassword(piece("Password"));
+        QString application = piece("Work Station ID");
+        application.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")));
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Kalendo") +
+                             (application.isEmpty() || application == QLatin1String(".")
+                                  ? QString()
+                                  : QLatin1Char('_') + application));
+        openCatalog(db, piece("Initial Catalog"));
+    }
+
+    int execute(QSqlDatabase& db, const QString& statement) override {
+        static const QRegularExpression use(QStringLiteral(R"(^\s*use\s+\[?(\w+)\]?\s*;?\s*$)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression create(QStringLiteral(R"(^\s*create\s+database\s+\[?(\w+)\]?)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        // The creator owns a new database; the server has no week setting for a connection.
+        static const QRegularExpression noop(
+            QStringLiteral(
+                R"(^\s*(alter\s+authorization\s+on\s+database::|set\s+datefirst\s|exec\s+sp_changedbowner\b))"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (auto m = use.match(statement); m.hasMatch()) {
+            openCatalog(db, m.captured(1));
+            return 0;
+        }
+        if (auto m = create.match(statement); m.hasMatch()) {
+            createCatalog(db, m.captured(1));
+            return 1;
+        }
+        if (noop.match(statement).hasMatch())
+            return 0;
+        QSqlQuery q(db);
+        if (!q.exec(statement))
+            throw DatabaseError(failureText(db, errorText(q.lastError())));
+        return q.numRowsAffected();
+    }
+
+    void beginWriteTransaction(QSqlDatabase& db) override {
+        if (!db.transaction())
+            throw DatabaseError(failureText(db, errorText(db.lastError())));
+    }
+
+    QVariant toDb(const QVariant& value, FieldType type) const override {
+        if (!value.isValid() || value.isNull())
+            return {};
+        if (type == FieldType::DateTime)
+            return SqliteDialect::timestampText(toDateTime(value.toDouble()));
+        if (type == FieldType::Boolean)
+            return value.toBool() ? 1 : 0;
+        return value;
+    }
+
+    QVariant fromDb(const QVariant& raw, FieldType type) const override {
+        if (type != FieldType::DateTime)
+            return commonFromDb(raw, type);
+        if (!raw.isValid() || raw.isNull())
+            return {};
+        if (raw.typeId() == QMetaType::QDateTime) {
+            // The session's time zone is UTC, so the value is the one stored.
+            const QDateTime dt = raw.toDateTime().toUTC();
+            return fromDateTime(QDateTime(dt.date(), dt.time(), Qt::UTC));
+        }
+        if (raw.typeId() == QMetaType::QDate)
+            return fromDate(raw.toDate());
+        return raw.toDouble();
+    }
+
+    FieldType columnType(const QSqlQuery& query, int column) const override {
+        const QSqlField f = query.record().field(column);
+        constexpr int kTextOid = 25;
+        if (f.typeID() == kTextOid)
+            return FieldType::Memo;
+        return typeOfMeta(f.metaType().id());
+    }
+
+    QVariant lastIdentity(QSqlQuery& query) const override {
+        return query.next() ? query.value(0) : QVariant();
+    }
+
+    bool isBroken(const QSqlDatabase& db) const override {
+        if (!db.isOpen() || !db.driver())
+            return false;
+        const QVariant handle = db.driver()->handle();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+            return false;
+        auto* conn = *static_cast<PGconn* const*>(handle.constData());
+        return conn && PQstatus(conn) == CONNECTION_BAD;
+    }
+
+private:
+    struct Settings {
+        QString prefix;
+        bool readOnly = false;
+    };
+
+    QString databaseOf(const QSqlDatabase& db, const QString& catalog) const {
+        if (catalog.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("postgres");
+        const auto it = settings_.find(db.connectionName());
+        return (it == settings_.end() ? QString() : it->second.prefix) + catalog.toLower();
+    }
+
+    void openCatalog(QSqlDatabase& db, const QString& catalog) {
+        db.close();
+        if (catalog.isEmpty())
+            throw DatabaseError(QStringLiteral("Není zadána databáze (Initial Catalog)."));
+        db.setDatabaseName(databaseOf(db, catalog));
+        if (!db.open())
+            throw DatabaseError(failureText(db, errorText(db.lastError())));
+        QSqlQuery q(db);
+        // Values travel as they are stored; notices are not errors.
+        QStringList setup{QStringLiteral("set time zone 'UTC'"), QStringLiteral("set client_min_messages=warning")};
+        if (settings_[db.connectionName()].readOnly)
+            setup << QStringLiteral("set session characteristics as transaction read only");
+        for (const QString& s : setup)
+            if (!q.exec(s)) {
+                const QString text = errorText(q.lastError());
+                db.close();
+                throw DatabaseError(text);
+            }
+    }
+
+    void createCatalog(QSqlDatabase& db, const QString& catalog) {
+        const QString database = databaseOf(db, catalog);
+        static const QRegularExpression plain(QStringLiteral("^[a-z0-9_]+$"));
+        if (!plain.match(database).hasMatch())
+            throw DatabaseError(QStringLiteral("Neplatný název databáze: ") + database);
+        {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("create database ") + database))
+                throw DatabaseError(failureText(db, errorText(q.lastError())));
+        }
+        // The comparisons are part of the database: every station and every restore gets them.
+        const QString name = db.connectionName() + QStringLiteral(":create");
+        QString failure;
+        {
+            QSqlDatabase fresh = QSqlDatabase::cloneDatabase(db, name);
+            fresh.setDatabaseName(database);
+            if (!fresh.open()) {
+                failure = errorText(fresh.lastError());
+            } else {
+                QSqlQuery q(fresh);
+                for (const QString& s : PgsqlDialect::blankInsensitiveComparisons())
+                    if (failure.isEmpty() && !q.exec(s))
+                        failure = errorText(q.lastError());
+                fresh.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (!failure.isEmpty())
+            throw DatabaseError(failure);
+    }
+
+    PgsqlDialect dialect_;
+    std::map<QString, Settings> settings_;
+};
+
 } // namespace
+
+QString lostConnectionText() {
+    return QStringLiteral("Spojení s databázovým serverem bylo přerušeno. Zkontrolujte, zda server běží a "
+                          "síť je v pořádku, a akci opakujte.");
+}
+
+QString Engine::failureText(const QSqlDatabase& db, const QString& serverText) const {
+    if (!isBroken(db))
+        return serverText;
+    return lostConnectionText() + QStringLiteral("\r\n") + serverText;
+}
 
 std::unique_ptr<Engine> makeEngine(const QString& name) {
     const QString n = name.trimmed().toLower();
     if (n == QLatin1String("mssql"))
         return std::make_unique<MssqlEngine>();
+    if (n == QLatin1String("pgsql"))
+        return std::make_unique<PgsqlEngine>();
     if (n.isEmpty() || n == QLatin1String("sqlite"))
         return std::make_unique<SqliteEngine>();
     return nullptr;

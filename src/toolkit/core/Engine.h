@@ -23,7 +23,7 @@ struct ConnectionPieces {
 class Engine {
 public:
     virtual ~Engine() = default;
-    virtual QString name() const = 0; // "sqlite", "mssql"
+    virtual QString name() const = 0; // "sqlite", "mssql", "pgsql"
     virtual const SqlDialect& dialect() const = 0;
 
     // Opens `db` (a fresh QSqlDatabase of this engine's driver) from the connection string; throws
@@ -46,8 +46,18 @@ public:
     virtual FieldType columnType(const QSqlQuery& query, int column) const = 0;
     // The identity assigned by the last insert made through `query` (see SqlDialect::insertReturning).
     virtual QVariant lastIdentity(QSqlQuery& query) const = 0;
+
+    // Whether the link to a server was lost (the server stopped or the network failed): the connection
+    // must be opened again before it can be used.
+    virtual bool isBroken(const QSqlDatabase&) const { return false; }
+    // The text of a failed statement as the user sees it; a lost link says so first.
+    virtual QString failureText(const QSqlDatabase& db, const QString& serverText) const;
 };
 
-std::unique_ptr<Engine> makeEngine(const QString& name); // "sqlite" (also for an empty name) or "mssql"
+// "sqlite" (also for an empty name), "mssql" or "pgsql"; nullptr for any other name.
+std::unique_ptr<Engine> makeEngine(const QString& name);
+
+// The message that heads the text of every failure on a lost link to the server.
+QString lostConnectionText();
 
 } // namespace tk

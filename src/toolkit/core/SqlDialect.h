@@ -49,6 +49,9 @@ public:
     // so that "insert ... where not exists (select ...)" cannot let two stations in at once; empty where
     // the engine serialises writers anyway.
     virtual QString holdLockHint() const = 0;
+    // The clause that ends such an insert so that a row a unique index refuses is skipped instead of
+    // failing: where readers do not wait for each other, both stations pass the check and the index decides.
+    virtual QString skipDuplicate() const { return {}; }
 
     // The statements that create a table (SQL Server: exactly one).
     virtual QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const = 0;
@@ -103,6 +106,32 @@ public:
                             const QString& identityColumn) const override;
 
     static QString timestampText(const QDateTime& value); // the stored form
+};
+
+// PostgreSQL: date-times are timestamps compared as ranges an index can serve, as for SQLite; names
+// without quotes are folded to lower case by the server; the program's database gets equality operators
+// on varchar that ignore trailing blanks (see Engine), char(n) ignores them by itself.
+class PgsqlDialect : public SqlDialect {
+public:
+    QString dayEquals(const QString& column, const QDate& day) const override;
+    QString dateShifted(const QDate& day, int plus, int minus) const override;
+    QString monthEquals(const QString& column, int month) const override;
+    QString yearEquals(const QString& column, int year) const override;
+    QString yearFunctionEquals(const QString& column, int year) const override;
+    QString fromToday(const QString& column, TDateTime now) const override;
+    QString dateLiteral(const QDate& day) const override;
+    QString left(const QString& expression, int count) const override;
+    QString dateValue(const QDate& day) const override;
+    QString holdLockHint() const override;
+    QString skipDuplicate() const override;
+    QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const override;
+    QStringList createIndex(const QString& name, const QString& table, const QStringList& columns,
+                            bool unique) const override;
+    QString insertReturning(const QString& table, const QStringList& columns,
+                            const QString& identityColumn) const override;
+
+    // The statements that make comparisons of varchar values ignore trailing blanks in a new database.
+    static QStringList blankInsensitiveComparisons();
 };
 
 } // namespace tk
