@@ -16,10 +16,7 @@ using tk::TDateTime;
 
 namespace {
 
-const QString kZamceno =
-    QStringLiteral("Rezervace na toto pracoviště a den\r\nje blokováno někým, kdo ji započal "
-                   "dříve.\r\nPočkejte prosím až jím bude uvolněna.\r\n(viz. 2 Rezervace -> 1 "
-                   "Blokované).");
+const QString kZamceno = ZpravaZamceno();
 
 const QStringList kNapovedyNavigatoru{QStringLiteral("První záznam"),
                                       QStringLiteral("Předchozí záznam"),

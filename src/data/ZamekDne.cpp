@@ -10,10 +10,33 @@ bool ZamkniDenPracoviste(tk::Connection& spojeni, const QString& objekt, const Q
                            QStringLiteral(",") + tk::sqlText(idPc) +
                            QStringLiteral(" where not exists (select * from BlokRes") + sql.holdLockHint() +
                            QStringLiteral(" where (Objekt=") + tk::sqlText(objekt) + QStringLiteral(" and ") +
-                           sql.dayEquals(QStringLiteral("Datum"), den) + QStringLiteral("))");
+                           sql.dayEquals(QStringLiteral("Datum"), den) + QStringLiteral("))") +
+                           sql.skipDuplicate();
     int zapsano = 0;
     spojeni.inTransaction([&] { zapsano = spojeni.execute(prikaz); });
     return zapsano == 1;
+}
+
+QString ZpravaZamceno() {
+    return QStringLiteral("Rezervace na toto pracoviště a den\r\nje blokováno někým, kdo ji započal "
+                          "dříve.\r\nPočkejte prosím až jím bude uvolněna.\r\n(viz. 2 Rezervace -> 1 "
+                          "Blokované).");
+}
+
+DrzenyZamekDne::DrzenyZamekDne(tk::Connection& spojeni, const QString& objekt, const QDate& den,
+                               const QString& idPc)
+    : spojeni_(spojeni), objekt_(objekt), den_(den), idPc_(idPc) {
+    ziskan_ = ZamkniDenPracoviste(spojeni_, objekt_, den_, idPc_);
+}
+
+DrzenyZamekDne::~DrzenyZamekDne() {
+    if (!ziskan_)
+        return;
+    try {
+        OdemkniDenPracoviste(spojeni_, objekt_, den_, idPc_);
+    } catch (...) {
+        // Reported already by the failure that ended the founding, or the server is gone.
+    }
 }
 
 void OdemkniDenPracoviste(tk::Connection& spojeni, const QString& objekt, const QDate& den,

@@ -15,3 +15,24 @@ bool ZamkniDenPracoviste(tk::Connection& spojeni, const QString& objekt, const Q
 // Deletes this station's own lock row of the workplace-day and no other.
 void OdemkniDenPracoviste(tk::Connection& spojeni, const QString& objekt, const QDate& den,
                           const QString& idPc);
+
+// The message of a refused lock.
+QString ZpravaZamceno();
+
+// The lock of a workplace-day held for as long as the object lives (founding a day): two stations that
+// found the same day at once are let through one after the other, so the second finds the first's rows.
+class DrzenyZamekDne {
+public:
+    DrzenyZamekDne(tk::Connection& spojeni, const QString& objekt, const QDate& den, const QString& idPc);
+    ~DrzenyZamekDne(); // releases the lock; a failure then leaves the row to the blocked-days window
+    DrzenyZamekDne(const DrzenyZamekDne&) = delete;
+    DrzenyZamekDne& operator=(const DrzenyZamekDne&) = delete;
+    bool ziskan() const { return ziskan_; }
+
+private:
+    tk::Connection& spojeni_;
+    QString objekt_;
+    QDate den_;
+    QString idPc_;
+    bool ziskan_ = false;
+};

@@ -1,7 +1,9 @@
 // Founding a new working day: the marker rows of the day and of the pause, and the free slots.
 
 #include "app/FoKL.h"
+#include "app/KLConect.h"
 #include "data/DmKL.h"
+#include "data/ZamekDne.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
 
@@ -22,6 +24,21 @@ private:
     bool& flag_;
 };
 
+} // namespace
+
+namespace {
+[[noreturn]] void zalozeniNelze(QPushButton* tlacitko) {
+    tk::dialogs().message(
+        QStringLiteral(
+            "Založení nového pracovního dne je možné jen pokud\r\n- je vybrán určitý den a pracoviště\r\n"
+            "- je bez položek (přehled rezervací)\r\n- není omezen určitým klientem či pracovníkem\r\n"
+            "- je zobrazeno vše\r\n  Generováno je podle nastavení v číselníku pracoviště\r\n"
+            "  (generování polední pauzy či jednotlivých intervalů).\r\n"
+            "  Začátky a konce pracovní doby pak můžete upravit ručně."),
+        tk::MessageIcon::Information);
+    tlacitko->setText(QStringLiteral("<?>"));
+    tk::abort();
+}
 } // namespace
 
 void TFoKL::VlozZnacku(TDateTime cas, const QString& kod, const QString& text) {
@@ -53,18 +70,19 @@ void TFoKL::ZalozNovyDen() {
     tk::Dataset& q = *DmKL->QReserve;
     q.close();
     q.open();
-    if (!q.isEmpty() || !Navigator->visibleButtons().contains(tk::DBNavigator::Insert)) {
-        tk::dialogs().message(
-            QStringLiteral(
-                "Založení nového pracovního dne je možné jen pokud\r\n- je vybrán určitý den a pracoviště\r\n"
-                "- je bez položek (přehled rezervací)\r\n- není omezen určitým klientem či pracovníkem\r\n"
-                "- je zobrazeno vše\r\n  Generováno je podle nastavení v číselníku pracoviště\r\n"
-                "  (generování polední pauzy či jednotlivých intervalů).\r\n"
-                "  Začátky a konce pracovní doby pak můžete upravit ručně."),
-            tk::MessageIcon::Information);
-        BbTiskNovy->setText(QStringLiteral("<?>"));
+    if (!q.isEmpty() || !Navigator->visibleButtons().contains(tk::DBNavigator::Insert))
+        zalozeniNelze(BbTiskNovy);
+    // The re-read alone would let two stations founding the day at the same moment both write it: the
+    // day's lock lets one through at a time, and the later one finds the rows below.
+    DrzenyZamekDne zamek(*DmKL->SpojeniKL, EdVObj->text(), EdVDatum->date(), IdPc);
+    if (!zamek.ziskan()) {
+        tk::dialogs().message(ZpravaZamceno(), tk::MessageIcon::Warning);
         tk::abort();
     }
+    q.close();
+    q.open();
+    if (!q.isEmpty())
+        zalozeniNelze(BbTiskNovy);
     DmKL->QObjekt->locate(QStringLiteral("Kod"), EdVObj->text(), {true, false});
     const bool gpp = DmKL->QObjektGpp->asBoolean();
     const bool gin = DmKL->QObjektGin->asBoolean();

@@ -81,7 +81,7 @@ private Q_SLOTS:
             p.w().N33Instalace->trigger();
             QCOMPARE(dialogs->texts(), QStringList{kCreated});
             QCOMPARE(p.ended, 1);
-            QVERIFY(QFileInfo::exists(folder.dataFolder() + QStringLiteral("/Kalendo.sqlite")));
+            QVERIFY(folder.kalendoExists());
         }
         {
             dialogs->clear();

@@ -3,6 +3,7 @@
 #include "data/DmKL.h"
 #include "data/KLDataUp.h"
 #include "support/KalendoFixture.h"
+#include "support/tk_TestEngine.h"
 #include "support/tk_TestEnv.h"
 #include "toolkit/core/Errors.h"
 
@@ -95,6 +96,9 @@ void TestConnect::connectionString_data() {
     QTest::newRow("SQL Server default instance")
         << true << "[Connect]\r\nEngine=mssql\r\n"
         << "Kalendo" << base + "Data Source =.\\KINEMO;Initial Catalog=Kalendo;User ID=resv;Password=qvzt;";
+    QTest::newRow("PostgreSQL on this computer")
+        << true << "[Connect]\r\nEngine=pgsql\r\n"
+        << "Kalendo" << base + "Data Source =localhost;Initial Catalog=Kalendo;User ID=resv;Password=qvzt;";
     QTest::newRow("User=sa without Psw")
         << true << "[Connect]\r\nEngine=mssql\r\nUser=sa\r\n"
         << "Kalendo"
@@ -122,7 +126,9 @@ void TestConnect::connectionString() {
     QFETCH(QString, expected);
     ProgramFolder folder;
     if (withFile)
-        folder.writeIni(ini);
+        folder.writeRawIni(ini);
+    else
+        folder.removeIni();
     const tk::IniFile settings = folder.ini();
     const QString text =
         RetezecPripojeni(settings, catalog, VychoziDataSource(KLEngine(settings), folder.slozkaProgramu()));
@@ -212,7 +218,7 @@ void TestConnect::connectsAndReadsStation() {
     QVERIFY(dialogs_->texts().isEmpty());
     QVERIFY(dm.SpojeniKL->isOpen());
     QVERIFY(!dm.SpojeniKL->readOnly());
-    QCOMPARE(dm.SpojeniKL->engine()->name(), QStringLiteral("sqlite"));
+    QCOMPARE(dm.SpojeniKL->engine()->name(), tktest::testEngine());
     QVERIFY(!waitWindowLeft());
     QCOMPARE(waiter_->seen, QStringList{QStringLiteral("Čekejte prosím na KL")});
     QCOMPARE(waiter_->look, QStringLiteral("Probíhá připojení k SQL Serveru 277x23 #ff0000 bold=1 px=16"));

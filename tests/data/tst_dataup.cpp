@@ -2,6 +2,7 @@
 #include "data/DmKL.h"
 #include "data/KLDataUp.h"
 #include "support/KalendoFixture.h"
+#include "support/tk_TestEngine.h"
 #include "support/tk_TestEnv.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/core/SqlDialect.h"
@@ -14,15 +15,27 @@ using namespace kltest;
 
 namespace {
 
+// The tables of the database, named as the program names them (a server folds them to lower case).
 QStringList tablesOf(TDmKL& dm) {
+    static const QStringList known{"BlokRes", "Objekt", "Pacienti", "ParamP",
+                                   "Pracov",  "Reserve", "Svatek",  "VerDatP"};
     QStringList out;
     tk::Dataset& q = *dm.QPom;
     q.close();
-    q.setSql(QStringLiteral("select name from sqlite_master where type='table' and name<>'sqlite_sequence' "
-                            "order by name"));
+    if (tktest::onServer())
+        q.setSql(QStringLiteral("select table_name from information_schema.tables where table_schema='public' "
+                                "order by table_name"));
+    else
+        q.setSql(QStringLiteral("select name from sqlite_master where type='table' and name<>'sqlite_sequence' "
+                                "order by name"));
     q.open();
-    for (q.first(); !q.eof(); q.next())
-        out << q.fields().front()->asString();
+    for (q.first(); !q.eof(); q.next()) {
+        QString name = q.fields().front()->asString();
+        for (const QString& k : known)
+            if (k.compare(name, Qt::CaseInsensitive) == 0)
+                name = k;
+        out << name;
+    }
     q.close();
     return out;
 }
@@ -137,7 +150,7 @@ void TestDataUp::createThenUpgrade() {
                                             "znovu program!\r\nNejdříve pak nastavte číselníky.")});
         QCOMPARE(trace.events, QStringList{QStringLiteral("end")});
         QVERIFY(!dm.SpojeniKL->isOpen());
-        QVERIFY(QFileInfo(folder.dataFolder() + QStringLiteral("/Kalendo.sqlite")).isFile());
+        QVERIFY(folder.kalendoExists());
     }
 
     // Next start: version 0 becomes 1.

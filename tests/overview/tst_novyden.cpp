@@ -1,4 +1,5 @@
 #include "PrehledProgram.h"
+#include "support/tk_TestEngine.h"
 
 #include <QtTest>
 
@@ -137,9 +138,18 @@ private Q_SLOTS:
     void aFailurePartWayLeavesNoRowsOfTheDay() {
         Prehled t;
         t.pracovisteDen(QStringLiteral("00001"), dnes());
-        execKL(*DmKL, QStringLiteral("create trigger Porucha before insert on Reserve when new.DatumCas='%1' "
-                                     "begin select raise(abort,'disk full'); end")
-                          .arg(stamp(dnes(), 14, 0)));
+        if (tktest::onServer()) {
+            execKL(*DmKL, QStringLiteral("create function porucha() returns trigger language plpgsql as $$ begin "
+                                         "if new.DatumCas='%1' then raise exception 'disk full'; end if; "
+                                         "return new; end $$")
+                              .arg(stamp(dnes(), 14, 0)));
+            execKL(*DmKL, QStringLiteral("create trigger Porucha before insert on Reserve for each row "
+                                         "execute function porucha()"));
+        } else {
+            execKL(*DmKL, QStringLiteral("create trigger Porucha before insert on Reserve when new.DatumCas='%1' "
+                                         "begin select raise(abort,'disk full'); end")
+                              .arg(stamp(dnes(), 14, 0)));
+        }
         dialogs->clear();
         QVERIFY(!tk::guard([&] { t.w().ZalozNovyDen(); }));
         QCOMPARE(dialogs->texts().size(), 1);

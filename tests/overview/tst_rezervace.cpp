@@ -229,13 +229,13 @@ private Q_SLOTS:
             p.cancel();
     }
 
-    // Two stations, each with its own connection to the file, race for the same workplace-day.
+    // Two stations, each with its own connection to the database, race for the same workplace-day.
     void twoStationsNeverHoldTheSameDay() {
         const QString cs = DmKL->SpojeniKL->connectionString();
         std::atomic<int> holders{0}, overlaps{0}, taken{0};
         auto station = [&](const QString& id) {
             tk::Connection c(id);
-            c.setEngine(tk::makeEngine(QStringLiteral("sqlite")));
+            c.setEngine(tk::makeEngine(DmKL->SpojeniKL->engine()->name()));
             c.setConnectionString(cs);
             c.open();
             for (int i = 0; i < 150; ++i) {

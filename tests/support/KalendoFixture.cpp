@@ -76,10 +76,18 @@ void ProgramFolder::writeIni(const QString& text) {
         else
             content = QStringLiteral("[Connect]\r\n") + serverKeys() + content;
     }
+    writeRawIni(content);
+}
+
+void ProgramFolder::writeRawIni(const QString& text) {
     QFile f(iniPath());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw tk::DatabaseError(QStringLiteral("cannot write ") + iniPath());
-    f.write(content.toUtf8());
+    f.write(text.toUtf8());
+}
+
+void ProgramFolder::removeIni() {
+    QFile::remove(iniPath());
 }
 
 void ProgramFolder::createKalendo(int version) {

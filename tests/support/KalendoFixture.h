@@ -27,6 +27,9 @@ public:
     // Writes Kinemo.INI (UTF-8); without a call there is no settings file (on SQLite). On a server the
     // keys that reach it are added to the section Connect unless the text names an engine itself.
     void writeIni(const QString& text);
+    // Writes the text as it stands, or removes the file: for tests of reading the settings themselves.
+    void writeRawIni(const QString& text);
+    void removeIni();
     // The settings lines that point the program at the test server ("" on SQLite).
     QString serverKeys() const;
     QString databasePrefix() const { return prefix_; }

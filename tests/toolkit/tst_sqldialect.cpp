@@ -1,8 +1,11 @@
-#include "support/tk_TempSqlite.h"
+#include "support/tk_TempDatabase.h"
+#include "support/tk_TestEngine.h"
 #include "support/tk_TestEnv.h"
 #include "toolkit/core/Dataset.h"
 #include "toolkit/core/SqlDialect.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 using namespace tk;
@@ -98,8 +101,8 @@ private Q_SLOTS:
         QCOMPARE(render(MssqlDialect(), construct), text);
     }
 
-    // The SQLite texts must give the same rows as SQL Server would.
-    void sqliteGivesTheSameResults_data() {
+    // The texts of the engine under test must give the same rows as SQL Server would.
+    void sameResultsAsSqlServer_data() {
         QTest::addColumn<QString>("stamp");
         QTest::addColumn<bool>("day");
         QTest::addColumn<bool>("week");
@@ -117,16 +120,18 @@ private Q_SLOTS:
             << "2025-12-09 10:00:00.000" << false << false << true << false;
     }
 
-    void sqliteGivesTheSameResults() {
+    void sameResultsAsSqlServer() {
         QFETCH(QString, stamp);
         QFETCH(bool, day);
         QFETCH(bool, week);
         QFETCH(bool, month);
         QFETCH(bool, fromToday);
-        tktest::TempSqlite db;
-        db.exec(QStringLiteral("create table R (DatumCas datetime)"));
+        tktest::TempDatabase db;
+        const SqlDialect& d = db.connection().dialect();
+        for (const QString& s : d.createTable(QStringLiteral("R"), {{QStringLiteral("DatumCas"),
+                                                                     QStringLiteral("datetime"), false, 0, {}}}))
+            db.exec(s);
         db.exec(QStringLiteral("insert into R values ('%1')").arg(stamp));
-        const SqliteDialect d;
         const QDate wed(2026, 12, 9);
         const auto count = [&](const QString& where) {
             return db.scalar(QStringLiteral("select count(*) from R where 1=1 and ") + where).toInt() == 1;
@@ -144,8 +149,86 @@ private Q_SLOTS:
                  fromToday);
     }
 
-    void sqliteIdentityStartsAtItsSeed() {
-        tktest::TempSqlite db;
+    // Trailing blanks do not count when character values are compared, in either column type; char(n)
+    // pads what it stores, varchar keeps it as written.
+    void comparisonIgnoresTrailingBlanks_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("empty name = blank") << "varchar(30)" << "" << "= ' '" << true;
+        QTest::newRow("empty name <> blank") << "varchar(30)" << "" << "<> ' '" << false;
+        QTest::newRow("name <> blank") << "varchar(30)" << "Novák" << "<> ' '" << true;
+        QTest::newRow("blank after the value") << "varchar(10)" << "123 " << "= '123'" << true;
+        QTest::newRow("blank before the value") << "varchar(10)" << " 123" << "= '123'" << false;
+        QTest::newRow("marker code in list") << "varchar(10)" << "1 " << "in ('1','2')" << true;
+        QTest::newRow("not in list") << "varchar(10)" << "11" << "not in ('1','2')" << true;
+        QTest::newRow("short code in char(5)") << "char(5)" << "001" << "= '001'" << true;
+        QTest::newRow("char(5) = blank") << "char(5)" << "" << "= ' '" << true;
+        QTest::newRow("case counts") << "varchar(10)" << "abc" << "= 'ABC'" << false;
+    }
+
+    void comparisonIgnoresTrailingBlanks() {
+        QFETCH(QString, type);
+        QFETCH(QString, stored);
+        QFETCH(QString, condition);
+        QFETCH(bool, matches);
+        tktest::TempDatabase db;
+        for (const QString& s :
+             db.connection().dialect().createTable(QStringLiteral("R"), {{QStringLiteral("A"), type, false, 0, {}}}))
+            db.exec(s);
+        db.exec(QStringLiteral("insert into R (A) values ('%1')").arg(stored));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from R where A ") + condition).toInt(), matches ? 1 : 0);
+    }
+
+    // The day, week, year and from-today tests can be answered from an index on the column.
+    void dateTestsAreServedByAnIndex_data() {
+        QTest::addColumn<QString>("construct");
+        QTest::newRow("day") << "day";
+        QTest::newRow("week") << "week";
+        QTest::newRow("year") << "year";
+        QTest::newRow("from today") << "fromToday";
+    }
+
+    void dateTestsAreServedByAnIndex() {
+        QFETCH(QString, construct);
+        tktest::TempDatabase db;
+        const SqlDialect& d = db.connection().dialect();
+        if (d.createIndex(QStringLiteral("Ix"), QStringLiteral("R"), {QStringLiteral("DatumCas")}, false).isEmpty())
+            QSKIP("SQL Server keeps the layout its installations already have");
+        for (const QString& s : d.createTable(QStringLiteral("R"), {{QStringLiteral("DatumCas"),
+                                                                     QStringLiteral("datetime"), false, 0, {}}}))
+            db.exec(s);
+        for (const QString& s : d.createIndex(QStringLiteral("IxR"), QStringLiteral("R"), {QStringLiteral("DatumCas")}, false))
+            db.exec(s);
+        const QDate wed(2026, 12, 9);
+        QString where;
+        if (construct == QLatin1String("day"))
+            where = d.dayEquals(QStringLiteral("DatumCas"), wed);
+        else if (construct == QLatin1String("week"))
+            where = QStringLiteral("DatumCas>") + d.dateShifted(wed, 1, 3) + QStringLiteral(" and DatumCas<") +
+                    d.dateShifted(wed, 8, 3);
+        else if (construct == QLatin1String("year"))
+            where = d.yearEquals(QStringLiteral("DatumCas"), 2026);
+        else
+            where = d.fromToday(QStringLiteral("DatumCas"), encodeDate(2026, 12, 10) + encodeTime(10, 0));
+        QSqlQuery q(db.connection().database());
+        QString plan;
+        if (tktest::onServer()) {
+            // With a handful of rows a scan is cheaper; the question is whether the index can serve.
+            QVERIFY(q.exec(QStringLiteral("set enable_seqscan=off")));
+            QVERIFY(q.exec(QStringLiteral("explain select * from R where ") + where));
+        } else {
+            QVERIFY(q.exec(QStringLiteral("explain query plan select * from R where ") + where));
+        }
+        while (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                plan += q.value(i).toString() + QLatin1Char(' ');
+        QVERIFY2(plan.contains(QLatin1String("ixr"), Qt::CaseInsensitive), qPrintable(plan));
+    }
+
+    void identityStartsAtItsSeed() {
+        tktest::TempDatabase db;
         for (const QString& s : db.connection().dialect().createTable(
                  QStringLiteral("Pacienti"),
                  {{QStringLiteral("IDPacienta"), QStringLiteral("int"), true, 11, {}},
@@ -158,6 +241,8 @@ private Q_SLOTS:
     }
 
     void sqliteCatalogueStatements() {
+        if (tktest::onServer())
+            QSKIP("the catalogues of SQLite are files in a folder; serverCatalogueStatements covers the server");
         QTemporaryDir dir;
         Connection master(QStringLiteral("m"));
         master.setEngine(makeEngine(QStringLiteral("sqlite")));
@@ -191,11 +276,52 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dir.path() + QStringLiteral("/data/Kinemo.sqlite")));
     }
 
+    // The program's statements for creating a database, on a server: the maintenance database serves as
+    // master, the new database is found by the name the statements use, and has the blank-insensitive
+    // comparisons before its first table.
+    void serverCatalogueStatements() {
+        if (!tktest::onServer())
+            QSKIP("needs a database server (KALENDO_TEST_ENGINE=pgsql)");
+        const QString prefix = tktest::uniquePrefix();
+        {
+            Connection master(QStringLiteral("m"));
+            master.setEngine(makeEngine(tktest::testEngine()));
+            master.setConnectionString(tktest::testConnectionString({}, prefix, QStringLiteral("master")));
+            master.open();
+            master.execute(QStringLiteral("use master"));
+            master.execute(
+                QStringLiteral("create database Kalendo on (name='Kalendo', filename='x')\r\nlog on (name='y')"));
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, master.execute(QStringLiteral("create database Kalendo")));
+            master.execute(QStringLiteral("use Kalendo"));
+            master.execute(QStringLiteral("create table VerDatP (VerDatP int)"));
+            master.execute(QStringLiteral("alter authorization on database::Kalendo to resv"));
+            master.execute(QStringLiteral("set datefirst 1"));
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, master.execute(QStringLiteral("use Nikde")));
+        }
+        Connection kl(QStringLiteral("kl"));
+        kl.setEngine(makeEngine(tktest::testEngine()));
+        kl.setConnectionString(tktest::testConnectionString({}, prefix, QStringLiteral("Kalendo")));
+        kl.open();
+        kl.execute(QStringLiteral("insert into VerDatP values (0)"));
+        kl.execute(QStringLiteral("create table N (A varchar(5))"));
+        kl.execute(QStringLiteral("insert into N values ('')"));
+        QSqlQuery q(kl.database());
+        QVERIFY(q.exec(QStringLiteral("select count(*) from N where A=' '")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        kl.close();
+        Connection missing(QStringLiteral("x"));
+        missing.setEngine(makeEngine(tktest::testEngine()));
+        missing.setConnectionString(tktest::testConnectionString({}, prefix, QStringLiteral("Kinemo")));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, missing.open());
+        QVERIFY(!missing.isOpen());
+        tktest::dropDatabases(prefix);
+    }
+
     void readOnlyConnectionRefusesWrites() {
-        tktest::TempSqlite db;
+        tktest::TempDatabase db;
         db.exec(QStringLiteral("create table T1 (A int)"));
         Connection ro(QStringLiteral("ro"));
-        ro.setEngine(makeEngine(QStringLiteral("sqlite")));
+        ro.setEngine(makeEngine(tktest::testEngine()));
         ro.setConnectionString(db.connectionString());
         ro.setReadOnly(true);
         ro.open();
@@ -211,7 +337,7 @@ private Q_SLOTS:
     }
 
     void transactionIsAllOrNothing() {
-        tktest::TempSqlite db;
+        tktest::TempDatabase db;
         db.exec(QStringLiteral("create table T1 (A int)"));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, db.connection().inTransaction([&] {
             db.exec(QStringLiteral("insert into T1 values (1)"));

@@ -406,8 +406,8 @@ public:
         if (!raw.isValid() || raw.isNull())
             return {};
         if (raw.typeId() == QMetaType::QDateTime) {
-            // The session's time zone is UTC, so the value is the one stored.
-            const QDateTime dt = raw.toDateTime().toUTC();
+            // A timestamp has no zone: the driver's reading carries the stored date and time of day.
+            const QDateTime dt = raw.toDateTime();
             return fromDateTime(QDateTime(dt.date(), dt.time(), Qt::UTC));
         }
         if (raw.typeId() == QMetaType::QDate)
