@@ -29,11 +29,14 @@ public:
 
 class Program {
 public:
-    explicit Program(ProgramFolder& folder, bool ownWaiter = true) : folder_(folder) {
+    explicit Program(ProgramFolder& folder, bool ownWaiter = true)
+        : Program(folder.slozkaProgramu(), ownWaiter) {}
+    // A program installed in an existing folder (a station of its own beside the test).
+    explicit Program(const QString& slozkaProgramu, bool ownWaiter = true) {
         if (ownWaiter)
             tk::setWaiter(std::make_unique<EventWaiter>());
-        DmKL = new TDmKL(folder.slozkaProgramu());
-        window = std::make_unique<TFoKL>(folder.slozkaProgramu());
+        DmKL = new TDmKL(slozkaProgramu);
+        window = std::make_unique<TFoKL>(slozkaProgramu);
         window->ukonciProgram = [this] { ++ended; };
         FoNapovedaP = new TFoNapovedaP();
     }
@@ -78,7 +81,6 @@ public:
     int ended = 0;
 
 private:
-    ProgramFolder& folder_;
     std::unique_ptr<QWidget> other_;
 };
 

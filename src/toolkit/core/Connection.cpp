@@ -111,7 +111,7 @@ void Connection::inTransaction(const std::function<void()>& body) {
         throw;
     }
     if (!db.commit()) {
-        const QString text = engine_->failureText(db, db.lastError().text());
+        const QString text = engine_->failureText(db, db.lastError(), db.lastError().text());
         db.rollback();
         throw DatabaseError(text);
     }

@@ -30,7 +30,7 @@ QString sqlError(const QSqlQuery& q, const Connection* connection) {
     if (connection && connection->engine() && q.driver()) {
         // The query's own database: a lost link is told apart from a refused statement.
         const QSqlDatabase db = QSqlDatabase::database(connection->linkName(), false);
-        text = connection->engine()->failureText(db, text);
+        text = connection->engine()->failureText(db, e, text);
     }
     return text;
 }

@@ -14,6 +14,7 @@
 #include <QSqlResult>
 #include <libpq-fe.h>
 #include <map>
+#include <set>
 #include <sqlite3.h>
 
 namespace tk {
@@ -381,13 +382,13 @@ public:
             return 0;
         QSqlQuery q(db);
         if (!q.exec(statement))
-            throw DatabaseError(failureText(db, errorText(q.lastError())));
+            throw DatabaseError(failureText(db, q.lastError(), errorText(q.lastError())));
         return q.numRowsAffected();
     }
 
     void beginWriteTransaction(QSqlDatabase& db) override {
         if (!db.transaction())
-            throw DatabaseError(failureText(db, errorText(db.lastError())));
+            throw DatabaseError(failureText(db, db.lastError(), errorText(db.lastError())));
     }
 
     QVariant toDb(const QVariant& value, FieldType type) const override {
@@ -428,6 +429,8 @@ public:
     }
 
     bool isBroken(const QSqlDatabase& db) const override {
+        if (lost_.count(db.connectionName()))
+            return true;
         if (!db.isOpen() || !db.driver())
             return false;
         const QVariant handle = db.driver()->handle();
@@ -437,11 +440,21 @@ public:
         return conn && PQstatus(conn) == CONNECTION_BAD;
     }
 
+    QString failureText(const QSqlDatabase& db, const QSqlError& error, const QString& serverText) const override {
+        // Connection failures (08) and a server shutting down (57P): the socket may look usable until the
+        // next statement finds it closed.
+        const QString code = error.nativeErrorCode();
+        if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")))
+            lost_.insert(db.connectionName());
+        return Engine::failureText(db, error, serverText);
+    }
+
 private:
     struct Settings {
         QString prefix;
         bool readOnly = false;
     };
+    mutable std::set<QString> lost_; // links known to be lost, until they are opened again
 
     QString databaseOf(const QSqlDatabase& db, const QString& catalog) const {
         if (catalog.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0)
@@ -452,11 +465,12 @@ private:
 
     void openCatalog(QSqlDatabase& db, const QString& catalog) {
         db.close();
+        lost_.erase(db.connectionName());
         if (catalog.isEmpty())
             throw DatabaseError(QStringLiteral("Není zadána databáze (Initial Catalog)."));
         db.setDatabaseName(databaseOf(db, catalog));
         if (!db.open())
-            throw DatabaseError(failureText(db, errorText(db.lastError())));
+            throw DatabaseError(failureText(db, db.lastError(), errorText(db.lastError())));
         QSqlQuery q(db);
         // Values travel as they are stored; notices are not errors.
         QStringList setup{QStringLiteral("set time zone 'UTC'"), QStringLiteral("set client_min_messages=warning")};
@@ -478,7 +492,7 @@ private:
         {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("create database ") + database))
-                throw DatabaseError(failureText(db, errorText(q.lastError())));
+                throw DatabaseError(failureText(db, q.lastError(), errorText(q.lastError())));
         }
         // The comparisons are part of the database: every station and every restore gets them.
         const QString name = db.connectionName() + QStringLiteral(":create");
@@ -512,7 +526,7 @@ QString lostConnectionText() {
                           "síť je v pořádku, a akci opakujte.");
 }
 
-QString Engine::failureText(const QSqlDatabase& db, const QString& serverText) const {
+QString Engine::failureText(const QSqlDatabase& db, const QSqlError&, const QString& serverText) const {
     if (!isBroken(db))
         return serverText;
     return lostConnectionText() + QStringLiteral("\r\n") + serverText;

@@ -3,6 +3,7 @@
 #include "SqlDialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -50,8 +51,9 @@ public:
     // Whether the link to a server was lost (the server stopped or the network failed): the connection
     // must be opened again before it can be used.
     virtual bool isBroken(const QSqlDatabase&) const { return false; }
-    // The text of a failed statement as the user sees it; a lost link says so first.
-    virtual QString failureText(const QSqlDatabase& db, const QString& serverText) const;
+    // The text of a failed statement as the user sees it; a lost link says so first (and is then opened
+    // again by the connection's next use).
+    virtual QString failureText(const QSqlDatabase& db, const QSqlError& error, const QString& serverText) const;
 };
 
 // "sqlite" (also for an empty name), "mssql" or "pgsql"; nullptr for any other name.

@@ -1,0 +1,237 @@
+// Several stations on one database, each a program process of its own (tests/stations/stanice.cpp):
+// the workplace-day lock between them, founding a day at the same moment, a station that was killed, and
+// a server that goes away while the stations run.
+
+#include "PrehledProgram.h"
+#include "support/tk_TestEngine.h"
+#include "toolkit/core/Engine.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kltest;
+
+namespace {
+
+const QString kZamceno = QStringLiteral("Rezervace na toto pracoviště a den|je blokováno někým, kdo ji "
+                                        "započal dříve.|Počkejte prosím až jím bude uvolněna.|(viz. 2 "
+                                        "Rezervace -> 1 Blokované).");
+
+// One station: its own program folder with a settings file naming the shared database and the station.
+class Stanice {
+public:
+    Stanice(const ProgramFolder& shared, const QString& id) {
+        QDir(dir_.path()).mkpath(QStringLiteral("Kalend"));
+        QFile ini(dir_.path() + QStringLiteral("/Kinemo.INI"));
+        if (ini.open(QIODevice::WriteOnly)) {
+            const QString keys = tktest::onServer()
+                                     ? shared.serverKeys()
+                                     : QStringLiteral("DataSource=") + shared.dataFolder() + QStringLiteral("\r\n");
+            ini.write((QStringLiteral("[Connect]\r\n") + keys + QStringLiteral("IdPc=") + id + QStringLiteral("\r\n"))
+                          .toUtf8());
+        }
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(KALENDO_STANICE), {dir_.path() + QStringLiteral("/Kalend/")});
+    }
+    ~Stanice() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.write("quit\n");
+            if (!process_.waitForFinished(10000))
+                process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+    void send(const QString& line) {
+        process_.write((line + QLatin1Char('\n')).toUtf8());
+        process_.waitForBytesWritten(5000);
+    }
+    QString answer(int timeout = 60000) {
+        QElapsedTimer t;
+        t.start();
+        while (!process_.canReadLine() && t.elapsed() < timeout)
+            if (!process_.waitForReadyRead(500) && process_.state() == QProcess::NotRunning)
+                break;
+        return QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    QString ask(const QString& line) {
+        send(line);
+        return answer();
+    }
+    void kill() {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+};
+
+QString msg(const QString& answer) {
+    return answer.section(QStringLiteral(" msg="), 1);
+}
+
+} // namespace
+
+class TestStanice : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProgramFolder> folder;
+    std::unique_ptr<TDmKL> dm;
+
+    int count(const QString& where) {
+        return scalarKL(*dm, QStringLiteral("select count(*) from ") + where).toInt();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { tktest::installTestEnvironment(); }
+
+    void init() {
+        folder = std::make_unique<ProgramFolder>();
+        folder->createKalendo(1);
+        dm = openKalendo(*folder);
+        execKL(*dm, QStringLiteral("insert into Objekt (Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv) "
+                                   "values ('00001','Vana',30,'00',1,1,0,0,0)"));
+    }
+
+    void cleanup() {
+        dm.reset();
+        folder.reset();
+    }
+
+    // While one station edits a workplace-day the other is refused and sees who holds it; after the first
+    // posts, the other's refresh shows the booking.
+    void aLockedDayIsRefusedAndTheBookingArrives() {
+        Stanice a(*folder, QStringLiteral("STAN-A")), b(*folder, QStringLiteral("STAN-B"));
+        QVERIFY(a.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")));
+        QVERIFY(b.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")));
+        QVERIFY(a.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=0")));
+        QVERIFY(a.ask(QStringLiteral("found")).startsWith(QLatin1String("rows=")));
+        QVERIFY(b.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=")));
+
+        QCOMPARE(a.ask(QStringLiteral("edit 09:00")), QStringLiteral("ok state=edit msg="));
+        QCOMPARE(b.ask(QStringLiteral("edit 09:00")), QStringLiteral("ok state=browse msg=") + kZamceno);
+        QVERIFY(b.ask(QStringLiteral("locks")).startsWith(QLatin1String("locks=00001/20261210/STAN-A ")));
+
+        QCOMPARE(a.ask(QStringLiteral("client Novák Jan")), QStringLiteral("ok state=edit msg="));
+        QCOMPARE(a.ask(QStringLiteral("post")), QStringLiteral("ok state=browse msg="));
+        QVERIFY(b.ask(QStringLiteral("row 09:00")).startsWith(QLatin1String("name= ")));
+        QVERIFY(b.ask(QStringLiteral("refresh")).startsWith(QLatin1String("rows=")));
+        QVERIFY(b.ask(QStringLiteral("row 09:00")).startsWith(QLatin1String("name=Novák Jan ")));
+        QCOMPARE(count(QStringLiteral("BlokRes")), 0);
+        // Now the day is free for the second station.
+        QCOMPARE(b.ask(QStringLiteral("edit 09:30")), QStringLiteral("ok state=edit msg="));
+        QCOMPARE(b.ask(QStringLiteral("cancel")), QStringLiteral("ok state=browse msg="));
+    }
+
+    // Several stations try for the same workplace-day at the same moment: exactly one gets it, each time.
+    void simultaneousLockAttemptsHaveOneWinner() {
+        std::vector<std::unique_ptr<Stanice>> stanice;
+        for (int i = 0; i < 4; ++i) {
+            stanice.push_back(std::make_unique<Stanice>(*folder, QStringLiteral("STAN-%1").arg(i)));
+            QVERIFY(stanice.back()->ask(QStringLiteral("start")).startsWith(QLatin1String("ok")));
+        }
+        for (int round = 0; round < 6; ++round) {
+            for (auto& s : stanice)
+                QCOMPARE(s->ask(QStringLiteral("sync take 00001 2026-12-14")), QStringLiteral("ready"));
+            for (auto& s : stanice)
+                s->send(QStringLiteral("go"));
+            int won = 0;
+            for (auto& s : stanice) {
+                const QString a = s->answer();
+                QVERIFY2(a.startsWith(QLatin1String("won")) || a.startsWith(QLatin1String("lost")), qPrintable(a));
+                won += a.startsWith(QLatin1String("won")) ? 1 : 0;
+            }
+            QCOMPARE(won, 1);
+            QCOMPARE(count(QStringLiteral("BlokRes")), 1);
+            execKL(*dm, QStringLiteral("delete from BlokRes"));
+        }
+    }
+
+    // Two stations found the same day at the same moment: one founded day, the other is told why not.
+    void foundingTheSameDayAtOnceGivesOneDay() {
+        Stanice a(*folder, QStringLiteral("STAN-A")), b(*folder, QStringLiteral("STAN-B"));
+        QVERIFY(a.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")));
+        QVERIFY(b.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")));
+        for (const QString& day : {QStringLiteral("2026-12-14"), QStringLiteral("2026-12-15"), QStringLiteral("2026-12-16")}) {
+            QVERIFY(a.ask(QStringLiteral("day 00001 %1 Vana").arg(day)).startsWith(QLatin1String("rows=0")));
+            QVERIFY(b.ask(QStringLiteral("day 00001 %1 Vana").arg(day)).startsWith(QLatin1String("rows=0")));
+            QCOMPARE(a.ask(QStringLiteral("sync found")), QStringLiteral("ready"));
+            QCOMPARE(b.ask(QStringLiteral("sync found")), QStringLiteral("ready"));
+            a.send(QStringLiteral("go"));
+            b.send(QStringLiteral("go"));
+            const QStringList answers{a.answer(), b.answer()};
+            int founded = 0;
+            for (const QString& ans : answers) {
+                if (msg(ans).isEmpty()) {
+                    ++founded;
+                    continue;
+                }
+                QVERIFY2(msg(ans) == kZamceno ||
+                             msg(ans).startsWith(QLatin1String("Založení nového pracovního dne je možné jen pokud|")),
+                         qPrintable(ans));
+            }
+            QCOMPARE(founded, 1);
+            const QString den = QStringLiteral("Reserve where RCPacienta='1' and ") +
+                                dm->SpojeniKL->dialect().dayEquals(QStringLiteral("DatumCas"),
+                                                                   QDate::fromString(day, Qt::ISODate));
+            QCOMPARE(count(den), 1);
+            QCOMPARE(count(QStringLiteral("BlokRes")), 0);
+        }
+    }
+
+    // A station killed while editing leaves its lock row; removing it in the blocked-days list frees the day.
+    void aKilledStationsLockIsRemovedByHand() {
+        Stanice a(*folder, QStringLiteral("STAN-A")), b(*folder, QStringLiteral("STAN-B"));
+        QVERIFY(a.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")));
+        QVERIFY(b.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")));
+        QVERIFY(a.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=0")));
+        QVERIFY(a.ask(QStringLiteral("found")).startsWith(QLatin1String("rows=")));
+        QCOMPARE(a.ask(QStringLiteral("edit 09:00")), QStringLiteral("ok state=edit msg="));
+        a.kill();
+
+        QVERIFY(b.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=")));
+        QVERIFY(b.ask(QStringLiteral("locks")).startsWith(QLatin1String("locks=00001/20261210/STAN-A ")));
+        QCOMPARE(b.ask(QStringLiteral("edit 09:00")), QStringLiteral("ok state=browse msg=") + kZamceno);
+        QVERIFY(b.ask(QStringLiteral("unlock 00001")).startsWith(QLatin1String("deleted=1")));
+        QCOMPARE(count(QStringLiteral("BlokRes")), 0);
+        QCOMPARE(b.ask(QStringLiteral("edit 09:00")), QStringLiteral("ok state=edit msg="));
+        QVERIFY(b.ask(QStringLiteral("locks")).startsWith(QLatin1String("locks=00001/20261210/STAN-B ")));
+        QCOMPARE(b.ask(QStringLiteral("cancel")), QStringLiteral("ok state=browse msg="));
+    }
+
+    // The server stops while a station runs: its next action says the link is lost and writes nothing;
+    // once the server is back the same action works.
+    void theServerGoesAwayAndComesBack() {
+        if (!tktest::onServer())
+            QSKIP("a file database has no server to lose");
+        const QString script = qEnvironmentVariable("KALENDO_TEST_PG_SCRIPT");
+        const QString cluster = qEnvironmentVariable("KALENDO_TEST_PG_CLUSTER");
+        if (script.isEmpty() || cluster.isEmpty())
+            QSKIP("needs a cluster of tools/pgcluster.sh (KALENDO_TEST_PG_CLUSTER) to stop and start");
+        Stanice b(*folder, QStringLiteral("STAN-B"));
+        QVERIFY(b.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")));
+        QVERIFY(b.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=0")));
+        QVERIFY(b.ask(QStringLiteral("found")).startsWith(QLatin1String("rows=")));
+
+        QCOMPARE(QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("stop"), cluster}), 0);
+        const QString refused = b.ask(QStringLiteral("edit 09:00"));
+        const bool back = QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("restart"), cluster}) == 0;
+        QVERIFY(back);
+        QVERIFY2(refused.startsWith(QLatin1String("ok state=browse msg=")), qPrintable(refused));
+        QVERIFY2(msg(refused).startsWith(tk::lostConnectionText()), qPrintable(refused));
+
+        QCOMPARE(count(QStringLiteral("BlokRes")), 0);
+        QCOMPARE(b.ask(QStringLiteral("edit 09:00")), QStringLiteral("ok state=edit msg="));
+        QCOMPARE(b.ask(QStringLiteral("client Novák Jan")), QStringLiteral("ok state=edit msg="));
+        QCOMPARE(b.ask(QStringLiteral("post")), QStringLiteral("ok state=browse msg="));
+        QCOMPARE(count(QStringLiteral("Reserve where JmenoPac='Novák Jan'")), 1);
+        QCOMPARE(count(QStringLiteral("BlokRes")), 0);
+    }
+};
+
+QTEST_MAIN(TestStanice)
+#include "tst_stanice.moc"
