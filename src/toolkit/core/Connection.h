@@ -42,6 +42,10 @@ public:
     QSqlDatabase database();
     // The name of the link's QSqlDatabase connection (without opening anything).
     QString linkName() const { return dbName_; }
+    // Whole-database maintenance through the engine (see Engine).
+    void backupDatabase(const QString& catalog, const QString& file, const Progress& progress = {});
+    void restoreDatabase(const RestoreRequest& request);
+    void reclaimSpace(const QString& catalog, const Progress& progress = {});
 
 private:
     QString name_;
