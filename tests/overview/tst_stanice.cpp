@@ -120,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(a.ask(QStringLiteral("post")), QStringLiteral("ok state=browse msg="));
         QVERIFY(b.ask(QStringLiteral("row 09:00")).startsWith(QLatin1String("name= ")));
         QVERIFY(b.ask(QStringLiteral("refresh")).startsWith(QLatin1String("rows=")));
-        QVERIFY(b.ask(QStringLiteral("row 09:00")).startsWith(QLatin1String("name=Novák Jan ")));
+        QVERIFY(b.ask(QStringLiteral("row 09:00")).startsWith(QStringLiteral("name=Novák Jan ")));
         QCOMPARE(count(QStringLiteral("BlokRes")), 0);
         // Now the day is free for the second station.
         QCOMPARE(b.ask(QStringLiteral("edit 09:30")), QStringLiteral("ok state=edit msg="));
@@ -171,7 +171,7 @@ private Q_SLOTS:
                     continue;
                 }
                 QVERIFY2(msg(ans) == kZamceno ||
-                             msg(ans).startsWith(QLatin1String("Založení nového pracovního dne je možné jen pokud|")),
+                             msg(ans).startsWith(QStringLiteral("Založení nového pracovního dne je možné jen pokud|")),
                          qPrintable(ans));
             }
             QCOMPARE(founded, 1);
@@ -224,6 +224,8 @@ private Q_SLOTS:
         QVERIFY2(refused.startsWith(QLatin1String("ok state=browse msg=")), qPrintable(refused));
         QVERIFY2(msg(refused).startsWith(tk::lostConnectionText()), qPrintable(refused));
 
+        // The test's own link died with the server too: its first use may report that once.
+        tk::guard([&] { count(QStringLiteral("BlokRes")); });
         QCOMPARE(count(QStringLiteral("BlokRes")), 0);
         QCOMPARE(b.ask(QStringLiteral("edit 09:00")), QStringLiteral("ok state=edit msg="));
         QCOMPARE(b.ask(QStringLiteral("client Novák Jan")), QStringLiteral("ok state=edit msg="));

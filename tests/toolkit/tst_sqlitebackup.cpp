@@ -1,4 +1,5 @@
 #include "support/tk_TempSqlite.h"
+#include "support/tk_TestEngine.h"
 #include "support/tk_TestEnv.h"
 
 #include "toolkit/core/Connection.h"
@@ -44,7 +45,11 @@ class TestSqliteBackup : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { tktest::installTestEnvironment(); }
+    void initTestCase() {
+        if (tktest::onServer())
+            QSKIP("copies and checks SQLite's database files; a server's backup has tools of its own");
+        tktest::installTestEnvironment();
+    }
 
     void theRestoredContentReachesAStationThatKeepsTheFileOpen() {
         tktest::TempSqlite db;

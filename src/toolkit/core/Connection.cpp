@@ -71,9 +71,15 @@ void Connection::close() {
 }
 
 bool Connection::isOpen() const {
-    if (open_ && revive_)
+    if (!open_)
+        return false;
+    if (revive_)
         return true; // its next use tries to open the link again
-    return open_ && QSqlDatabase::contains(dbName_) && QSqlDatabase::database(dbName_, false).isOpen();
+    if (!QSqlDatabase::contains(dbName_))
+        return false;
+    // A lost link (which the driver may have closed) is opened again by the next use.
+    const QSqlDatabase db = QSqlDatabase::database(dbName_, false);
+    return db.isOpen() || (engine_ && engine_->isBroken(db));
 }
 
 QSqlDatabase Connection::database() {
