@@ -52,8 +52,12 @@ public:
         if (!ok && answer.isEmpty())
             answer = QStringLiteral("failed");
         return answer + QStringLiteral(" state=") + (program_ ? stav() : QStringLiteral("-")) +
-               QStringLiteral(" msg=") + dialogs_->texts().join(QStringLiteral("||")).replace(
-                                                QStringLiteral("\r\n"), QStringLiteral("|"));
+               QStringLiteral(" msg=") +
+               dialogs_->texts()
+                   .join(QStringLiteral("||"))
+                   .replace(QStringLiteral("\r\n"), QStringLiteral("|"))
+                   .replace(QLatin1Char('\n'), QLatin1Char('|'))
+                   .replace(QLatin1Char('\r'), QLatin1Char('|'));
     }
 
     tktest::TestDialogs* dialogs_ = nullptr;
