@@ -8,6 +8,9 @@
 #include "toolkit/core/Errors.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
 
@@ -74,6 +77,9 @@ private Q_SLOTS:
     void connectsAndReadsStation();
     void siblingIsReadOnly();
     void alreadyOpenStaysAsItIs();
+    void relativeDataSourceIsTheProgramsFolder();
+    void onlySqliteTakesTheDataSourceAsAFolder_data();
+    void onlySqliteTakesTheDataSourceAsAFolder();
 
 private:
     tktest::TestDialogs* dialogs_ = nullptr;
@@ -170,7 +176,12 @@ void TestConnect::failedConnection_data() {
     QTest::newRow("Kalendo missing") << true << "" << 0 << 10 << kKLFailed;
     QTest::newRow("Kinemo missing") << false << "" << 0 << 1 << kKNFailed;
     QTest::newRow("both failed") << false << "" << 10 << 11 << kKNFailed;
-    QTest::newRow("unknown engine") << true << "[Connect]\r\nEngine=abc\r\n" << 0 << 10 << kKLFailed;
+    // The cause is named: the file, the key, the value and the values the program knows.
+    QTest::newRow("unknown engine") << true << "[Connect]\r\nEngine=abc\r\n"
+                                    << 0 << 10
+                                    << kKLFailed +
+                                           "\r\n\r\nSoubor %INI%, sekce [Connect], klíč Engine: "
+                                           "neznámá hodnota \"abc\".\r\nZnámé hodnoty: sqlite, mssql, pgsql.";
     QTest::newRow("no SQL Server") << false << "[Connect]\r\nEngine=mssql\r\nDataSource=127.0.0.1,1\r\n"
                                    << 0 << 1 << kKNFailed;
 }
@@ -193,7 +204,8 @@ void TestConnect::failedConnection() {
         PripojKN(dm, chyby, folder.ini(), &main);
 
     QCOMPARE(chyby, counterAfter);
-    QCOMPARE(dialogs_->texts(), QStringList{message});
+    QCOMPARE(dialogs_->texts(), QStringList{message.replace(QStringLiteral("%INI%"),
+                                                            QDir::toNativeSeparators(folder.iniPath()))});
     QCOMPARE(dialogs_->shown().front().icon, tk::MessageIcon::Error);
     QVERIFY(!waitWindowLeft());
     QCOMPARE(waiter_->seen.value(0),
@@ -281,6 +293,64 @@ void TestConnect::alreadyOpenStaysAsItIs() {
     QCOMPARE(IdPc, QStringLiteral("??"));
     QCOMPARE(waiter_->seen, QStringList{QStringLiteral("Čekejte prosím na KL")});
     QVERIFY(!waitWindowLeft());
+}
+
+void TestConnect::relativeDataSourceIsTheProgramsFolder() {
+    if (tktest::onServer())
+        QSKIP("a server's Data Source names the server, not a folder (see connectionString)");
+    ProgramFolder folder;
+    // The database lies in the program's folder under the relative name.
+    {
+        const QString data = folder.slozkaProgramu() + QStringLiteral("databaze");
+        folder.writeIni(QStringLiteral("[Connect]\r\nDataSource=") + data + QStringLiteral("\r\n"));
+        folder.createKalendo(1);
+        folder.writeIni(QStringLiteral("[Connect]\r\nDataSource=databaze\r\n"));
+    }
+    // Started from another folder, the station finds the same database.
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    TDmKL dm(folder.slozkaProgramu());
+    int chyby = 0;
+    PripojKL(dm, chyby, folder.ini());
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(dialogs_->texts(), QStringList());
+    QCOMPARE(chyby, 0);
+    QCOMPARE(tk::ConnectionPieces::value(dm.SpojeniKL->connectionString(), QStringLiteral("Data Source")),
+             folder.slozkaProgramu() + QStringLiteral("databaze"));
+    QVERIFY(!QFileInfo::exists(elsewhere.path() + QStringLiteral("/databaze")));
+}
+
+void TestConnect::onlySqliteTakesTheDataSourceAsAFolder_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("dataSource");
+    QTest::addColumn<QString>("expected"); // %PROGRAM% stands for the program's folder
+    QTest::newRow("SQLite folder") << "sqlite"
+                                   << "databaze"
+                                   << "%PROGRAM%databaze";
+    QTest::newRow("SQL Server instance") << "mssql"
+                                         << "SRV\\SQL2"
+                                         << "SRV\\SQL2";
+    QTest::newRow("PostgreSQL host and port") << "pgsql"
+                                              << "db.klinika:5433"
+                                              << "db.klinika:5433";
+    QTest::newRow("PostgreSQL host") << "pgsql"
+                                     << "db.klinika"
+                                     << "db.klinika";
+}
+
+void TestConnect::onlySqliteTakesTheDataSourceAsAFolder() {
+    QFETCH(QString, engine);
+    QFETCH(QString, dataSource);
+    QFETCH(QString, expected);
+    ProgramFolder folder;
+    folder.writeRawIni(QStringLiteral("[Connect]\r\nEngine=%1\r\nDataSource=%2\r\n").arg(engine, dataSource));
+    const tk::IniFile settings = folder.ini();
+    const QString text = RetezecPripojeni(settings, QStringLiteral("Kalendo"),
+                                          VychoziDataSource(engine, folder.slozkaProgramu()),
+                                          SlozkaRelativnichCest(KLEngine(settings), folder.slozkaProgramu()));
+    QCOMPARE(tk::ConnectionPieces::value(text, QStringLiteral("Data Source")),
+             expected.replace(QStringLiteral("%PROGRAM%"), folder.slozkaProgramu()));
 }
 
 QTEST_MAIN(TestConnect)

@@ -78,9 +78,9 @@ private:
         TFoKL& w = program_->w();
         if (c == QLatin1String("day")) {
             den_ = QDate::fromString(a.value(2), QStringLiteral("yyyy-MM-dd"));
-            w.NastavDatum(den_);
-            w.EdVObj->setText(a.value(1));
-            w.LbVNazObj->setText(a.value(3));
+            w.GBObdobi->NastavDatum(den_);
+            w.GBObdobi->EdVObj->setText(a.value(1));
+            w.GBObdobi->LbVNazObj->setText(a.value(3));
             w.NastavRezervaci();
             w.ObnovVyber();
             return QStringLiteral("rows=%1").arg(DmKL->QReserve->recordCount());
@@ -88,7 +88,7 @@ private:
         if (c == QLatin1String("edit")) {
             if (!DmKL->QReserve->locate(QStringLiteral("DatumCas"), cas(a.value(1))))
                 return QStringLiteral("norow");
-            w.Navigator->click(tk::DBNavigator::Edit);
+            w.PSeznam->Navigator->click(tk::DBNavigator::Edit);
             return QStringLiteral("ok");
         }
         if (c == QLatin1String("client")) {
@@ -97,15 +97,15 @@ private:
             return QStringLiteral("ok");
         }
         if (c == QLatin1String("post")) {
-            w.Navigator->click(tk::DBNavigator::Post);
+            w.PSeznam->Navigator->click(tk::DBNavigator::Post);
             return QStringLiteral("ok");
         }
         if (c == QLatin1String("cancel")) {
-            w.Navigator->click(tk::DBNavigator::Cancel);
+            w.PSeznam->Navigator->click(tk::DBNavigator::Cancel);
             return QStringLiteral("ok");
         }
         if (c == QLatin1String("refresh")) {
-            w.Navigator->click(tk::DBNavigator::Refresh);
+            w.PSeznam->Navigator->click(tk::DBNavigator::Refresh);
             return QStringLiteral("rows=%1").arg(DmKL->QReserve->recordCount());
         }
         if (c == QLatin1String("row")) {
@@ -115,7 +115,7 @@ private:
         }
         if (c == QLatin1String("found")) {
             // What the universal button does in its mode "Nový D": found the day, then refresh.
-            if (tk::guard([&] { w.ZalozNovyDen(); }))
+            if (tk::guard([&] { w.PSeznam->ZalozNovyDen(); }))
                 w.ObnovVyber();
             return QStringLiteral("rows=%1").arg(DmKL->QReserve->recordCount());
         }
@@ -126,7 +126,8 @@ private:
             QStringList rows;
             for (q.first(); !q.eof(); q.next())
                 rows << DmKL->QBlokResObjekt->asString().trimmed() + QLatin1Char('/') +
-                            tk::toDate(DmKL->QBlokResDatum->asDateTime()).toString(QStringLiteral("yyyyMMdd")) +
+                            tk::toDate(DmKL->QBlokResDatum->asDateTime())
+                                .toString(QStringLiteral("yyyyMMdd")) +
                             QLatin1Char('/') + DmKL->QBlokResIdPC->asString();
             return QStringLiteral("locks=") + rows.join(QLatin1Char(','));
         }
@@ -144,7 +145,7 @@ private:
         if (c == QLatin1String("take")) {
             const QDate d = QDate::fromString(a.value(2), QStringLiteral("yyyy-MM-dd"));
             return ZamkniDenPracoviste(*DmKL->SpojeniKL, a.value(1), d, IdPc) ? QStringLiteral("won")
-                                                                               : QStringLiteral("lost");
+                                                                              : QStringLiteral("lost");
         }
         return QStringLiteral("unknown");
     }

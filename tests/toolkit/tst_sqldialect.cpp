@@ -132,8 +132,9 @@ private Q_SLOTS:
         QFETCH(bool, fromToday);
         tktest::TempDatabase db;
         const SqlDialect& d = db.connection().dialect();
-        for (const QString& s : d.createTable(QStringLiteral("R"), {{QStringLiteral("DatumCas"),
-                                                                     QStringLiteral("datetime"), false, 0, {}}}))
+        for (const QString& s :
+             d.createTable(QStringLiteral("R"),
+                           {{QStringLiteral("DatumCas"), QStringLiteral("datetime"), false, 0, {}}}))
             db.exec(s);
         db.exec(QStringLiteral("insert into R values ('%1')").arg(stamp));
         const QDate wed(2026, 12, 9);
@@ -160,16 +161,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("condition");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("empty name = blank") << "varchar(30)" << "" << "= ' '" << true;
-        QTest::newRow("empty name <> blank") << "varchar(30)" << "" << "<> ' '" << false;
-        QTest::newRow("name <> blank") << "varchar(30)" << "Novák" << "<> ' '" << true;
-        QTest::newRow("blank after the value") << "varchar(10)" << "123 " << "= '123'" << true;
-        QTest::newRow("blank before the value") << "varchar(10)" << " 123" << "= '123'" << false;
-        QTest::newRow("marker code in list") << "varchar(10)" << "1 " << "in ('1','2')" << true;
-        QTest::newRow("not in list") << "varchar(10)" << "11" << "not in ('1','2')" << true;
-        QTest::newRow("short code in char(5)") << "char(5)" << "001" << "= '001'" << true;
-        QTest::newRow("char(5) = blank") << "char(5)" << "" << "= ' '" << true;
-        QTest::newRow("case counts") << "varchar(10)" << "abc" << "= 'ABC'" << false;
+        QTest::newRow("empty name = blank") << "varchar(30)"
+                                            << ""
+                                            << "= ' '" << true;
+        QTest::newRow("empty name <> blank") << "varchar(30)"
+                                             << ""
+                                             << "<> ' '" << false;
+        QTest::newRow("name <> blank") << "varchar(30)"
+                                       << "Novák"
+                                       << "<> ' '" << true;
+        QTest::newRow("blank after the value") << "varchar(10)"
+                                               << "123 "
+                                               << "= '123'" << true;
+        QTest::newRow("blank before the value") << "varchar(10)"
+                                                << " 123"
+                                                << "= '123'" << false;
+        QTest::newRow("marker code in list") << "varchar(10)"
+                                             << "1 "
+                                             << "in ('1','2')" << true;
+        QTest::newRow("not in list") << "varchar(10)"
+                                     << "11"
+                                     << "not in ('1','2')" << true;
+        QTest::newRow("short code in char(5)") << "char(5)"
+                                               << "001"
+                                               << "= '001'" << true;
+        QTest::newRow("char(5) = blank") << "char(5)"
+                                         << ""
+                                         << "= ' '" << true;
+        QTest::newRow("case counts") << "varchar(10)"
+                                     << "abc"
+                                     << "= 'ABC'" << false;
     }
 
     void comparisonIgnoresTrailingBlanks() {
@@ -178,11 +199,12 @@ private Q_SLOTS:
         QFETCH(QString, condition);
         QFETCH(bool, matches);
         tktest::TempDatabase db;
-        for (const QString& s :
-             db.connection().dialect().createTable(QStringLiteral("R"), {{QStringLiteral("A"), type, false, 0, {}}}))
+        for (const QString& s : db.connection().dialect().createTable(
+                 QStringLiteral("R"), {{QStringLiteral("A"), type, false, 0, {}}}))
             db.exec(s);
         db.exec(QStringLiteral("insert into R (A) values ('%1')").arg(stored));
-        QCOMPARE(db.scalar(QStringLiteral("select count(*) from R where A ") + condition).toInt(), matches ? 1 : 0);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from R where A ") + condition).toInt(),
+                 matches ? 1 : 0);
     }
 
     // The day, week, year and from-today tests can be answered from an index on the column.
@@ -198,20 +220,23 @@ private Q_SLOTS:
         QFETCH(QString, construct);
         tktest::TempDatabase db;
         const SqlDialect& d = db.connection().dialect();
-        if (d.createIndex(QStringLiteral("Ix"), QStringLiteral("R"), {QStringLiteral("DatumCas")}, false).isEmpty())
+        if (d.createIndex(QStringLiteral("Ix"), QStringLiteral("R"), {QStringLiteral("DatumCas")}, false)
+                .isEmpty())
             QSKIP("SQL Server keeps the layout its installations already have");
-        for (const QString& s : d.createTable(QStringLiteral("R"), {{QStringLiteral("DatumCas"),
-                                                                     QStringLiteral("datetime"), false, 0, {}}}))
+        for (const QString& s :
+             d.createTable(QStringLiteral("R"),
+                           {{QStringLiteral("DatumCas"), QStringLiteral("datetime"), false, 0, {}}}))
             db.exec(s);
-        for (const QString& s : d.createIndex(QStringLiteral("IxR"), QStringLiteral("R"), {QStringLiteral("DatumCas")}, false))
+        for (const QString& s :
+             d.createIndex(QStringLiteral("IxR"), QStringLiteral("R"), {QStringLiteral("DatumCas")}, false))
             db.exec(s);
         const QDate wed(2026, 12, 9);
         QString where;
         if (construct == QLatin1String("day"))
             where = d.dayEquals(QStringLiteral("DatumCas"), wed);
         else if (construct == QLatin1String("week"))
-            where = QStringLiteral("DatumCas>") + d.dateShifted(wed, 1, 3) + QStringLiteral(" and DatumCas<") +
-                    d.dateShifted(wed, 8, 3);
+            where = QStringLiteral("DatumCas>") + d.dateShifted(wed, 1, 3) +
+                    QStringLiteral(" and DatumCas<") + d.dateShifted(wed, 8, 3);
         else if (construct == QLatin1String("year"))
             where = d.yearEquals(QStringLiteral("DatumCas"), 2026);
         else
@@ -246,7 +271,8 @@ private Q_SLOTS:
 
     void sqliteCatalogueStatements() {
         if (tktest::onServer())
-            QSKIP("the catalogues of SQLite are files in a folder; serverCatalogueStatements covers the server");
+            QSKIP("the catalogues of SQLite are files in a folder; serverCatalogueStatements covers the "
+                  "server");
         QTemporaryDir dir;
         Connection master(QStringLiteral("m"));
         master.setEngine(makeEngine(QStringLiteral("sqlite")));
@@ -293,9 +319,10 @@ private Q_SLOTS:
             master.setConnectionString(tktest::testConnectionString({}, prefix, QStringLiteral("master")));
             master.open();
             master.execute(QStringLiteral("use master"));
-            master.execute(
-                QStringLiteral("create database Kalendo on (name='Kalendo', filename='x')\r\nlog on (name='y')"));
-            QVERIFY_THROWS_EXCEPTION(DatabaseError, master.execute(QStringLiteral("create database Kalendo")));
+            master.execute(QStringLiteral(
+                "create database Kalendo on (name='Kalendo', filename='x')\r\nlog on (name='y')"));
+            QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                     master.execute(QStringLiteral("create database Kalendo")));
             master.execute(QStringLiteral("use Kalendo"));
             master.execute(QStringLiteral("create table VerDatP (VerDatP int)"));
             master.execute(QStringLiteral("alter authorization on database::Kalendo to resv"));
@@ -349,6 +376,22 @@ private Q_SLOTS:
         }));
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from T1")).toInt(), 0);
         db.connection().inTransaction([&] { db.exec(QStringLiteral("insert into T1 values (1)")); });
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from T1")).toInt(), 1);
+    }
+
+    void aNestedTransactionIsRefusedAndTheOuterOneRollsBack() {
+        tktest::TempDatabase db;
+        db.exec(QStringLiteral("create table T1 (A int)"));
+        bool innerRan = false;
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.connection().inTransaction([&] {
+            db.exec(QStringLiteral("insert into T1 values (1)"));
+            db.connection().inTransaction([&] { innerRan = true; });
+        }));
+        QVERIFY(!innerRan);
+        QVERIFY(!db.connection().isInTransaction());
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from T1")).toInt(), 0);
+        // The connection is usable for the next transaction.
+        db.connection().inTransaction([&] { db.exec(QStringLiteral("insert into T1 values (2)")); });
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from T1")).toInt(), 1);
     }
 };

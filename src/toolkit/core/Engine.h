@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -78,7 +79,8 @@ public:
     virtual bool isBroken(const QSqlDatabase&) const { return false; }
     // The text of a failed statement as the user sees it; a lost link says so first (and is then opened
     // again by the connection's next use).
-    virtual QString failureText(const QSqlDatabase& db, const QSqlError& error, const QString& serverText) const;
+    virtual QString failureText(const QSqlDatabase& db, const QSqlError& error,
+                                const QString& serverText) const;
     // Maintenance of a whole database. Engines that do not have one throw DatabaseError.
     //
     // A consistent copy of the database `catalog` that `db` is connected to, written to `file` (replacing
@@ -94,6 +96,7 @@ public:
 
 // "sqlite" (also for an empty name), "mssql" or "pgsql"; nullptr for any other name.
 std::unique_ptr<Engine> makeEngine(const QString& name);
+QStringList engineNames(); // the names makeEngine knows
 
 // The message that heads the text of every failure on a lost link to the server.
 QString lostConnectionText();
