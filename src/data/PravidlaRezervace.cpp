@@ -57,8 +57,7 @@ void TDmKL::ZamkniDen() {
     const Vyber& v = aktualniVyber();
     if (!ZamkniDenPracoviste(*SpojeniKL, v.objKod, v.datum, IdPc)) {
         tk::dialogs().message(kZamceno, tk::MessageIcon::Warning);
-        RezimProhlizeni();
-        tk::abort();
+        tk::abort(); // the rule that asked puts the list back into browsing
     }
     zamekDrzen_ = true;
     zamekObjekt_ = v.objKod;
@@ -83,28 +82,36 @@ void TDmKL::OdemkniDen() {
 }
 
 void TDmKL::QReserveBeforeEdit(tk::Dataset& ds) {
-    const Vyber& v = aktualniVyber();
-    RezimUpravy();
-    const int n = ds.recNo();
-    const int N = ds.recordCount();
-    const TDateTime den = tk::fromDate(v.datum);
-    if (n != 1 && n != N) {
-        KonecPredchozi = konecRadku(ds, n - 1, QReserveDatumCas, QReserveDoba);
-        ZacatekNasledujici = ds.rowValue(n + 1, *QReserveDatumCas).toDouble();
-    } else if (n == 1 && N > 1) {
-        KonecPredchozi = den;
-        ZacatekNasledujici = ds.rowValue(2, *QReserveDatumCas).toDouble();
-    } else if (n == N && N > 1) {
-        KonecPredchozi = konecRadku(ds, N - 1, QReserveDatumCas, QReserveDoba);
-        ZacatekNasledujici = den + tk::encodeTime(23, 59);
-    } else if (!GenerovaniDne) {
-        // The only row of the day: the whole day is free around it (bounds left over from an earlier edit,
-        // or none at all after the start, would make it impossible to post).
-        KonecPredchozi = den;
-        ZacatekNasledujici = den + tk::encodeTime(23, 59);
+    // A rule that fails once the list is put into editing (a lost server link in the re-read or the lock)
+    // puts it back into browsing: the navigator would otherwise keep offering only Post and Cancel, and
+    // the next Edit would silently do nothing.
+    try {
+        const Vyber& v = aktualniVyber();
+        RezimUpravy();
+        const int n = ds.recNo();
+        const int N = ds.recordCount();
+        const TDateTime den = tk::fromDate(v.datum);
+        if (n != 1 && n != N) {
+            KonecPredchozi = konecRadku(ds, n - 1, QReserveDatumCas, QReserveDoba);
+            ZacatekNasledujici = ds.rowValue(n + 1, *QReserveDatumCas).toDouble();
+        } else if (n == 1 && N > 1) {
+            KonecPredchozi = den;
+            ZacatekNasledujici = ds.rowValue(2, *QReserveDatumCas).toDouble();
+        } else if (n == N && N > 1) {
+            KonecPredchozi = konecRadku(ds, N - 1, QReserveDatumCas, QReserveDoba);
+            ZacatekNasledujici = den + tk::encodeTime(23, 59);
+        } else if (!GenerovaniDne) {
+            // The only row of the day: the whole day is free around it (bounds left over from an earlier
+            // edit, or none at all after the start, would make it impossible to post).
+            KonecPredchozi = den;
+            ZacatekNasledujici = den + tk::encodeTime(23, 59);
+        }
+        ZamkniDen();
+        Q_EMIT fokusPole(QStringLiteral("DatumCas"));
+    } catch (...) {
+        RezimProhlizeni();
+        throw;
     }
-    ZamkniDen();
-    Q_EMIT fokusPole(QStringLiteral("DatumCas"));
 }
 
 void TDmKL::QReserveAfterEdit(tk::Dataset&) {
@@ -115,37 +122,41 @@ void TDmKL::QReserveAfterEdit(tk::Dataset&) {
 }
 
 void TDmKL::QReserveBeforeInsert(tk::Dataset& ds) {
-    const Vyber& v = aktualniVyber();
-    RezimUpravy();
-    if (ds.isEmpty() && !GenerovaniDne) {
-        tk::dialogs().message(
-            QStringLiteral("Před vložením nové rezervace je nutné\r\nzaložit nový pracovní den "
-                           "tlačítkem \"Nový\"."),
-            tk::MessageIcon::Warning);
-        RezimProhlizeni();
-        tk::abort();
-    }
-    if (ds.recNo() == 1 && ds.recordCount() > 1 && !GenerovaniDne) {
-        tk::dialogs().message(
-            QStringLiteral("Nová rezervace se vkládá vždy před vybranou.\r\nZačátek pracovního dne "
-                           "můžete posunout ručně."),
-            tk::MessageIcon::Warning);
-        RezimProhlizeni();
-        tk::abort();
-    }
-    if (!GenerovaniDne) {
-        const int n = ds.recNo();
-        if (ds.recordCount() > 1) {
-            KonecPredchozi = konecRadku(ds, n - 1, QReserveDatumCas, QReserveDoba);
-            ZacatekNasledujici = ds.rowValue(n, *QReserveDatumCas).toDouble();
-        } else {
-            // Before the only row: from midnight up to its start.
-            KonecPredchozi = tk::fromDate(v.datum);
-            ZacatekNasledujici = ds.rowValue(n, *QReserveDatumCas).toDouble();
+    // As before an edit: a failure puts the list back into browsing.
+    try {
+        const Vyber& v = aktualniVyber();
+        RezimUpravy();
+        if (ds.isEmpty() && !GenerovaniDne) {
+            tk::dialogs().message(
+                QStringLiteral("Před vložením nové rezervace je nutné\r\nzaložit nový pracovní den "
+                               "tlačítkem \"Nový\"."),
+                tk::MessageIcon::Warning);
+            tk::abort();
         }
-        Q_EMIT fokusPole(QStringLiteral("DatumCas"));
+        if (ds.recNo() == 1 && ds.recordCount() > 1 && !GenerovaniDne) {
+            tk::dialogs().message(
+                QStringLiteral("Nová rezervace se vkládá vždy před vybranou.\r\nZačátek pracovního dne "
+                               "můžete posunout ručně."),
+                tk::MessageIcon::Warning);
+            tk::abort();
+        }
+        if (!GenerovaniDne) {
+            const int n = ds.recNo();
+            if (ds.recordCount() > 1) {
+                KonecPredchozi = konecRadku(ds, n - 1, QReserveDatumCas, QReserveDoba);
+                ZacatekNasledujici = ds.rowValue(n, *QReserveDatumCas).toDouble();
+            } else {
+                // Before the only row: from midnight up to its start.
+                KonecPredchozi = tk::fromDate(v.datum);
+                ZacatekNasledujici = ds.rowValue(n, *QReserveDatumCas).toDouble();
+            }
+            Q_EMIT fokusPole(QStringLiteral("DatumCas"));
+        }
+        ZamkniDen();
+    } catch (...) {
+        RezimProhlizeni();
+        throw;
     }
-    ZamkniDen();
 }
 
 void TDmKL::QReserveAfterInsert(tk::Dataset&) {

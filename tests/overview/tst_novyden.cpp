@@ -1,4 +1,5 @@
 #include "PrehledProgram.h"
+#include "data/ZamekDne.h"
 #include "support/tk_TestEngine.h"
 
 #include <QtTest>
@@ -163,20 +164,42 @@ private Q_SLOTS:
         QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve")).toInt(), 1);
     }
 
+    // Another station holds the workplace-day (it is founding it this moment, or its lock was left by a
+    // station that died): the day is not written, and the lock message says why.
+    void refusedWhileAnotherStationHoldsTheDay() {
+        Prehled t;
+        t.pracovisteDen(QStringLiteral("00001"), dnes());
+        QVERIFY(
+            ZamkniDenPracoviste(*DmKL->SpojeniKL, QStringLiteral("00001"), dnes(), QStringLiteral("JINA")));
+        dialogs->clear();
+        QVERIFY(!tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
+        QCOMPARE(dialogs->texts(), QStringList{ZpravaZamceno()});
+        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve")).toInt(), 0);
+        // The other station's lock stays; once it is gone the day is founded.
+        QCOMPARE(t.zamky(), 1);
+        OdemkniDenPracoviste(*DmKL->SpojeniKL, QStringLiteral("00001"), dnes(), QStringLiteral("JINA"));
+        t.w().ObnovVyber();
+        QVERIFY(tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
+        QVERIFY(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve")).toInt() > 0);
+        QCOMPARE(t.zamky(), 0);
+    }
+
     void aFailurePartWayLeavesNoRowsOfTheDay() {
         Prehled t;
         t.pracovisteDen(QStringLiteral("00001"), dnes());
         if (tktest::onServer()) {
-            execKL(*DmKL, QStringLiteral("create function porucha() returns trigger language plpgsql as $$ begin "
-                                         "if new.DatumCas='%1' then raise exception 'disk full'; end if; "
-                                         "return new; end $$")
-                              .arg(stamp(dnes(), 14, 0)));
+            execKL(*DmKL,
+                   QStringLiteral("create function porucha() returns trigger language plpgsql as $$ begin "
+                                  "if new.DatumCas='%1' then raise exception 'disk full'; end if; "
+                                  "return new; end $$")
+                       .arg(stamp(dnes(), 14, 0)));
             execKL(*DmKL, QStringLiteral("create trigger Porucha before insert on Reserve for each row "
                                          "execute function porucha()"));
         } else {
-            execKL(*DmKL, QStringLiteral("create trigger Porucha before insert on Reserve when new.DatumCas='%1' "
-                                         "begin select raise(abort,'disk full'); end")
-                              .arg(stamp(dnes(), 14, 0)));
+            execKL(*DmKL,
+                   QStringLiteral("create trigger Porucha before insert on Reserve when new.DatumCas='%1' "
+                                  "begin select raise(abort,'disk full'); end")
+                       .arg(stamp(dnes(), 14, 0)));
         }
         dialogs->clear();
         QVERIFY(!tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));

@@ -2,6 +2,7 @@
 
 #include "app/KLConect.h"
 #include "data/ZamekDne.h"
+#include "support/tk_TestEngine.h"
 
 #include <QThread>
 #include <QtTest>
@@ -75,6 +76,49 @@ private Q_SLOTS:
                  0);
         QTest::mouseClick(t->w().PSeznam->RBZVolno, Qt::LeftButton);
         QCOMPARE(t->seznam(), (QStringList{"08:00 ", "08:00 ", "08:30 "}));
+    }
+
+    // A statement of the lock that fails (a lost server link, a full disk) is reported, and the list is
+    // back in browsing: the next Edit or Insert begins once the database works again.
+    void aFailedLockLeavesTheListReadyForTheNextAction_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("state");
+        QTest::newRow("edit") << int(N::Edit) << int(tk::DatasetState::Edit);
+        QTest::newRow("insert") << int(N::Insert) << int(tk::DatasetState::Insert);
+    }
+
+    void aFailedLockLeavesTheListReadyForTheNextAction() {
+        QFETCH(int, button);
+        QFETCH(int, state);
+        if (tktest::onServer()) {
+            execKL(*DmKL, QStringLiteral("create function porucha() returns trigger language plpgsql as $$ "
+                                         "begin raise exception 'disk full'; end $$"));
+            execKL(*DmKL, QStringLiteral("create trigger Porucha before insert on BlokRes for each row "
+                                         "execute function porucha()"));
+        } else {
+            execKL(*DmKL, QStringLiteral("create trigger Porucha before insert on BlokRes "
+                                         "begin select raise(abort,'disk full'); end"));
+        }
+        auto& nav = *t->w().PSeznam->Navigator;
+        const QList<N::Button> browsing = nav.visibleButtons();
+        q->setRecNo(2);
+        nav.click(N::Button(button));
+        QCOMPARE(dialogs->texts().size(), 1);
+        QVERIFY2(dialogs->last().contains(QStringLiteral("disk full")), qPrintable(dialogs->last()));
+        QCOMPARE(q->state(), tk::DatasetState::Browse);
+        QCOMPARE(nav.visibleButtons(), browsing);
+        QCOMPARE(t->zamky(), 0);
+
+        execKL(*DmKL, QStringLiteral("drop trigger Porucha") +
+                          (tktest::onServer() ? QStringLiteral(" on BlokRes") : QString()));
+        dialogs->clear();
+        q->setRecNo(2);
+        nav.click(N::Button(button));
+        QCOMPARE(dialogs->texts(), QStringList());
+        QCOMPARE(int(q->state()), state);
+        QCOMPARE(t->zamky(), 1);
+        nav.click(N::Cancel);
+        QCOMPARE(t->zamky(), 0);
     }
 
     void insertsThatAreRefused_data() {

@@ -227,7 +227,6 @@ private Q_SLOTS:
         // The test's own link died with the server too: its first use may report that once.
         tk::guard([&] { count(QStringLiteral("BlokRes")); });
         QCOMPARE(count(QStringLiteral("BlokRes")), 0);
-        QEXPECT_FAIL("", "known fault: after the outage the station's first Edit silently does not begin", Abort);
         QCOMPARE(b.ask(QStringLiteral("edit 09:00")), QStringLiteral("ok state=edit msg="));
         QCOMPARE(b.ask(QStringLiteral("client Novák Jan")), QStringLiteral("ok state=edit msg="));
         QCOMPARE(b.ask(QStringLiteral("post")), QStringLiteral("ok state=browse msg="));
