@@ -9,7 +9,7 @@ set -euo pipefail
 cmd=${1:?start, stop or restart}
 dir=${2:?cluster folder}
 
-bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
+bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1 || true)
 [ -n "$bin" ] || { echo "PostgreSQL server binaries not found" >&2; exit 1; }
 as_server=()
 if [ "$(id -u)" -eq 0 ]; then

@@ -77,10 +77,40 @@ class TestZaloha : public QObject {
         QVERIFY(w().isUnlocked());
     }
 
+    // Every row of the program's tables on the server, one line each, in a stable order.
+    QStringList obsahServeru() {
+        QStringList out;
+        for (const char* t :
+             {"VerDatP", "ParamP", "Objekt", "Svatek", "Pracov", "Pacienti", "BlokRes", "Reserve"}) {
+            QSqlQuery q(DmKL->SpojeniKL->database());
+            if (!q.exec(QStringLiteral("select * from %1 order by 1,2").arg(QLatin1String(t))))
+                continue;
+            while (q.next()) {
+                QStringList values{QLatin1String(t)};
+                for (int i = 0; i < q.record().count(); ++i)
+                    values << q.value(i).toString();
+                out << values.join(QLatin1Char('|'));
+            }
+        }
+        return out;
+    }
+    // The databases the restore makes beside the program's own while it works.
+    int pomocneDatabaze() {
+        return scalarKL(*DmKL, QStringLiteral("select count(*) from pg_database where datname like "
+                                              "current_database() || '\\_%'"))
+            .toInt();
+    }
+
 private Q_SLOTS:
     void init() {
-        if (tktest::onServer() && QByteArray(QTest::currentTestFunction()) != "sqlServerStatements")
-            QSKIP("backup and restore on PostgreSQL (pg_dump, pg_restore) are not built yet");
+        const QByteArray test(QTest::currentTestFunction());
+        const bool serverTest = test.startsWith("onTheServer");
+        const bool eitherEngine = test == "sqlServerStatements" || test == "theProposedNameAndCancel";
+        if (tktest::onServer() && !serverTest && !eitherEngine)
+            QSKIP(
+                "reads the SQLite database file; the server's backup has tests of its own (onTheServer...)");
+        if (!tktest::onServer() && serverTest)
+            QSKIP("the backup of a PostgreSQL server");
         dialogs = &tktest::installTestEnvironment();
         t = std::make_unique<Prehled>();
         QVERIFY(t->ok);
@@ -401,6 +431,82 @@ private Q_SLOTS:
         QVERIFY(!w().N3X->isVisible());
         QTest::keyClick(&w(), Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(w().N3X->isVisible());
+    }
+
+    // pg_dump's custom format through the same menu and messages; the restore replaces the database only
+    // once the backup has been restored beside it and checked.
+    void onTheServerARoundTripBringsBackTheBackedUpRows() {
+        zalozDenSRezervaci();
+        const QStringList zalozeno = obsahServeru();
+        QVERIFY(zalohuj(zaloha()));
+        QVERIFY(obsahSouboru(zaloha()).startsWith("PGDMP"));
+        QVERIFY(!QFileInfo::exists(zaloha() + QStringLiteral(".part")));
+        zarezervuj(3, QStringLiteral("535228123"), QStringLiteral("DVOŘÁK Petr"));
+        QVERIFY(obsahServeru() != zalozeno);
+
+        obnov(zaloha());
+        QCOMPARE(dialogs->texts().mid(2),
+                 (QStringList{QStringLiteral("Obnova dat byla provedena."), kSpustte}));
+        QCOMPARE(t->program->ended, 1);
+        restart();
+        QCOMPARE(pomocneDatabaze(), 0);
+        // The backup was made before its date was recorded.
+        QStringList obnoveno = obsahServeru();
+        QCOMPARE(obnoveno, zalozeno);
+        t->pracovisteDen(QStringLiteral("00001"), dnes());
+        const QStringList seznam = t->seznam();
+        QVERIFY(seznam.contains(QStringLiteral("08:00 NOVÁKOVÁ Jana")));
+        QVERIFY(!seznam.join(QLatin1Char(' ')).contains(QStringLiteral("DVOŘÁK")));
+        // Written to as before, its comparisons included: a free slot is found by its blank name.
+        zarezervuj(3, QStringLiteral("535228123"), QStringLiteral("DVOŘÁK Petr"));
+        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where JmenoPac=' '")).toInt(),
+                 scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where JmenoPac=''")).toInt());
+        QVERIFY(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where JmenoPac=' '")).toInt() >
+                0);
+    }
+
+    void onTheServerARestoreThatCannotBeDoneKeepsTheDatabase_data() {
+        QTest::addColumn<QString>("druh");
+        QTest::newRow("a text file") << "text";
+        QTest::newRow("a truncated backup") << "truncated";
+        QTest::newRow("an empty file") << "empty";
+        QTest::newRow("a backup of a newer version") << "newer";
+        QTest::newRow("another station still connected") << "station";
+    }
+
+    void onTheServerARestoreThatCannotBeDoneKeepsTheDatabase() {
+        QFETCH(QString, druh);
+        zalozDenSRezervaci();
+        mnohoRezervaci(*DmKL, dnes().addDays(-30), 500);
+        if (druh == QLatin1String("newer"))
+            execKL(*DmKL, QStringLiteral("update VerDatP set VerDatP=99"));
+        QVERIFY(zalohuj(zaloha()));
+        if (druh == QLatin1String("newer"))
+            execKL(*DmKL, QStringLiteral("update VerDatP set VerDatP=1"));
+        zarezervuj(3, QStringLiteral("535228123"), QStringLiteral("DVOŘÁK Petr"));
+        if (druh == QLatin1String("text")) {
+            zapisSoubor(zaloha(), "Toto je seznam klientů, ne záloha.\n");
+        } else if (druh == QLatin1String("truncated")) {
+            const QByteArray cela = obsahSouboru(zaloha());
+            zapisSoubor(zaloha(), cela.left(cela.size() / 2));
+        } else if (druh == QLatin1String("empty")) {
+            zapisSoubor(zaloha(), QByteArray());
+        }
+        tk::Connection stanice(QStringLiteral("JinaStanice"));
+        if (druh == QLatin1String("station")) {
+            stanice.setEngine(tk::makeEngine(tktest::testEngine()));
+            stanice.setConnectionString(DmKL->SpojeniKL->connectionString());
+            stanice.open();
+        }
+        const QStringList pred = obsahServeru();
+
+        obnov(zaloha());
+        QCOMPARE(dialogs->texts().mid(2), (QStringList{kNezdarila, kSpustte}));
+        QCOMPARE(t->program->ended, 1);
+        stanice.close();
+        restart();
+        QCOMPARE(obsahServeru(), pred);
+        QCOMPARE(pomocneDatabaze(), 0);
     }
 
     void sqlServerStatements_data() {

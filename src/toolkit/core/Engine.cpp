@@ -2,6 +2,7 @@
 
 #include "DateTime.h"
 #include "Errors.h"
+#include "PgTools.h"
 #include "SqlQuote.h"
 #include "SqliteBackup.h"
 
@@ -538,6 +539,17 @@ public:
             return false;
         auto* conn = *static_cast<PGconn* const*>(handle.constData());
         return conn && PQstatus(conn) == CONNECTION_BAD;
+    }
+
+    // The server's own tools, run on this computer against the server: the backup file is written and
+    // read here, not on the server's machine.
+    void backupDatabase(QSqlDatabase& db, const QString& catalog, const QString& file,
+                        const Progress& progress) override {
+        pgsql::dumpToFile(db, databaseOf(db, catalog), file, progress);
+    }
+
+    void restoreDatabase(QSqlDatabase& db, const RestoreRequest& request) override {
+        pgsql::restoreDatabase(db, databaseOf(db, request.catalog), request);
     }
 
     QString failureText(const QSqlDatabase& db, const QSqlError& error,

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Engine.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Whole-database work on a PostgreSQL server through the server's own tools, pg_dump and pg_restore in
+// their custom format, run with the login of the program's connection.
+namespace tk::pgsql {
+
+// A consistent copy of the database `database` (pg_dump takes one snapshot, whatever other stations write
+// meanwhile) into `file`, which is replaced only once the copy is complete.
+void dumpToFile(const QSqlDatabase& link, const QString& database, const QString& file,
+                const Progress& progress);
+
+// Replaces the database `database` by the backup `request.file`. `master` is connected to the server's
+// maintenance database. The backup is restored into a database of its own first and checked there
+// (request.check); only then does it take the place of the old database, which is dropped. A backup that
+// cannot be read or checked leaves the old database as it was.
+void restoreDatabase(QSqlDatabase& master, const QString& database, const RestoreRequest& request);
+
+} // namespace tk::pgsql
