@@ -117,9 +117,13 @@ void ProgramFolder::createKalendo(int version) {
 }
 
 void ProgramFolder::createKinemo() {
+    createKinemoIn(dataFolder(), prefix_);
+}
+
+void createKinemoIn(const QString& dataFolder, const QString& prefix) {
     tk::Connection c(QStringLiteral("KinemoFixture"));
     c.setEngine(tk::makeEngine(tktest::testEngine()));
-    c.setConnectionString(tktest::testConnectionString(dataFolder(), prefix_, QStringLiteral("master")));
+    c.setConnectionString(tktest::testConnectionString(dataFolder, prefix, QStringLiteral("master")));
     c.open();
     c.execute(QStringLiteral("create database Kinemo"));
     c.execute(QStringLiteral("use Kinemo"));

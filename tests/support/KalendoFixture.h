@@ -48,6 +48,10 @@ private:
     QString prefix_;
 };
 
+// The small Kinemo database of ProgramFolder::createKinemo, in a given folder of database files (on a
+// server: under the given database prefix).
+void createKinemoIn(const QString& dataFolder, const QString& prefix = QString());
+
 // A data module connected to the folder's Kalendo database (which must exist at version 1) with the
 // datasets opened as the start sequence opens them. The dialogs of the connection are cleared.
 std::unique_ptr<TDmKL> openKalendo(const ProgramFolder& folder);
