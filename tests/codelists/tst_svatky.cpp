@@ -2,6 +2,7 @@
 
 #include "codelists/FoSvatek.h"
 #include "data/Svatky.h"
+#include "support/tk_TestEngine.h"
 
 #include <QtTest>
 
@@ -148,9 +149,19 @@ private Q_SLOTS:
 
     void aFailedImportKeepsTheYearAsItWas() {
         // The server refuses one of the generated rows part-way through.
-        execKL(*DmKL, QStringLiteral(
-                          "create trigger Porucha before insert on Svatek when "
-                          "new.Nazev='Den české státnosti' begin select raise(abort,'porucha disku'); end"));
+        if (tktest::onServer()) {
+            execKL(*DmKL,
+                   QStringLiteral("create function porucha() returns trigger language plpgsql as $$ begin "
+                                  "if new.Nazev='Den české státnosti' then raise exception 'porucha disku'; "
+                                  "end if; return new; end $$"));
+            execKL(*DmKL, QStringLiteral("create trigger Porucha before insert on Svatek for each row "
+                                         "execute function porucha()"));
+        } else {
+            execKL(*DmKL,
+                   QStringLiteral(
+                       "create trigger Porucha before insert on Svatek when "
+                       "new.Nazev='Den české státnosti' begin select raise(abort,'porucha disku'); end"));
+        }
         TFoSvatek* o = okno(2024);
         QVERIFY(o);
         importuj(o, true);

@@ -109,10 +109,11 @@ private Q_SLOTS:
                  QStringLiteral("Vana/30/00"));
         QCOMPARE(scalarKL(*DmKL, QStringLiteral("select Prijmeni from Pracov where Kod='05'")).toString(),
                  QStringLiteral("Mala"));
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select strftime('%d.%m.%Y',DatNar) from Pacienti where "
-                                                "RC='7551011237'"))
-                     .toString(),
-                 QStringLiteral("01.01.1975"));
+        // The birth date 01.01.1975, asked for as a range that reads the same on every engine.
+        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Pacienti where RC='7551011237' and "
+                                                "DatNar>='1975-01-01' and DatNar<'1975-01-02'"))
+                     .toInt(),
+                 1);
         QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Svatek where Datum>='2026-01-01' and "
                                                 "Datum<'2027-01-01'"))
                      .toInt(),

@@ -38,6 +38,24 @@ inline HookWaiter& installHookWaiter() {
     return ref;
 }
 
+// Every row of the program's tables on an open database, one line each, ordered by `poradi`.
+inline QStringList radkyTabulek(const QSqlDatabase& db, const QString& poradi) {
+    QStringList out;
+    for (const char* t :
+         {"VerDatP", "ParamP", "Objekt", "Svatek", "Pracov", "Pacienti", "BlokRes", "Reserve"}) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select * from %1 order by %2").arg(QLatin1String(t), poradi)))
+            continue;
+        while (q.next()) {
+            QStringList values{QLatin1String(t)};
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.value(i).toString();
+            out << values.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
 // Every row of the program's tables, one line each, in a stable order; empty when the file does not
 // open as a database.
 inline QStringList obsahDatabaze(const QString& soubor) {
@@ -47,20 +65,8 @@ inline QStringList obsahDatabaze(const QString& soubor) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         db.setDatabaseName(soubor);
-        if (db.open()) {
-            for (const char* t :
-                 {"VerDatP", "ParamP", "Objekt", "Svatek", "Pracov", "Pacienti", "BlokRes", "Reserve"}) {
-                QSqlQuery q(db);
-                if (!q.exec(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(t))))
-                    continue;
-                while (q.next()) {
-                    QStringList values{QLatin1String(t)};
-                    for (int i = 0; i < q.record().count(); ++i)
-                        values << q.value(i).toString();
-                    out << values.join(QLatin1Char('|'));
-                }
-            }
-        }
+        if (db.open())
+            out = radkyTabulek(db, QStringLiteral("rowid"));
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

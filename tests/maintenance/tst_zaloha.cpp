@@ -78,22 +78,7 @@ class TestZaloha : public QObject {
     }
 
     // Every row of the program's tables on the server, one line each, in a stable order.
-    QStringList obsahServeru() {
-        QStringList out;
-        for (const char* t :
-             {"VerDatP", "ParamP", "Objekt", "Svatek", "Pracov", "Pacienti", "BlokRes", "Reserve"}) {
-            QSqlQuery q(DmKL->SpojeniKL->database());
-            if (!q.exec(QStringLiteral("select * from %1 order by 1,2").arg(QLatin1String(t))))
-                continue;
-            while (q.next()) {
-                QStringList values{QLatin1String(t)};
-                for (int i = 0; i < q.record().count(); ++i)
-                    values << q.value(i).toString();
-                out << values.join(QLatin1Char('|'));
-            }
-        }
-        return out;
-    }
+    QStringList obsahServeru() { return radkyTabulek(DmKL->SpojeniKL->database(), QStringLiteral("1,2")); }
     // The databases the restore makes beside the program's own while it works.
     int pomocneDatabaze() {
         return scalarKL(*DmKL, QStringLiteral("select count(*) from pg_database where datname like "
