@@ -1,4 +1,5 @@
 #include "KalendoFixture.h"
+#include "PdfText.h"
 
 #include "app/KLConect.h"
 #include "data/KLDataUp.h"
@@ -23,6 +24,7 @@ void clearDialogs() {
 
 ProgramFolder::ProgramFolder() : prefix_(tktest::uniquePrefix()) {
     QDir(dir_.path()).mkpath(QStringLiteral("Kalend"));
+<<<<<<< HEAD
     if (tktest::onServer())
         writeIni(QString());
 }
@@ -48,6 +50,10 @@ bool ProgramFolder::kalendoExists() const {
     QSqlQuery q(master.database());
     q.exec(QStringLiteral("select count(*) from pg_database where datname='%1kalendo'").arg(prefix_));
     return q.next() && q.value(0).toInt() == 1;
+=======
+    // The report project lies beside the program, as the build ships it.
+    copyReportProject(slozkaProgramu());
+>>>>>>> main
 }
 
 QString ProgramFolder::root() const {
