@@ -24,7 +24,8 @@ void clearDialogs() {
 
 ProgramFolder::ProgramFolder() : prefix_(tktest::uniquePrefix()) {
     QDir(dir_.path()).mkpath(QStringLiteral("Kalend"));
-<<<<<<< HEAD
+    // The report project lies beside the program, as the build ships it.
+    copyReportProject(slozkaProgramu());
     if (tktest::onServer())
         writeIni(QString());
 }
@@ -50,10 +51,6 @@ bool ProgramFolder::kalendoExists() const {
     QSqlQuery q(master.database());
     q.exec(QStringLiteral("select count(*) from pg_database where datname='%1kalendo'").arg(prefix_));
     return q.next() && q.value(0).toInt() == 1;
-=======
-    // The report project lies beside the program, as the build ships it.
-    copyReportProject(slozkaProgramu());
->>>>>>> main
 }
 
 QString ProgramFolder::root() const {

@@ -10,14 +10,9 @@
 namespace kltest {
 
 // A temporary installation: a program folder with a six-character name ("Kalend/") whose parent holds
-<<<<<<< HEAD
-// Kinemo.INI, and the SQLite database files in its subfolder data. On a test server (tk_TestEngine.h) the
-// settings file always points at the server with a database prefix of this folder's own, and the
-// folder's databases are removed from the server with it.
-=======
 // Kinemo.INI, and the SQLite database files in its subfolder data; the report project lies beside the
-// program.
->>>>>>> main
+// program. On a test server (tk_TestEngine.h) the settings file always points at the server with a database
+// prefix of this folder's own, and the folder's databases are removed from the server with it.
 class ProgramFolder {
 public:
     ProgramFolder();
