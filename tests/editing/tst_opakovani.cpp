@@ -207,9 +207,9 @@ private Q_SLOTS:
     void aFailureOnTheFifthDateKeepsTheFirstFour() {
         objednej(dnes(), kNovakova);
         // The server refuses every change on the fifth Thursday (14.1.2027).
-        execKL(*DmKL, QStringLiteral("create trigger Porucha before update on Reserve when "
-                                     "new.DatumCas>='2027-01-14' and new.DatumCas<'2027-01-15' "
-                                     "begin select raise(abort,'Porucha disku'); end"));
+        failOn(*DmKL, QStringLiteral("update"), QStringLiteral("Reserve"),
+               QStringLiteral("new.DatumCas>='2027-01-14' and new.DatumCas<'2027-01-15'"),
+               QStringLiteral("Porucha disku"));
         klikni(t->w().PSeznam->BbOpakovat);
         TFoOpakovat* o = otevreno();
         QVERIFY(o);

@@ -187,20 +187,8 @@ private Q_SLOTS:
     void aFailurePartWayLeavesNoRowsOfTheDay() {
         Prehled t;
         t.pracovisteDen(QStringLiteral("00001"), dnes());
-        if (tktest::onServer()) {
-            execKL(*DmKL,
-                   QStringLiteral("create function porucha() returns trigger language plpgsql as $$ begin "
-                                  "if new.DatumCas='%1' then raise exception 'disk full'; end if; "
-                                  "return new; end $$")
-                       .arg(stamp(dnes(), 14, 0)));
-            execKL(*DmKL, QStringLiteral("create trigger Porucha before insert on Reserve for each row "
-                                         "execute function porucha()"));
-        } else {
-            execKL(*DmKL,
-                   QStringLiteral("create trigger Porucha before insert on Reserve when new.DatumCas='%1' "
-                                  "begin select raise(abort,'disk full'); end")
-                       .arg(stamp(dnes(), 14, 0)));
-        }
+        failOn(*DmKL, QStringLiteral("insert"), QStringLiteral("Reserve"),
+               QStringLiteral("new.DatumCas='%1'").arg(stamp(dnes(), 14, 0)));
         dialogs->clear();
         QVERIFY(!tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
         QCOMPARE(dialogs->texts().size(), 1);

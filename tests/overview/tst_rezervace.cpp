@@ -90,15 +90,7 @@ private Q_SLOTS:
     void aFailedLockLeavesTheListReadyForTheNextAction() {
         QFETCH(int, button);
         QFETCH(int, state);
-        if (tktest::onServer()) {
-            execKL(*DmKL, QStringLiteral("create function porucha() returns trigger language plpgsql as $$ "
-                                         "begin raise exception 'disk full'; end $$"));
-            execKL(*DmKL, QStringLiteral("create trigger Porucha before insert on BlokRes for each row "
-                                         "execute function porucha()"));
-        } else {
-            execKL(*DmKL, QStringLiteral("create trigger Porucha before insert on BlokRes "
-                                         "begin select raise(abort,'disk full'); end"));
-        }
+        failOn(*DmKL, QStringLiteral("insert"), QStringLiteral("BlokRes"), QStringLiteral("1=1"));
         auto& nav = *t->w().PSeznam->Navigator;
         const QList<N::Button> browsing = nav.visibleButtons();
         q->setRecNo(2);

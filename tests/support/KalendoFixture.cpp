@@ -189,4 +189,20 @@ QVariant scalarKL(TDmKL& dm, const QString& query) {
     return v;
 }
 
+void failOn(TDmKL& dm, const QString& event, const QString& table, const QString& condition,
+            const QString& message) {
+    if (tktest::onServer()) {
+        execKL(dm, QStringLiteral("create function porucha() returns trigger language plpgsql as $$ begin "
+                                  "if %1 then raise exception '%2'; end if; return new; end $$")
+                       .arg(condition, message));
+        execKL(dm, QStringLiteral(
+                       "create trigger Porucha before %1 on %2 for each row execute function porucha()")
+                       .arg(event, table));
+    } else {
+        execKL(dm, QStringLiteral("create trigger Porucha before %1 on %2 when %3 "
+                                  "begin select raise(abort,'%4'); end")
+                       .arg(event, table, condition, message));
+    }
+}
+
 } // namespace kltest

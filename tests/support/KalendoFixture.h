@@ -64,4 +64,9 @@ void execKL(TDmKL& dm, const QString& statement);
 // The first column of the first row of a query on the own connection (through QPom).
 QVariant scalarKL(TDmKL& dm, const QString& query);
 
+// Makes the server refuse every `event` ("insert" or "update") on `table` whose new row meets `condition`
+// (an SQL condition on the columns of the new row, "1=1" for all), with `message`: a disk failure part way.
+void failOn(TDmKL& dm, const QString& event, const QString& table, const QString& condition,
+            const QString& message = QStringLiteral("disk full"));
+
 } // namespace kltest
