@@ -26,10 +26,11 @@ public:
         QDir(dir_.path()).mkpath(QStringLiteral("Kalend"));
         QFile ini(dir_.path() + QStringLiteral("/Kinemo.INI"));
         if (ini.open(QIODevice::WriteOnly)) {
-            const QString keys = tktest::onServer()
-                                     ? shared.serverKeys()
-                                     : QStringLiteral("DataSource=") + shared.dataFolder() + QStringLiteral("\r\n");
-            ini.write((QStringLiteral("[Connect]\r\n") + keys + QStringLiteral("IdPc=") + id + QStringLiteral("\r\n"))
+            const QString keys = tktest::onServer() ? shared.serverKeys()
+                                                    : QStringLiteral("DataSource=") + shared.dataFolder() +
+                                                          QStringLiteral("\r\n");
+            ini.write((QStringLiteral("[Connect]\r\n") + keys + QStringLiteral("IdPc=") + id +
+                       QStringLiteral("\r\n"))
                           .toUtf8());
         }
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -58,8 +59,10 @@ public:
     }
     QString ask(const QString& line) {
         send(line);
-        return answer();
+        last_ = answer();
+        return last_;
     }
+    const QString& last() const { return last_; }
     void kill() {
         process_.kill();
         process_.waitForFinished(10000);
@@ -68,6 +71,7 @@ public:
 private:
     QTemporaryDir dir_;
     QProcess process_;
+    QString last_;
 };
 
 QString msg(const QString& answer) {
@@ -106,20 +110,24 @@ private Q_SLOTS:
     // posts, the other's refresh shows the booking.
     void aLockedDayIsRefusedAndTheBookingArrives() {
         Stanice a(*folder, QStringLiteral("STAN-A")), b(*folder, QStringLiteral("STAN-B"));
-        QVERIFY(a.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")));
-        QVERIFY(b.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")));
-        QVERIFY(a.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=0")));
-        QVERIFY(a.ask(QStringLiteral("found")).startsWith(QLatin1String("rows=")));
-        QVERIFY(b.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=")));
+        QVERIFY2(a.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")), qPrintable(a.last()));
+        QVERIFY2(b.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")), qPrintable(b.last()));
+        QVERIFY2(a.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=0")),
+                 qPrintable(a.last()));
+        QVERIFY2(a.ask(QStringLiteral("found")).startsWith(QLatin1String("rows=")), qPrintable(a.last()));
+        QVERIFY2(b.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=")),
+                 qPrintable(b.last()));
 
         QCOMPARE(a.ask(QStringLiteral("edit 09:00")), QStringLiteral("ok state=edit msg="));
         QCOMPARE(b.ask(QStringLiteral("edit 09:00")), QStringLiteral("ok state=browse msg=") + kZamceno);
-        QVERIFY(b.ask(QStringLiteral("locks")).startsWith(QLatin1String("locks=00001/20261210/STAN-A ")));
+        QVERIFY2(b.ask(QStringLiteral("locks")).startsWith(QLatin1String("locks=00001/20261210/STAN-A ")),
+                 qPrintable(b.last()));
 
         QCOMPARE(a.ask(QStringLiteral("client Novák Jan")), QStringLiteral("ok state=edit msg="));
         QCOMPARE(a.ask(QStringLiteral("post")), QStringLiteral("ok state=browse msg="));
-        QVERIFY(b.ask(QStringLiteral("row 09:00")).startsWith(QLatin1String("name= ")));
-        QVERIFY(b.ask(QStringLiteral("refresh")).startsWith(QLatin1String("rows=")));
+        QVERIFY2(b.ask(QStringLiteral("row 09:00")).startsWith(QLatin1String("name= ")),
+                 qPrintable(b.last()));
+        QVERIFY2(b.ask(QStringLiteral("refresh")).startsWith(QLatin1String("rows=")), qPrintable(b.last()));
         QVERIFY(b.ask(QStringLiteral("row 09:00")).startsWith(QStringLiteral("name=Novák Jan ")));
         QCOMPARE(count(QStringLiteral("BlokRes")), 0);
         // Now the day is free for the second station.
@@ -142,7 +150,8 @@ private Q_SLOTS:
             int won = 0;
             for (auto& s : stanice) {
                 const QString a = s->answer();
-                QVERIFY2(a.startsWith(QLatin1String("won")) || a.startsWith(QLatin1String("lost")), qPrintable(a));
+                QVERIFY2(a.startsWith(QLatin1String("won")) || a.startsWith(QLatin1String("lost")),
+                         qPrintable(a));
                 won += a.startsWith(QLatin1String("won")) ? 1 : 0;
             }
             QCOMPARE(won, 1);
@@ -154,9 +163,10 @@ private Q_SLOTS:
     // Two stations found the same day at the same moment: one founded day, the other is told why not.
     void foundingTheSameDayAtOnceGivesOneDay() {
         Stanice a(*folder, QStringLiteral("STAN-A")), b(*folder, QStringLiteral("STAN-B"));
-        QVERIFY(a.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")));
-        QVERIFY(b.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")));
-        for (const QString& day : {QStringLiteral("2026-12-14"), QStringLiteral("2026-12-15"), QStringLiteral("2026-12-16")}) {
+        QVERIFY2(a.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")), qPrintable(a.last()));
+        QVERIFY2(b.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")), qPrintable(b.last()));
+        for (const QString& day :
+             {QStringLiteral("2026-12-14"), QStringLiteral("2026-12-15"), QStringLiteral("2026-12-16")}) {
             QVERIFY(a.ask(QStringLiteral("day 00001 %1 Vana").arg(day)).startsWith(QLatin1String("rows=0")));
             QVERIFY(b.ask(QStringLiteral("day 00001 %1 Vana").arg(day)).startsWith(QLatin1String("rows=0")));
             QCOMPARE(a.ask(QStringLiteral("sync found")), QStringLiteral("ready"));
@@ -170,8 +180,8 @@ private Q_SLOTS:
                     ++founded;
                     continue;
                 }
-                QVERIFY2(msg(ans) == kZamceno ||
-                             msg(ans).startsWith(QStringLiteral("Založení nového pracovního dne je možné jen pokud|")),
+                QVERIFY2(msg(ans) == kZamceno || msg(ans).startsWith(QStringLiteral(
+                                                     "Založení nového pracovního dne je možné jen pokud|")),
                          qPrintable(ans));
             }
             QCOMPARE(founded, 1);
@@ -186,20 +196,25 @@ private Q_SLOTS:
     // A station killed while editing leaves its lock row; removing it in the blocked-days list frees the day.
     void aKilledStationsLockIsRemovedByHand() {
         Stanice a(*folder, QStringLiteral("STAN-A")), b(*folder, QStringLiteral("STAN-B"));
-        QVERIFY(a.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")));
-        QVERIFY(b.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")));
-        QVERIFY(a.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=0")));
-        QVERIFY(a.ask(QStringLiteral("found")).startsWith(QLatin1String("rows=")));
+        QVERIFY2(a.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")), qPrintable(a.last()));
+        QVERIFY2(b.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")), qPrintable(b.last()));
+        QVERIFY2(a.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=0")),
+                 qPrintable(a.last()));
+        QVERIFY2(a.ask(QStringLiteral("found")).startsWith(QLatin1String("rows=")), qPrintable(a.last()));
         QCOMPARE(a.ask(QStringLiteral("edit 09:00")), QStringLiteral("ok state=edit msg="));
         a.kill();
 
-        QVERIFY(b.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=")));
-        QVERIFY(b.ask(QStringLiteral("locks")).startsWith(QLatin1String("locks=00001/20261210/STAN-A ")));
+        QVERIFY2(b.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=")),
+                 qPrintable(b.last()));
+        QVERIFY2(b.ask(QStringLiteral("locks")).startsWith(QLatin1String("locks=00001/20261210/STAN-A ")),
+                 qPrintable(b.last()));
         QCOMPARE(b.ask(QStringLiteral("edit 09:00")), QStringLiteral("ok state=browse msg=") + kZamceno);
-        QVERIFY(b.ask(QStringLiteral("unlock 00001")).startsWith(QLatin1String("deleted=1")));
+        QVERIFY2(b.ask(QStringLiteral("unlock 00001")).startsWith(QLatin1String("deleted=1")),
+                 qPrintable(b.last()));
         QCOMPARE(count(QStringLiteral("BlokRes")), 0);
         QCOMPARE(b.ask(QStringLiteral("edit 09:00")), QStringLiteral("ok state=edit msg="));
-        QVERIFY(b.ask(QStringLiteral("locks")).startsWith(QLatin1String("locks=00001/20261210/STAN-B ")));
+        QVERIFY2(b.ask(QStringLiteral("locks")).startsWith(QLatin1String("locks=00001/20261210/STAN-B ")),
+                 qPrintable(b.last()));
         QCOMPARE(b.ask(QStringLiteral("cancel")), QStringLiteral("ok state=browse msg="));
     }
 
@@ -213,13 +228,15 @@ private Q_SLOTS:
         if (script.isEmpty() || cluster.isEmpty())
             QSKIP("needs a cluster of tools/pgcluster.sh (KALENDO_TEST_PG_CLUSTER) to stop and start");
         Stanice b(*folder, QStringLiteral("STAN-B"));
-        QVERIFY(b.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")));
-        QVERIFY(b.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=0")));
-        QVERIFY(b.ask(QStringLiteral("found")).startsWith(QLatin1String("rows=")));
+        QVERIFY2(b.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")), qPrintable(b.last()));
+        QVERIFY2(b.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=0")),
+                 qPrintable(b.last()));
+        QVERIFY2(b.ask(QStringLiteral("found")).startsWith(QLatin1String("rows=")), qPrintable(b.last()));
 
         QCOMPARE(QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("stop"), cluster}), 0);
         const QString refused = b.ask(QStringLiteral("edit 09:00"));
-        const bool back = QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("restart"), cluster}) == 0;
+        const bool back =
+            QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("restart"), cluster}) == 0;
         QVERIFY(back);
         QVERIFY2(refused.startsWith(QLatin1String("ok state=browse msg=")), qPrintable(refused));
         QVERIFY2(msg(refused).startsWith(tk::lostConnectionText()), qPrintable(refused));

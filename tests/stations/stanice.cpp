@@ -7,9 +7,9 @@
 //   edit hh:mm | post | cancel | refresh   the navigator's buttons (edit on the row starting then)
 //   client TEXT                write a client's name into the row being edited
 //   row hh:mm                  the name in the list's row starting then
-//   found                      found the day as the universal button's mode "Nový D" does
-//   locks                      the lock rows as the blocked-days window reads them
-//   unlock OBJ                 delete the workplace's lock rows through that window's dataset
+//   found                      click the universal button in its mode "Nový D"
+//   locks                      the lock rows as the blocked-days window shows them
+//   unlock OBJ                 delete the workplace's lock rows in that window
 //   take OBJ yyyy-MM-dd        one attempt at the workplace-day's lock: "won" or "lost"
 //   sync COMMAND               answer "ready", wait for a line "go", then run COMMAND
 //   quit
@@ -17,8 +17,11 @@
 
 #include "app/FoKLProgram.h"
 #include "app/KLConect.h"
+#include "codelists/Ciselniky.h"
+#include "codelists/FoBlokRes.h"
 #include "data/ZamekDne.h"
 
+#include <QTest>
 #include <QTextStream>
 #include <cstdio>
 #include <iostream>
@@ -63,6 +66,16 @@ public:
     tktest::TestDialogs* dialogs_ = nullptr;
 
 private:
+    static TFoBlokRes* blokovane(TFoKL& w) {
+        // A window closed before is gone only once its deletion has run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w.N21BlokRes->trigger();
+        TFoBlokRes* o = w.Ciselniky->FoBlokRes;
+        o->show();
+        QCoreApplication::processEvents();
+        return o;
+    }
+
     tk::TDateTime cas(const QString& hhmm) const {
         const QTime t = QTime::fromString(hhmm, QStringLiteral("hh:mm"));
         return tk::fromDate(den_) + tk::encodeTime(t.hour(), t.minute());
@@ -114,32 +127,44 @@ private:
             return QStringLiteral("name=") + DmKL->QReserveJmenoPac->asString().trimmed();
         }
         if (c == QLatin1String("found")) {
-            // What the universal button does in its mode "Nový D": found the day, then refresh.
-            if (tk::guard([&] { w.PSeznam->ZalozNovyDen(); }))
-                w.ObnovVyber();
+            // The universal button in its mode "Nový D" founds the day and shows it.
+            if (w.PSeznam->BbTiskNovy->text() != QStringLiteral("Nový D"))
+                return QStringLiteral("button=") + w.PSeznam->BbTiskNovy->text();
+            QTest::mouseClick(w.PSeznam->BbTiskNovy, Qt::LeftButton);
             return QStringLiteral("rows=%1").arg(DmKL->QReserve->recordCount());
         }
         if (c == QLatin1String("locks")) {
-            tk::Dataset& q = *DmKL->QBlokRes;
-            q.close();
-            q.open();
+            // What the blocked-days window shows: workplace/day/station per line.
+            TFoBlokRes* o = blokovane(w);
             QStringList rows;
-            for (q.first(); !q.eof(); q.next())
-                rows << DmKL->QBlokResObjekt->asString().trimmed() + QLatin1Char('/') +
-                            tk::toDate(DmKL->QBlokResDatum->asDateTime())
+            for (int r = 0; r < o->DBGrid1->model()->rowCount(); ++r)
+                rows << o->DBGrid1->cellText(r, 0).trimmed() + QLatin1Char('/') +
+                            QDate::fromString(o->DBGrid1->cellText(r, 1).trimmed(),
+                                              QStringLiteral("d.M.yyyy"))
                                 .toString(QStringLiteral("yyyyMMdd")) +
-                            QLatin1Char('/') + DmKL->QBlokResIdPC->asString();
+                            QLatin1Char('/') + o->DBGrid1->cellText(r, 2).trimmed();
+            o->close();
             return QStringLiteral("locks=") + rows.join(QLatin1Char(','));
         }
         if (c == QLatin1String("unlock")) {
-            tk::Dataset& q = *DmKL->QBlokRes;
-            q.close();
-            q.open();
+            // Each lock of the workplace: its line clicked, Delete, the question answered yes.
+            TFoBlokRes* o = blokovane(w);
             int n = 0;
-            while (q.locate(QStringLiteral("Objekt"), a.value(1))) {
-                q.deleteRecord();
+            for (int r = 0; r < o->DBGrid1->model()->rowCount();) {
+                if (o->DBGrid1->cellText(r, 0).trimmed() != a.value(1)) {
+                    ++r;
+                    continue;
+                }
+                const int pred = o->DBGrid1->model()->rowCount();
+                const QRect line = o->DBGrid1->visualRect(o->DBGrid1->model()->index(r, 0));
+                QTest::mouseClick(o->DBGrid1->viewport(), Qt::LeftButton, {}, line.center());
+                dialogs_->answerNext(true);
+                QTest::mouseClick(o->Navigator->button(tk::DBNavigator::Delete), Qt::LeftButton);
+                if (o->DBGrid1->model()->rowCount() == pred)
+                    return QStringLiteral("notdeleted");
                 ++n;
             }
+            o->close();
             return QStringLiteral("deleted=%1").arg(n);
         }
         if (c == QLatin1String("take")) {
