@@ -118,5 +118,16 @@ void TDmKL::SestavSeznam(const Vyber& vyber, int rezim, tk::TDateTime now) {
     q.clearSql();
     for (const QString& line : sestavSeznamSql(vyber, rezim, SpojeniKL->dialect(), now))
         q.addSql(line);
+    // The record rules read the neighbours of a row in the writable workplace-day: that list is short and
+    // read whole; every other list is read-only and reads its rows as the grid shows them.
+    q.setFetchOnDemand(!vyber.zapisovatelny());
+    q.open();
+}
+
+void TDmKL::OtevriVsechnyRezervace() {
+    tk::Dataset& q = *QReserve;
+    q.close();
+    q.setSql(QStringLiteral("select * from Reserve order by IDRes"));
+    q.setFetchOnDemand(true);
     q.open();
 }

@@ -402,6 +402,117 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, ds->post());
         QCOMPARE(ds->state(), DatasetState::Edit);
     }
+
+    // ---- A long list read a block at a time
+
+    // 1000 items whose Pocet takes seven values, so that an order by Pocet alone has long runs of ties.
+    void fillLongList() {
+        db->exec(QStringLiteral("delete from Item"));
+        db->connection().inTransaction([&] {
+            for (int i = 1; i <= 1000; ++i)
+                db->exec(QStringLiteral("insert into Item (Kod,Nazev,Pocet) values ('%1','item%2',%3)")
+                             .arg(i, 5, 10, QLatin1Char('0'))
+                             .arg(i, 4, 10, QLatin1Char('0'))
+                             .arg(i % 7));
+        });
+    }
+
+    std::unique_ptr<Dataset> pagedItems(const QString& sql) {
+        auto d = std::make_unique<Dataset>(QStringLiteral("QDlouhy"));
+        d->setConnection(&db->connection());
+        d->setSql(sql);
+        d->addField(QStringLiteral("ID"), FieldType::AutoInc);
+        d->addField(QStringLiteral("Nazev"), FieldType::String, 30);
+        d->addField(QStringLiteral("Pocet"), FieldType::Integer);
+        d->addCalcField(QStringLiteral("Dvakrat"), FieldType::Integer);
+        d->calcFields = [](Dataset& x) {
+            x.fieldByName(QStringLiteral("Dvakrat"))
+                .setAsInteger(x.fieldByName(QStringLiteral("Pocet")).asInteger() * 2);
+        };
+        d->setFetchOnDemand(true);
+        d->open();
+        return d;
+    }
+
+    // Each row exactly once and in the statement's order, whichever end the rows are read from; only the
+    // blocks asked for are read, the end of the list without reading what lies before it.
+    void aPagedListHoldsEveryRowOnceInOrderFromEitherEnd() {
+        if (db->connection().dialect().limitOffset().isEmpty())
+            QSKIP("this engine is sent the statements unchanged and reads its lists whole");
+        fillLongList();
+        const QString sql =
+            QStringLiteral("select * from Item where Nazev<>'x order by Nazev' order by Pocet desc");
+        auto forward = pagedItems(sql);
+        QVERIFY(forward->isPaged());
+        QCOMPARE(forward->recordCount(), 1000);
+        QCOMPARE(forward->blocksRead(), 1);
+        auto backward = pagedItems(sql);
+        const Field& fid = forward->fieldByName(QStringLiteral("ID"));
+        QCOMPARE(backward->rowValue(1000, fid).isValid(), true);
+        QCOMPARE(backward->blocksRead(), 2); // the first at opening and the last one, nothing between
+
+        std::vector<int> there(1000), back(1000);
+        for (int i = 1000; i >= 1; --i)
+            back[size_t(i - 1)] = backward->rowValue(i, backward->fieldByName(QStringLiteral("ID"))).toInt();
+        QSet<int> seen;
+        int lastPocet = 7;
+        for (int i = 1; i <= 1000; ++i) {
+            there[size_t(i - 1)] = forward->rowValue(i, fid).toInt();
+            const int pocet = forward->rowValue(i, forward->fieldByName(QStringLiteral("Pocet"))).toInt();
+            QVERIFY2(pocet <= lastPocet, qPrintable(QString::number(i)));
+            lastPocet = pocet;
+            QCOMPARE(forward->rowValue(i, forward->fieldByName(QStringLiteral("Dvakrat"))).toInt(),
+                     pocet * 2);
+            seen.insert(there[size_t(i - 1)]);
+        }
+        QCOMPARE(seen.size(), 1000);
+        QCOMPARE(there, back);
+
+        // Navigation and the derived fields of the current row.
+        forward->last();
+        QCOMPARE(forward->recNo(), 1000);
+        QCOMPARE(forward->fieldByName(QStringLiteral("ID")).asInteger(), there.back());
+        forward->moveBy(-450);
+        QCOMPARE(forward->fieldByName(QStringLiteral("ID")).asInteger(), there[549]);
+        QCOMPARE(forward->fieldByName(QStringLiteral("Dvakrat")).asInteger(),
+                 forward->fieldByName(QStringLiteral("Pocet")).asInteger() * 2);
+        QVERIFY(forward->locate(QStringLiteral("Nazev"), QStringLiteral("item0777")));
+        QCOMPARE(forward->fieldByName(QStringLiteral("Nazev")).asString(), QStringLiteral("item0777"));
+        QCOMPARE(forward->fieldByName(QStringLiteral("ID")).asInteger(), there[size_t(forward->recNo() - 1)]);
+    }
+
+    // A paged list is only looked at: writing is refused and changes nothing; a refresh finds the current
+    // row again, and rows that went meanwhile leave empty rows instead of failing.
+    void aPagedListIsReadOnlyAndFollowsTheTable() {
+        if (db->connection().dialect().limitOffset().isEmpty())
+            QSKIP("this engine is sent the statements unchanged and reads its lists whole");
+        fillLongList();
+        auto d = pagedItems(QStringLiteral("select * from Item order by Nazev"));
+        d->setRecNo(450);
+        QCOMPARE(d->fieldByName(QStringLiteral("Nazev")).asString(), QStringLiteral("item0450"));
+        for (const auto& write :
+             std::vector<std::function<void()>>{[&] { d->edit(); }, [&] { d->insert(); },
+                                                [&] { d->append(); }, [&] { d->deleteRecord(); }}) {
+            try {
+                write();
+                QFAIL("a write was accepted");
+            } catch (const DatabaseError& e) {
+                QCOMPARE(e.message(), QStringLiteral("QDlouhy: seznam je jen pro čtení."));
+            }
+            QCOMPARE(d->state(), DatasetState::Browse);
+        }
+        QCOMPARE(countInDb(), 1000);
+
+        // Another station removes rows: the list counted before shows their places empty until refreshed.
+        db->exec(QStringLiteral("delete from Item where Nazev>'item0500' or Nazev<='item0010'"));
+        for (int i : {1000, 700, 1})
+            d->rowValue(i, d->fieldByName(QStringLiteral("Nazev")));
+        QCOMPARE(d->recordCount(), 1000);
+        d->requery();
+        QCOMPARE(d->recordCount(), 490);
+        QCOMPARE(d->fieldByName(QStringLiteral("Nazev")).asString(), QStringLiteral("item0450"));
+        QCOMPARE(d->recNo(), 440);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDataset)

@@ -119,15 +119,29 @@ void Dataset::run(const Handler& handler) {
 // ---- Reading
 
 void Dataset::fetch() {
+    rows_ = select(sqlText(), {});
+    computeAllCalcFields();
+}
+
+std::vector<Dataset::Row> Dataset::select(const QString& text, const QVariantList& binds) {
     if (!connection_ || !connection_->isOpen())
         throw DatabaseError(QStringLiteral("%1: spojení k databázi není otevřeno.").arg(name()));
     Engine* engine = connection_->engine();
     QSqlQuery q(connection_->database());
     q.setForwardOnly(true);
-    if (!q.exec(sqlText()))
+    bool ok = false;
+    if (binds.isEmpty()) {
+        ok = q.exec(text);
+    } else if ((ok = q.prepare(text))) {
+        for (const QVariant& b : binds)
+            q.addBindValue(b);
+        ok = q.exec();
+    }
+    if (!ok)
         throw DatabaseError(sqlError(q, connection_));
     const QSqlRecord rec = q.record();
-    if (fields_.empty() || dynamicFields_) {
+    // A paged list keeps the fields its first block defined: widgets hold them.
+    if (fields_.empty() || (dynamicFields_ && !paged_)) {
         fields_.clear();
         for (int i = 0; i < rec.count(); ++i)
             fields_.push_back(std::make_unique<Field>(this, rec.fieldName(i), engine->columnType(q, i), 0,
@@ -152,8 +166,135 @@ void Dataset::fetch() {
             r.values[size_t(slot)] = engine->fromDb(q.value(col), fields_[size_t(slot)]->type());
         rows.push_back(std::move(r));
     }
-    rows_ = std::move(rows);
-    computeAllCalcFields();
+    return rows;
+}
+
+// ---- Reading a long list a block at a time
+
+namespace {
+
+// The first word of an order term: the column.
+QString orderColumn(const QString& term) {
+    return term.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+}
+
+QString reversedTerm(const QString& term) {
+    static const QRegularExpression dir(QStringLiteral(R"(\s+(asc|desc)$)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const auto m = dir.match(term);
+    if (m.hasMatch() && m.captured(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0)
+        return term.left(m.capturedStart());
+    return (m.hasMatch() ? term.left(m.capturedStart()) : term) + QStringLiteral(" desc");
+}
+
+} // namespace
+
+void Dataset::openPaged() {
+    blocks_.clear();
+    pagedCount_ = 0;
+    // The statement's own order (its last "order by" followed by no literal or bracket), completed with
+    // the key; and the same order reversed, which reads the end of the list without skipping the rest.
+    static const QRegularExpression order(QStringLiteral(R"(^(.*)\border\s+by\s+([^'()]*)$)"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QString text = sqlText().trimmed();
+    const auto m = order.match(text);
+    pageBase_ = m.hasMatch() ? m.captured(1).trimmed() : text;
+    pageOrder_.clear();
+    if (m.hasMatch())
+        for (const QString& t : m.captured(2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (!t.trimmed().isEmpty())
+                pageOrder_ << t.simplified();
+    QStringList named;
+    for (const QString& t : pageOrder_)
+        named << orderColumn(t).toLower();
+    for (const QString& k : keyFieldNames())
+        if (!named.contains(k.toLower()))
+            pageOrder_ << k;
+    pageOrderReversed_.clear();
+    for (const QString& t : pageOrder_)
+        pageOrderReversed_ << reversedTerm(t);
+
+    // The first block straight away: it defines the fields, and a short list needs no count.
+    std::vector<Row> first = select(pageText(false), {kBlockRows, 0});
+    ++blocksRead_;
+    if (int(first.size()) < kBlockRows) {
+        pagedCount_ = int(first.size());
+    } else {
+        QSqlQuery q(connection_->database());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("select count(*) from (") + pageBase_ + QStringLiteral(") q")) ||
+            !q.next())
+            throw DatabaseError(sqlError(q, connection_));
+        pagedCount_ = q.value(0).toInt();
+    }
+    for (Row& r : first)
+        computeCalcFields(r);
+    blocks_[0] = Block{std::move(first), ++blockUse_};
+}
+
+QString Dataset::pageText(bool reversed) const {
+    QString text = pageBase_;
+    const QStringList& terms = reversed ? pageOrderReversed_ : pageOrder_;
+    if (!terms.isEmpty())
+        text += QStringLiteral("\r\norder by ") + terms.join(QLatin1Char(','));
+    return text + QStringLiteral("\r\n") + connection_->dialect().limitOffset();
+}
+
+const std::vector<Dataset::Row>& Dataset::block(int index) const {
+    auto found = blocks_.find(index);
+    if (found != blocks_.end()) {
+        found->second.used = ++blockUse_;
+        return found->second.rows;
+    }
+    // Reading a block changes only what is kept of the list, never the list itself.
+    auto* self = const_cast<Dataset*>(this);
+    const int offset = index * kBlockRows;
+    const int wanted = std::min(kBlockRows, pagedCount_ - offset);
+    const int fromEnd = pagedCount_ - offset - wanted;
+    const bool reversed = fromEnd < offset;
+    std::vector<Row> rows = self->select(pageText(reversed), {wanted, reversed ? fromEnd : offset});
+    ++blocksRead_;
+    if (reversed)
+        std::reverse(rows.begin(), rows.end());
+    // Rows another station removed since the count leave empty rows, so that the positions still hold.
+    if (int(rows.size()) < wanted) {
+        Row empty;
+        empty.values.resize(fields_.size());
+        rows.insert(reversed ? rows.begin() : rows.end(), size_t(wanted - int(rows.size())), empty);
+    }
+    rows.resize(size_t(wanted));
+    for (Row& r : rows)
+        self->computeCalcFields(r);
+    // The block least used lately goes, never the current row's.
+    while (int(blocks_.size()) >= kBlocksKept) {
+        auto oldest = blocks_.end();
+        for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
+            if (it->first != current_ / kBlockRows &&
+                (oldest == blocks_.end() || it->second.used < oldest->second.used))
+                oldest = it;
+        if (oldest == blocks_.end())
+            break;
+        blocks_.erase(oldest);
+    }
+    Block& kept = blocks_[index];
+    kept = Block{std::move(rows), ++blockUse_};
+    return kept.rows;
+}
+
+int Dataset::total() const {
+    return paged_ ? pagedCount_ : int(rows_.size());
+}
+
+const Dataset::Row& Dataset::rowAt(int index) const {
+    if (!paged_)
+        return rows_[size_t(index)];
+    return block(index / kBlockRows)[size_t(index % kBlockRows)];
+}
+
+void Dataset::refuseWhenPaged() const {
+    if (paged_)
+        throw DatabaseError(QStringLiteral("%1: seznam je jen pro čtení.").arg(name()));
 }
 
 void Dataset::computeCalcFields(Row& row) {
@@ -185,11 +326,23 @@ void Dataset::open() {
     if (isActive())
         return;
     run(beforeOpen);
-    fetch();
+    paged_ = fetchOnDemand_ && connection_ && connection_->engine() &&
+             !connection_->dialect().limitOffset().isEmpty();
+    if (paged_) {
+        try {
+            openPaged();
+        } catch (...) {
+            paged_ = false;
+            blocks_.clear();
+            throw;
+        }
+    } else {
+        fetch();
+    }
     state_ = DatasetState::Browse;
-    current_ = rows_.empty() ? -1 : 0;
+    current_ = total() == 0 ? -1 : 0;
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = total() == 0;
     modified_ = false;
     Q_EMIT rowsChanged();
     Q_EMIT stateChanged();
@@ -202,6 +355,9 @@ void Dataset::close() {
         return;
     run(beforeClose);
     rows_.clear();
+    blocks_.clear();
+    paged_ = false;
+    pagedCount_ = 0;
     editRow_ = Row();
     current_ = -1;
     bof_ = eof_ = true;
@@ -225,23 +381,34 @@ void Dataset::requery() {
     const int oldRecNo = recNo();
     if (current_ >= 0)
         for (const QString& k : keys)
-            key.push_back(rows_[size_t(current_)].values[size_t(fieldByName(k).index_)]);
-    fetch();
+            key.push_back(rowAt(current_).values[size_t(fieldByName(k).index_)]);
+    // A paged list looks for the row only in the stretch where it stood.
+    int from = 0, to = 0;
+    if (paged_) {
+        current_ = -1;
+        openPaged();
+        from = std::clamp(oldRecNo - 1, 0, std::max(total() - 1, 0)) / kBlockRows * kBlockRows;
+        to = std::min(total(), from + kBlockRows);
+    } else {
+        fetch();
+        to = total();
+    }
     int found = -1;
     if (!key.empty()) {
-        for (size_t i = 0; i < rows_.size() && found < 0; ++i) {
+        for (int i = from; i < to && found < 0; ++i) {
+            const Row& row = rowAt(i);
             bool all = true;
             for (qsizetype k = 0; k < keys.size() && all; ++k)
-                all = sameValue(rows_[i].values[size_t(fieldByName(keys[k]).index_)], key[size_t(k)]);
+                all = sameValue(row.values[size_t(fieldByName(keys[k]).index_)], key[size_t(k)]);
             if (all)
-                found = int(i);
+                found = i;
         }
     }
-    if (found < 0 && !rows_.empty())
-        found = std::clamp(oldRecNo - 1, 0, int(rows_.size()) - 1);
+    if (found < 0 && total() > 0)
+        found = std::clamp(oldRecNo - 1, 0, total() - 1);
     current_ = found;
     bof_ = current_ <= 0;
-    eof_ = rows_.empty();
+    eof_ = total() == 0;
     Q_EMIT rowsChanged();
     Q_EMIT currentChanged();
 }
@@ -253,8 +420,8 @@ const Dataset::Row* Dataset::activeRow() const {
         return calcRow_;
     if (isEditing())
         return &editRow_;
-    if (current_ >= 0 && current_ < int(rows_.size()))
-        return &rows_[size_t(current_)];
+    if (current_ >= 0 && current_ < total())
+        return &rowAt(current_);
     return nullptr;
 }
 
@@ -277,7 +444,8 @@ QVariant Dataset::valueOfRow(const Row& row, const Field& field) const {
     if (!target || !result)
         return {};
     const QString wanted = rtrimmed(k.toString());
-    for (const Row& r : other->rows_) {
+    for (int i = 0; i < other->total(); ++i) {
+        const Row& r = other->rowAt(i);
         const QVariant v = r.values[size_t(target->index_)];
         if (v.isValid() && rtrimmed(v.toString()) == wanted)
             return other->valueOfRow(r, *result);
@@ -318,11 +486,11 @@ void Dataset::setFieldValue(Field& field, const QVariant& value) {
 
 QVariant Dataset::rowValue(int recNo, const Field& field) const {
     const int i = recNo - 1;
-    if (i < 0 || i >= int(rows_.size()))
+    if (i < 0 || i >= total())
         return {};
     if (i == current_ && isEditing())
         return valueOfRow(editRow_, field);
-    return valueOfRow(rows_[size_t(i)], field);
+    return valueOfRow(rowAt(i), field);
 }
 
 QString Dataset::rowDisplayText(int recNo, const Field& field) const {
@@ -343,8 +511,8 @@ void Dataset::first() {
     requireActive();
     checkBrowseMode();
     bof_ = true;
-    eof_ = rows_.empty();
-    if (!rows_.empty())
+    eof_ = total() == 0;
+    if (total() > 0)
         setCurrent(0);
 }
 
@@ -352,9 +520,9 @@ void Dataset::last() {
     requireActive();
     checkBrowseMode();
     eof_ = true;
-    bof_ = rows_.empty();
-    if (!rows_.empty())
-        setCurrent(int(rows_.size()) - 1);
+    bof_ = total() == 0;
+    if (total() > 0)
+        setCurrent(total() - 1);
 }
 
 void Dataset::next() {
@@ -367,14 +535,14 @@ void Dataset::prior() {
 void Dataset::moveBy(int distance) {
     requireActive();
     checkBrowseMode();
-    if (rows_.empty()) {
+    if (total() == 0) {
         bof_ = eof_ = true;
         return;
     }
     const int target = current_ + distance;
     bof_ = target < 0;
-    eof_ = target > int(rows_.size()) - 1;
-    const int clamped = std::clamp(target, 0, int(rows_.size()) - 1);
+    eof_ = target > total() - 1;
+    const int clamped = std::clamp(target, 0, total() - 1);
     if (clamped != current_)
         setCurrent(clamped);
 }
@@ -388,9 +556,9 @@ void Dataset::setRecNo(int recNo) {
     checkBrowseMode();
     if (inserting && rows_.size() < before && recNo - 1 > inserted)
         --recNo;
-    if (rows_.empty())
+    if (total() == 0)
         return;
-    const int target = std::clamp(recNo - 1, 0, int(rows_.size()) - 1);
+    const int target = std::clamp(recNo - 1, 0, total() - 1);
     bof_ = eof_ = false;
     if (target != current_)
         setCurrent(target);
@@ -401,7 +569,7 @@ int Dataset::recNo() const {
 }
 
 int Dataset::recordCount() const {
-    return int(rows_.size()) - (state_ == DatasetState::Insert ? 1 : 0);
+    return total() - (state_ == DatasetState::Insert ? 1 : 0);
 }
 
 bool Dataset::locate(const QString& fieldName, const QVariant& value, LocateOptions options) {
@@ -413,8 +581,8 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value, LocateOpti
     const bool numeric = field.type() == FieldType::Integer || field.type() == FieldType::AutoInc ||
                          field.type() == FieldType::Float;
     const QString text = wantNull ? QString() : value.toString();
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        const QVariant v = valueOfRow(rows_[i], field);
+    for (int i = 0; i < total(); ++i) {
+        const QVariant v = valueOfRow(rowAt(i), field);
         const bool isNull = !v.isValid() || v.isNull();
         bool match = false;
         if (wantNull || isNull) {
@@ -435,8 +603,8 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value, LocateOpti
         }
         if (match) {
             bof_ = eof_ = false;
-            if (int(i) != current_)
-                setCurrent(int(i));
+            if (i != current_)
+                setCurrent(i);
             return true;
         }
     }
@@ -468,6 +636,7 @@ void Dataset::failUpdate(const QString& message) {
 
 void Dataset::insert() {
     requireActive();
+    refuseWhenPaged();
     checkBrowseMode();
     run(beforeInsert);
     startInsert(current_ < 0 ? 0 : current_);
@@ -475,6 +644,7 @@ void Dataset::insert() {
 
 void Dataset::append() {
     requireActive();
+    refuseWhenPaged();
     checkBrowseMode();
     if (!rows_.empty())
         current_ = int(rows_.size()) - 1;
@@ -511,6 +681,7 @@ void Dataset::edit() {
     requireActive();
     if (isEditing())
         return;
+    refuseWhenPaged();
     if (rows_.empty()) {
         insert();
         return;
@@ -595,6 +766,7 @@ void Dataset::deleteRecord() {
     }
     if (state_ == DatasetState::Edit)
         cancel();
+    refuseWhenPaged();
     if (rows_.empty() || current_ < 0)
         throw DatabaseError(QStringLiteral("%1: nelze mazat v prázdném seznamu.").arg(name()));
     if (connection_ && connection_->readOnly())

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace tk {
@@ -23,8 +24,9 @@ struct LocateOptions {
     bool caseInsensitive = false; // compare texts without regard to case
 };
 
-// A query over one table with a static client-side cursor: all rows are read when it opens. It has a
-// current row and three states (browse, edit, insert). Writes go to the table the query reads (the first
+// A query over one table with a static client-side cursor: all rows are read when it opens (or, for a
+// long list, as they are asked for: setFetchOnDemand). It has a current row and three states (browse,
+// edit, insert). Writes go to the table the query reads (the first
 // name after "from", or setTableName) by INSERT, UPDATE and DELETE on the key (the auto-increment field,
 // setKeyFields, or else every data column's old value).
 //
@@ -59,6 +61,17 @@ public:
     Field* findField(const QString& fieldName) const;
     Field& fieldByName(const QString& fieldName) const; // throws DatabaseError when missing
     const std::vector<std::unique_ptr<Field>>& fields() const { return fields_; }
+
+    // Lists too long to hold: set before opening, the dataset reads only how many rows there are and then
+    // its rows a block at a time as they are asked for, keeping a bounded number of blocks, derived fields
+    // computed for those only. The statement's order is completed with the key so that the blocks follow
+    // each other exactly. Such a list is read-only. Engines that are sent the statements unchanged (see
+    // SqlDialect::limitOffset) read the whole list as before.
+    void setFetchOnDemand(bool on) { fetchOnDemand_ = on; }
+    bool fetchOnDemand() const { return fetchOnDemand_; }
+    bool isPaged() const { return paged_; }
+    // The number of blocks read since the dataset was created (for measuring).
+    int blocksRead() const { return blocksRead_; }
 
     // Lifecycle.
     void open();
@@ -123,8 +136,22 @@ private:
         std::vector<QVariant> values;
     };
 
+    struct Block {
+        std::vector<Row> rows;
+        quint64 used = 0;
+    };
+    static constexpr int kBlockRows = 200;
+    static constexpr int kBlocksKept = 40;
+
     void defineSlots();
     void fetch();
+    std::vector<Row> select(const QString& text, const QVariantList& binds);
+    void openPaged();
+    QString pageText(bool reversed) const;
+    const std::vector<Row>& block(int index) const;
+    int total() const;                 // the rows of the list (paged: as counted when opened)
+    const Row& rowAt(int index) const; // 0-based; a paged list reads the row's block first
+    void refuseWhenPaged() const;
     void computeCalcFields(Row& row);
     void computeAllCalcFields();
     QVariant valueOf(const Field& field) const;
@@ -150,6 +177,14 @@ private:
     std::vector<std::unique_ptr<Field>> fields_;
     bool dynamicFields_ = false;
     std::vector<Row> rows_;
+    bool fetchOnDemand_ = false;
+    bool paged_ = false;
+    int pagedCount_ = 0;
+    QString pageBase_; // the statement without its order
+    QStringList pageOrder_, pageOrderReversed_;
+    mutable std::unordered_map<int, Block> blocks_;
+    mutable quint64 blockUse_ = 0;
+    mutable int blocksRead_ = 0;
     int current_ = -1;
     bool bof_ = true, eof_ = true;
     DatasetState state_ = DatasetState::Inactive;

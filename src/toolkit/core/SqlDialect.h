@@ -54,6 +54,10 @@ public:
     // The clause that ends such an insert so that a row a unique index refuses is skipped instead of
     // failing: where readers do not wait for each other, both stations pass the check and the index decides.
     virtual QString skipDuplicate() const { return {}; }
+    // The clause that ends a query ordered in full to read a stretch of its rows, with two "?" bound to
+    // the number of rows and the number skipped; empty where the engine is sent the program's statements
+    // unchanged, so that its lists are read whole.
+    virtual QString limitOffset() const { return {}; }
 
     // The statements that create a table (SQL Server: exactly one).
     virtual QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const = 0;
@@ -113,6 +117,7 @@ public:
     QString dateLiteral(const QDate& day) const override;
     QString left(const QString& expression, int count) const override;
     QString dateValue(const QDate& day) const override;
+    QString limitOffset() const override { return QStringLiteral("limit ? offset ?"); }
     QString holdLockHint() const override;
     QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const override;
     QStringList createIndex(const QString& name, const QString& table, const QStringList& columns,
@@ -139,6 +144,7 @@ public:
     QString dateLiteral(const QDate& day) const override;
     QString left(const QString& expression, int count) const override;
     QString dateValue(const QDate& day) const override;
+    QString limitOffset() const override { return QStringLiteral("limit ? offset ?"); }
     QString holdLockHint() const override;
     QString skipDuplicate() const override;
     QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const override;
