@@ -209,11 +209,13 @@ void TPKalendar::SestavKalendar(const QDate& datum, int denTydne, const QString&
         dm_.OtevriDenKalendare(i, objekt, den);
         tk::Dataset& q = *dotazy[i];
         tk::Field& volno = *q.findField(QStringLiteral("VVolno"));
+        // Counted without moving from row to row: each move would redraw the day's grid. The query is left
+        // on its last row, as a pass through it would leave it.
         int volnych = 0;
-        for (q.first(); !q.eof(); q.next()) {
-            if (volno.asString() == QLatin1String(" "))
+        for (int r = 1; r <= q.recordCount(); ++r)
+            if (q.rowValue(r, volno).toString() == QLatin1String(" "))
                 ++volnych;
-        }
+        q.last();
         setBackground(p[i], volnych > 0 || q.isEmpty() ? kVolno : kPlno);
 
         const QColor stin = den == datum ? kVybranyDen : kJinyDen;

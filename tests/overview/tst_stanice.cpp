@@ -234,12 +234,15 @@ private Q_SLOTS:
         QVERIFY2(b.ask(QStringLiteral("found")).startsWith(QLatin1String("rows=")), qPrintable(b.last()));
 
         QCOMPARE(QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("stop"), cluster}), 0);
+        // A look-up as the code is typed says so too, not the driver's own words.
+        const QString lookup = b.ask(QStringLiteral("code 00001"));
         const QString refused = b.ask(QStringLiteral("edit 09:00"));
         const bool back =
             QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("restart"), cluster}) == 0;
         QVERIFY(back);
         QVERIFY2(refused.startsWith(QLatin1String("ok state=browse msg=")), qPrintable(refused));
         QVERIFY2(msg(refused).startsWith(tk::lostConnectionText()), qPrintable(refused));
+        QVERIFY2(msg(lookup).startsWith(tk::lostConnectionText()), qPrintable(lookup));
 
         // The test's own link died with the server too: its first use may report that once.
         tk::guard([&] { count(QStringLiteral("BlokRes")); });

@@ -226,6 +226,48 @@ private Q_SLOTS:
         QVERIFY(DmKL->QReserve->sqlText() != before);
     }
 
+    // A list longer than one block read at a time (sixteen founded days of "Vana") shows each row in its
+    // place: the grid's first and last rows, Ctrl+End and Ctrl+Home, and the count, as the whole list
+    // read in one go would; the writable day is read whole again.
+    void aWideListShowsEveryRowInItsPlace() {
+        Prehled t;
+        for (int d = 0; d < 16; ++d) {
+            t.pracovisteDen(QStringLiteral("00001"), dnes().addDays(d));
+            QVERIFY(tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
+        }
+        const int all = scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where RCPacienta "
+                                                       "not in('1','2','3','4')"))
+                            .toInt();
+        QVERIFY2(all > 200, qPrintable(QString::number(all)));
+        QTest::mouseClick(t.w().GBObdobi->RBVVse, Qt::LeftButton);
+        QVERIFY(DmKL->QReserve->isPaged());
+        QCOMPARE(DmKL->QReserve->recordCount(), all);
+        QCOMPARE(t.w().statusText(2), QStringLiteral("Počet vybraných položek     ") + QString::number(all));
+
+        tk::DBGrid* grid = t.w().PSeznam->DBGridSeznam;
+        QAbstractItemModel* m = grid->model();
+        QCOMPARE(m->rowCount(), all);
+        const auto od = [&](int row) { return m->index(row, 0).data().toString(); };
+        QCOMPARE(od(0), QStringLiteral("čt 10.12.2026  08:00"));
+        QCOMPARE(od(all - 1), QStringLiteral("pá 25.12.2026  16:00"));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(DmKL->QReserve->recNo(), all);
+        QCOMPARE(DmKL->QReserveDatumCas->displayText(), QStringLiteral("pá 25.12.2026  16:00"));
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(DmKL->QReserveDatumCas->displayText(), QStringLiteral("pá 25.12.2026  15:30"));
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(DmKL->QReserve->recNo(), 1);
+        // Each row once, in time order, across the blocks too.
+        for (int r = 2; r <= all; ++r)
+            QVERIFY2(DmKL->QReserve->rowValue(r - 1, *DmKL->QReserveDatumCas).toDouble() <
+                         DmKL->QReserve->rowValue(r, *DmKL->QReserveDatumCas).toDouble(),
+                     qPrintable(od(r - 1)));
+
+        QTest::mouseClick(t.w().GBObdobi->RBVDen, Qt::LeftButton);
+        QVERIFY(!DmKL->QReserve->isPaged());
+    }
+
     // The refresh runs at every keystroke of a filter field: a workplace-day among many bookings must stay
     // well below a keystroke's time.
     void theRefreshStaysFast() {

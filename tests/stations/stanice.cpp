@@ -4,6 +4,7 @@
 //
 //   start                      start the program and unlock it (empty password)
 //   day OBJ yyyy-MM-dd NAME    the writable selection of that workplace-day
+//   code OBJ                   type the workplace code into the selection's field: the name it shows
 //   edit hh:mm | post | cancel | refresh   the navigator's buttons (edit on the row starting then)
 //   client TEXT                write a client's name into the row being edited
 //   row hh:mm                  the name in the list's row starting then
@@ -97,6 +98,11 @@ private:
             w.NastavRezervaci();
             w.ObnovVyber();
             return QStringLiteral("rows=%1").arg(DmKL->QReserve->recordCount());
+        }
+        if (c == QLatin1String("code")) {
+            w.GBObdobi->EdVObj->clear();
+            QTest::keyClicks(w.GBObdobi->EdVObj, a.value(1));
+            return QStringLiteral("name=") + w.GBObdobi->LbVNazObj->text();
         }
         if (c == QLatin1String("edit")) {
             if (!DmKL->QReserve->locate(QStringLiteral("DatumCas"), cas(a.value(1))))

@@ -113,12 +113,17 @@ QList<QVariantList> Connection::select(const QString& statement, const QList<Bou
         throw DatabaseError(QStringLiteral("Spojení k databázi není otevřeno."));
     QSqlQuery q(database());
     q.setForwardOnly(true);
+    // A lost link is told apart from a refused statement, as for every other statement.
+    const auto failure = [&] {
+        return DatabaseError(engine_->failureText(QSqlDatabase::database(dbName_, false), q.lastError(),
+                                                  q.lastError().text()));
+    };
     if (!q.prepare(statement))
-        throw DatabaseError(q.lastError().text());
+        throw failure();
     for (const Bound& b : binds)
         q.addBindValue(engine_->toDb(b.value, b.type));
     if (!q.exec())
-        throw DatabaseError(q.lastError().text());
+        throw failure();
     QList<QVariantList> rows;
     while ((limit <= 0 || rows.size() < limit) && q.next()) {
         QVariantList row;

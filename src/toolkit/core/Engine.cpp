@@ -18,6 +18,7 @@
 #include <QSqlResult>
 #include <libpq-fe.h>
 #include <map>
+#include <optional>
 #include <set>
 #include <sqlite3.h>
 
@@ -71,6 +72,32 @@ void Engine::restoreDatabase(QSqlDatabase&, const RestoreRequest&) {
 void Engine::reclaimSpace(QSqlDatabase&, const QString&, const Progress&) {}
 
 namespace {
+
+// The number written by `count` digits from `from`, or -1.
+int digitsAt(const QString& s, int from, int count) {
+    int n = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// The form the program stores, "yyyy-MM-dd hh:mm:ss.zzz", read by hand: the general date parser costs
+// more than the query whose rows it reads. Anything else is left to that parser.
+std::optional<double> storedTimestamp(const QString& s) {
+    if (s.size() != 23 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-') || s[10] != QLatin1Char(' ') ||
+        s[13] != QLatin1Char(':') || s[16] != QLatin1Char(':') || s[19] != QLatin1Char('.'))
+        return std::nullopt;
+    const QDate date(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
+    const int h = digitsAt(s, 11, 2), m = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2),
+              ms = digitsAt(s, 20, 3);
+    if (!date.isValid() || !QTime::isValid(h, m, sec, ms))
+        return std::nullopt;
+    return fromDate(date) + double(((h * 60 + m) * 60 + sec) * 1000 + ms) / 86400000.0;
+}
 
 QString errorText(const QSqlError& error) {
     QString text = error.databaseText();
@@ -205,6 +232,8 @@ public:
             // Wall-clock text without a zone: date and time are read apart, so that a time the station's
             // zone skips (the spring change) reads back as written.
             const QString s = raw.toString().trimmed();
+            if (const auto stored = storedTimestamp(s))
+                return *stored;
             const QDate date = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
             if (!date.isValid())
                 return {};
@@ -556,8 +585,10 @@ public:
                         const QString& serverText) const override {
         // Connection failures (08) and a server shutting down (57P): the socket may look usable until the
         // next statement finds it closed.
+        // A statement that could not even be prepared carries no code: the driver has closed the link.
         const QString code = error.nativeErrorCode();
-        if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")))
+        if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) ||
+            (db.isValid() && !db.isOpen()))
             lost_.insert(db.connectionName());
         return Engine::failureText(db, error, serverText);
     }
