@@ -221,7 +221,7 @@ void printTable(QTextStream& out, const QList<SizeResult>& results, int runs) {
         const double a = med(r, QStringLiteral("day.literal")), b = med(r, QStringLiteral("day.indexed"));
         return a > 0 && b > 0 ? QStringLiteral("%1×").arg(a / b, 0, 'f', 1) : QStringLiteral("–");
     });
-    row(QStringLiteral("refresh: a client's reservations, all time (\"Tisk K\")"),
+    row(QStringLiteral("refresh: the busiest client's reservations, all time (\"Tisk K\")"),
         QStringLiteral("client.all"), true);
     row(QStringLiteral("clients list: open"), QStringLiteral("clients.open"), true);
     row(QStringLiteral("clients list: one keystroke in the search box"), QStringLiteral("clients.keystroke"),
