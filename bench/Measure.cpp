@@ -455,11 +455,15 @@ private:
 
     void measureScrolling() {
         // The display whose list over all time, without filters, comes nearest to 200 000 rows.
-        const QString bezZnacek = QStringLiteral(" from Reserve where RCPacienta not in('1','2','3','4')");
-        const qint64 all = scalar(dm(), QStringLiteral("select count(*)") + bezZnacek).toLongLong();
-        const qint64 free =
-            scalar(dm(), QStringLiteral("select count(*)") + bezZnacek + QStringLiteral(" and JmenoPac=' '"))
-                .toLongLong();
+        // Without the marker rows, as a list without a workplace-day shows them.
+        const QString bezZnacek = QStringLiteral(" from Reserve where RCPacienta not in(?,?,?,?)");
+        QList<tk::Bound> znacky;
+        for (const char* z : {"1", "2", "3", "4"})
+            znacky << tk::Bound{QString::fromLatin1(z), tk::FieldType::String};
+        const qint64 all = scalar(dm(), QStringLiteral("select count(*)") + bezZnacek, znacky).toLongLong();
+        const qint64 free = scalar(dm(), QStringLiteral("select count(*)") + bezZnacek + QStringLiteral(" and JmenoPac=?"),
+                                   znacky + QList<tk::Bound>{tk::Bound{QStringLiteral(" "), tk::FieldType::String}})
+                                .toLongLong();
         const qint64 target = 200000;
         struct Choice {
             QRadioButton* rb;
