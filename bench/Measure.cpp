@@ -461,9 +461,10 @@ private:
         for (const char* z : {"1", "2", "3", "4"})
             znacky << tk::Bound{QString::fromLatin1(z), tk::FieldType::String};
         const qint64 all = scalar(dm(), QStringLiteral("select count(*)") + bezZnacek, znacky).toLongLong();
-        const qint64 free = scalar(dm(), QStringLiteral("select count(*)") + bezZnacek + QStringLiteral(" and JmenoPac=?"),
-                                   znacky + QList<tk::Bound>{tk::Bound{QStringLiteral(" "), tk::FieldType::String}})
-                                .toLongLong();
+        const qint64 free =
+            scalar(dm(), QStringLiteral("select count(*)") + bezZnacek + QStringLiteral(" and JmenoPac=?"),
+                   znacky + QList<tk::Bound>{tk::Bound{QStringLiteral(" "), tk::FieldType::String}})
+                .toLongLong();
         const qint64 target = 200000;
         struct Choice {
             QRadioButton* rb;
