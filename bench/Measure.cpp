@@ -1,0 +1,544 @@
+#include "Measure.h"
+
+#include "Common.h"
+#include "FillClinic.h"
+#include "LiteralDates.h"
+
+#include "app/FoKL.h"
+#include "codelists/Ciselniky.h"
+#include "codelists/FoNapovedaP.h"
+#include "codelists/FoSeznamP.h"
+#include "data/DmKL.h"
+#include "editing/PanelDetailu.h"
+#include "overview/PanelSeznamu.h"
+#include "overview/PanelVyberu.h"
+
+#include "toolkit/core/Clock.h"
+#include "toolkit/core/Engine.h"
+#include "toolkit/core/Errors.h"
+#include "toolkit/widgets/DBGrid.h"
+#include "toolkit/widgets/DBNavigator.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <QTextStream>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace bench {
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+using N = tk::DBNavigator;
+
+// A measurement stops repeating after this long once it has three runs: the slow ones at a million rows
+// would otherwise take minutes.
+constexpr qint64 kBudgetMs = 20000;
+
+double msSince(Steady::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
+}
+
+// Times `body` alone; what it needs before is done by `prepare`, outside the clock.
+double timed(const std::function<void()>& body) {
+    const auto t0 = Steady::now();
+    body();
+    return msSince(t0);
+}
+
+void log(const QString& text) {
+    std::fprintf(stderr, "    %s\n", qPrintable(text));
+    std::fflush(stderr);
+}
+
+// Runs `once(i)` up to `runs` times (it returns the time of its own timed part).
+Sample repeat(const QString& key, int runs, const std::function<double(int)>& once) {
+    Sample s;
+    s.key = key;
+    QElapsedTimer all;
+    all.start();
+    for (int i = 0; i < runs; ++i) {
+        // What the previous run left for the event loop (painting, layout) is not this run's.
+        QApplication::processEvents();
+        s.ms.push_back(once(i));
+        if (all.elapsed() > kBudgetMs && s.ms.size() >= 3)
+            break;
+    }
+    return s;
+}
+
+// The program as its entry builds it: the data module, the main window and the hidden help window.
+class Program {
+public:
+    explicit Program(const QString& folder) {
+        dm = std::make_unique<TDmKL>(folder);
+        DmKL = dm.get();
+        w = std::make_unique<TFoKL>(*dm, folder);
+        w->ukonciProgram = [] {};
+        FoNapovedaP = new TFoNapovedaP();
+    }
+    ~Program() {
+        w.reset();
+        delete FoNapovedaP;
+        FoNapovedaP = nullptr;
+        DmKL = nullptr;
+        dm.reset();
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Shows the window and lets it become active, which runs the start sequence; true when it ends at the
+    // password prompt.
+    bool start() {
+        w->show();
+        w->activateWindow();
+        QElapsedTimer t;
+        t.start();
+        while ((w->StartNeprobehl || !w->isActiveWindow()) && t.elapsed() < 60000)
+            QApplication::processEvents();
+        QApplication::processEvents();
+        return !w->StartNeprobehl && w->ChybyPripojeni == 0 && w->VerzeOK && w->EdHeslo->isVisible();
+    }
+
+    std::unique_ptr<TDmKL> dm;
+    std::unique_ptr<TFoKL> w;
+};
+
+// Changes several controls of the selection with the refresh held back, then refreshes once: each control
+// alone would refresh, some of them on a far wider selection than the one wanted.
+void setSelection(TFoKL& w, const std::function<void()>& changes) {
+    w.PotlacitObnovu = true;
+    changes();
+    w.PotlacitObnovu = false;
+    w.ObnovVyber();
+}
+
+QRadioButton* periodButton(TPanelVyberu& v, Obdobi o) {
+    switch (o) {
+    case Obdobi::Den:
+        return v.RBVDen;
+    case Obdobi::Tyden:
+        return v.RBVTyden;
+    case Obdobi::Mesic:
+        return v.RBVMesic;
+    case Obdobi::Rok:
+        return v.RBVRok;
+    case Obdobi::Vse:
+        break;
+    }
+    return v.RBVVse;
+}
+
+// Period `o` of the measured workplace around `day`, everything shown.
+void workplaceSelection(TFoKL& w, Obdobi o, const QDate& day) {
+    TPanelVyberu& v = *w.GBObdobi;
+    setSelection(w, [&] {
+        v.ChBVRCP->setChecked(false);
+        v.ChBVKPr->setChecked(false);
+        if (v.EdVObj->text() != measuredWorkplace())
+            v.EdVObj->setText(measuredWorkplace());
+        v.ChBVObj->setChecked(true);
+        w.PSeznam->RBZVse->setChecked(true);
+        v.NastavDatum(day);
+        periodButton(v, o)->setChecked(true);
+    });
+}
+
+QVariant scalar(TDmKL& dm, const QString& sql, const QList<tk::Bound>& binds = {},
+                const QList<tk::FieldType>& types = {}) {
+    const QList<QVariantList> rows = dm.SpojeniKL->select(sql, binds, types, 1);
+    return rows.isEmpty() || rows.front().isEmpty() ? QVariant() : rows.front().front();
+}
+
+QString periodName(Obdobi o) {
+    switch (o) {
+    case Obdobi::Den:
+        return QStringLiteral("day");
+    case Obdobi::Tyden:
+        return QStringLiteral("week");
+    case Obdobi::Mesic:
+        return QStringLiteral("month");
+    case Obdobi::Rok:
+        return QStringLiteral("year");
+    case Obdobi::Vse:
+        break;
+    }
+    return QStringLiteral("all");
+}
+
+class Session {
+public:
+    Session(const QString& root, int runs, QuietDialogs& dialogs)
+        : folder_(programFolderIn(root)), runs_(runs), dialogs_(dialogs) {}
+
+    QList<Sample> samples;
+
+    void run() {
+        measureStart();
+        unlock();
+        TDmKL& dm = *p_->dm;
+        info(QStringLiteral("info.rows"),
+             scalar(dm, QStringLiteral("select count(*) from Reserve")).toLongLong());
+        // The measured workplace's last day with rows up to today; a small clinic's rows may all lie
+        // ahead, and then its first day.
+        const QDate today = tk::toDate(tk::clock().today());
+        const tk::Bound objekt{measuredWorkplace(), tk::FieldType::String};
+        QVariant den =
+            scalar(dm, QStringLiteral("select max(DatumCas) from Reserve where Objekt=? and DatumCas<?"),
+                   {objekt, tk::Bound{tk::fromDate(today.addDays(1)), tk::FieldType::DateTime}},
+                   {tk::FieldType::DateTime});
+        if (den.isNull())
+            den = scalar(dm, QStringLiteral("select min(DatumCas) from Reserve where Objekt=?"), {objekt},
+                         {tk::FieldType::DateTime});
+        day_ = den.isNull() ? today : tk::toDate(den.toDouble());
+        info(QStringLiteral("info.day"), 0, day_.toString(Qt::ISODate));
+        measurePeriods();
+        measureLiteral();
+        measureClient();
+        measureClientsList();
+        measureFounding();
+        measureBooking();
+        measureScrolling();
+        p_.reset();
+    }
+
+private:
+    QString folder_;
+    int runs_;
+    QuietDialogs& dialogs_;
+    std::unique_ptr<Program> p_;
+    QDate day_;
+    QList<QDate> founded_;
+
+    void info(const QString& key, qint64 rows, const QString& note = QString()) {
+        Sample s;
+        s.key = key;
+        s.rows = rows;
+        s.note = note;
+        samples << s;
+    }
+
+    void add(Sample s) {
+        if (!dialogs_.shown.isEmpty()) {
+            s.note += (s.note.isEmpty() ? QString() : QStringLiteral("; ")) +
+                      QStringLiteral("boxes shown: ") + QString::number(dialogs_.shown.size());
+            dialogs_.shown.clear();
+        }
+        log(QStringLiteral("%1: median %2 ms over %3 runs%4")
+                .arg(s.key)
+                .arg(median(s.ms), 0, 'f', 2)
+                .arg(s.ms.size())
+                .arg(s.rows >= 0 ? QStringLiteral(", %1 rows").arg(s.rows) : QString()));
+        samples << s;
+    }
+
+    TFoKL& w() { return *p_->w; }
+    TDmKL& dm() { return *p_->dm; }
+
+    void measureStart() {
+        // Each run a new data module and window, as a new process would have; the last one stays.
+        Sample s = repeat(QStringLiteral("start"), std::max(3, runs_ / 2), [&](int) {
+            p_.reset();
+            const auto t0 = Steady::now();
+            p_ = std::make_unique<Program>(folder_);
+            const bool ok = p_->start();
+            const double ms = msSince(t0);
+            if (!ok)
+                throw tk::DatabaseError(QStringLiteral("the start did not reach the password prompt"));
+            return ms;
+        });
+        add(s);
+    }
+
+    void unlock() {
+        Sample s;
+        s.key = QStringLiteral("unlock");
+        s.ms.push_back(timed([&] {
+            w().EdHeslo->clear();
+            w().BtOK->click();
+        }));
+        if (!w().isUnlocked())
+            throw tk::DatabaseError(QStringLiteral("the empty password did not unlock the window"));
+        s.rows = dm().QReserve->recordCount();
+        add(s);
+        QApplication::processEvents();
+    }
+
+    void measurePeriods() {
+        for (Obdobi o : {Obdobi::Den, Obdobi::Tyden, Obdobi::Mesic, Obdobi::Rok, Obdobi::Vse}) {
+            workplaceSelection(w(), o, day_);
+            Sample s = repeat(QStringLiteral("period.") + periodName(o), runs_,
+                              [&](int) { return timed([&] { w().ObnovVyber(); }); });
+            s.rows = dm().QReserve->recordCount();
+            add(s);
+        }
+    }
+
+    void measureLiteral() {
+        workplaceSelection(w(), Obdobi::Den, day_);
+        Sample indexed = repeat(QStringLiteral("day.indexed"), runs_,
+                                [&](int) { return timed([&] { w().ObnovVyber(); }); });
+        indexed.rows = dm().QReserve->recordCount();
+        add(indexed);
+
+        // The same connection string on an engine whose day test applies a function to the column.
+        tk::Connection& spojeni = *dm().SpojeniKL;
+        spojeni.setEngine(std::make_shared<LiteralDayEngine>());
+        spojeni.open();
+        Sample literal = repeat(QStringLiteral("day.literal"), runs_,
+                                [&](int) { return timed([&] { w().ObnovVyber(); }); });
+        literal.rows = dm().QReserve->recordCount();
+        literal.note = dm().QReserve->sqlText().contains(QLatin1String("strftime('%Y%m%d'"))
+                           ? QString()
+                           : QStringLiteral("the list's query did not take the literal day test");
+        add(literal);
+        spojeni.setEngine(std::shared_ptr<tk::Engine>(tk::makeEngine(QStringLiteral("sqlite"))));
+        spojeni.open();
+        w().ObnovVyber();
+    }
+
+    void measureClient() {
+        // The client with the most bookings: the longest list a client selection gives.
+        const QString rc =
+            scalar(dm(), QStringLiteral("select RCPacienta from Reserve where length(RCPacienta)=10 "
+                                        "group by RCPacienta order by count(*) desc limit 1"))
+                .toString();
+        TPanelVyberu& v = *w().GBObdobi;
+        setSelection(w(), [&] {
+            v.EdVRCP->setText(rc);
+            v.ChBVRCP->setChecked(true);
+            v.ChBVObj->setChecked(false);
+            v.ChBVKPr->setChecked(false);
+            w().PSeznam->RBZVse->setChecked(true);
+            v.RBVVse->setChecked(true);
+        });
+        Sample s = repeat(QStringLiteral("client.all"), runs_,
+                          [&](int) { return timed([&] { w().ObnovVyber(); }); });
+        s.rows = dm().QReserve->recordCount();
+        if (w().PSeznam->BbTiskNovy->text() != QLatin1String("Tisk K"))
+            s.note = QStringLiteral("the universal button shows \"%1\", not \"Tisk K\"")
+                         .arg(w().PSeznam->BbTiskNovy->text());
+        add(s);
+        // Back to a small selection before the filter goes.
+        workplaceSelection(w(), Obdobi::Den, day_);
+        setSelection(w(), [&] { v.EdVRCP->clear(); });
+    }
+
+    void measureClientsList() {
+        // A surname prefix typed letter by letter; the list is sorted by name, so the box searches names.
+        const QString typed = QStringLiteral("SVOBOD");
+        Sample open;
+        open.key = QStringLiteral("clients.open");
+        Sample keys;
+        keys.key = QStringLiteral("clients.keystroke");
+        QElapsedTimer all;
+        all.start();
+        for (int i = 0; i < std::max(3, runs_ / 2); ++i) {
+            TFoSeznam* okno = nullptr;
+            open.ms.push_back(timed([&] {
+                w().N14Pacienti->trigger();
+                okno = w().Ciselniky->FoSeznamP;
+                QElapsedTimer t;
+                t.start();
+                while (okno && !okno->isVisible() && t.elapsed() < 10000)
+                    QApplication::processEvents();
+                QApplication::processEvents();
+            }));
+            if (!okno || !okno->isVisible())
+                throw tk::DatabaseError(QStringLiteral("the clients list did not open"));
+            open.rows = okno->dataset()->recordCount();
+            okno->EdHledat->setFocus();
+            for (const QChar c : typed)
+                keys.ms.push_back(timed([&] {
+                    QTest::keyClick(okno->EdHledat, c.toLatin1());
+                    QApplication::processEvents();
+                }));
+            const QString found = DmKL->QPacientiPrijmeni->asString();
+            if (!found.startsWith(typed))
+                keys.note = QStringLiteral("the search stopped at \"%1\"").arg(found);
+            okno->close();
+            QApplication::processEvents();
+            if (all.elapsed() > kBudgetMs && open.ms.size() >= 3)
+                break;
+        }
+        add(open);
+        add(keys);
+    }
+
+    // The next day after `d` the measured workplace works on.
+    QDate nextWorkingDay(QDate d) {
+        const std::optional<Pracoviste> pr = dm().NajdiPracoviste(measuredWorkplace());
+        do
+            d = d.addDays(1);
+        while (dm().NepracovniDen(d, pr) != 0);
+        return d;
+    }
+
+    void measureFounding() {
+        const QVariant last =
+            scalar(dm(), QStringLiteral("select max(DatumCas) from Reserve where Objekt=?"),
+                   {tk::Bound{measuredWorkplace(), tk::FieldType::String}}, {tk::FieldType::DateTime});
+        QDate d = last.isNull() ? day_ : tk::toDate(last.toDouble());
+        Sample s = repeat(QStringLiteral("found"), runs_, [&](int) {
+            d = nextWorkingDay(d);
+            workplaceSelection(w(), Obdobi::Den, d);
+            if (w().PSeznam->BbTiskNovy->text() != QStringLiteral("Nový D"))
+                throw tk::DatabaseError(
+                    QStringLiteral("%1 cannot be founded: the button shows \"%2\", %3 rows, %4")
+                        .arg(d.toString(Qt::ISODate), w().PSeznam->BbTiskNovy->text())
+                        .arg(dm().QReserve->recordCount())
+                        .arg(dm().QReserve->sqlText()));
+            const double ms = timed([&] {
+                w().PSeznam->BbTiskNovy->click();
+                QApplication::processEvents();
+            });
+            if (dm().QReserve->isEmpty())
+                throw tk::DatabaseError(
+                    QStringLiteral("founding %1 wrote nothing").arg(d.toString(Qt::ISODate)));
+            founded_ << d;
+            return ms;
+        });
+        s.rows = dm().QReserve->recordCount();
+        add(s);
+    }
+
+    void measureBooking() {
+        if (founded_.isEmpty())
+            return;
+        const QString rc = scalar(dm(), QStringLiteral("select RC from Pacienti where IDPacienta=?"),
+                                  {tk::Bound{1234, tk::FieldType::Integer}})
+                               .toString()
+                               .trimmed();
+        TPanelDetailu& d = *w().GBDetail;
+        N& nav = *w().PSeznam->Navigator;
+        tk::Dataset& q = *dm().QReserve;
+        QString note;
+        int day = 0;
+        Sample s = repeat(QStringLiteral("book"), runs_, [&](int) {
+            // The first free slot of a founded day; the next day when this one is full.
+            int id = 0;
+            for (int tries = 0; id == 0 && tries <= founded_.size(); ++tries) {
+                workplaceSelection(w(), Obdobi::Den, founded_.at(day));
+                for (int r = 1; r <= q.recordCount() && id == 0; ++r)
+                    if (q.rowValue(r, *dm().QReserveJmenoPac).toString().trimmed().isEmpty() &&
+                        q.rowValue(r, *dm().QReserveRCPacienta).toString().trimmed().isEmpty())
+                        id = q.rowValue(r, *dm().QReserveIDRes).toInt();
+                if (id == 0)
+                    day = (day + 1) % int(founded_.size());
+            }
+            if (id == 0 || !q.locate(QStringLiteral("IDRes"), id))
+                throw tk::DatabaseError(QStringLiteral("no free slot left on the founded days"));
+            const double ms = timed([&] {
+                nav.button(N::Edit)->click();
+                QTest::keyClick(d.EdDRCP, Qt::Key_Home);
+                QTest::keyClicks(d.EdDRCP, rc);
+                nav.button(N::Post)->click();
+                QApplication::processEvents();
+            });
+            const QString stored =
+                scalar(dm(), QStringLiteral("select RCPacienta from Reserve where IDRes=?"),
+                       {tk::Bound{id, tk::FieldType::Integer}})
+                    .toString()
+                    .trimmed();
+            if (q.isEditing() || stored != rc)
+                note = QStringLiteral("a booking was not written (%1)").arg(stored);
+            return ms;
+        });
+        s.note = note;
+        add(s);
+    }
+
+    void measureScrolling() {
+        // The display whose list over all time, without filters, comes nearest to 200 000 rows.
+        // Without the marker rows, as a list without a workplace-day shows them.
+        const QString bezZnacek = QStringLiteral(" from Reserve where RCPacienta not in(?,?,?,?)");
+        QList<tk::Bound> znacky;
+        for (const char* z : {"1", "2", "3", "4"})
+            znacky << tk::Bound{QString::fromLatin1(z), tk::FieldType::String};
+        const qint64 all = scalar(dm(), QStringLiteral("select count(*)") + bezZnacek, znacky).toLongLong();
+        const qint64 free =
+            scalar(dm(), QStringLiteral("select count(*)") + bezZnacek + QStringLiteral(" and JmenoPac=?"),
+                   znacky + QList<tk::Bound>{tk::Bound{QStringLiteral(" "), tk::FieldType::String}})
+                .toLongLong();
+        const qint64 target = 200000;
+        struct Choice {
+            QRadioButton* rb;
+            qint64 rows;
+            QString name;
+        };
+        const QList<Choice> choices{{w().PSeznam->RBZVolno, free, QStringLiteral("Volné")},
+                                    {w().PSeznam->RBZObsazeno, all - free, QStringLiteral("Obsazené")},
+                                    {w().PSeznam->RBZVse, all, QStringLiteral("Vše")}};
+        Choice best = choices.front();
+        for (const Choice& c : choices)
+            if (std::llabs(c.rows - target) < std::llabs(best.rows - target))
+                best = c;
+        TPanelVyberu& v = *w().GBObdobi;
+        Sample refresh;
+        refresh.key = QStringLiteral("scroll.refresh");
+        refresh.ms.push_back(timed([&] {
+            setSelection(w(), [&] {
+                v.ChBVObj->setChecked(false);
+                v.ChBVRCP->setChecked(false);
+                v.ChBVKPr->setChecked(false);
+                v.RBVVse->setChecked(true);
+                best.rb->setChecked(true);
+            });
+        }));
+        tk::Dataset& q = *dm().QReserve;
+        refresh.rows = q.recordCount();
+        refresh.note = QStringLiteral("Vše, no filter, display ") + best.name;
+        add(refresh);
+
+        tk::DBGrid* grid = w().PSeznam->DBGridSeznam;
+        grid->setFocus();
+        QApplication::processEvents();
+        QString note;
+        Sample s = repeat(QStringLiteral("scroll.end"), runs_, [&](int) {
+            QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+            QApplication::processEvents();
+            const double ms = timed([&] {
+                QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+                QApplication::processEvents();
+                grid->viewport()->repaint();
+            });
+            if (q.recNo() != q.recordCount())
+                note = QStringLiteral("the list stopped at row %1 of %2").arg(q.recNo()).arg(q.recordCount());
+            return ms;
+        });
+        s.rows = q.recordCount();
+        s.note = note.isEmpty() ? refresh.note : note;
+        add(s);
+    }
+};
+
+} // namespace
+
+int measureInstallation(const QString& root, int runs, const QString& resultFile) {
+    QuietDialogs& dialogs = installQuietDialogs();
+    Session session(root, runs, dialogs);
+    int code = 0;
+    try {
+        session.run();
+    } catch (const tk::DatabaseError& e) {
+        std::fprintf(stderr, "measuring failed: %s\n", qPrintable(e.message()));
+        code = 1;
+    } catch (const tk::Abort&) {
+        std::fprintf(stderr, "measuring failed: an action was refused\n");
+        code = 1;
+    }
+    QFile out(resultFile);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return 2;
+    QTextStream ts(&out);
+    for (const Sample& s : session.samples)
+        ts << encodeSample(s) << '\n';
+    return code;
+}
+
+} // namespace bench

@@ -1,0 +1,311 @@
+// kalendo_bench: fills clinic-sized databases and times the program's main window on them.
+//
+//   kalendo_bench [cache folder] [--sizes 10000,100000,1000000] [--runs 15]
+//
+// Each size is measured in a child process of its own, so that the peak memory reported is the
+// program's, not the filler's. The child is this executable again with --measure.
+
+#include "Common.h"
+#include "FillClinic.h"
+#include "Measure.h"
+
+#include "toolkit/core/Clock.h"
+#include "toolkit/core/Errors.h"
+#include "toolkit/widgets/WidgetDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMap>
+#include <QTextStream>
+#include <QThread>
+
+#include <cstdio>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace bench;
+
+struct Options {
+    QString cache = QStringLiteral("/tmp/kalendo-bench");
+    QList<qint64> sizes{10000, 100000, 1000000};
+    int runs = 15;
+    QString measureRoot; // set in the child
+    QString resultFile;
+};
+
+void usage() {
+    std::fprintf(stderr, "usage: kalendo_bench [cache folder] [--sizes 10000,100000,1000000] [--runs 15]\n");
+}
+
+bool parse(const QStringList& args, Options& o) {
+    bool cacheGiven = false;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        const auto value = [&]() -> QString { return i + 1 < args.size() ? args.at(++i) : QString(); };
+        if (a == QLatin1String("--sizes")) {
+            o.sizes.clear();
+            for (const QString& s : value().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                bool ok = false;
+                const qint64 n = s.trimmed().toLongLong(&ok);
+                if (!ok || n < 100)
+                    return false;
+                o.sizes << n;
+            }
+            if (o.sizes.isEmpty())
+                return false;
+        } else if (a == QLatin1String("--runs")) {
+            o.runs = value().toInt();
+            if (o.runs < 1)
+                return false;
+        } else if (a == QLatin1String("--measure")) {
+            o.measureRoot = value();
+        } else if (a == QLatin1String("--out")) {
+            o.resultFile = value();
+        } else if (a.startsWith(QLatin1String("-")) || cacheGiven) {
+            return false;
+        } else {
+            o.cache = a;
+            cacheGiven = true;
+        }
+    }
+    return true;
+}
+
+QString grouped(qint64 n) {
+    QString s = QString::number(n);
+    for (int i = s.size() - 3; i > 0; i -= 3)
+        s.insert(i, QLatin1Char(' '));
+    return s;
+}
+
+QString machine() {
+    QString cpu;
+    QFile info(QStringLiteral("/proc/cpuinfo"));
+    if (info.open(QIODevice::ReadOnly | QIODevice::Text))
+        for (const QString& line : QString::fromUtf8(info.readAll()).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("model name"))) {
+                cpu = line.section(QLatin1Char(':'), 1).trimmed();
+                break;
+            }
+    qint64 memKb = 0;
+    QFile mem(QStringLiteral("/proc/meminfo"));
+    if (mem.open(QIODevice::ReadOnly | QIODevice::Text))
+        for (const QString& line : QString::fromUtf8(mem.readAll()).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("MemTotal:")))
+                memKb =
+                    line.section(QLatin1Char(':'), 1).trimmed().section(QLatin1Char(' '), 0, 0).toLongLong();
+    return QStringLiteral("%1, %2 cores, %3 GB memory, Qt %4")
+        .arg(cpu.isEmpty() ? QStringLiteral("unknown CPU") : cpu)
+        .arg(QThread::idealThreadCount())
+        .arg(memKb / 1024.0 / 1024.0, 0, 'f', 1)
+        .arg(QString::fromLatin1(qVersion()));
+}
+
+struct SizeResult {
+    qint64 size = 0;
+    QMap<QString, Sample> samples;
+    long maxRssKb = -1;
+    int exitCode = -1;
+};
+
+// Runs the child on a copy of the filled database (founding and booking write to it) and reads back its
+// samples and its peak resident memory.
+SizeResult measureSize(const QString& exe, const QString& cacheRoot, const QString& runRoot, qint64 size,
+                       int runs) {
+    SizeResult r;
+    r.size = size;
+    QDir(runRoot).removeRecursively();
+    QDir().mkpath(programFolderIn(runRoot) + QStringLiteral("data"));
+    if (!QFile::copy(databaseFileIn(cacheRoot), databaseFileIn(runRoot)))
+        throw tk::DatabaseError(QStringLiteral("cannot copy the database to ") + runRoot);
+    const QString out = runRoot + QStringLiteral("/samples.txt");
+    const QList<QByteArray> args{exe.toLocal8Bit(),        QByteArrayLiteral("--measure"),
+                                 runRoot.toLocal8Bit(),    QByteArrayLiteral("--runs"),
+                                 QByteArray::number(runs), QByteArrayLiteral("--out"),
+                                 out.toLocal8Bit()};
+    std::vector<char*> argv;
+    for (const QByteArray& a : args)
+        argv.push_back(const_cast<char*>(a.constData()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        throw tk::DatabaseError(QStringLiteral("cannot start ") + exe);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        throw tk::DatabaseError(QStringLiteral("lost the measuring process"));
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.maxRssKb = usage.ru_maxrss;
+    QFile f(out);
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text))
+        for (const QString& line :
+             QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            Sample s;
+            if (decodeSample(line, s))
+                r.samples.insert(s.key, s);
+        }
+    return r;
+}
+
+QString ms(double v) {
+    return v < 10    ? QString::number(v, 'f', 2)
+           : v < 100 ? QString::number(v, 'f', 1)
+                     : QString::number(v, 'f', 0);
+}
+
+QString cell(const SizeResult& r, const QString& key, bool withRows) {
+    const auto it = r.samples.find(key);
+    if (it == r.samples.end() || it->ms.empty())
+        return QStringLiteral("–");
+    const Sample& s = *it;
+    QString text = ms(median(s.ms)) + QStringLiteral(" ms");
+    if (s.ms.size() > 1) {
+        const auto [lo, hi] = std::minmax_element(s.ms.begin(), s.ms.end());
+        text += QStringLiteral(" (%1–%2)").arg(ms(*lo), ms(*hi));
+    }
+    if (withRows && s.rows >= 0)
+        text += QStringLiteral(", %1 rows").arg(grouped(s.rows));
+    return text;
+}
+
+double med(const SizeResult& r, const QString& key) {
+    const auto it = r.samples.find(key);
+    return it == r.samples.end() || it->ms.empty() ? -1 : median(it->ms);
+}
+
+void printTable(QTextStream& out, const QList<SizeResult>& results, int runs) {
+    out << "\n"
+        << "Machine: " << machine() << "\n";
+    out << "Median of up to " << runs << " runs (a slow measurement stops after 20 s with at least 3), "
+        << "min–max in brackets; SQLite, offscreen.\n\n";
+    out << "| measurement |";
+    for (const SizeResult& r : results)
+        out << " " << grouped(r.size) << " rows |";
+    out << "\n|---|";
+    for (int i = 0; i < results.size(); ++i)
+        out << "---|";
+    out << "\n";
+    const auto row = [&](const QString& title, const QString& key, bool withRows) {
+        out << "| " << title << " |";
+        for (const SizeResult& r : results)
+            out << " " << cell(r, key, withRows) << " |";
+        out << "\n";
+    };
+    const auto custom = [&](const QString& title, const std::function<QString(const SizeResult&)>& f) {
+        out << "| " << title << " |";
+        for (const SizeResult& r : results)
+            out << " " << f(r) << " |";
+        out << "\n";
+    };
+    custom(QStringLiteral("`Reserve` rows"), [](const SizeResult& r) {
+        const auto it = r.samples.find(QStringLiteral("info.rows"));
+        return it == r.samples.end() ? QStringLiteral("–") : grouped(it->rows);
+    });
+    row(QStringLiteral("start to the password prompt"), QStringLiteral("start"), false);
+    row(QStringLiteral("password given (unlock and first refresh)"), QStringLiteral("unlock"), false);
+    row(QStringLiteral("refresh: workplace, day"), QStringLiteral("period.day"), true);
+    row(QStringLiteral("refresh: workplace, week"), QStringLiteral("period.week"), true);
+    row(QStringLiteral("refresh: workplace, month"), QStringLiteral("period.month"), true);
+    row(QStringLiteral("refresh: workplace, year"), QStringLiteral("period.year"), true);
+    row(QStringLiteral("refresh: workplace, all (\"Vše\")"), QStringLiteral("period.all"), true);
+    row(QStringLiteral("refresh: workplace-day, day test as a range"), QStringLiteral("day.indexed"), true);
+    row(QStringLiteral("refresh: workplace-day, day test literal"), QStringLiteral("day.literal"), true);
+    custom(QStringLiteral("literal ÷ range (median)"), [](const SizeResult& r) {
+        const double a = med(r, QStringLiteral("day.literal")), b = med(r, QStringLiteral("day.indexed"));
+        return a > 0 && b > 0 ? QStringLiteral("%1×").arg(a / b, 0, 'f', 1) : QStringLiteral("–");
+    });
+    row(QStringLiteral("refresh: the busiest client's reservations, all time (\"Tisk K\")"),
+        QStringLiteral("client.all"), true);
+    row(QStringLiteral("clients list: open"), QStringLiteral("clients.open"), true);
+    row(QStringLiteral("clients list: one keystroke in the search box"), QStringLiteral("clients.keystroke"),
+        false);
+    row(QStringLiteral("founding a day (\"Nový D\")"), QStringLiteral("found"), true);
+    row(QStringLiteral("booking posted (Edit, birth number typed, Post)"), QStringLiteral("book"), false);
+    row(QStringLiteral("refresh: all time, no filter (the list scrolled below)"),
+        QStringLiteral("scroll.refresh"), true);
+    row(QStringLiteral("scrolling to the end (Ctrl+End, repainted)"), QStringLiteral("scroll.end"), true);
+    custom(QStringLiteral("peak memory of the program"), [](const SizeResult& r) {
+        return r.maxRssKb < 0 ? QStringLiteral("–")
+                              : QStringLiteral("%1 MB").arg(r.maxRssKb / 1024.0, 0, 'f', 0);
+    });
+
+    // Notes the children left: boxes shown, checks that failed, the display chosen for scrolling.
+    bool heading = false;
+    for (const SizeResult& r : results) {
+        if (r.exitCode != 0) {
+            out << (heading ? "" : "\nNotes:\n") << "- " << grouped(r.size)
+                << ": the measuring process ended with " << r.exitCode << "\n";
+            heading = true;
+        }
+        for (const Sample& s : r.samples)
+            if (!s.note.isEmpty() && !s.key.startsWith(QLatin1String("scroll.")) &&
+                !s.key.startsWith(QLatin1String("info."))) {
+                out << (heading ? "" : "\nNotes:\n") << "- " << grouped(r.size) << ", " << s.key << ": "
+                    << s.note << "\n";
+                heading = true;
+            }
+    }
+    for (const SizeResult& r : results) {
+        const auto day = r.samples.find(QStringLiteral("info.day"));
+        const auto scroll = r.samples.find(QStringLiteral("scroll.refresh"));
+        out << "\n"
+            << grouped(r.size) << ": workplace " << measuredWorkplace() << " around "
+            << (day == r.samples.end() ? QStringLiteral("?") : day->note)
+            << "; scrolled list: " << (scroll == r.samples.end() ? QStringLiteral("?") : scroll->note);
+    }
+    out << "\n";
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The main window is shown; without a display it goes to Qt's offscreen platform.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    tk::Application app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Kalendo"));
+
+    Options o;
+    if (!parse(QCoreApplication::arguments(), o)) {
+        usage();
+        return 2;
+    }
+    if (!o.measureRoot.isEmpty())
+        return measureInstallation(o.measureRoot, o.runs, o.resultFile);
+
+    installQuietDialogs();
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+    QList<SizeResult> results;
+    try {
+        QDir().mkpath(o.cache);
+        const QString cache = QFileInfo(o.cache).absoluteFilePath();
+        const QDate today = tk::toDate(tk::clock().today());
+        for (qint64 size : o.sizes) {
+            err << "size " << grouped(size) << "\n";
+            err.flush();
+            const QString root = cache + QStringLiteral("/") + QString::number(size);
+            ensureClinic(root, size, today, err);
+            err << "  measuring\n";
+            err.flush();
+            results << measureSize(QCoreApplication::applicationFilePath(), root,
+                                   cache + QStringLiteral("/run-") + QString::number(size), size, o.runs);
+        }
+    } catch (const tk::DatabaseError& e) {
+        err << "failed: " << e.message() << "\n";
+        return 1;
+    }
+    printTable(out, results, o.runs);
+    for (const SizeResult& r : results)
+        if (r.exitCode != 0)
+            return 1;
+    return 0;
+}
