@@ -345,11 +345,7 @@ void TFoKL::OtevriData() {
     dm_.PrikazKL->setCommandText(QStringLiteral("set datefirst 1"));
     dm_.PrikazKL->execute();
 
-    for (tk::Dataset* d : {dm_.QPacienti, dm_.QPracov, dm_.QSvatek, dm_.QObjekt, dm_.QBlokRes}) {
-        d->close();
-        d->open();
-    }
-    dm_.OtevriVsechnyRezervace();
+    dm_.OtevriPriStartu();
     dm_.QReserve->last();
 
     N33Instalace->setEnabled(false);

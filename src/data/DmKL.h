@@ -219,8 +219,10 @@ public:
 
     // The reservation list of a selection (QReserve), built in the universal button's mode `rezim`.
     void SestavSeznam(const Vyber& vyber, int rezim, tk::TDateTime now);
-    // The start's list: the whole table, of which only the number of rows is read until rows are shown.
-    void OtevriVsechnyRezervace();
+    // The start opens the code lists and the whole reservation table. The two long ones (clients and
+    // reservations) are only counted and read as their rows are shown; the clients list reads its rows
+    // whole when it opens, for editing.
+    void OtevriPriStartu();
 
     // Founding a new working day of the selection's workplace-day: the marker rows of the day and of the
     // pause and the free slots, in one transaction. Refused with a message and the silent abort when the

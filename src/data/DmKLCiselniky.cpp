@@ -8,6 +8,7 @@ namespace {
 void seradit(tk::Dataset* d, const QString& sql) {
     d->close();
     d->setSql(sql);
+    d->setFetchOnDemand(false); // a list window edits its rows
     d->open();
 }
 

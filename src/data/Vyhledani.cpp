@@ -124,7 +124,12 @@ void TDmKL::SestavSeznam(const Vyber& vyber, int rezim, tk::TDateTime now) {
     q.open();
 }
 
-void TDmKL::OtevriVsechnyRezervace() {
+void TDmKL::OtevriPriStartu() {
+    for (tk::Dataset* d : {QPacienti, QPracov, QSvatek, QObjekt, QBlokRes}) {
+        d->close();
+        d->setFetchOnDemand(d == QPacienti);
+        d->open();
+    }
     tk::Dataset& q = *QReserve;
     q.close();
     q.setSql(QStringLiteral("select * from Reserve order by IDRes"));
