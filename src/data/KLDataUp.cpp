@@ -82,14 +82,22 @@ QStringList PrikazyVerze1(const tk::SqlDialect& dialect) {
         if (t.nazev == QLatin1String("BlokRes"))
             out << dialect.createIndex(QStringLiteral("IxBlokResDen"), t.nazev,
                                        {QStringLiteral("Objekt"), QStringLiteral("Datum")}, true);
-        // The list and the week calendar select by day, and by workplace and day.
-        if (t.nazev == QLatin1String("Reserve")) {
-            out << dialect.createIndex(QStringLiteral("IxReserveDatumCas"), t.nazev,
-                                       {QStringLiteral("DatumCas")}, false);
-            out << dialect.createIndex(QStringLiteral("IxReserveObjekt"), t.nazev,
-                                       {QStringLiteral("Objekt"), QStringLiteral("DatumCas")}, false);
-        }
     }
+    return out << IndexyVyhledavani(dialect);
+}
+
+QStringList IndexyVyhledavani(const tk::SqlDialect& dialect) {
+    QStringList out;
+    // The list and the week calendar select by day, and by workplace and day; a client's reservations and
+    // the client's name by birth number are looked up at every keystroke.
+    out << dialect.createIndex(QStringLiteral("IxReserveDatumCas"), QStringLiteral("Reserve"),
+                               {QStringLiteral("DatumCas")}, false);
+    out << dialect.createIndex(QStringLiteral("IxReserveObjekt"), QStringLiteral("Reserve"),
+                               {QStringLiteral("Objekt"), QStringLiteral("DatumCas")}, false);
+    out << dialect.createIndex(QStringLiteral("IxReserveRCPacienta"), QStringLiteral("Reserve"),
+                               {QStringLiteral("RCPacienta"), QStringLiteral("DatumCas")}, false);
+    out << dialect.createIndex(QStringLiteral("IxPacientiRC"), QStringLiteral("Pacienti"),
+                               {QStringLiteral("RC")}, false);
     return out;
 }
 
@@ -178,6 +186,9 @@ void UpGradeDat(TDmKL& dm, bool& ok, const DataUpHooks& hooks) {
 }
 
 void OpravaDat(TDmKL& dm) {
+    // Databases made before an index was added get it now (each statement leaves an existing one alone).
+    vykonej(dm, IndexyVyhledavani(dm.SpojeniKL->dialect()));
+
     // Free slots written with NULL instead of empty texts by an earlier build: no list found them free.
     vykonej(dm, QStringLiteral("update Reserve set RCPacienta='' where RCPacienta is null"));
     vykonej(dm, QStringLiteral("update Reserve set JmenoPac='' where JmenoPac is null"));

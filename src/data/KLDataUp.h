@@ -34,6 +34,8 @@ struct TabulkaKL {
 std::vector<TabulkaKL> TabulkyVerze1();
 // The statements of the step 0 -> 1, each executed alone: ParamP, its default row, then the other tables.
 QStringList PrikazyVerze1(const tk::SqlDialect& dialect);
+// The indexes the look-ups rely on for speed; created with the tables, and again where they are missing.
+QStringList IndexyVyhledavani(const tk::SqlDialect& dialect);
 // The statements that create the database and its version table after connecting to master.
 QStringList PrikazyInstalace(const QString& slozkaProgramu, const tk::SqlDialect& dialect);
 // The creation statement with the data and log files in the subfolder data of the program's folder.

@@ -180,7 +180,7 @@ QStringList SqliteDialect::createTable(const QString& table, const std::vector<C
 
 QStringList SqliteDialect::createIndex(const QString& name, const QString& table, const QStringList& columns,
                                        bool unique) const {
-    return {QStringLiteral("create %1index %2 on %3 (%4)")
+    return {QStringLiteral("create %1index if not exists %2 on %3 (%4)")
                 .arg(unique ? QStringLiteral("unique ") : QString(), name, table,
                      columns.join(QLatin1Char(',')))};
 }
@@ -300,8 +300,9 @@ QStringList PgsqlDialect::createTable(const QString& table, const std::vector<Co
 
 QStringList PgsqlDialect::createIndex(const QString& name, const QString& table, const QStringList& columns,
                                       bool unique) const {
-    return {QStringLiteral("create %1index %2 on %3 (%4)")
-                .arg(unique ? QStringLiteral("unique ") : QString(), name, table, columns.join(QLatin1Char(',')))};
+    return {QStringLiteral("create %1index if not exists %2 on %3 (%4)")
+                .arg(unique ? QStringLiteral("unique ") : QString(), name, table,
+                     columns.join(QLatin1Char(',')))};
 }
 
 QString PgsqlDialect::insertReturning(const QString& table, const QStringList& columns,

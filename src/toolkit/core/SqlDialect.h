@@ -61,8 +61,9 @@ public:
 
     // The statements that create a table (SQL Server: exactly one).
     virtual QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const = 0;
-    // The statements that create an index the program's queries rely on for speed, or a unique one that
-    // backs a rule. SQL Server gets none: its databases keep the layout the installations already have.
+    // The statements that create an index (unless one of that name exists) the program's queries rely on
+    // for speed, or a unique one that backs a rule. SQL Server gets none: its databases keep the layout
+    // the installations already have.
     virtual QStringList createIndex(const QString& name, const QString& table, const QStringList& columns,
                                     bool unique) const = 0;
     // A query whose first column counts the primary-key columns of `table` that still accept NULL (tables
