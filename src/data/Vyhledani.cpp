@@ -114,14 +114,11 @@ std::optional<QString> TDmKL::JmenoKlienta(const QString& text) const {
 
 void TDmKL::SestavSeznam(const Vyber& vyber, int rezim, tk::TDateTime now) {
     tk::Dataset& q = *QReserve;
-    q.close();
-    q.clearSql();
-    for (const QString& line : sestavSeznamSql(vyber, rezim, SpojeniKL->dialect(), now))
-        q.addSql(line);
     // The record rules read the neighbours of a row in the writable workplace-day: that list is short and
     // read whole; every other list is read-only and reads its rows as the grid shows them.
     q.setFetchOnDemand(!vyber.zapisovatelny());
-    q.open();
+    // Told once: the detail panel would otherwise look its codes up for the empty list in between.
+    q.reopen(sestavSeznamSql(vyber, rezim, SpojeniKL->dialect(), now));
 }
 
 void TDmKL::OtevriPriStartu() {

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void otherVersionsRefused();
     void failedUpgradeLeavesNoTables();
     void freeSlotsWrittenAsNullAreRepaired();
+    void missingIndexesAreAddedAtTheStart();
     void keysRefuseNull_data();
     void keysRefuseNull();
 
@@ -311,6 +312,31 @@ void TestDataUp::freeSlotsWrittenAsNullAreRepaired() {
         scalarKL(*dm, QStringLiteral("select count(*) from Reserve where RCPacienta not in('1','2','3','4')"))
             .toInt(),
         3);
+}
+
+// A database made before the look-up indexes existed gets them at its next start, and a start that finds
+// them says nothing.
+void TestDataUp::missingIndexesAreAddedAtTheStart() {
+    ProgramFolder folder;
+    folder.createKalendo(1);
+    auto dm = connectTo(folder);
+    const QString pocet =
+        tktest::onServer()
+            ? QStringLiteral("select count(*) from pg_indexes where indexname in "
+                             "('ixreservercpacienta','ixpacientirc')")
+            : QStringLiteral("select count(*) from sqlite_master where type='index' and name in "
+                             "('IxReserveRCPacienta','IxPacientiRC')");
+    QCOMPARE(scalarKL(*dm, pocet).toInt(), 2);
+    execKL(*dm, QStringLiteral("drop index IxReserveRCPacienta"));
+    execKL(*dm, QStringLiteral("drop index IxPacientiRC"));
+    QCOMPARE(scalarKL(*dm, pocet).toInt(), 0);
+    for (int start = 0; start < 2; ++start) {
+        bool ok = false;
+        UpGradeDat(*dm, ok);
+        QVERIFY(ok);
+        QCOMPARE(scalarKL(*dm, pocet).toInt(), 2);
+    }
+    QCOMPARE(dialogs_->texts(), QStringList());
 }
 
 void TestDataUp::keysRefuseNull_data() {

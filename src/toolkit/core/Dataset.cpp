@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -371,6 +372,25 @@ void Dataset::close() {
     Q_EMIT stateChanged();
     Q_EMIT currentChanged();
     run(afterClose);
+}
+
+void Dataset::reopen(const QStringList& sqlLines) {
+    {
+        const QSignalBlocker quiet(this);
+        close();
+    }
+    sql_.clear();
+    for (const QString& line : sqlLines)
+        addSql(line);
+    try {
+        open();
+    } catch (...) {
+        // The widgets still show the rows of before: they learn that the dataset is closed now.
+        Q_EMIT rowsChanged();
+        Q_EMIT stateChanged();
+        Q_EMIT currentChanged();
+        throw;
+    }
 }
 
 void Dataset::requery() {

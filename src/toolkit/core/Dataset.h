@@ -76,6 +76,9 @@ public:
     // Lifecycle.
     void open();
     void close();
+    // Closes, takes a new statement and opens again; the widgets are told once, when it is open (or when
+    // the opening failed), instead of showing an empty list between the two.
+    void reopen(const QStringList& sqlLines);
     bool isActive() const { return state_ != DatasetState::Inactive; }
     // Re-reads the rows from the server; the current row is found again by its key, or else the same row
     // number stays current.

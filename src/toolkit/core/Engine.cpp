@@ -329,6 +329,9 @@ private:
                                       : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         if (!db.open())
             throw DatabaseError(errorText(db.lastError()));
+        // The indexes of years of bookings do not fit the default 2 MB page cache: every refresh would read
+        // its pages from the file again.
+        QSqlQuery(db).exec(QStringLiteral("pragma cache_size=-16000"));
     }
 
     void createCatalog(QSqlDatabase& db, const QString& catalog) {
