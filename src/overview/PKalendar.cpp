@@ -189,6 +189,10 @@ void TPKalendar::SestavKalendar(const QDate& datum, int denTydne, const QString&
     LbPracoviste->resize(205, LbPracoviste->height());
 
     const auto dotazy = dm_.dnyTydne();
+    // Each day's grid is redrawn once, when its query stands on its last row, not at every step.
+    std::vector<std::unique_ptr<tk::ControlsDisabled>> drzene;
+    for (tk::Dataset* q : dotazy)
+        drzene.push_back(std::make_unique<tk::ControlsDisabled>(*q));
     for (tk::Dataset* q : dotazy)
         q->close();
     const bool so = dm_.QParamPSo->asBoolean();
@@ -209,8 +213,8 @@ void TPKalendar::SestavKalendar(const QDate& datum, int denTydne, const QString&
         dm_.OtevriDenKalendare(i, objekt, den);
         tk::Dataset& q = *dotazy[i];
         tk::Field& volno = *q.findField(QStringLiteral("VVolno"));
-        // Counted without moving from row to row: each move would redraw the day's grid. The query is left
-        // on its last row, as a pass through it would leave it.
+        // Counted without moving from row to row. The query is left on its last row, as a pass through it
+        // would leave it.
         int volnych = 0;
         for (int r = 1; r <= q.recordCount(); ++r)
             if (q.rowValue(r, volno).toString() == QLatin1String(" "))

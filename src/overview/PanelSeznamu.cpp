@@ -210,8 +210,14 @@ int TPanelSeznamu::rezimTlacitka() const {
 }
 
 void TPanelSeznamu::SestavSeznam(const Vyber& v) {
-    DBGridSeznam->hide();
-    dm_.SestavSeznam(v, rezimTlacitka(), tk::clock().now());
+    // A list that could not be built is not shown until a later rebuild succeeds. Hiding the grid for
+    // every rebuild would cost each keystroke a relayout and take the focus from it.
+    try {
+        dm_.SestavSeznam(v, rezimTlacitka(), tk::clock().now());
+    } catch (...) {
+        DBGridSeznam->hide();
+        throw;
+    }
     DBGridSeznam->show();
 }
 

@@ -406,6 +406,59 @@ private Q_SLOTS:
     // ---- A long list read a block at a time
 
     // 1000 items whose Pocet takes seven values, so that an order by Pocet alone has long runs of ties.
+    // The connection keeps prepared statements for the next run of the same text. A kept statement must
+    // behave as a new one: hold nothing that keeps another station waiting, follow the table's columns,
+    // not survive a failure or the link it was made on.
+    void aStatementRunAgainBehavesAsANewOne() {
+        Connection& c = db->connection();
+        auto other = db->openAnother(QStringLiteral("B"));
+        const QString nazvy = QStringLiteral("select Nazev from Item order by ID");
+        const QList<FieldType> text{FieldType::String};
+
+        // Read only as far as its first row, twice: the other station still writes at once.
+        for (int run = 0; run < 2; ++run)
+            QCOMPARE(c.select(nazvy, {}, text, 1).front().front().toString(), QStringLiteral("jedna"));
+        QElapsedTimer wait;
+        wait.start();
+        other->inTransaction([&] {
+            other->execute(QStringLiteral("insert into Item (Kod,Nazev,Pocet) values ('00004','ctyri',4)"));
+        });
+        QVERIFY2(wait.elapsed() < 1000, qPrintable(QString::number(wait.elapsed())));
+        QCOMPARE(c.select(nazvy, {}, text).size(), 4);
+
+        // Another station adds a column: the same statement text shows it.
+        Dataset all(QStringLiteral("QVse"));
+        all.setConnection(&c);
+        all.setSql(QStringLiteral("select * from Item order by ID"));
+        all.open();
+        QVERIFY(!all.findField(QStringLiteral("Extra")));
+        all.close();
+        other->execute(QStringLiteral("alter table Item add Extra int"));
+        other->execute(QStringLiteral("update Item set Extra=7"));
+        all.open();
+        QVERIFY(all.findField(QStringLiteral("Extra")));
+        QCOMPARE(all.fieldByName(QStringLiteral("Extra")).asInteger(), 7);
+        all.close();
+
+        // A statement that fails, and one whose table goes away and comes back.
+        const QString nove = QStringLiteral("select Nazev from Nova");
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, c.select(nove, {}, text));
+            other->execute(QStringLiteral("create table Nova (Nazev varchar(10))"));
+            other->execute(QStringLiteral("insert into Nova (Nazev) values ('nova')"));
+            QCOMPARE(c.select(nove, {}, text).front().front().toString(), QStringLiteral("nova"));
+            other->execute(QStringLiteral("drop table Nova"));
+        }
+
+        // The link closed and opened again.
+        c.close();
+        c.open();
+        QCOMPARE(c.select(nazvy, {}, text, 1).front().front().toString(), QStringLiteral("jedna"));
+        ds->close();
+        ds->open();
+        QCOMPARE(ds->recordCount(), 4);
+    }
+
     void fillLongList() {
         db->exec(QStringLiteral("delete from Item"));
         db->connection().inTransaction([&] {

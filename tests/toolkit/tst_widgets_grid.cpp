@@ -367,6 +367,42 @@ private Q_SLOTS:
         QCOMPARE(doubles.count(), 2);
     }
 
+    // A rebuild of several steps with the widgets held back: the grid keeps showing the old rows until the
+    // last hold ends, then shows the end result once; a step that fails still lets the grid know.
+    void heldBackControlsAreToldOnceOfTheEndResult() {
+        QSignalSpy rows(ds.get(), &Dataset::rowsChanged);
+        QSignalSpy current(ds.get(), &Dataset::currentChanged);
+        {
+            ControlsDisabled outer(*ds);
+            {
+                ControlsDisabled inner(*ds);
+                ds->close();
+                ds->setSql(QStringLiteral("select * from Item where Pocet>=3 order by ID"));
+                ds->open();
+            }
+            ds->last();
+            QCOMPARE(rows.count(), 0);
+            QCOMPARE(current.count(), 0);
+            QCOMPARE(grid->model()->rowCount(), 5);
+        }
+        QCOMPARE(rows.count(), 1);
+        QCOMPARE(current.count(), 1);
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QCOMPARE(grid->cellText(2, 1), QStringLiteral("pet"));
+
+        ds->setSql(QStringLiteral("select * from Chybi"));
+        try {
+            ControlsDisabled held(*ds);
+            ds->close();
+            ds->open();
+            QFAIL("a missing table was opened");
+        } catch (const DatabaseError&) {
+        }
+        QVERIFY(!ds->isActive());
+        QCOMPARE(grid->model()->rowCount(), 0);
+    }
+
     void aDatasetOfThousandsOfRowsStaysQuick() {
         db->connection().inTransaction([&] {
             for (int i = 0; i < 5000; ++i)

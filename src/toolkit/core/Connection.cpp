@@ -56,7 +56,20 @@ void Connection::open() {
     open_ = true;
 }
 
+void Connection::forgetStatements() {
+    // A statement still being read is left to its Statement, which drops it when done.
+    for (auto it = kept_.begin(); it != kept_.end();) {
+        if (it->second.busy) {
+            it->second.stale = true;
+            ++it;
+        } else {
+            it = kept_.erase(it);
+        }
+    }
+}
+
 void Connection::closeLink() {
+    forgetStatements();
     if (QSqlDatabase::contains(dbName_)) {
         {
             QSqlDatabase db = QSqlDatabase::database(dbName_, false);
@@ -104,6 +117,9 @@ int Connection::execute(const QString& statement) {
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Spojení k databázi není otevřeno."));
     QSqlDatabase db = database();
+    // An engine may carry out a statement by opening another file on the link ("use"), or change the
+    // tables the kept statements read.
+    forgetStatements();
     return engine_->execute(db, statement);
 }
 
@@ -111,27 +127,31 @@ QList<QVariantList> Connection::select(const QString& statement, const QList<Bou
                                        const QList<FieldType>& columns, int limit) {
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Spojení k databázi není otevřeno."));
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
+    Statement st(*this, statement);
     // A lost link is told apart from a refused statement, as for every other statement.
     const auto failure = [&] {
-        return DatabaseError(engine_->failureText(QSqlDatabase::database(dbName_, false), q.lastError(),
-                                                  q.lastError().text()));
+        return DatabaseError(
+            engine_->failureText(QSqlDatabase::database(dbName_, false), st.error(), st.error().text()));
     };
-    if (!q.prepare(statement))
+    if (!st.prepared())
         throw failure();
+    QVariantList values;
     for (const Bound& b : binds)
-        q.addBindValue(engine_->toDb(b.value, b.type));
-    if (!q.exec())
+        values << engine_->toDb(b.value, b.type);
+    if (!st.exec(values))
         throw failure();
+    Rows& r = st.rows();
     QList<QVariantList> rows;
-    while ((limit <= 0 || rows.size() < limit) && q.next()) {
+    while ((limit <= 0 || rows.size() < limit) && r.next()) {
         QVariantList row;
-        const int n = q.record().count();
+        const int n = r.columnCount();
         for (int i = 0; i < n; ++i)
-            row << (i < columns.size() ? engine_->fromDb(q.value(i), columns.at(i)) : q.value(i));
+            row << (i < columns.size() ? engine_->fromDb(r.value(i), columns.at(i)) : r.value(i));
         rows << row;
     }
+    // Rows cut short by a failure are not passed off as the whole result.
+    if (st.error().isValid())
+        throw failure();
     return rows;
 }
 
@@ -164,6 +184,7 @@ void Connection::backupDatabase(const QString& catalog, const QString& file, con
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Spojení k databázi není otevřeno."));
     QSqlDatabase db = database();
+    forgetStatements();
     engine_->backupDatabase(db, catalog, file, progress);
 }
 
@@ -171,6 +192,7 @@ void Connection::restoreDatabase(const RestoreRequest& request) {
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Spojení k databázi není otevřeno."));
     QSqlDatabase db = database();
+    forgetStatements();
     engine_->restoreDatabase(db, request);
 }
 
@@ -178,7 +200,103 @@ void Connection::reclaimSpace(const QString& catalog, const Progress& progress) 
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Spojení k databázi není otevřeno."));
     QSqlDatabase db = database();
+    forgetStatements();
     engine_->reclaimSpace(db, catalog, progress);
+}
+
+namespace {
+
+// A run of a statement through Qt's driver.
+class QueryRows : public Rows {
+public:
+    QueryRows(const QSqlDatabase& db, const QString& text, bool bound, const Engine* engine)
+        : query_(db), text_(text), engine_(engine), direct_(!bound) {
+        query_.setForwardOnly(true);
+        prepared_ = direct_ || query_.prepare(text_);
+    }
+    bool prepared() const { return prepared_; }
+
+    bool exec(const QVariantList& binds) override {
+        for (const QVariant& b : binds)
+            query_.addBindValue(b);
+        const bool ok = direct_ ? query_.exec(text_) : query_.exec();
+        record_ = query_.record();
+        return ok;
+    }
+    bool next() override { return query_.next(); }
+    int columnCount() const override { return record_.count(); }
+    QString columnName(int column) const override { return record_.fieldName(column); }
+    FieldType columnType(int column) const override { return engine_->columnType(query_, column); }
+    QVariant value(int column) const override { return query_.value(column); }
+    QSqlError error() const override { return query_.lastError(); }
+    void finish() override { query_.finish(); }
+
+private:
+    QSqlQuery query_;
+    QString text_;
+    const Engine* engine_;
+    QSqlRecord record_;
+    bool direct_;
+    bool prepared_ = false;
+};
+
+} // namespace
+
+Statement::Statement(Connection& connection, const QString& text, bool bound)
+    : connection_(connection), text_(text) {
+    QSqlDatabase db = connection_.database();
+    Engine* engine = connection_.engine_.get();
+    auto found = connection_.kept_.find(text_);
+    if (found != connection_.kept_.end() && !found->second.busy && !found->second.stale) {
+        found->second.busy = true;
+        found->second.used = ++connection_.keptUse_;
+        rows_ = found->second.rows.get();
+        kept_ = prepared_ = true;
+        return;
+    }
+    if (found == connection_.kept_.end()) {
+        if (std::unique_ptr<Rows> rows = engine->keepStatement(db, text_)) {
+            if (connection_.kept_.size() >= size_t(Connection::kKeptStatements)) {
+                auto oldest = connection_.kept_.end();
+                for (auto it = connection_.kept_.begin(); it != connection_.kept_.end(); ++it)
+                    if (!it->second.busy &&
+                        (oldest == connection_.kept_.end() || it->second.used < oldest->second.used))
+                        oldest = it;
+                if (oldest != connection_.kept_.end())
+                    connection_.kept_.erase(oldest);
+            }
+            rows_ = rows.get();
+            connection_.kept_.emplace(text_,
+                                      Connection::Kept{std::move(rows), ++connection_.keptUse_, true, false});
+            kept_ = prepared_ = true;
+            return;
+        }
+    }
+    // Not kept, or the same text is being read further up the stack: a query of its own.
+    auto own = std::make_unique<QueryRows>(db, text_, bound, engine);
+    prepared_ = own->prepared();
+    own_ = std::move(own);
+    rows_ = own_.get();
+}
+
+bool Statement::exec(const QVariantList& binds) {
+    const bool ok = rows_->exec(binds);
+    failed_ = failed_ || !ok;
+    return ok;
+}
+
+Statement::~Statement() {
+    // A read that ended in an error may leave the statement unusable for the next run.
+    failed_ = failed_ || rows_->error().isValid();
+    rows_->finish();
+    if (!kept_)
+        return;
+    auto found = connection_.kept_.find(text_);
+    if (found == connection_.kept_.end() || found->second.rows.get() != rows_)
+        return;
+    found->second.busy = false;
+    if (failed_ || found->second.stale)
+        connection_.kept_.erase(found);
 }
 
 int Command::execute() {

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 namespace tk {
 
@@ -62,6 +63,19 @@ public:
     void reclaimSpace(const QString& catalog, const Progress& progress = {});
 
 private:
+    friend class Statement;
+    // Read statements kept prepared by their text, for engines that keep them (Engine::keepStatement).
+    struct Kept {
+        std::unique_ptr<Rows> rows;
+        quint64 used = 0;
+        bool busy = false;
+        bool stale = false; // forgotten while being read: dropped when the read ends
+    };
+    static constexpr int kKeptStatements = 48;
+    std::unordered_map<QString, Kept> kept_;
+    quint64 keptUse_ = 0;
+    void forgetStatements();
+
     QString name_;
     QString dbName_;
     std::shared_ptr<Engine> engine_;
@@ -72,6 +86,33 @@ private:
     bool revive_ = false; // the link was lost and could not be opened again yet
 
     void closeLink();
+};
+
+// One run of a read statement. Where the engine allows it, the connection keeps the statement prepared,
+// so that the next run of the same text skips parsing and planning; otherwise it is a new query. Ended
+// when this goes out of scope; a kept statement whose run failed is not kept.
+class Statement {
+public:
+    // A statement without "?" (`bound` false) that is not kept is sent as it stands, unprepared.
+    Statement(Connection& connection, const QString& text, bool bound = true);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool prepared() const { return prepared_; } // false: error() says why
+    // Binds the values in order and runs the statement; false when it failed (see error()).
+    bool exec(const QVariantList& binds);
+    Rows& rows() { return *rows_; }
+    QSqlError error() const { return rows_->error(); }
+
+private:
+    Connection& connection_;
+    QString text_;
+    Rows* rows_ = nullptr;
+    std::unique_ptr<Rows> own_;
+    bool kept_ = false;
+    bool prepared_ = false;
+    bool failed_ = false;
 };
 
 // A command object: one statement text, executed on its connection.

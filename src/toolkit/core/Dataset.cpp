@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <utility>
 
 namespace tk {
 
@@ -24,16 +25,19 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     return a == b;
 }
 
-QString sqlError(const QSqlQuery& q, const Connection* connection) {
-    const QSqlError e = q.lastError();
+QString sqlError(const QSqlError& e, const Connection* connection) {
     QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     text = text.trimmed();
-    if (connection && connection->engine() && q.driver()) {
+    if (connection && connection->engine()) {
         // The query's own database: a lost link is told apart from a refused statement.
         const QSqlDatabase db = QSqlDatabase::database(connection->linkName(), false);
         text = connection->engine()->failureText(db, e, text);
     }
     return text;
+}
+
+QString sqlError(const QSqlQuery& q, const Connection* connection) {
+    return q.driver() ? sqlError(q.lastError(), connection) : sqlError(q.lastError(), nullptr);
 }
 
 } // namespace
@@ -128,24 +132,15 @@ std::vector<Dataset::Row> Dataset::select(const QString& text, const QVariantLis
     if (!connection_ || !connection_->isOpen())
         throw DatabaseError(QStringLiteral("%1: spojení k databázi není otevřeno.").arg(name()));
     Engine* engine = connection_->engine();
-    QSqlQuery q(connection_->database());
-    q.setForwardOnly(true);
-    bool ok = false;
-    if (binds.isEmpty()) {
-        ok = q.exec(text);
-    } else if ((ok = q.prepare(text))) {
-        for (const QVariant& b : binds)
-            q.addBindValue(b);
-        ok = q.exec();
-    }
-    if (!ok)
-        throw DatabaseError(sqlError(q, connection_));
-    const QSqlRecord rec = q.record();
+    Statement st(*connection_, text, !binds.isEmpty());
+    if (!st.prepared() || !st.exec(binds))
+        throw DatabaseError(sqlError(st.error(), connection_));
+    Rows& result = st.rows();
     // A paged list keeps the fields its first block defined: widgets hold them.
     if (fields_.empty() || (dynamicFields_ && !paged_)) {
         fields_.clear();
-        for (int i = 0; i < rec.count(); ++i)
-            fields_.push_back(std::make_unique<Field>(this, rec.fieldName(i), engine->columnType(q, i), 0,
+        for (int i = 0; i < result.columnCount(); ++i)
+            fields_.push_back(std::make_unique<Field>(this, result.columnName(i), result.columnType(i), 0,
                                                       FieldKind::Data));
         dynamicFields_ = true;
         defineSlots();
@@ -154,19 +149,25 @@ std::vector<Dataset::Row> Dataset::select(const QString& text, const QVariantLis
     for (const auto& f : fields_) {
         if (!f->isData())
             continue;
-        const int col = rec.indexOf(f->fieldName());
+        int col = -1;
+        for (int i = 0; i < result.columnCount() && col < 0; ++i)
+            if (result.columnName(i).compare(f->fieldName(), Qt::CaseInsensitive) == 0)
+                col = i;
         if (col < 0)
             throw DatabaseError(QStringLiteral("%1: pole '%2' nebylo nalezeno.").arg(name(), f->fieldName()));
         map.emplace_back(f->index_, col);
     }
     std::vector<Row> rows;
-    while (q.next()) {
+    while (result.next()) {
         Row r;
         r.values.resize(fields_.size());
         for (const auto& [slot, col] : map)
-            r.values[size_t(slot)] = engine->fromDb(q.value(col), fields_[size_t(slot)]->type());
+            r.values[size_t(slot)] = engine->fromDb(result.value(col), fields_[size_t(slot)]->type());
         rows.push_back(std::move(r));
     }
+    // Rows cut short by a failure are not passed off as the whole list.
+    if (st.error().isValid())
+        throw DatabaseError(sqlError(st.error(), connection_));
     return rows;
 }
 
@@ -345,9 +346,9 @@ void Dataset::open() {
     bof_ = true;
     eof_ = total() == 0;
     modified_ = false;
-    Q_EMIT rowsChanged();
-    Q_EMIT stateChanged();
-    Q_EMIT currentChanged();
+    notify(kRows);
+    notify(kState);
+    notify(kCurrent);
     run(afterOpen);
 }
 
@@ -368,9 +369,9 @@ void Dataset::close() {
         fields_.clear();
         dynamicFields_ = false;
     }
-    Q_EMIT rowsChanged();
-    Q_EMIT stateChanged();
-    Q_EMIT currentChanged();
+    notify(kRows);
+    notify(kState);
+    notify(kCurrent);
     run(afterClose);
 }
 
@@ -386,9 +387,9 @@ void Dataset::reopen(const QStringList& sqlLines) {
         open();
     } catch (...) {
         // The widgets still show the rows of before: they learn that the dataset is closed now.
-        Q_EMIT rowsChanged();
-        Q_EMIT stateChanged();
-        Q_EMIT currentChanged();
+        notify(kRows);
+        notify(kState);
+        notify(kCurrent);
         throw;
     }
 }
@@ -429,8 +430,34 @@ void Dataset::requery() {
     current_ = found;
     bof_ = current_ <= 0;
     eof_ = total() == 0;
-    Q_EMIT rowsChanged();
-    Q_EMIT currentChanged();
+    notify(kRows);
+    notify(kCurrent);
+}
+
+// ---- Telling the widgets
+
+void Dataset::notify(unsigned what) {
+    if (controlsDisabled_ > 0) {
+        pending_ |= what;
+        return;
+    }
+    if (what & kRows)
+        Q_EMIT rowsChanged();
+    if (what & kState)
+        Q_EMIT stateChanged();
+    if (what & kCurrent)
+        Q_EMIT currentChanged();
+}
+
+void Dataset::disableControls() {
+    ++controlsDisabled_;
+}
+
+void Dataset::enableControls() {
+    if (controlsDisabled_ == 0 || --controlsDisabled_ > 0)
+        return;
+    const unsigned what = std::exchange(pending_, 0u);
+    notify(what);
 }
 
 // ---- Values
@@ -519,10 +546,10 @@ QString Dataset::rowDisplayText(int recNo, const Field& field) const {
 
 // ---- Navigation
 
-void Dataset::setCurrent(int index, bool notify) {
+void Dataset::setCurrent(int index, bool tell) {
     current_ = index;
-    if (notify) {
-        Q_EMIT currentChanged();
+    if (tell) {
+        notify(kCurrent);
         run(afterScroll);
     }
 }
@@ -637,7 +664,7 @@ void Dataset::setState(DatasetState state) {
     if (state_ == state)
         return;
     state_ = state;
-    Q_EMIT stateChanged();
+    notify(kState);
 }
 
 void Dataset::checkBrowseMode() {
@@ -691,9 +718,9 @@ void Dataset::startInsert(int index) {
     bof_ = eof_ = false;
     modified_ = false;
     state_ = DatasetState::Insert;
-    Q_EMIT rowsChanged();
-    Q_EMIT stateChanged();
-    Q_EMIT currentChanged();
+    notify(kRows);
+    notify(kState);
+    notify(kCurrent);
     run(afterInsert);
 }
 
@@ -714,8 +741,8 @@ void Dataset::edit() {
     assigned_.assign(fields_.size(), true);
     modified_ = false;
     state_ = DatasetState::Edit;
-    Q_EMIT stateChanged();
-    Q_EMIT currentChanged();
+    notify(kState);
+    notify(kCurrent);
     run(afterEdit);
 }
 
@@ -753,9 +780,9 @@ void Dataset::post() {
     modified_ = false;
     state_ = DatasetState::Browse;
     if (inserted)
-        Q_EMIT rowsChanged();
-    Q_EMIT stateChanged();
-    Q_EMIT currentChanged();
+        notify(kRows);
+    notify(kState);
+    notify(kCurrent);
     run(afterPost);
 }
 
@@ -772,9 +799,9 @@ void Dataset::cancel() {
     eof_ = rows_.empty();
     bof_ = rows_.empty();
     state_ = DatasetState::Browse;
-    Q_EMIT rowsChanged();
-    Q_EMIT stateChanged();
-    Q_EMIT currentChanged();
+    notify(kRows);
+    notify(kState);
+    notify(kCurrent);
     run(afterCancel);
 }
 
@@ -798,8 +825,8 @@ void Dataset::deleteRecord() {
         current_ = int(rows_.size()) - 1;
     bof_ = current_ <= 0;
     eof_ = rows_.empty();
-    Q_EMIT rowsChanged();
-    Q_EMIT currentChanged();
+    notify(kRows);
+    notify(kCurrent);
     run(afterDelete);
 }
 

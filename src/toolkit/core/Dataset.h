@@ -73,6 +73,11 @@ public:
     // The number of blocks read since the dataset was created (for measuring).
     int blocksRead() const { return blocksRead_; }
 
+    // While disabled, the widgets are not told of changes; the last enableControls tells them once of all
+    // that changed, so a rebuild of several steps redraws them once. Pair each with ControlsDisabled.
+    void disableControls();
+    void enableControls();
+
     // Lifecycle.
     void open();
     void close();
@@ -162,7 +167,7 @@ private:
     void setFieldValue(Field& field, const QVariant& value);
     const Row* activeRow() const;
     Row* activeRowMutable();
-    void setCurrent(int index, bool notify = true);
+    void setCurrent(int index, bool tell = true);
     void setState(DatasetState state);
     void startInsert(int index);
     void run(const Handler& handler);
@@ -172,6 +177,8 @@ private:
     QString whereKey(const Row& row, QVariantList& binds) const;
     QStringList keyFieldNames() const;
     void requireActive() const;
+    static constexpr unsigned kRows = 1, kState = 2, kCurrent = 4;
+    void notify(unsigned what);
 
     Connection* connection_ = nullptr;
     QStringList sql_;
@@ -197,9 +204,23 @@ private:
     int insertIndex_ = -1;       // where the inserted row stands
     int beforeInsertCurrent_ = -1;
     bool modified_ = false;
+    int controlsDisabled_ = 0;
+    unsigned pending_ = 0;
     const Row* calcRow_ = nullptr; // the row whose derived fields are being computed
     int changeDepth_ = 0;
     QString updateFailure_;
+};
+
+// Holds a dataset's widgets back for a scope, however the scope is left.
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(Dataset& dataset) : dataset_(dataset) { dataset_.disableControls(); }
+    ~ControlsDisabled() { dataset_.enableControls(); }
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    Dataset& dataset_;
 };
 
 } // namespace tk

@@ -161,6 +161,176 @@ FieldType typeOfMeta(int typeId) {
     }
 }
 
+// The field type a column's declared type gives; none for an expression.
+std::optional<FieldType> sqliteDeclaredType(const char* decl) {
+    if (!decl)
+        return std::nullopt;
+    const QString t = QString::fromLatin1(decl).toLower();
+    if (t.contains(QLatin1String("int")))
+        return FieldType::Integer;
+    if (t.contains(QLatin1String("bit")) || t.contains(QLatin1String("bool")))
+        return FieldType::Boolean;
+    if (t.contains(QLatin1String("date")) || t.contains(QLatin1String("time")))
+        return FieldType::DateTime;
+    if (t.contains(QLatin1String("real")) || t.contains(QLatin1String("floa")) ||
+        t.contains(QLatin1String("doub")))
+        return FieldType::Float;
+    if (t == QLatin1String("text"))
+        return FieldType::Memo;
+    return FieldType::String;
+}
+
+// A read statement kept prepared on an SQLite connection, read straight through SQLite's interface. Its
+// columns are taken from each run itself: when another station changes a table, SQLite prepares the
+// statement again during the run, and the columns may differ from the last run's. The values come in the
+// forms Qt's driver gives them.
+class SqliteRows : public Rows {
+public:
+    SqliteRows(sqlite3* access, sqlite3_stmt* stmt) : access_(access), stmt_(stmt) {}
+    ~SqliteRows() override { sqlite3_finalize(stmt_); }
+    SqliteRows(const SqliteRows&) = delete;
+    SqliteRows& operator=(const SqliteRows&) = delete;
+
+    bool exec(const QVariantList& binds) override {
+        error_ = QSqlError();
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        if (sqlite3_bind_parameter_count(stmt_) != binds.size()) {
+            error_ =
+                QSqlError(QStringLiteral("Parameter count mismatch"), QString(), QSqlError::StatementError);
+            return false;
+        }
+        for (int i = 0; i < binds.size(); ++i) {
+            const int rc = bind(i + 1, binds.at(i));
+            if (rc != SQLITE_OK)
+                return fail(QStringLiteral("Unable to bind parameters"), QSqlError::StatementError, rc);
+        }
+        // The first step tells whether the run works at all, and which columns it has.
+        pending_ = step();
+        names_.clear();
+        types_.clear();
+        const int n = sqlite3_column_count(stmt_);
+        for (int i = 0; i < n; ++i) {
+            const void* name = sqlite3_column_name16(stmt_, i);
+            names_ << QString(static_cast<const QChar*>(name)).remove(QLatin1Char('"'));
+            const auto declared = sqliteDeclaredType(sqlite3_column_decltype(stmt_, i));
+            types_.push_back(declared ? *declared : firstRowType(i));
+        }
+        first_ = true;
+        return !error_.isValid();
+    }
+
+    bool next() override {
+        if (first_) {
+            first_ = false;
+            return pending_;
+        }
+        return pending_ && (pending_ = step());
+    }
+
+    int columnCount() const override { return int(names_.size()); }
+    QString columnName(int column) const override { return names_.value(column); }
+    FieldType columnType(int column) const override {
+        return column >= 0 && column < int(types_.size()) ? types_[size_t(column)] : FieldType::String;
+    }
+
+    QVariant value(int column) const override {
+        if (!pending_ || column < 0 || column >= columnCount())
+            return {};
+        switch (sqlite3_column_type(stmt_, column)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(stmt_, column)));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(stmt_, column);
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, column)),
+                              sqlite3_column_bytes(stmt_, column));
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+            return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
+        }
+        }
+    }
+
+    QSqlError error() const override { return error_; }
+
+    void finish() override {
+        pending_ = first_ = false;
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+
+private:
+    sqlite3* access_;
+    sqlite3_stmt* stmt_;
+    QStringList names_;
+    std::vector<FieldType> types_;
+    QSqlError error_;
+    bool pending_ = false; // stands on a row
+    bool first_ = false;   // the row the run started with has not been handed out yet
+
+    int bind(int index, const QVariant& v) {
+        if (!v.isValid() || v.isNull())
+            return sqlite3_bind_null(stmt_, index);
+        switch (v.typeId()) {
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            return sqlite3_bind_blob(stmt_, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool:
+            return sqlite3_bind_int(stmt_, index, v.toInt());
+        case QMetaType::Double:
+            return sqlite3_bind_double(stmt_, index, v.toDouble());
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            return sqlite3_bind_int64(stmt_, index, v.toLongLong());
+        case QMetaType::QDateTime: {
+            const QString t = v.toDateTime().toString(Qt::ISODateWithMs);
+            return sqlite3_bind_text16(stmt_, index, t.constData(), int(t.size() * sizeof(QChar)),
+                                       SQLITE_TRANSIENT);
+        }
+        default: {
+            const QString t = v.toString();
+            return sqlite3_bind_text16(stmt_, index, t.constData(), int(t.size() * sizeof(QChar)),
+                                       SQLITE_TRANSIENT);
+        }
+        }
+    }
+
+    bool step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail(QStringLiteral("Unable to fetch row"), QSqlError::ConnectionError, rc);
+        sqlite3_reset(stmt_);
+        return false;
+    }
+
+    bool fail(const QString& what, QSqlError::ErrorType type, int rc) {
+        error_ = QSqlError(what, QString(static_cast<const QChar*>(sqlite3_errmsg16(access_))), type,
+                           QString::number(rc));
+        return false;
+    }
+
+    // An expression has no declared type: the type of its value in the first row, as Qt's driver does.
+    FieldType firstRowType(int column) const {
+        if (!pending_)
+            return FieldType::String;
+        switch (sqlite3_column_type(stmt_, column)) {
+        case SQLITE_INTEGER:
+            return FieldType::Integer;
+        case SQLITE_FLOAT:
+            return FieldType::Float;
+        default:
+            return FieldType::String;
+        }
+    }
+};
+
 bool hasHeader(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -260,25 +430,32 @@ public:
         const QVariant handle = query.result() ? query.result()->handle() : QVariant();
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0) {
             auto* stmt = *static_cast<sqlite3_stmt* const*>(handle.constData());
-            if (stmt) {
-                if (const char* decl = sqlite3_column_decltype(stmt, column)) {
-                    const QString t = QString::fromLatin1(decl).toLower();
-                    if (t.contains(QLatin1String("int")))
-                        return FieldType::Integer;
-                    if (t.contains(QLatin1String("bit")) || t.contains(QLatin1String("bool")))
-                        return FieldType::Boolean;
-                    if (t.contains(QLatin1String("date")) || t.contains(QLatin1String("time")))
-                        return FieldType::DateTime;
-                    if (t.contains(QLatin1String("real")) || t.contains(QLatin1String("floa")) ||
-                        t.contains(QLatin1String("doub")))
-                        return FieldType::Float;
-                    if (t == QLatin1String("text"))
-                        return FieldType::Memo;
-                    return FieldType::String;
-                }
-            }
+            if (stmt)
+                if (const auto declared = sqliteDeclaredType(sqlite3_column_decltype(stmt, column)))
+                    return *declared;
         }
         return typeOfMeta(query.record().field(column).metaType().id());
+    }
+
+    std::unique_ptr<Rows> keepStatement(QSqlDatabase& db, const QString& text) const override {
+        const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return nullptr;
+        auto* access = *static_cast<sqlite3* const*>(handle.constData());
+        if (!access)
+            return nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        const void* tail = nullptr;
+        const int rc = sqlite3_prepare16_v3(access, text.constData(), int((text.size() + 1) * sizeof(QChar)),
+                                            SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+        // One read statement only; anything else goes the usual way, which reports what is wrong.
+        if (rc != SQLITE_OK || !stmt ||
+            (tail && !QString(static_cast<const QChar*>(tail)).trimmed().isEmpty()) ||
+            !sqlite3_stmt_readonly(stmt) || sqlite3_column_count(stmt) == 0) {
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        return std::make_unique<SqliteRows>(access, stmt);
     }
 
     QVariant lastIdentity(QSqlQuery& query) const override { return query.lastInsertId(); }

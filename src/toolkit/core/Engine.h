@@ -37,6 +37,24 @@ struct RestoreRequest {
     Progress progress;
 };
 
+// The rows of one run of a read statement, one at a time.
+class Rows {
+public:
+    virtual ~Rows() = default;
+    // Binds the values to the "?" in order and starts the run; false when it failed (see error()).
+    virtual bool exec(const QVariantList& binds) = 0;
+    // The next row; false after the last one, or when reading failed (error() is then set).
+    virtual bool next() = 0;
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    virtual FieldType columnType(int column) const = 0;
+    // The value as the driver gives it, for Engine::fromDb.
+    virtual QVariant value(int column) const = 0;
+    virtual QSqlError error() const = 0;
+    // Ends the run: nothing stays held; a prepared statement stays prepared.
+    virtual void finish() = 0;
+};
+
 // The texts SQL Server gets for the maintenance of a whole database.
 namespace mssql {
 QString backupStatement(const QString& catalog, const QString& file);
@@ -73,6 +91,12 @@ public:
     virtual FieldType columnType(const QSqlQuery& query, int column) const = 0;
     // The identity assigned by the last insert made through `query` (see SqlDialect::insertReturning).
     virtual QVariant lastIdentity(QSqlQuery& query) const = 0;
+
+    // A read statement prepared on `db` to be kept and run again with its parse and plan reused, for
+    // engines where a kept statement holds nothing between its runs (no cursor, lock or server-side
+    // object). nullptr where the engine keeps none, or when the text cannot be prepared (the caller then
+    // runs it the usual way, which reports why).
+    virtual std::unique_ptr<Rows> keepStatement(QSqlDatabase&, const QString&) const { return nullptr; }
 
     // Whether the link to a server was lost (the server stopped or the network failed): the connection
     // must be opened again before it can be used.

@@ -324,10 +324,22 @@ public:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 };
+
+// The row indicator column has a fixed width. Qt's header would still measure the indicator of up to two
+// hundred rows for its size hint after every change of the rows, which the view then clamps to that
+// fixed width anyway.
+class IndicatorHeader : public QHeaderView {
+public:
+    explicit IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+        setSectionsClickable(true);
+    }
+    QSize sizeHint() const override { return {minimumWidth(), length()}; }
+};
 } // namespace
 
 DBGrid::DBGrid(QWidget* parent)
     : QTableView(parent), model_(new DatasetTableModel(this)), delegate_(new GridDelegate(this)) {
+    setVerticalHeader(new IndicatorHeader(this));
     setModel(model_);
     setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
