@@ -211,7 +211,7 @@ int TPanelSeznamu::rezimTlacitka() const {
 
 void TPanelSeznamu::SestavSeznam(const Vyber& v) {
     // A list that could not be built is not shown until a later rebuild succeeds. Hiding the grid for
-    // every rebuild would cost each keystroke a relayout and take the focus from it.
+    // every rebuild would cost each keystroke a relayout of the window.
     try {
         dm_.SestavSeznam(v, rezimTlacitka(), tk::clock().now());
     } catch (...) {

@@ -268,6 +268,45 @@ private Q_SLOTS:
         QVERIFY(!DmKL->QReserve->isPaged());
     }
 
+    // A rebuild leaves the list where the user works: a double click in the list rebuilds it and the grid
+    // keeps the focus. A list that cannot be built is hidden, with the server's text shown, until a
+    // rebuild succeeds.
+    void theListKeepsTheFocusAndHidesOnlyWhenItFails() {
+        Prehled t(&rows);
+        QVERIFY(t.ok);
+        TFoKL& w = t.w();
+        t.pracovisteDen(QStringLiteral("00001"), QDate(2026, 12, 7));
+        QTest::mouseClick(w.GBObdobi->RBVTyden, Qt::LeftButton);
+        tk::DBGrid* grid = w.PSeznam->DBGridSeznam;
+        const int tyden = grid->model()->rowCount();
+        QVERIFY(tyden >= 2);
+        grid->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return grid->hasFocus(); }));
+        const QPoint p = grid->visualRect(grid->model()->index(1, 0)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, p);
+        QVERIFY(w.GBObdobi->RBVDen->isChecked());
+        QVERIFY(grid->isVisible());
+        QVERIFY(grid->hasFocus());
+
+        dialogs->clear();
+        execKL(*DmKL, QStringLiteral("alter table Reserve rename to ReserveJinde"));
+        QTest::mouseClick(w.GBObdobi->RBVTyden, Qt::LeftButton);
+        QCOMPARE(dialogs->shown().size(), size_t(1));
+        QVERIFY2(dialogs->last().contains(QLatin1String("reserve"), Qt::CaseInsensitive),
+                 qPrintable(dialogs->last()));
+        QVERIFY(!grid->isVisible());
+        QTest::mouseClick(w.GBObdobi->RBVMesic, Qt::LeftButton);
+        QVERIFY(!grid->isVisible());
+
+        execKL(*DmKL, QStringLiteral("alter table ReserveJinde rename to Reserve"));
+        dialogs->clear();
+        QTest::mouseClick(w.GBObdobi->RBVTyden, Qt::LeftButton);
+        QVERIFY(dialogs->shown().empty());
+        QVERIFY(grid->isVisible());
+        QCOMPARE(grid->model()->rowCount(), tyden);
+    }
+
     // The refresh runs at every keystroke of a filter field: a workplace-day among many bookings must stay
     // well below a keystroke's time.
     void theRefreshStaysFast() {

@@ -403,6 +403,26 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->rowCount(), 0);
     }
 
+    // The rows change under the columns the user set: a widened column and the hidden one stay as they
+    // are, whether rows go or come.
+    void theColumnsStayAsTheUserSetThemWhileRowsChange() {
+        grid->horizontalHeader()->resizeSection(1, 222);
+        for (const QString& sql : {QStringLiteral("select * from Item where Pocet>=4 order by ID"),
+                                   QStringLiteral("select * from Item order by ID desc")}) {
+            ds->close();
+            ds->setSql(sql);
+            ds->open();
+            QCOMPARE(grid->columnWidth(1), 222);
+            QCOMPARE(grid->columnWidth(0), 60);
+            QVERIFY(grid->isColumnHidden(3));
+        }
+        QCOMPARE(grid->model()->rowCount(), 5);
+        QCOMPARE(grid->cellText(0, 1), QStringLiteral("pet"));
+        QCOMPARE(grid->currentIndex().row(), 0);
+        ds->requery();
+        QCOMPARE(grid->columnWidth(1), 222);
+    }
+
     void aDatasetOfThousandsOfRowsStaysQuick() {
         db->connection().inTransaction([&] {
             for (int i = 0; i < 5000; ++i)

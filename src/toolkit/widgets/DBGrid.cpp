@@ -8,6 +8,7 @@
 #include <QProxyStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <optional>
 
 namespace tk {
 
@@ -38,12 +39,31 @@ public:
         endResetModel();
     }
 
-    // Re-reads the row count and the fields; returns the columns whose field appeared since the last time.
-    QList<int> reset() {
-        beginResetModel();
-        QList<int> appeared = resolve();
-        endResetModel();
-        return appeared;
+    // Re-reads the rows. With the same columns on the same fields the rows are changed in place, which
+    // keeps the header's sections (widths, hidden columns) and the view's layout: nullopt. Otherwise the
+    // model is reset, and the columns whose field appeared since the last time are returned.
+    std::optional<QList<int>> reset() {
+        if (!sameFields()) {
+            beginResetModel();
+            QList<int> appeared = resolve();
+            endResetModel();
+            return appeared;
+        }
+        const int shown = shownRows();
+        if (shown < rows_) {
+            beginRemoveRows({}, shown, rows_ - 1);
+            rows_ = shown;
+            endRemoveRows();
+        } else if (shown > rows_) {
+            beginInsertRows({}, rows_, shown - 1);
+            rows_ = shown;
+            endInsertRows();
+        }
+        if (rows_ > 0 && columnCount() > 0) {
+            Q_EMIT dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+            Q_EMIT headerDataChanged(Qt::Vertical, 0, rows_ - 1);
+        }
+        return std::nullopt;
     }
 
     GridColumnStyle style(int column) const { return styles_.value(column); }
@@ -189,6 +209,25 @@ public:
     }
 
 private:
+    bool sameFields() const {
+        if (!dataset_)
+            return false;
+        if (!explicit_) {
+            const auto& fields = dataset_->fields();
+            if (fields.size() != size_t(columns_.size()))
+                return false;
+            for (size_t i = 0; i < fields.size(); ++i)
+                if (columns_[int(i)].fieldName != fields[i]->fieldName())
+                    return false;
+        }
+        if (fields_.size() != size_t(columns_.size()))
+            return false;
+        for (int i = 0; i < columns_.size(); ++i)
+            if (dataset_->findField(columns_[i].fieldName) != fields_[size_t(i)])
+                return false;
+        return true;
+    }
+
     QList<int> resolve() {
         rows_ = shownRows();
         if (!explicit_) {
@@ -527,10 +566,20 @@ QString DBGrid::indicatorText(int row) const {
 
 void DBGrid::onRowsChanged() {
     dropEditor();
-    const QList<int> appeared = model_->reset();
-    for (int column : appeared)
-        applyWidth(column);
-    applyColumns();
+    // Rows taken away move Qt's current index: that is not the user choosing a row. The dataset's row is
+    // shown below.
+    const bool wasSyncing = syncing_;
+    syncing_ = true;
+    const std::optional<QList<int>> appeared = model_->reset();
+    // In editing mode the cell editor opens as the current cell is set, as after a reset of the model.
+    if (!appeared && mode_ == Mode::Edit)
+        selectionModel()->clearCurrentIndex();
+    syncing_ = wasSyncing;
+    if (appeared) {
+        for (int column : *appeared)
+            applyWidth(column);
+        applyColumns();
+    }
     indicatorRow_ = model_->currentRow();
     syncFromDataset();
     scheduleEnsureEditor();
