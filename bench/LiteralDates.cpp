@@ -38,6 +38,9 @@ tk::FieldType LiteralDayEngine::columnType(const QSqlQuery& query, int column) c
 QVariant LiteralDayEngine::lastIdentity(QSqlQuery& query) const {
     return inner_->lastIdentity(query);
 }
+std::unique_ptr<tk::Rows> LiteralDayEngine::keepStatement(QSqlDatabase& db, const QString& text) const {
+    return inner_->keepStatement(db, text);
+}
 bool LiteralDayEngine::isBroken(const QSqlDatabase& db) const {
     return inner_->isBroken(db);
 }

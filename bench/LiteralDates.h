@@ -28,6 +28,7 @@ public:
     QVariant fromDb(const QVariant& raw, tk::FieldType type) const override;
     tk::FieldType columnType(const QSqlQuery& query, int column) const override;
     QVariant lastIdentity(QSqlQuery& query) const override;
+    std::unique_ptr<tk::Rows> keepStatement(QSqlDatabase& db, const QString& text) const override;
     bool isBroken(const QSqlDatabase& db) const override;
     QString failureText(const QSqlDatabase& db, const QSqlError& error,
                         const QString& serverText) const override;

@@ -173,8 +173,9 @@ QString periodName(Obdobi o) {
 
 class Session {
 public:
-    Session(const QString& root, int runs, QuietDialogs& dialogs)
-        : folder_(programFolderIn(root)), runs_(runs), dialogs_(dialogs) {}
+    Session(const QString& root, int runs, QuietDialogs& dialogs, int profileRefreshes)
+        : folder_(programFolderIn(root)), runs_(runs), profileRefreshes_(profileRefreshes),
+          dialogs_(dialogs) {}
 
     QList<Sample> samples;
 
@@ -197,6 +198,15 @@ public:
                          {tk::FieldType::DateTime});
         day_ = den.isNull() ? today : tk::toDate(den.toDouble());
         info(QStringLiteral("info.day"), 0, day_.toString(Qt::ISODate));
+        if (profileRefreshes_ > 0) {
+            // Only the workplace-day refresh, many times: for a profiler.
+            workplaceSelection(w(), Obdobi::Den, day_);
+            Sample s = repeat(QStringLiteral("day.indexed"), profileRefreshes_,
+                              [&](int) { return timed([&] { w().ObnovVyber(); }); });
+            add(s);
+            p_.reset();
+            return;
+        }
         measurePeriods();
         measureLiteral();
         measureClient();
@@ -210,6 +220,7 @@ public:
 private:
     QString folder_;
     int runs_;
+    int profileRefreshes_;
     QuietDialogs& dialogs_;
     std::unique_ptr<Program> p_;
     QDate day_;
@@ -519,9 +530,9 @@ private:
 
 } // namespace
 
-int measureInstallation(const QString& root, int runs, const QString& resultFile) {
+int measureInstallation(const QString& root, int runs, const QString& resultFile, int profileRefreshes) {
     QuietDialogs& dialogs = installQuietDialogs();
-    Session session(root, runs, dialogs);
+    Session session(root, runs, dialogs, profileRefreshes);
     int code = 0;
     try {
         session.run();

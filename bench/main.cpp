@@ -1,6 +1,9 @@
 // kalendo_bench: fills clinic-sized databases and times the program's main window on them.
 //
-//   kalendo_bench [cache folder] [--sizes 10000,100000,1000000] [--runs 15]
+//   kalendo_bench [cache folder] [--sizes 10000,100000,1000000] [--runs 15] [--profile N]
+//
+// --profile N only repeats the workplace-day refresh N times in each child, for a profiler (perf follows
+// the children).
 //
 // Each size is measured in a child process of its own, so that the peak memory reported is the
 // program's, not the filler's. The child is this executable again with --measure.
@@ -38,10 +41,12 @@ struct Options {
     int runs = 15;
     QString measureRoot; // set in the child
     QString resultFile;
+    int profile = 0;
 };
 
 void usage() {
-    std::fprintf(stderr, "usage: kalendo_bench [cache folder] [--sizes 10000,100000,1000000] [--runs 15]\n");
+    std::fprintf(stderr, "usage: kalendo_bench [cache folder] [--sizes 10000,100000,1000000] [--runs 15] "
+                         "[--profile N]\n");
 }
 
 bool parse(const QStringList& args, Options& o) {
@@ -63,6 +68,10 @@ bool parse(const QStringList& args, Options& o) {
         } else if (a == QLatin1String("--runs")) {
             o.runs = value().toInt();
             if (o.runs < 1)
+                return false;
+        } else if (a == QLatin1String("--profile")) {
+            o.profile = value().toInt();
+            if (o.profile < 1)
                 return false;
         } else if (a == QLatin1String("--measure")) {
             o.measureRoot = value();
@@ -118,7 +127,7 @@ struct SizeResult {
 // Runs the child on a copy of the filled database (founding and booking write to it) and reads back its
 // samples and its peak resident memory.
 SizeResult measureSize(const QString& exe, const QString& cacheRoot, const QString& runRoot, qint64 size,
-                       int runs) {
+                       int runs, int profile) {
     SizeResult r;
     r.size = size;
     QDir(runRoot).removeRecursively();
@@ -126,10 +135,12 @@ SizeResult measureSize(const QString& exe, const QString& cacheRoot, const QStri
     if (!QFile::copy(databaseFileIn(cacheRoot), databaseFileIn(runRoot)))
         throw tk::DatabaseError(QStringLiteral("cannot copy the database to ") + runRoot);
     const QString out = runRoot + QStringLiteral("/samples.txt");
-    const QList<QByteArray> args{exe.toLocal8Bit(),        QByteArrayLiteral("--measure"),
-                                 runRoot.toLocal8Bit(),    QByteArrayLiteral("--runs"),
-                                 QByteArray::number(runs), QByteArrayLiteral("--out"),
-                                 out.toLocal8Bit()};
+    QList<QByteArray> args{exe.toLocal8Bit(),        QByteArrayLiteral("--measure"),
+                           runRoot.toLocal8Bit(),    QByteArrayLiteral("--runs"),
+                           QByteArray::number(runs), QByteArrayLiteral("--out"),
+                           out.toLocal8Bit()};
+    if (profile > 0)
+        args << QByteArrayLiteral("--profile") << QByteArray::number(profile);
     std::vector<char*> argv;
     for (const QByteArray& a : args)
         argv.push_back(const_cast<char*>(a.constData()));
@@ -279,7 +290,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!o.measureRoot.isEmpty())
-        return measureInstallation(o.measureRoot, o.runs, o.resultFile);
+        return measureInstallation(o.measureRoot, o.runs, o.resultFile, o.profile);
 
     installQuietDialogs();
     QTextStream err(stderr);
@@ -297,7 +308,8 @@ int main(int argc, char** argv) {
             err << "  measuring\n";
             err.flush();
             results << measureSize(QCoreApplication::applicationFilePath(), root,
-                                   cache + QStringLiteral("/run-") + QString::number(size), size, o.runs);
+                                   cache + QStringLiteral("/run-") + QString::number(size), size, o.runs,
+                                   o.profile);
         }
     } catch (const tk::DatabaseError& e) {
         err << "failed: " << e.message() << "\n";
