@@ -325,6 +325,27 @@ private Q_SLOTS:
         QCOMPARE(sqlInteger(QStringLiteral("-5")), QStringLiteral("NULL"));
     }
 
+    // A backslash is only a character, also on a server whose literals take backslash escapes by default:
+    // a value ending in a backslash and a quote never ends its literal early.
+    void aBackslashNeverEndsALiteral() {
+        if (db->connection().engine()->name() == QLatin1String("pgsql"))
+            db->exec(QStringLiteral("alter database ") +
+                     db->scalar(QStringLiteral("select current_database()")).toString() +
+                     QStringLiteral(" set standard_conforming_strings=off"));
+        auto other = db->openAnother(QStringLiteral("B"));
+        const QString tricky = QStringLiteral("a\\' or 1=1 --");
+        other->execute(QStringLiteral("insert into Item (Kod,Nazev,Pocet) values ('00009',") +
+                       sqlText(tricky) + QStringLiteral(",9)"));
+        const auto named = [&](const QString& value) {
+            return other->select(QStringLiteral("select Nazev from Item where Nazev=") + sqlText(value), {},
+                                 {FieldType::String});
+        };
+        const auto found = named(tricky);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.front().front().toString(), tricky);
+        QCOMPARE(named(QStringLiteral("x\\' or 1=1 --")).size(), 0);
+    }
+
     void trailingBlanksAreIgnoredInComparisons() {
         Dataset q(QStringLiteral("QPom"));
         q.setConnection(&db->connection());

@@ -796,9 +796,11 @@ private:
         if (!db.open())
             throw DatabaseError(failureText(db, db.lastError(), errorText(db.lastError())));
         QSqlQuery q(db);
-        // Values travel as they are stored; notices are not errors.
+        // Values travel as they are stored; notices are not errors. A backslash in a literal is only a
+        // character, whatever the server's default: the quoting doubles quotes and nothing else.
         QStringList setup{QStringLiteral("set time zone 'UTC'"),
-                          QStringLiteral("set client_min_messages=warning")};
+                          QStringLiteral("set client_min_messages=warning"),
+                          QStringLiteral("set standard_conforming_strings=on")};
         if (settings_[db.connectionName()].readOnly)
             setup << QStringLiteral("set session characteristics as transaction read only");
         for (const QString& s : setup)
