@@ -346,9 +346,7 @@ void Dataset::open() {
     bof_ = true;
     eof_ = total() == 0;
     modified_ = false;
-    notify(kRows);
-    notify(kState);
-    notify(kCurrent);
+    notify(kRows | kState | kCurrent);
     run(afterOpen);
 }
 
@@ -369,9 +367,7 @@ void Dataset::close() {
         fields_.clear();
         dynamicFields_ = false;
     }
-    notify(kRows);
-    notify(kState);
-    notify(kCurrent);
+    notify(kRows | kState | kCurrent);
     run(afterClose);
 }
 
@@ -387,9 +383,7 @@ void Dataset::reopen(const QStringList& sqlLines) {
         open();
     } catch (...) {
         // The widgets still show the rows of before: they learn that the dataset is closed now.
-        notify(kRows);
-        notify(kState);
-        notify(kCurrent);
+        notify(kRows | kState | kCurrent);
         throw;
     }
 }
@@ -430,8 +424,7 @@ void Dataset::requery() {
     current_ = found;
     bof_ = current_ <= 0;
     eof_ = total() == 0;
-    notify(kRows);
-    notify(kCurrent);
+    notify(kRows | kCurrent);
 }
 
 // ---- Telling the widgets
@@ -718,9 +711,7 @@ void Dataset::startInsert(int index) {
     bof_ = eof_ = false;
     modified_ = false;
     state_ = DatasetState::Insert;
-    notify(kRows);
-    notify(kState);
-    notify(kCurrent);
+    notify(kRows | kState | kCurrent);
     run(afterInsert);
 }
 
@@ -741,8 +732,7 @@ void Dataset::edit() {
     assigned_.assign(fields_.size(), true);
     modified_ = false;
     state_ = DatasetState::Edit;
-    notify(kState);
-    notify(kCurrent);
+    notify(kState | kCurrent);
     run(afterEdit);
 }
 
@@ -779,10 +769,7 @@ void Dataset::post() {
     editRow_ = Row();
     modified_ = false;
     state_ = DatasetState::Browse;
-    if (inserted)
-        notify(kRows);
-    notify(kState);
-    notify(kCurrent);
+    notify(inserted ? kRows | kState | kCurrent : kState | kCurrent);
     run(afterPost);
 }
 
@@ -799,9 +786,7 @@ void Dataset::cancel() {
     eof_ = rows_.empty();
     bof_ = rows_.empty();
     state_ = DatasetState::Browse;
-    notify(kRows);
-    notify(kState);
-    notify(kCurrent);
+    notify(kRows | kState | kCurrent);
     run(afterCancel);
 }
 
@@ -825,8 +810,7 @@ void Dataset::deleteRecord() {
         current_ = int(rows_.size()) - 1;
     bof_ = current_ <= 0;
     eof_ = rows_.empty();
-    notify(kRows);
-    notify(kCurrent);
+    notify(kRows | kCurrent);
     run(afterDelete);
 }
 
