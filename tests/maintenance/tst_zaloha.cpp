@@ -423,6 +423,13 @@ private Q_SLOTS:
     void onTheServerARoundTripBringsBackTheBackedUpRows() {
         zalozDenSRezervaci();
         const QStringList zalozeno = obsahServeru();
+        // An earlier backup of the same name is replaced.
+        {
+            QVERIFY(QDir().mkpath(QFileInfo(zaloha()).absolutePath()));
+            QFile stara(zaloha());
+            QVERIFY(stara.open(QIODevice::WriteOnly));
+            stara.write("an earlier backup");
+        }
         QVERIFY(zalohuj(zaloha()));
         QVERIFY(obsahSouboru(zaloha()).startsWith("PGDMP"));
         QVERIFY(!QFileInfo::exists(zaloha() + QStringLiteral(".part")));

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace tk::pgsql {
 
@@ -121,11 +123,11 @@ void dumpToFile(const QSqlDatabase& link, const QString& database, const QString
         QFile::remove(part);
         throw;
     }
-    if (QFile::exists(file) && !QFile::remove(file)) {
-        QFile::remove(part);
-        throw DatabaseError(QStringLiteral("Soubor %1 nelze přepsat.").arg(QDir::toNativeSeparators(file)));
-    }
-    if (!QFile::rename(part, file)) {
+    // Renamed over the earlier backup in one step: there is never a moment without either of them.
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(part).toStdString()),
+                            std::filesystem::path(QFile::encodeName(file).toStdString()), error);
+    if (error) {
         QFile::remove(part);
         throw DatabaseError(QStringLiteral("Soubor %1 nelze zapsat.").arg(QDir::toNativeSeparators(file)));
     }
