@@ -357,6 +357,13 @@ void TDmKL::vytvorReserve() {
     d.beforePost = [this](tk::Dataset& ds) { QReserveBeforePost(ds); };
     d.afterPost = [this](tk::Dataset& ds) { QReserveAfterPost(ds); };
     d.afterCancel = [this](tk::Dataset& ds) { QReserveAfterCancel(ds); };
+    // What makes a booking: a post or a delete never overwrites another station's change of these.
+    d.setCheckedFields({QStringLiteral("Objekt"), QStringLiteral("DatumCas"), QStringLiteral("Doba"),
+                        QStringLiteral("RCPacienta"), QStringLiteral("JmenoPac"), QStringLiteral("KodPrac")});
+    d.postError = [this](tk::Dataset& ds, const tk::DatabaseError& e) {
+        return QReserveZapisOdmitnut(ds, e);
+    };
+    d.deleteError = d.postError;
 }
 
 void TDmKL::vytvorBlokRes() {

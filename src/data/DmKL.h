@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -267,6 +268,7 @@ public:
     void QReserveBeforePost(tk::Dataset& DataSet);
     void QReserveAfterPost(tk::Dataset& DataSet);
     void QReserveAfterCancel(tk::Dataset& DataSet);
+    tk::PostErrorAction QReserveZapisOdmitnut(tk::Dataset& DataSet, const tk::DatabaseError& E);
     void QParamPBeforePost(tk::Dataset& DataSet);
     void RezimUpravy();
     void RezimProhlizeni();
@@ -310,6 +312,14 @@ private:
     TerminKurzu posoudTermin(const Kurz& kurz, const QDate& den, const Pracoviste& pracoviste) const;
     void objednejDen(const Kurz& kurz, const QDate& den, const Pracoviste& pracoviste, bool zalozit);
     void zrusZalozenyDen(const QString& objekt, const QDate& den);
+    // Re-reads the list under the day's lock; refuses (message, silent abort) when the row the user chose
+    // is gone or no longer holds what the list showed.
+    void znovuNactiPodZamkem(tk::Dataset& ds);
+    [[noreturn]] void odmitniZmenenyRadek(tk::Dataset& ds, int idRes, const QString& termin);
+    // Back to browsing after a rule failed: the lock this station took for it goes first. The second form
+    // keeps the release's failure (unless one is kept already) for the caller to report afterwards.
+    void vratProhlizeni();
+    void vratProhlizeni(std::exception_ptr& chyba);
 
     mutable std::optional<Vyber> vyber_;
     std::function<Vyber()> zdrojVyberu_;
@@ -319,6 +329,7 @@ private:
     bool zamekDrzen_ = false;
     QString zamekObjekt_;
     QDate zamekDen_;
+    QString zamekIdPc_; // the station's name written into the lock row
 
     void vytvorPacienti();
     void vytvorPracov();

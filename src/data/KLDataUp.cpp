@@ -14,6 +14,14 @@ tk::ColumnDef bit0(const char* name) {
     return tk::ColumnDef{QString::fromLatin1(name), QStringLiteral("bit"), false, 0, QStringLiteral("'0'")};
 }
 
+// A text that is never NULL: free slots and cancelled bookings hold empty text, which the lists and the
+// week calendar look for.
+tk::ColumnDef text(const char* name, const char* type) {
+    tk::ColumnDef c = col(name, type);
+    c.notNullDefault = QStringLiteral("''");
+    return c;
+}
+
 tk::ColumnDef key(const char* name, const char* type, int identitySeed = 0) {
     return tk::ColumnDef{QString::fromLatin1(name), QString::fromLatin1(type), true, identitySeed, QString()};
 }
@@ -67,7 +75,7 @@ std::vector<TabulkaKL> TabulkyVerze1() {
          {col("Objekt", "varchar(5)"), col("Datum", "datetime"), col("IdPC", "varchar(10)")}},
         {QStringLiteral("Reserve"),
          {key("IDRes", "int", 1), col("Objekt", "char(5)"), col("DatumCas", "datetime"), col("Doba", "int"),
-          col("RCPacienta", "varchar(10)"), col("JmenoPac", "varchar(30)"), col("PKZadanky", "int"),
+          text("RCPacienta", "varchar(10)"), text("JmenoPac", "varchar(30)"), col("PKZadanky", "int"),
           col("KodPrac", "char(2)"), bit0("Hotovo")}},
     };
 }
@@ -186,29 +194,31 @@ void UpGradeDat(TDmKL& dm, bool& ok, const DataUpHooks& hooks) {
 }
 
 void OpravaDat(TDmKL& dm) {
-    // Databases made before an index was added get it now (each statement leaves an existing one alone).
-    vykonej(dm, IndexyVyhledavani(dm.SpojeniKL->dialect()));
-
     // Free slots written with NULL instead of empty texts by an earlier build: no list found them free.
     vykonej(dm, QStringLiteral("update Reserve set RCPacienta='' where RCPacienta is null"));
     vykonej(dm, QStringLiteral("update Reserve set JmenoPac='' where JmenoPac is null"));
 
-    // Tables of an earlier layout whose keys accepted NULL get the rule of the current one. A table that
-    // already holds a row without a key is left as it is rather than lose that row.
+    // Tables of an earlier layout whose keys or texts accepted NULL get the rules of the current one. A
+    // table that already holds a row without a key is left as it is rather than lose that row.
     const tk::SqlDialect& dialect = dm.SpojeniKL->dialect();
     for (const TabulkaKL& t : TabulkyVerze1()) {
-        const QString dotaz = dialect.nullableKeyCount(t.nazev);
+        const QString dotaz = dialect.nullableCount(t.nazev, t.sloupce);
         if (dotaz.isEmpty() || skalar(dm, dotaz) == 0)
             continue;
         QStringList klice;
         for (const tk::ColumnDef& c : t.sloupce)
             if (c.primaryKey)
                 klice << c.name + QStringLiteral(" is null");
-        if (skalar(dm, QStringLiteral("select count(*) from ") + t.nazev + QStringLiteral(" where ") +
+        if (!klice.isEmpty() &&
+            skalar(dm, QStringLiteral("select count(*) from ") + t.nazev + QStringLiteral(" where ") +
                            klice.join(QStringLiteral(" or "))) > 0)
             continue;
         dm.SpojeniKL->inTransaction([&] { vykonej(dm, dialect.rebuildTable(t.nazev, t.sloupce)); });
     }
+
+    // Databases made before an index was added get it now (each statement leaves an existing one alone);
+    // after the repairs, since a table made anew has none.
+    vykonej(dm, IndexyVyhledavani(dm.SpojeniKL->dialect()));
 }
 
 void InstalaceKL(TDmKL& dm, const DataUpHooks& hooks) {

@@ -88,6 +88,11 @@ QString popis(StavTerminu s) {
     return QString();
 }
 
+// The slot was booked by another station between the preview and the day's lock.
+struct TerminObsazen {
+    QString jmeno;
+};
+
 TerminKurzu termin(const QDate& d, StavTerminu s, const QString& doplnek = QString()) {
     return {d, s, doplnek.isEmpty() ? popis(s) : popis(s) + QStringLiteral(": ") + doplnek};
 }
@@ -245,6 +250,8 @@ QList<TerminKurzu> TDmKL::ObjednejKurz(const Kurz& k, const QList<QDate>& dny) {
             try {
                 objednejDen(k, d, *p, t.stav == StavTerminu::ZalozitAObjednat);
                 t = termin(d, StavTerminu::Objednano);
+            } catch (const TerminObsazen& o) {
+                t = termin(d, StavTerminu::Obsazeno, o.jmeno);
             } catch (const tk::Abort&) {
                 // A rule refused and has told the receptionist why; the other days are independent.
                 t = termin(d, StavTerminu::Chyba, QStringLiteral("odmítnuto"));
@@ -287,6 +294,11 @@ void TDmKL::objednejDen(const Kurz& k, const QDate& d, const Pracoviste& p, bool
         // The same steps as a booking by hand: the lock and the free window on Edit, the overlap check on
         // Post, the lock released after it.
         q.edit();
+        // The edit re-read the day under its lock: the slot must still be free now, not only when it was
+        // judged before the lock.
+        if (!QReserveRCPacienta->asString().trimmed().isEmpty() ||
+            !QReserveJmenoPac->asString().trimmed().isEmpty())
+            throw TerminObsazen{QReserveJmenoPac->asString().trimmed()};
         QReserveRCPacienta->setAsString(k.rc);
         QReserveJmenoPac->setAsString(k.jmeno);
         QReserveKodPrac->setAsString(k.kodPrac);

@@ -62,6 +62,7 @@ void TDmKL::ZamkniDen() {
     zamekDrzen_ = true;
     zamekObjekt_ = v.objKod;
     zamekDen_ = v.datum;
+    zamekIdPc_ = IdPc;
     Q_EMIT denZamcen();
     if (QBlokRes->isActive())
         QBlokRes->requery();
@@ -70,24 +71,35 @@ void TDmKL::ZamkniDen() {
 void TDmKL::OdemkniDen() {
     if (GenerovaniDne)
         return;
+    std::exception_ptr chyba;
     if (zamekDrzen_) {
         // Exactly this station's lock row of the edited workplace-day, whatever the blocked-days window
-        // has done with its dataset meanwhile.
+        // has done with its dataset meanwhile. A release that fails is owed by the connection.
         zamekDrzen_ = false;
-        OdemkniDenPracoviste(*SpojeniKL, zamekObjekt_, zamekDen_, IdPc);
-        if (QBlokRes->isActive())
-            QBlokRes->requery();
+        try {
+            OdemkniDenPracoviste(*SpojeniKL, zamekObjekt_, zamekDen_, zamekIdPc_);
+            if (QBlokRes->isActive())
+                QBlokRes->requery();
+        } catch (...) {
+            chyba = std::current_exception();
+        }
     }
+    // The window gets its controls back whatever failed.
     Q_EMIT denOdemcen();
+    if (chyba)
+        std::rethrow_exception(chyba);
 }
 
 void TDmKL::QReserveBeforeEdit(tk::Dataset& ds) {
     // A rule that fails once the list is put into editing (a lost server link in the re-read or the lock)
-    // puts it back into browsing: the navigator would otherwise keep offering only Post and Cancel, and
-    // the next Edit would silently do nothing.
+    // puts it back into browsing and gives the lock back: the navigator would otherwise keep offering only
+    // Post and Cancel, and the day would stay blocked for every station.
     try {
         const Vyber& v = aktualniVyber();
-        RezimUpravy();
+        // The lock first, the rows after it: what is shown for editing is what the database holds while
+        // no other station may write the day.
+        ZamkniDen();
+        znovuNactiPodZamkem(ds);
         const int n = ds.recNo();
         const int N = ds.recordCount();
         const TDateTime den = tk::fromDate(v.datum);
@@ -106,12 +118,78 @@ void TDmKL::QReserveBeforeEdit(tk::Dataset& ds) {
             KonecPredchozi = den;
             ZacatekNasledujici = den + tk::encodeTime(23, 59);
         }
-        ZamkniDen();
         Q_EMIT fokusPole(QStringLiteral("DatumCas"));
     } catch (...) {
-        RezimProhlizeni();
+        vratProhlizeni();
         throw;
     }
+}
+
+void TDmKL::vratProhlizeni() {
+    std::exception_ptr chyba;
+    vratProhlizeni(chyba);
+}
+
+void TDmKL::vratProhlizeni(std::exception_ptr& chyba) {
+    try {
+        OdemkniDen();
+    } catch (...) {
+        if (!chyba)
+            chyba = std::current_exception();
+    }
+    RezimProhlizeni();
+}
+
+void TDmKL::znovuNactiPodZamkem(tk::Dataset& ds) {
+    if (GenerovaniDne || ds.isEmpty()) {
+        RezimUpravy();
+        return;
+    }
+    const int n = ds.recNo();
+    const int id = ds.rowValue(n, *QReserveIDRes).toInt();
+    const QString termin =
+        tk::formatDateTime(QStringLiteral("ddd d.m.yyyy h:nn"), ds.rowValue(n, *QReserveDatumCas).toDouble());
+    const std::vector<tk::Field*> pole{QReserveObjekt,     QReserveDatumCas, QReserveDoba,
+                                       QReserveRCPacienta, QReserveJmenoPac, QReserveKodPrac};
+    QVariantList ukazano;
+    for (tk::Field* f : pole)
+        ukazano << ds.rowValue(n, *f);
+    RezimUpravy();
+    bool stejny = ds.locate(QStringLiteral("IDRes"), id);
+    for (int i = 0; stejny && i < int(pole.size()); ++i)
+        stejny = ds.rowValue(ds.recNo(), *pole[size_t(i)]) == ukazano.at(i);
+    if (!stejny)
+        odmitniZmenenyRadek(ds, id, termin);
+}
+
+void TDmKL::odmitniZmenenyRadek(tk::Dataset& ds, int idRes, const QString& termin) {
+    if (ds.isActive() && !ds.isEditing())
+        ds.locate(QStringLiteral("IDRes"), idRes);
+    tk::dialogs().message(QStringLiteral("Termín %1 mezitím změnila nebo smazala jiná stanice.\r\n"
+                                         "Seznam je znovu načten, nic nebylo přepsáno.")
+                              .arg(termin),
+                          tk::MessageIcon::Warning);
+    tk::abort();
+}
+
+tk::PostErrorAction TDmKL::QReserveZapisOdmitnut(tk::Dataset& ds, const tk::DatabaseError& e) {
+    if (!dynamic_cast<const tk::RowChangedError*>(&e))
+        return tk::PostErrorAction::Fail;
+    const int id = QReserveIDRes->asInteger();
+    const QString termin =
+        tk::formatDateTime(QStringLiteral("ddd d.m.yyyy h:nn"),
+                           ds.isEditing() ? QReserveDatumCas->asDateTime()
+                                          : ds.rowValue(ds.recNo(), *QReserveDatumCas).toDouble());
+    // Nothing was written: the edit ends, the lock goes and the list shows the other station's rows.
+    tk::guard([&] {
+        ds.cancel();
+        ds.requery();
+    });
+    try {
+        odmitniZmenenyRadek(ds, id, termin);
+    } catch (const tk::Abort&) {
+    }
+    return tk::PostErrorAction::Abort;
 }
 
 void TDmKL::QReserveAfterEdit(tk::Dataset&) {
@@ -122,17 +200,25 @@ void TDmKL::QReserveAfterEdit(tk::Dataset&) {
 }
 
 void TDmKL::QReserveBeforeInsert(tk::Dataset& ds) {
-    // As before an edit: a failure puts the list back into browsing.
+    // As before an edit: the lock before the rows, and a failure gives both back.
     try {
         const Vyber& v = aktualniVyber();
-        RezimUpravy();
-        if (ds.isEmpty() && !GenerovaniDne) {
+        const auto nezalozeno = [] {
             tk::dialogs().message(
                 QStringLiteral("Před vložením nové rezervace je nutné\r\nzaložit nový pracovní den "
                                "tlačítkem \"Nový\"."),
                 tk::MessageIcon::Warning);
             tk::abort();
+        };
+        if (!GenerovaniDne && ds.isEmpty()) {
+            RezimUpravy(); // no lock for a day that has nothing to insert into
+            if (ds.isEmpty())
+                nezalozeno();
         }
+        ZamkniDen();
+        znovuNactiPodZamkem(ds);
+        if (ds.isEmpty() && !GenerovaniDne)
+            nezalozeno();
         if (ds.recNo() == 1 && ds.recordCount() > 1 && !GenerovaniDne) {
             tk::dialogs().message(
                 QStringLiteral("Nová rezervace se vkládá vždy před vybranou.\r\nZačátek pracovního dne "
@@ -152,9 +238,8 @@ void TDmKL::QReserveBeforeInsert(tk::Dataset& ds) {
             }
             Q_EMIT fokusPole(QStringLiteral("DatumCas"));
         }
-        ZamkniDen();
     } catch (...) {
-        RezimProhlizeni();
+        vratProhlizeni();
         throw;
     }
 }
@@ -191,17 +276,27 @@ void TDmKL::QReserveBeforePost(tk::Dataset&) {
 
 void TDmKL::QReserveAfterPost(tk::Dataset& ds) {
     PosledniIDRes = QReserveIDRes->asInteger();
-    ds.close();
-    ds.open();
-    ds.locate(QStringLiteral("IDRes"), PosledniIDRes);
-    OdemkniDen();
-    RezimProhlizeni();
+    // The row is stored: whatever fails from here on (the re-read, the release), the lock is given back
+    // and the window returns to browsing before the failure is reported.
+    std::exception_ptr chyba;
+    try {
+        ds.close();
+        ds.open();
+        ds.locate(QStringLiteral("IDRes"), PosledniIDRes);
+    } catch (...) {
+        chyba = std::current_exception();
+    }
+    vratProhlizeni(chyba);
+    if (chyba)
+        std::rethrow_exception(chyba);
     Q_EMIT radekUlozen(PosledniIDRes);
 }
 
 void TDmKL::QReserveAfterCancel(tk::Dataset&) {
-    OdemkniDen();
-    RezimProhlizeni();
+    std::exception_ptr chyba;
+    vratProhlizeni(chyba);
+    if (chyba)
+        std::rethrow_exception(chyba);
 }
 
 void TDmKL::QParamPBeforePost(tk::Dataset&) {

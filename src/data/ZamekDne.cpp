@@ -1,5 +1,6 @@
 #include "ZamekDne.h"
 
+#include "toolkit/core/Errors.h"
 #include "toolkit/core/SqlQuote.h"
 
 bool ZamkniDenPracoviste(tk::Connection& spojeni, const QString& objekt, const QDate& den,
@@ -41,7 +42,15 @@ DrzenyZamekDne::~DrzenyZamekDne() {
 
 void OdemkniDenPracoviste(tk::Connection& spojeni, const QString& objekt, const QDate& den,
                           const QString& idPc) {
-    spojeni.execute(QStringLiteral("delete from BlokRes where (Objekt=") + tk::sqlText(objekt) +
-                    QStringLiteral(" and ") + spojeni.dialect().dayEquals(QStringLiteral("Datum"), den) +
-                    QStringLiteral(" and IdPC=") + tk::sqlText(idPc) + QStringLiteral(")"));
+    const QString prikaz = QStringLiteral("delete from BlokRes where (Objekt=") + tk::sqlText(objekt) +
+                           QStringLiteral(" and ") + spojeni.dialect().dayEquals(QStringLiteral("Datum"), den) +
+                           QStringLiteral(" and IdPC=") + tk::sqlText(idPc) + QStringLiteral(")");
+    try {
+        spojeni.execute(prikaz);
+    } catch (const tk::DatabaseError&) {
+        // The action that held the lock is over: the row goes as soon as the link works again, before
+        // this station does anything else, so that it never blocks the day for anyone.
+        spojeni.executeWhenBack(prikaz);
+        throw;
+    }
 }

@@ -12,7 +12,8 @@
 // Returns true when this station now holds the lock.
 bool ZamkniDenPracoviste(tk::Connection& spojeni, const QString& objekt, const QDate& den,
                          const QString& idPc);
-// Deletes this station's own lock row of the workplace-day and no other.
+// Deletes this station's own lock row of the workplace-day and no other. When that fails (the server is
+// away) the connection deletes it at its next use that works, and the failure goes on to the caller.
 void OdemkniDenPracoviste(tk::Connection& spojeni, const QString& objekt, const QDate& den,
                           const QString& idPc);
 

@@ -286,6 +286,20 @@ void TestDataUp::freeSlotsWrittenAsNullAreRepaired() {
     ProgramFolder folder;
     folder.createKalendo(1);
     auto dm = connectTo(folder);
+    // The layout of an earlier build, whose client and name accepted NULL.
+    if (tktest::onServer()) {
+        execKL(*dm,
+               QStringLiteral("alter table Reserve alter column RCPacienta drop not null, alter column "
+                              "RCPacienta drop default, alter column JmenoPac drop not null, alter column "
+                              "JmenoPac drop default"));
+    } else {
+        execKL(*dm, QStringLiteral("drop table Reserve"));
+        execKL(*dm,
+               QStringLiteral("create table Reserve (IDRes integer primary key autoincrement, Objekt char(5) "
+                              "collate rtrim, DatumCas datetime, Doba int, RCPacienta varchar(10) collate "
+                              "rtrim, JmenoPac varchar(30) collate rtrim, PKZadanky int, KodPrac char(2) "
+                              "collate rtrim, Hotovo bit default '0')"));
+    }
     // As an earlier build wrote a founded day's slots: client and name NULL.
     execKL(*dm,
            QStringLiteral("insert into Reserve (Objekt,DatumCas,Doba,RCPacienta,JmenoPac,PKZadanky,KodPrac) "
@@ -312,6 +326,28 @@ void TestDataUp::freeSlotsWrittenAsNullAreRepaired() {
         scalarKL(*dm, QStringLiteral("select count(*) from Reserve where RCPacienta not in('1','2','3','4')"))
             .toInt(),
         3);
+    // The table itself now refuses NULL, keeps its look-up indexes, and numbers new rows after the old.
+    QVERIFY_THROWS_EXCEPTION(tk::DatabaseError,
+                             execKL(*dm, QStringLiteral("update Reserve set JmenoPac=null where Doba=0")));
+    QVERIFY_THROWS_EXCEPTION(
+        tk::DatabaseError,
+        execKL(*dm, QStringLiteral("insert into Reserve (Objekt,RCPacienta) values ('00001',null)")));
+    const int posledni = scalarKL(*dm, QStringLiteral("select max(IDRes) from Reserve")).toInt();
+    execKL(*dm, QStringLiteral("delete from Reserve where IDRes=%1").arg(posledni));
+    bool znovu = false;
+    UpGradeDat(*dm, znovu);
+    QVERIFY(znovu);
+    execKL(*dm, QStringLiteral("insert into Reserve (Objekt,DatumCas,Doba) values ('00001','2026-12-10 "
+                               "10:00:00',30)"));
+    QVERIFY(scalarKL(*dm, QStringLiteral("select max(IDRes) from Reserve")).toInt() > posledni);
+    QCOMPARE(scalarKL(*dm, QStringLiteral("select count(*) from Reserve where JmenoPac=''")).toInt(), 3);
+    const QString indexy =
+        tktest::onServer()
+            ? QStringLiteral("select count(*) from pg_indexes where indexname like 'ixreserve%'")
+            : QStringLiteral("select count(*) from sqlite_master where type='index' and name "
+                             "like 'IxReserve%'");
+    QCOMPARE(scalarKL(*dm, indexy).toInt(), 3);
+    QCOMPARE(dialogs_->texts(), QStringList());
 }
 
 // A database made before the look-up indexes existed gets them at its next start, and a start that finds

@@ -215,6 +215,135 @@ private Q_SLOTS:
         QCOMPARE(q.recordCount(), 19);
     }
 
+    // Another station writes row 3 of the day (the slot at 8:30) behind this one's back; `jak` says how.
+    void jinaStaniceZmeni(const QString& jak) {
+        auto druha = openKalendo(*folder_);
+        const QString radek =
+            QStringLiteral(" where IDRes=%1").arg(dm_->QReserve->rowValue(3, *dm_->QReserveIDRes).toInt());
+        if (jak == QLatin1String("books"))
+            execKL(*druha,
+                   QStringLiteral("update Reserve set RCPacienta='535228123',JmenoPac='Jiná' ") + radek);
+        else if (jak == QLatin1String("moves"))
+            execKL(*druha, QStringLiteral("update Reserve set Doba=15") + radek);
+        else
+            execKL(*druha, QStringLiteral("delete from Reserve") + radek);
+    }
+
+    // What the station showed and what the database holds part ways before the lock is taken: the edit
+    // re-reads the day under the lock and refuses to open a row that is no longer what the user chose.
+    void aRowChangedBeforeTheLockIsNotOpened_data() {
+        QTest::addColumn<QString>("jak");
+        QTest::addColumn<bool>("insert");
+        QTest::newRow("booked, edit") << "books" << false;
+        QTest::newRow("shortened, edit") << "moves" << false;
+        QTest::newRow("deleted, edit") << "deletes" << false;
+        QTest::newRow("deleted, insert before it") << "deletes" << true;
+    }
+    void aRowChangedBeforeTheLockIsNotOpened() {
+        QFETCH(QString, jak);
+        QFETCH(bool, insert);
+        tk::Dataset& q = *dm_->QReserve;
+        q.setRecNo(3);
+        jinaStaniceZmeni(jak);
+        QSignalSpy odemcen(dm_.get(), &TDmKL::denOdemcen);
+        QVERIFY(!tk::guard([&] { insert ? q.insert() : q.edit(); }));
+        QCOMPARE(q.state(), tk::DatasetState::Browse);
+        QCOMPARE(dialogs_->texts().size(), 1);
+        QVERIFY2(dialogs_->last().startsWith(QStringLiteral("Termín čt 10.12.2026 8:30 mezitím změnila")),
+                 qPrintable(dialogs_->last()));
+        QCOMPARE(zamky(), 0);
+        QCOMPARE(odemcen.count(), 1);
+        // The list shows the other station's rows.
+        QCOMPARE(q.recordCount(), jak == QLatin1String("deletes") ? 18 : 19);
+        if (jak == QLatin1String("books")) {
+            QCOMPARE(q.rowValue(3, *dm_->QReserveJmenoPac).toString(), QStringLiteral("Jiná"));
+            QCOMPARE(q.recNo(), 3);
+        }
+    }
+
+    // A station that wrote without the lock (or a row changed while this one held it): the post and the
+    // delete match the row by what was read, write nothing, say which slot, and show the rows anew.
+    void aPostOrDeleteNeverOverwritesAnotherStationsChange_data() {
+        QTest::addColumn<QString>("jak");
+        QTest::addColumn<bool>("smazat");
+        QTest::newRow("booked, post") << "books" << false;
+        QTest::newRow("shortened, post") << "moves" << false;
+        QTest::newRow("deleted, post") << "deletes" << false;
+        QTest::newRow("booked, delete") << "books" << true;
+    }
+    void aPostOrDeleteNeverOverwritesAnotherStationsChange() {
+        QFETCH(QString, jak);
+        QFETCH(bool, smazat);
+        tk::Dataset& q = *dm_->QReserve;
+        q.setRecNo(3);
+        const int id = dm_->QReserveIDRes->asInteger();
+        if (!smazat) {
+            q.edit();
+            dm_->QReserveRCPacienta->setAsString(QStringLiteral("8551011234"));
+            dm_->QReserveJmenoPac->setAsString(QStringLiteral("Moje"));
+        }
+        jinaStaniceZmeni(jak);
+        dialogs_->clear();
+        QVERIFY(!tk::guard([&] { smazat ? q.deleteRecord() : q.post(); }));
+        QCOMPARE(q.state(), tk::DatasetState::Browse);
+        QCOMPARE(dialogs_->texts().size(), 1);
+        QVERIFY2(dialogs_->last().startsWith(QStringLiteral("Termín čt 10.12.2026 8:30 mezitím změnila")),
+                 qPrintable(dialogs_->last()));
+        QCOMPARE(zamky(), 0);
+        QCOMPARE(scalarKL(*dm_, QStringLiteral("select count(*) from Reserve where JmenoPac='Moje'")).toInt(),
+                 0);
+        const QString jmeno =
+            scalarKL(*dm_, QStringLiteral("select JmenoPac from Reserve where IDRes=%1").arg(id)).toString();
+        QCOMPARE(jmeno.trimmed(), jak == QLatin1String("books") ? QStringLiteral("Jiná") : QString());
+        QCOMPARE(q.recordCount(), jak == QLatin1String("deletes") ? 18 : 19);
+        if (jak != QLatin1String("deletes")) {
+            QCOMPARE(dm_->QReserveIDRes->asInteger(), id);
+            QCOMPARE(dm_->QReserveJmenoPac->asString().trimmed(), jmeno.trimmed());
+        }
+    }
+
+    // Every path that empties or leaves out a client writes the empty text, and the database refuses NULL.
+    void clientAndNameAreNeverNull() {
+        tk::Dataset& q = *dm_->QReserve;
+        const QString nuly =
+            QStringLiteral("select count(*) from Reserve where RCPacienta is null or JmenoPac is null");
+        // A booking cancelled by emptying its client and name.
+        q.setRecNo(3);
+        q.edit();
+        dm_->QReserveRCPacienta->setAsString(QStringLiteral("8551011234"));
+        dm_->QReserveJmenoPac->setAsString(QStringLiteral("Novák"));
+        q.post();
+        q.edit();
+        dm_->QReserveRCPacienta->setAsString(QString());
+        dm_->QReserveJmenoPac->setAsString(QString());
+        q.post();
+        QCOMPARE(scalarKL(*dm_, nuly).toInt(), 0);
+        QCOMPARE(
+            scalarKL(*dm_, QStringLiteral("select count(*) from Reserve where Doba>0 and RCPacienta='' and "
+                                          "JmenoPac=''"))
+                .toInt(),
+            15);
+        // A day founded while the selection names a client.
+        vyber_.datum = kDen.addDays(1);
+        vyber_.rcpNazvano = true;
+        vyber_.rcpText = QStringLiteral("8551011234");
+        dm_->NastavVyber(vyber_);
+        dm_->SestavSeznam(vyber_, RezimTiskO, tk::clock().now());
+        dm_->ZalozNovyDen();
+        QCOMPARE(scalarKL(*dm_, QStringLiteral("select count(*) from Reserve")).toInt(), 38);
+        QCOMPARE(scalarKL(*dm_, nuly).toInt(), 0);
+        // Whatever writes to the table.
+        for (const char* sloupec : {"RCPacienta", "JmenoPac"})
+            QVERIFY_THROWS_EXCEPTION(tk::DatabaseError,
+                                     execKL(*dm_, QStringLiteral("update Reserve set %1=null where IDRes=%2")
+                                                      .arg(QLatin1String(sloupec))
+                                                      .arg(q.rowValue(3, *dm_->QReserveIDRes).toInt())));
+        // A row that leaves them out gets empty texts.
+        execKL(*dm_, QStringLiteral("insert into Reserve (Objekt,DatumCas,Doba) values ('00002','2026-12-12 "
+                                    "08:00:00',30)"));
+        QCOMPARE(scalarKL(*dm_, nuly).toInt(), 0);
+    }
+
     void withoutASelectionTheRulesRefuseRatherThanSkip() {
         // A second module on the same database that was never handed a selection.
         auto dm = openKalendo(*folder_);

@@ -86,19 +86,19 @@ void Connection::close() {
 }
 
 bool Connection::isOpen() const {
-    if (!open_)
-        return false;
-    if (revive_)
-        return true; // its next use tries to open the link again
-    if (!QSqlDatabase::contains(dbName_))
-        return false;
-    // A lost link (which the driver may have closed) is opened again by the next use.
-    const QSqlDatabase db = QSqlDatabase::database(dbName_, false);
-    return db.isOpen() || (engine_ && engine_->isBroken(db));
+    // Open from the program's side until it closes it: a link lost or dropped by the driver meanwhile is
+    // opened again by the next use (database()), which says so when the server is still away.
+    return open_;
 }
 
 QSqlDatabase Connection::database() {
-    if (open_ && engine_ && (revive_ || engine_->isBroken(QSqlDatabase::database(dbName_, false)))) {
+    const auto linkDown = [this] {
+        if (!QSqlDatabase::contains(dbName_))
+            return true;
+        const QSqlDatabase db = QSqlDatabase::database(dbName_, false);
+        return !db.isOpen() || engine_->isBroken(db);
+    };
+    if (open_ && engine_ && (revive_ || linkDown())) {
         closeLink();
         open_ = false;
         try {
@@ -110,7 +110,28 @@ QSqlDatabase Connection::database() {
             throw DatabaseError(lostConnectionText() + QStringLiteral("\r\n") + e.message());
         }
     }
-    return QSqlDatabase::database(dbName_, false);
+    QSqlDatabase db = QSqlDatabase::database(dbName_, false);
+    runPending(db);
+    return db;
+}
+
+void Connection::executeWhenBack(const QString& statement) {
+    pending_ << statement;
+}
+
+void Connection::runPending(QSqlDatabase& db) {
+    if (pending_.isEmpty() || runningPending_ || inTransaction_ || !open_ || revive_)
+        return;
+    runningPending_ = true;
+    while (!pending_.isEmpty()) {
+        try {
+            engine_->execute(db, pending_.first());
+        } catch (const DatabaseError&) {
+            break; // still away: the next use tries again, and the caller's own statement says why
+        }
+        pending_.removeFirst();
+    }
+    runningPending_ = false;
 }
 
 int Connection::execute(const QString& statement) {

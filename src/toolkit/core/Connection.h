@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -57,6 +58,11 @@ public:
     QSqlDatabase database();
     // The name of the link's QSqlDatabase connection (without opening anything).
     QString linkName() const { return dbName_; }
+    // A statement this station still owes the database (the release of its own lock) after it failed
+    // because the link was away: kept in order and run at the next use that finds the link working,
+    // before that use's own statement.
+    void executeWhenBack(const QString& statement);
+    QStringList pendingStatements() const { return pending_; }
     // Whole-database maintenance through the engine (see Engine).
     void backupDatabase(const QString& catalog, const QString& file, const Progress& progress = {});
     void restoreDatabase(const RestoreRequest& request);
@@ -86,6 +92,9 @@ private:
     bool revive_ = false; // the link was lost and could not be opened again yet
 
     void closeLink();
+    void runPending(QSqlDatabase& db);
+    QStringList pending_;
+    bool runningPending_ = false;
 };
 
 // One run of a read statement. Where the engine allows it, the connection keeps the statement prepared,

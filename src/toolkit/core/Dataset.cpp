@@ -804,7 +804,13 @@ void Dataset::deleteRecord() {
     if (connection_ && connection_->readOnly())
         throw DatabaseError(QStringLiteral("%1: databáze je otevřena jen pro čtení.").arg(name()));
     run(beforeDelete);
-    writeDelete(rows_[size_t(current_)]);
+    try {
+        writeDelete(rows_[size_t(current_)]);
+    } catch (const DatabaseError& e) {
+        if (deleteError && deleteError(*this, e) == PostErrorAction::Abort)
+            throw Abort();
+        throw;
+    }
     rows_.erase(rows_.begin() + current_);
     if (current_ >= int(rows_.size()))
         current_ = int(rows_.size()) - 1;
@@ -829,10 +835,10 @@ QStringList Dataset::keyFieldNames() const {
     return all;
 }
 
-QString Dataset::whereKey(const Row& row, QVariantList& binds) const {
+QString Dataset::whereColumns(const QStringList& names, const Row& row, QVariantList& binds) const {
     QStringList parts;
     Engine* engine = connection_->engine();
-    for (const QString& k : keyFieldNames()) {
+    for (const QString& k : names) {
         const Field& f = fieldByName(k);
         const QVariant v = row.values[size_t(f.index_)];
         if (!v.isValid() || v.isNull()) {
@@ -843,6 +849,14 @@ QString Dataset::whereKey(const Row& row, QVariantList& binds) const {
         }
     }
     return parts.join(QStringLiteral(" and "));
+}
+
+QString Dataset::whereKey(const Row& row, QVariantList& binds) const {
+    QStringList names = keyFieldNames();
+    for (const QString& c : checkedFields_)
+        if (!names.contains(c, Qt::CaseInsensitive))
+            names << c;
+    return whereColumns(names, row, binds);
 }
 
 void Dataset::writeInsert(Row& row) {
@@ -905,7 +919,7 @@ void Dataset::writeUpdate(const Row& original, Row& row) {
     if (!q.exec())
         throw DatabaseError(sqlError(q, connection_));
     if (q.numRowsAffected() == 0)
-        throw DatabaseError(QStringLiteral(
+        throw RowChangedError(QStringLiteral(
             "Řádek pro uložení nebyl nalezen: mezitím jej změnila nebo smazala jiná stanice."));
 }
 
@@ -919,6 +933,9 @@ void Dataset::writeDelete(const Row& row) {
         q.addBindValue(b);
     if (!q.exec())
         throw DatabaseError(sqlError(q, connection_));
+    if (!checkedFields_.isEmpty() && q.numRowsAffected() == 0)
+        throw RowChangedError(QStringLiteral(
+            "Řádek pro smazání nebyl nalezen: mezitím jej změnila nebo smazala jiná stanice."));
 }
 
 } // namespace tk

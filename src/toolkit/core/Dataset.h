@@ -51,6 +51,10 @@ public:
     void setTableName(const QString& table) { table_ = table; }
     QString tableName() const;
     void setKeyFields(const QStringList& fields) { keyFields_ = fields; }
+    // Columns that an update or a delete requires to still hold the values read: the statement matches
+    // the row by its key and these old values, and a row that another station changed meanwhile is left
+    // as it is (RowChangedError) instead of being overwritten.
+    void setCheckedFields(const QStringList& fields) { checkedFields_ = fields; }
 
     // Persistent fields, defined before the first open. A dataset without persistent fields creates a
     // field for every column of its result when it opens.
@@ -130,6 +134,7 @@ public:
     Handler beforeCancel, afterCancel, beforeDelete, afterDelete, afterScroll;
     Handler calcFields;
     std::function<PostErrorAction(Dataset&, const DatabaseError&)> postError;
+    std::function<PostErrorAction(Dataset&, const DatabaseError&)> deleteError;
 
 Q_SIGNALS:
     void stateChanged();                 // inactive, browse, edit, insert
@@ -175,6 +180,7 @@ private:
     void writeUpdate(const Row& original, Row& row);
     void writeDelete(const Row& row);
     QString whereKey(const Row& row, QVariantList& binds) const;
+    QString whereColumns(const QStringList& names, const Row& row, QVariantList& binds) const;
     QStringList keyFieldNames() const;
     void requireActive() const;
     static constexpr unsigned kRows = 1, kState = 2, kCurrent = 4;
@@ -184,6 +190,7 @@ private:
     QStringList sql_;
     QString table_;
     QStringList keyFields_;
+    QStringList checkedFields_;
     std::vector<std::unique_ptr<Field>> fields_;
     bool dynamicFields_ = false;
     std::vector<Row> rows_;

@@ -73,6 +73,15 @@ void Engine::reclaimSpace(QSqlDatabase&, const QString&, const Progress&) {}
 
 namespace {
 
+// A text the program writes is text: Qt binds a null QString as NULL, and an emptied client or name must
+// stay the empty text that the lists and the week calendar look for.
+QVariant boundText(const QVariant& value, FieldType type) {
+    if ((type == FieldType::String || type == FieldType::Memo) && value.typeId() == QMetaType::QString &&
+        value.toString().isNull())
+        return QStringLiteral("");
+    return value;
+}
+
 // The number written by `count` digits from `from`, or -1.
 int digitsAt(const QString& s, int from, int count) {
     int n = 0;
@@ -390,7 +399,7 @@ public:
             return SqliteDialect::timestampText(toDateTime(value.toDouble()));
         if (type == FieldType::Boolean)
             return value.toBool() ? 1 : 0;
-        return value;
+        return boundText(value, type);
     }
 
     QVariant fromDb(const QVariant& raw, FieldType type) const override {
@@ -581,7 +590,7 @@ public:
             return toDateTime(value.toDouble());
         if (type == FieldType::Boolean)
             return value.toBool();
-        return value;
+        return boundText(value, type);
     }
 
     QVariant fromDb(const QVariant& raw, FieldType type) const override {
@@ -708,7 +717,7 @@ public:
             return SqliteDialect::timestampText(toDateTime(value.toDouble()));
         if (type == FieldType::Boolean)
             return value.toBool() ? 1 : 0;
-        return value;
+        return boundText(value, type);
     }
 
     QVariant fromDb(const QVariant& raw, FieldType type) const override {

@@ -32,6 +32,13 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// A row that was to be updated or deleted no longer holds what the dataset read: another station changed
+// or deleted it meanwhile. Nothing was written.
+class RowChangedError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 // The one place where errors that nobody caught end up: the silent abort shows nothing, everything else
 // shows its text in an error message box (through Dialogs).
 void reportException(std::exception_ptr error);

@@ -17,6 +17,9 @@ struct ColumnDef {
     bool primaryKey = false;
     int identitySeed = 0;   // > 0: identity(seed,1), assigned by the server
     QString defaultLiteral; // e.g. "'0'"; empty for none
+    // Not empty: the column refuses NULL and takes this literal when a row leaves it out. SQL Server's
+    // tables keep the layout its installations already have.
+    QString notNullDefault = {};
 };
 
 // Renders the SQL Server constructs the program's statements rely on for one engine. SQL Server gets the
@@ -66,13 +69,15 @@ public:
     // the installations already have.
     virtual QStringList createIndex(const QString& name, const QString& table, const QStringList& columns,
                                     bool unique) const = 0;
-    // A query whose first column counts the primary-key columns of `table` that still accept NULL (tables
-    // made by an earlier layout); empty where the engine never lets a key be NULL.
-    virtual QString nullableKeyCount(const QString& table) const {
+    // A query whose first column counts the columns of `table` that still accept NULL though `columns`
+    // say they must not (tables made by an earlier layout); empty where the engine never needs a repair.
+    virtual QString nullableCount(const QString& table, const std::vector<ColumnDef>& columns) const {
         (void)table;
+        (void)columns;
         return {};
     }
-    // The statements that make `table` anew with `columns`, keeping its rows; empty where not needed.
+    // The statements that give `table` the rules of `columns`, keeping its rows (NULL texts of columns with
+    // a notNullDefault become that default first); empty where not needed.
     virtual QStringList rebuildTable(const QString& table, const std::vector<ColumnDef>& columns) const {
         (void)table;
         (void)columns;
@@ -125,7 +130,7 @@ public:
                             bool unique) const override;
     QString insertReturning(const QString& table, const QStringList& columns,
                             const QString& identityColumn) const override;
-    QString nullableKeyCount(const QString& table) const override;
+    QString nullableCount(const QString& table, const std::vector<ColumnDef>& columns) const override;
     QStringList rebuildTable(const QString& table, const std::vector<ColumnDef>& columns) const override;
 
     static QString timestampText(const QDateTime& value); // the stored form
@@ -153,6 +158,8 @@ public:
                             bool unique) const override;
     QString insertReturning(const QString& table, const QStringList& columns,
                             const QString& identityColumn) const override;
+    QString nullableCount(const QString& table, const std::vector<ColumnDef>& columns) const override;
+    QStringList rebuildTable(const QString& table, const std::vector<ColumnDef>& columns) const override;
 
     // The statements that make comparisons of varchar values ignore trailing blanks in a new database.
     static QStringList blankInsensitiveComparisons();
