@@ -8,8 +8,10 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 using namespace kltest;
 
@@ -72,6 +74,19 @@ private:
     QTemporaryDir dir_;
     QProcess process_;
     QString last_;
+};
+
+// The private cluster of the suite's server run, stopped and started by its script.
+struct Cluster {
+    QString script = qEnvironmentVariable("KALENDO_TEST_PG_SCRIPT");
+    QString dir = qEnvironmentVariable("KALENDO_TEST_PG_CLUSTER");
+    bool usable() const { return tktest::onServer() && !script.isEmpty() && !dir.isEmpty(); }
+    bool stop() const {
+        return QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("stop"), dir}) == 0;
+    }
+    bool start() const {
+        return QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("restart"), dir}) == 0;
+    }
 };
 
 QString msg(const QString& answer) {
@@ -216,6 +231,203 @@ private Q_SLOTS:
         QVERIFY2(b.ask(QStringLiteral("locks")).startsWith(QLatin1String("locks=00001/20261210/STAN-B ")),
                  qPrintable(b.last()));
         QCOMPARE(b.ask(QStringLiteral("cancel")), QStringLiteral("ok state=browse msg="));
+    }
+
+    // The order that lost bookings: B presses Edit on a free slot and has to wait for the database's
+    // write lock, which a third connection holds while it books that very slot. When B gets through it
+    // shows what the database now holds and refuses to open the slot; nothing B does overwrites it.
+    void anEditThatWaitedForTheLockNeverOverwrites() {
+        Stanice a(*folder, QStringLiteral("STAN-A")), b(*folder, QStringLiteral("STAN-B"));
+        QVERIFY2(a.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")), qPrintable(a.last()));
+        QVERIFY2(b.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")), qPrintable(b.last()));
+        QVERIFY(a.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=0")));
+        QVERIFY(a.ask(QStringLiteral("found")).startsWith(QLatin1String("rows=19")));
+        QVERIFY(b.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=19")));
+
+        const bool server = tktest::onServer();
+        execKL(*dm, server ? QStringLiteral("begin") : QStringLiteral("begin immediate"));
+        if (server)
+            execKL(*dm, QStringLiteral("lock table BlokRes in exclusive mode"));
+        b.send(QStringLiteral("waited edit 08:30"));
+        if (server) {
+            // The server shows B's statement waiting for the table lock.
+            QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("pg_stat_activity where wait_event_type='Lock' and "
+                                                          "datname=current_database()")) > 0,
+                                     30000);
+        } else {
+            QCOMPARE(b.answer(), QStringLiteral("waiting"));
+        }
+        execKL(*dm, QStringLiteral("update Reserve set RCPacienta='535228123',JmenoPac='Třetí' where "
+                                   "Objekt='00001' and DatumCas='2026-12-10 08:30:00.000'"));
+        execKL(*dm, QStringLiteral("commit"));
+
+        const QString edit = b.answer();
+        QVERIFY2(
+            edit.startsWith(QStringLiteral("ok state=browse msg=Termín čt 10.12.2026 8:30 mezitím změnila")),
+            qPrintable(edit));
+        QVERIFY(b.ask(QStringLiteral("row 08:30")).startsWith(QStringLiteral("name=Třetí ")));
+        b.ask(QStringLiteral("client Béčko"));
+        QVERIFY2(b.ask(QStringLiteral("post")).startsWith(QLatin1String("ok state=browse msg=")),
+                 qPrintable(b.last()));
+        QCOMPARE(count(QStringLiteral("Reserve where JmenoPac='Třetí'")), 1);
+        QCOMPARE(count(QStringLiteral("Reserve where JmenoPac='Béčko'")), 0);
+        QCOMPARE(count(QStringLiteral("BlokRes")), 0);
+        // The next slot is booked as usual.
+        QCOMPARE(b.ask(QStringLiteral("edit 09:00")), QStringLiteral("ok state=edit msg="));
+        QCOMPARE(b.ask(QStringLiteral("client Béčko")), QStringLiteral("ok state=edit msg="));
+        QCOMPARE(b.ask(QStringLiteral("post")), QStringLiteral("ok state=browse msg="));
+        QCOMPARE(count(QStringLiteral("Reserve where JmenoPac='Béčko'")), 1);
+    }
+
+    // Four stations book the same mornings at random through their windows, some with a course of two
+    // more weeks: every booking a station was told it stored is in the database at the end, in its slot,
+    // and no slot holds two rows.
+    void fourStationsBookingAtRandomLoseNothing() {
+        execKL(*dm, QStringLiteral("insert into Objekt (Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv) "
+                                   "values ('00002','Masáž',30,'00',1,1,0,0,0)"));
+        const QStringList dny{QStringLiteral("2026-12-14"), QStringLiteral("2026-12-15"),
+                              QStringLiteral("2026-12-16")};
+        std::vector<std::unique_ptr<Stanice>> stanice;
+        for (int i = 0; i < 4; ++i) {
+            stanice.push_back(std::make_unique<Stanice>(*folder, QStringLiteral("STAN-%1").arg(i)));
+            QVERIFY(stanice.back()->ask(QStringLiteral("start")).startsWith(QLatin1String("ok")));
+        }
+        for (const QString& obj : {QStringLiteral("00001"), QStringLiteral("00002")})
+            for (const QString& den : dny) {
+                QVERIFY(stanice[0]
+                            ->ask(QStringLiteral("day %1 %2 Vana").arg(obj, den))
+                            .startsWith(QLatin1String("rows=0")));
+                QVERIFY2(stanice[0]->ask(QStringLiteral("found")).startsWith(QLatin1String("rows=")),
+                         qPrintable(stanice[0]->last()));
+            }
+        const int kolik = 250;
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(stanice[size_t(i)]->ask(QStringLiteral("sync stress S%1 %2 %3 %4")
+                                                 .arg(i)
+                                                 .arg(1000 + i)
+                                                 .arg(kolik)
+                                                 .arg(dny.join(QLatin1Char(',')))),
+                     QStringLiteral("ready"));
+        for (auto& st : stanice)
+            st->send(QStringLiteral("go"));
+        int zkouseno = 0;
+        QStringList ulozeno;
+        for (auto& st : stanice) {
+            const QString ans = st->answer(280000);
+            QVERIFY2(ans.startsWith(QLatin1String("tried=")), qPrintable(ans));
+            zkouseno += ans.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('='), 1).toInt();
+            const QString seznam =
+                ans.section(QStringLiteral(" stored="), 1).section(QStringLiteral(" state="), 0, 0);
+            if (!seznam.isEmpty())
+                ulozeno << seznam.split(QLatin1Char(';'));
+        }
+        QCOMPARE(zkouseno, 4 * kolik);
+
+        // What the database holds: every booked slot of both workplaces.
+        QSet<QString> vDatabazi;
+        for (const QVariantList& r : dm->SpojeniKL->select(
+                 QStringLiteral("select Objekt,DatumCas,JmenoPac from Reserve where Doba>0 and JmenoPac<>''"),
+                 {}, {tk::FieldType::String, tk::FieldType::DateTime, tk::FieldType::String}))
+            vDatabazi << r.value(0).toString().trimmed() + QLatin1Char('/') +
+                             tk::toDateTime(r.value(1).toDouble()).toString(QStringLiteral("yyyyMMddhhmm")) +
+                             QLatin1Char('/') + r.value(2).toString().trimmed();
+        int ztraceno = 0;
+        for (const QString& u : ulozeno)
+            if (!vDatabazi.contains(u)) {
+                ++ztraceno;
+                qWarning("lost: %s", qPrintable(u));
+            }
+        const int kurzy = int(std::count_if(ulozeno.begin(), ulozeno.end(), [&](const QString& u) {
+            return !dny.contains(
+                QDate::fromString(u.section(QLatin1Char('/'), 1, 1).left(8), QStringLiteral("yyyyMMdd"))
+                    .toString(Qt::ISODate));
+        }));
+        qInfo("%d attempts by 4 stations: %d bookings stored (%d of them course visits), %d lost", zkouseno,
+              int(ulozeno.size()), kurzy, ztraceno);
+        QCOMPARE(ztraceno, 0);
+        QVERIFY(ulozeno.size() > 20);
+        QVERIFY(kurzy > 0);
+        // No slot holds two rows, every slot still has its length, and no lock is left.
+        QCOMPARE(count(QStringLiteral("Reserve a where Doba>0 and exists (select * from Reserve b where "
+                                      "b.Objekt=a.Objekt and b.DatumCas=a.DatumCas and b.IDRes<>a.IDRes and "
+                                      "b.Doba>0)")),
+                 0);
+        QCOMPARE(count(QStringLiteral("Reserve where Doba>0 and Doba<>30")), 0);
+        QCOMPARE(count(QStringLiteral("BlokRes")), 0);
+    }
+
+    // The server stops in the middle of an action, ten times for each kind of action; once it is back
+    // the station is browsing, its next action works, and no lock of it is left behind.
+    void theServerStopsInTheMiddleOfAnAction_data() {
+        QTest::addColumn<QString>("akce");
+        QTest::newRow("founding a day") << "found";
+        QTest::newRow("posting an edit") << "post";
+        QTest::newRow("cancelling an edit") << "cancel";
+    }
+    void theServerStopsInTheMiddleOfAnAction() {
+        QFETCH(QString, akce);
+        const Cluster cluster;
+        if (!cluster.usable())
+            QSKIP("needs the suite's private PostgreSQL cluster (KALENDO_TEST_PG_CLUSTER) to stop and start");
+        Stanice b(*folder, QStringLiteral("STAN-B"));
+        QVERIFY2(b.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")), qPrintable(b.last()));
+        // The test's own link dies with the server each round: its first use afterwards opens it again.
+        const auto pocet = [&](const QString& where) {
+            int n = -1;
+            for (int pokus = 0; pokus < 2 && n < 0; ++pokus)
+                tk::guard([&] { n = count(where); });
+            return n;
+        };
+        int zasekla = 0, zamky = 0;
+        for (int kolo = 0; kolo < 10; ++kolo) {
+            const QString den = QDate(2026, 12, 14).addDays(kolo).toString(Qt::ISODate);
+            QVERIFY2(b.ask(QStringLiteral("day 00001 %1 Vana").arg(den)).startsWith(QLatin1String("rows=0")),
+                     qPrintable(b.last()));
+            if (akce == QLatin1String("found")) {
+                // The founding takes the day's lock and then waits for the table this test holds.
+                execKL(*dm, QStringLiteral("begin"));
+                execKL(*dm, QStringLiteral("lock table Reserve in exclusive mode"));
+                b.send(QStringLiteral("found"));
+                QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("pg_stat_activity where wait_event_type='Lock' "
+                                                              "and datname=current_database()")) > 0,
+                                         30000);
+            } else {
+                QVERIFY2(b.ask(QStringLiteral("found")).startsWith(QLatin1String("rows=19")),
+                         qPrintable(b.last()));
+                QCOMPARE(b.ask(QStringLiteral("edit 08:30")), QStringLiteral("ok state=edit msg="));
+                QCOMPARE(b.ask(QStringLiteral("client Novák %1").arg(kolo)),
+                         QStringLiteral("ok state=edit msg="));
+            }
+            QVERIFY(cluster.stop());
+            const QString behem = akce == QLatin1String("found") ? b.answer() : b.ask(akce);
+            QVERIFY(cluster.start());
+            QVERIFY2(msg(behem).startsWith(tk::lostConnectionText()), qPrintable(behem));
+            // A post that could not be written keeps what was typed for the next Post; anything else is
+            // back to browsing at once.
+            const bool edituje = akce == QLatin1String("post");
+            QVERIFY2(
+                behem.contains(edituje ? QLatin1String(" state=edit ") : QLatin1String(" state=browse ")),
+                qPrintable(behem));
+
+            // The next action after the server is back.
+            const QString dalsi = b.ask(edituje ? QStringLiteral("post") : QStringLiteral("refresh"));
+            if (!dalsi.contains(QLatin1String(" state=browse msg=")) || !msg(dalsi).isEmpty())
+                ++zasekla;
+            QVERIFY2(dalsi.endsWith(QLatin1String(" state=browse msg=")), qPrintable(dalsi));
+            zamky += pocet(QStringLiteral("BlokRes"));
+            QCOMPARE(pocet(QStringLiteral("BlokRes")), 0);
+            if (akce == QLatin1String("found")) {
+                QVERIFY2(b.ask(QStringLiteral("found")).startsWith(QLatin1String("rows=19")),
+                         qPrintable(b.last()));
+            } else {
+                QCOMPARE(pocet(QStringLiteral("Reserve where JmenoPac='Novák %1'").arg(kolo)),
+                         edituje ? 1 : 0);
+                QCOMPARE(b.ask(QStringLiteral("edit 09:00")), QStringLiteral("ok state=edit msg="));
+                QCOMPARE(b.ask(QStringLiteral("cancel")), QStringLiteral("ok state=browse msg="));
+            }
+            QCOMPARE(pocet(QStringLiteral("BlokRes")), 0);
+        }
+        qInfo("%s, 10 rounds: %d stations stuck, %d locks left", qPrintable(akce), zasekla, zamky);
     }
 
     // The server stops while a station runs: its next action says the link is lost and writes nothing;

@@ -13,6 +13,12 @@
 //   unlock OBJ                 delete the workplace's lock rows in that window
 //   take OBJ yyyy-MM-dd        one attempt at the workplace-day's lock: "won" or "lost"
 //   sync COMMAND               answer "ready", wait for a line "go", then run COMMAND
+//   waited COMMAND             run COMMAND; the first time it has to wait for the database's write lock
+//                              (SQLite's busy handler) a line "waiting" comes before its answer
+//   stress ID SEED N DAYS      N random bookings by the window's controls on the given days
+//                              (yyyy-MM-dd,...) of workplaces 00001 and 00002, every tenth booked with a
+//                              course of two more weeks; answers the bookings it was told were stored as
+//                              OBJ/yyyyMMddhhmm/NAME separated by ";"
 //   quit
 // Answers carry the list state and the texts of the boxes shown meanwhile (line breaks as "|").
 
@@ -22,10 +28,14 @@
 #include "codelists/FoBlokRes.h"
 #include "data/ZamekDne.h"
 
+#include <QRandomGenerator>
+#include <QSqlDriver>
 #include <QTest>
 #include <QTextStream>
+#include <QThread>
 #include <cstdio>
 #include <iostream>
+#include <sqlite3.h>
 #include <string>
 
 using namespace kltest;
@@ -173,6 +183,9 @@ private:
             o->close();
             return QStringLiteral("deleted=%1").arg(n);
         }
+        if (c == QLatin1String("stress"))
+            return stress(w, a.value(1), a.value(2).toUInt(), a.value(3).toInt(),
+                          a.value(4).split(QLatin1Char(',')));
         if (c == QLatin1String("take")) {
             const QDate d = QDate::fromString(a.value(2), QStringLiteral("yyyy-MM-dd"));
             return ZamkniDenPracoviste(*DmKL->SpojeniKL, a.value(1), d, IdPc) ? QStringLiteral("won")
@@ -181,10 +194,101 @@ private:
         return QStringLiteral("unknown");
     }
 
+    // One booking as a receptionist makes it: the workplace-day selected, Edit on a slot the list shows
+    // free, a client written, Post. True when the station showed it stored (browsing, no message).
+    bool zkusObjednat(TFoKL& w, const QString& obj, const QDate& den, int slot, const QString& jmeno) {
+        dialogs_->clear();
+        den_ = den;
+        w.GBObdobi->NastavDatum(den);
+        w.GBObdobi->EdVObj->setText(obj);
+        w.GBObdobi->LbVNazObj->setText(QStringLiteral("Vana"));
+        w.NastavRezervaci();
+        w.ObnovVyber();
+        tk::Dataset& q = *DmKL->QReserve;
+        if (!q.isActive() ||
+            !q.locate(QStringLiteral("DatumCas"),
+                      cas(QTime(8, 0).addSecs(slot * 1800).toString(QStringLiteral("hh:mm")))) ||
+            !DmKL->QReserveJmenoPac->asString().trimmed().isEmpty())
+            return false;
+        w.PSeznam->Navigator->click(tk::DBNavigator::Edit);
+        if (q.state() != tk::DatasetState::Edit)
+            return false;
+        DmKL->QReserveRCPacienta->setAsString(QStringLiteral("8551011234"));
+        DmKL->QReserveJmenoPac->setAsString(jmeno);
+        w.PSeznam->Navigator->click(tk::DBNavigator::Post);
+        if (q.state() != tk::DatasetState::Browse) {
+            w.PSeznam->Navigator->click(tk::DBNavigator::Cancel);
+            return false;
+        }
+        return dialogs_->texts().isEmpty();
+    }
+
+    QString stress(TFoKL& w, const QString& id, quint32 seed, int n, const QStringList& dny) {
+        QRandomGenerator nahoda(seed);
+        QStringList ulozeno;
+        int zkouseno = 0;
+        const auto zapis = [&](const QString& obj, tk::TDateTime cas, const QString& jmeno) {
+            ulozeno << obj + QLatin1Char('/') + tk::toDateTime(cas).toString(QStringLiteral("yyyyMMddhhmm")) +
+                           QLatin1Char('/') + jmeno;
+        };
+        for (int k = 0; k < n; ++k) {
+            const QString obj = nahoda.bounded(2) == 0 ? QStringLiteral("00001") : QStringLiteral("00002");
+            const QDate den = QDate::fromString(dny.at(int(nahoda.bounded(dny.size()))), Qt::ISODate);
+            // The morning's seven slots: enough stations on too few slots to make them collide.
+            const int slot = int(nahoda.bounded(7));
+            const QString jmeno = QStringLiteral("%1-%2").arg(id).arg(k);
+            ++zkouseno;
+            bool ok = false;
+            tk::guard([&] { ok = zkusObjednat(w, obj, den, slot, jmeno); });
+            if (!ok)
+                continue;
+            zapis(obj, DmKL->QReserveDatumCas->asDateTime(), jmeno);
+            if (k % 10 != 0)
+                continue;
+            tk::guard([&] {
+                const std::optional<Kurz> kurz = DmKL->KurzRadku();
+                if (!kurz)
+                    return;
+                for (const TerminKurzu& t : DmKL->ObjednejKurz(*kurz, {den.addDays(7), den.addDays(14)}))
+                    if (t.stav == StavTerminu::Objednano)
+                        zapis(obj, tk::fromDate(t.datum) + kurz->minuta * tk::kMinute, jmeno);
+            });
+        }
+        return QStringLiteral("tried=%1 stored=%2").arg(zkouseno).arg(ulozeno.join(QLatin1Char(';')));
+    }
+
     QString slozka_;
     QDate den_;
     std::unique_ptr<Program> program_;
 };
+
+bool cekaniHlaseno = false;
+
+int hlasCekaniNaZapis(void*, int) {
+    if (!cekaniHlaseno) {
+        cekaniHlaseno = true;
+        std::cout << "waiting" << std::endl;
+    }
+    QThread::msleep(5);
+    return 1; // the test lets go of the lock; until then, wait
+}
+
+// SQLite's busy handler of the station's own database: tells the test once that a write waits for the
+// lock the test holds. Other engines wait on the server, where the test sees it in the server's views.
+void hlasCekani(bool zapnout) {
+    if (!DmKL || !DmKL->SpojeniKL->isOpen())
+        return;
+    const QSqlDatabase db = DmKL->SpojeniKL->database();
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+    cekaniHlaseno = false;
+    if (zapnout)
+        sqlite3_busy_handler(handle, hlasCekaniNaZapis, nullptr);
+    else
+        sqlite3_busy_timeout(handle, 10000);
+}
 
 } // namespace
 
@@ -202,6 +306,14 @@ int main(int argc, char** argv) {
         QString cmd = QString::fromStdString(line).trimmed();
         if (cmd == QLatin1String("quit"))
             break;
+        if (cmd.startsWith(QLatin1String("waited "))) {
+            cmd = cmd.mid(7);
+            hlasCekani(true);
+            const QString answer = stanice.run(cmd);
+            hlasCekani(false);
+            std::cout << answer.toStdString() << std::endl;
+            continue;
+        }
         if (cmd.startsWith(QLatin1String("sync "))) {
             std::cout << "ready" << std::endl;
             std::string go;
