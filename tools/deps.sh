@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc libqt6sql6-psql libqt6opengl6-dev libgl-dev
   libpq-dev postgresql postgresql-client
-  libinih-dev libsqlite3-dev libjpeg62-turbo-dev poppler-utils
+  libsqlite3-dev libjpeg62-turbo-dev poppler-utils
   xvfb xauth fonts-dejavu-core locales
 )
 missing=()

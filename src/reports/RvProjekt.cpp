@@ -9,6 +9,15 @@ namespace rv {
 
 namespace {
 
+// A project is a few kilobytes of text written by hand (the shipped one under 3 kB). The limits keep a
+// file that is something else, or has run wild, from holding the window: it is refused before it is
+// read, and no layout from it can grow without bound.
+constexpr qint64 kNejvetsiSoubor = 1024 * 1024;
+constexpr qsizetype kNejdelsiRadek = 1000;
+constexpr size_t kNejviceSestav = 100;
+constexpr size_t kNejviceSloupcu = 40;
+constexpr size_t kNejviceRadku = 20; // of each of Header, Total, Footer and Skip
+
 struct Chyba {
     int radek;
     QString text;
@@ -103,6 +112,17 @@ void pismo(Sestava& s, const QString& hodnota, int radek) {
         throw Chyba{radek, QStringLiteral("velikost písma musí být mezi 4 a 40 body")};
 }
 
+// A repeatable line of a report, up to its limit.
+template <typename T>
+void pridej(std::vector<T>& kam, T co, size_t nejvice, const Sestava& s, const char* klic, int radek) {
+    if (kam.size() >= nejvice)
+        throw Chyba{radek, QStringLiteral("sestava „%1“ má víc než %2 řádků %3")
+                               .arg(s.nazev)
+                               .arg(nejvice)
+                               .arg(QString::fromLatin1(klic))};
+    kam.push_back(std::move(co));
+}
+
 void sloupec(Sestava& s, const QString& hodnota, int radek) {
     const QStringList casti = rozdel(hodnota, QLatin1Char('|'));
     if (casti.size() < 2 || casti.size() > 4)
@@ -115,7 +135,7 @@ void sloupec(Sestava& s, const QString& hodnota, int radek) {
         c.sirkaMm = cislo(casti.at(2).trimmed(), radek, "šířka sloupce");
     if (casti.size() > 3)
         c.zarovnani = zarovnani(casti.at(3).trimmed(), radek);
-    s.sloupce.push_back(c);
+    pridej(s.sloupce, c, kNejviceSloupcu, s, "Column", radek);
 }
 
 void vynechat(Sestava& s, const QString& hodnota, int radek) {
@@ -125,7 +145,7 @@ void vynechat(Sestava& s, const QString& hodnota, int radek) {
     const auto m = re.match(hodnota);
     if (!m.hasMatch())
         throw Chyba{radek, QStringLiteral("vynechání se zapisuje jako „Pole begins text“")};
-    s.vynechat.push_back(Vynechat{m.captured(1), m.captured(3), radek});
+    pridej(s.vynechat, Vynechat{m.captured(1), m.captured(3), radek}, kNejviceRadku, s, "Skip", radek);
 }
 
 void klic(Sestava& s, const QString& nazev, const QString& hodnota, int radek) {
@@ -139,13 +159,13 @@ void klic(Sestava& s, const QString& nazev, const QString& hodnota, int radek) {
     else if (k == QLatin1String("font"))
         pismo(s, hodnota, radek);
     else if (k == QLatin1String("header"))
-        s.zahlavi.push_back(sablona(hodnota, radek));
+        pridej(s.zahlavi, sablona(hodnota, radek), kNejviceRadku, s, "Header", radek);
     else if (k == QLatin1String("column"))
         sloupec(s, hodnota, radek);
     else if (k == QLatin1String("total"))
-        s.souhrn.push_back(sablona(hodnota, radek));
+        pridej(s.souhrn, sablona(hodnota, radek), kNejviceRadku, s, "Total", radek);
     else if (k == QLatin1String("footer"))
-        s.zapati.push_back(sablona(hodnota, radek));
+        pridej(s.zapati, sablona(hodnota, radek), kNejviceRadku, s, "Footer", radek);
     else if (k == QLatin1String("empty"))
         s.prazdna = sablona(hodnota, radek);
     else if (k == QLatin1String("skip"))
@@ -158,37 +178,79 @@ QString uvod(const QString& soubor) {
     return QStringLiteral("Soubor sestav „%1“").arg(soubor);
 }
 
+QString neplatny(const QString& soubor, const QString& proc) {
+    return uvod(soubor) + QStringLiteral(" není platný projekt sestav: %1.").arg(proc);
+}
+
+// Control characters other than the line ends, tabs and page breaks occur in no text file.
+bool jeBinarni(const QByteArray& data) {
+    for (const char c : data) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f') || b == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+// A project is made of reports, each under its heading; a text without any heading is something else.
+bool maZahlavi(const QString& text) {
+    qsizetype zacatek = 0;
+    while (zacatek < text.size()) {
+        qsizetype konec = text.indexOf(QLatin1Char('\n'), zacatek);
+        if (konec < 0)
+            konec = text.size();
+        if (QStringView(text).mid(zacatek, konec - zacatek).trimmed().startsWith(QLatin1Char('[')))
+            return true;
+        zacatek = konec + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 Projekt Projekt::nacti(const QString& soubor) {
+    const auto chybny = [&](const QString& chyba) {
+        Projekt p;
+        p.soubor_ = soubor;
+        p.chyba_ = chyba;
+        return p;
+    };
     QFile f(soubor);
-    if (!f.exists()) {
-        Projekt p;
-        p.soubor_ = soubor;
-        p.chyba_ = uvod(soubor) + QStringLiteral(" nebyl nalezen.");
-        return p;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        Projekt p;
-        p.soubor_ = soubor;
-        p.chyba_ = uvod(soubor) + QStringLiteral(" nelze otevřít: ") + f.errorString();
-        return p;
-    }
-    const QByteArray data = f.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    if (!f.exists())
+        return chybny(uvod(soubor) + QStringLiteral(" nebyl nalezen."));
+    if (!f.open(QIODevice::ReadOnly))
+        return chybny(uvod(soubor) + QStringLiteral(" nelze otevřít: ") + f.errorString());
+    // The size is checked before anything is read; a device that does not know its size is read only up
+    // to the limit.
+    const auto velky = [&](qint64 velikost) {
+        return chybny(neplatny(
+            soubor,
+            QStringLiteral("je příliš velký (%1 bajtů, nejvýše %2)").arg(velikost).arg(kNejvetsiSoubor)));
+    };
+    if (f.size() > kNejvetsiSoubor)
+        return velky(f.size());
+    const QByteArray data = f.read(kNejvetsiSoubor + 1);
+    if (data.size() > kNejvetsiSoubor)
+        return velky(data.size());
+    if (data.trimmed().isEmpty())
+        return chybny(neplatny(soubor, QStringLiteral("je prázdný")));
+    if (jeBinarni(data))
+        return chybny(neplatny(soubor, QStringLiteral("není to textový soubor")));
+    // Stateless: a character cut off at the end of a truncated file is an error, not silently dropped.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(data);
-    if (utf8.hasError()) {
-        Projekt p;
-        p.soubor_ = soubor;
-        p.chyba_ = uvod(soubor) + QStringLiteral(" je poškozen: není uložen v kódování UTF-8.");
-        return p;
-    }
+    if (utf8.hasError())
+        return chybny(uvod(soubor) + QStringLiteral(" je poškozen: není uložen v kódování UTF-8."));
     return zTextu(text, soubor);
 }
 
 Projekt Projekt::zTextu(const QString& text, const QString& soubor) {
     Projekt p;
     p.soubor_ = soubor;
+    if (!maZahlavi(text)) {
+        p.chyba_ = neplatny(soubor, QStringLiteral("neobsahuje žádnou sestavu „[Report Název]“"));
+        return p;
+    }
     try {
         Sestava* aktualni = nullptr;
         const QStringList radky = text.split(QLatin1Char('\n'));
@@ -197,6 +259,8 @@ Projekt Projekt::zTextu(const QString& text, const QString& soubor) {
             QString r = radky.at(i);
             if (r.endsWith(QLatin1Char('\r')))
                 r.chop(1);
+            if (r.size() > kNejdelsiRadek)
+                throw Chyba{radek, QStringLiteral("řádek je delší než %1 znaků").arg(kNejdelsiRadek)};
             if (i == 0 && r.startsWith(QChar(0xFEFF)))
                 r.remove(0, 1);
             const QString t = r.trimmed();
@@ -208,6 +272,8 @@ Projekt Projekt::zTextu(const QString& text, const QString& soubor) {
                 if (!m.hasMatch())
                     throw Chyba{radek, QStringLiteral("záhlaví sestavy se zapisuje jako „[Report Název]“")};
                 const QString nazev = m.captured(1);
+                if (p.sestavy_.size() >= kNejviceSestav)
+                    throw Chyba{radek, QStringLiteral("soubor má víc než %1 sestav").arg(kNejviceSestav)};
                 if (p.sestavy_.count(nazev))
                     throw Chyba{radek, QStringLiteral("sestava „%1“ je v souboru dvakrát").arg(nazev)};
                 aktualni = &p.sestavy_[nazev];

@@ -1,11 +1,42 @@
-#include "overview/PrehledProgram.h"
+#include "overview/KalendarFixture.h"
 #include "support/PdfText.h"
 
 #include "reports/RvSystem.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace kltest;
+
+namespace {
+
+// Answers the output-device dialog with the PDF file at once; counts how often it was asked.
+class DoPdf : public rv::VyberVystupu {
+public:
+    explicit DoPdf(int* asked) : asked_(asked) {}
+    rv::VolbaVystupu vyber(const QString&, QWidget*) override {
+        ++*asked_;
+        return {rv::Vystup::Pdf, QString(), 1};
+    }
+
+private:
+    int* asked_;
+};
+
+QByteArray shippedProject() {
+    QFile f(QStringLiteral(KALENDO_RAV));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray randomBytes(qsizetype size) {
+    QRandomGenerator generator(2312);
+    QByteArray out(size, Qt::Uninitialized);
+    for (char& c : out)
+        c = char(generator.bounded(256));
+    return out;
+}
+
+} // namespace
 
 // The report engine on its own: reading the project file, checking a layout against the list, laying the
 // rows out on pages and saving them as PDF.
@@ -146,6 +177,101 @@ private Q_SLOTS:
         const QString shown = failure([&] { p.SaveAsPdf(report, folder->root() + "x.pdf"); });
         QVERIFY2(shown.contains(message.contains("%1") ? message.arg(path) : message), qPrintable(shown));
         QVERIFY2(shown.contains(path), qPrintable(shown));
+    }
+
+    // A file that is no report project (or one that has run wild) is refused before it is parsed or laid
+    // out, with the file and the reason; a project cut short is refused where the cut shows.
+    void notAReportProjectIsRefused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray heading = "[Report ResOD]\n";
+        const QByteArray column = "Column = Od | {VDatCasOd:hh:nn} | 14 | left\n";
+        QTest::newRow("20 MB of a report's lines")
+            << heading + column.repeated(20 * 1024 * 1024 / column.size())
+            << "není platný projekt sestav: je příliš velký (20971";
+        QTest::newRow("random bytes")
+            << randomBytes(64 * 1024) << "není platný projekt sestav: není to textový soubor.";
+        QTest::newRow("empty") << QByteArray() << "není platný projekt sestav: je prázdný.";
+        QTest::newRow("blank lines") << QByteArray("\r\n \n\t\n")
+                                     << "není platný projekt sestav: je prázdný.";
+        QTest::newRow("text of another kind")
+            << QStringLiteral("Příjmení;Jméno\nNovák;Jan\n").toUtf8()
+            << "není platný projekt sestav: neobsahuje žádnou sestavu „[Report Název]“.";
+        QTest::newRow("a line of 5000 characters")
+            << heading + "Title = " + QByteArray(5000, 'x') + "\n" + column
+            << "je poškozen, řádek 2: řádek je delší než 1000 znaků.";
+        QTest::newRow("a column too many")
+            << heading + column.repeated(41) << "řádek 42: sestava „ResOD“ má víc než 40 řádků Column.";
+        QTest::newRow("a header line too many")
+            << heading + column + QByteArray("Header = {VDen}\n").repeated(21)
+            << "řádek 23: sestava „ResOD“ má víc než 20 řádků Header.";
+        QByteArray reports;
+        for (int i = 0; i <= 100; ++i)
+            reports += "[Report R" + QByteArray::number(i) + "]\n" + column;
+        QTest::newRow("a report too many") << reports << "řádek 201: soubor má víc než 100 sestav.";
+
+        // Copies of the shipped project cut short.
+        const QByteArray real = shippedProject();
+        QVERIFY(real.size() > 2000);
+        const auto cutAfter = [&](const QByteArray& text) {
+            return real.left(real.indexOf(text) + text.size());
+        };
+        QTest::newRow("cut in its opening comments")
+            << real.left(200) << "není platný projekt sestav: neobsahuje žádnou sestavu „[Report Název]“.";
+        QTest::newRow("cut inside a letter")
+            << cutAfter("Title  = Rozvrh pracovi\xC5") << "je poškozen: není uložen v kódování UTF-8.";
+        QTest::newRow("cut inside a placeholder")
+            << cutAfter("Column = Od        | {VDatCasOd:hh") << "řádek 17: nepárové složené závorky";
+        QTest::newRow("cut before the first column")
+            << cutAfter("Skip   = JmenoPac begins ==\n") << "sestava „ResOD“ nemá žádný sloupec";
+    }
+    void notAReportProjectIsRefused() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QString path = folder->slozkaProgramu() + QStringLiteral("Vlastni.rav");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), bytes.size());
+        f.close();
+        list(QStringLiteral("1=1"));
+        rv::RvProject p = project(path);
+        const QString pdf = folder->root() + QStringLiteral("x.pdf");
+        const QString shown = failure([&] { p.SaveAsPdf(QStringLiteral("ResOD"), pdf); });
+        QVERIFY2(shown.startsWith(QStringLiteral("Soubor sestav „") + path + QStringLiteral("“ ")),
+                 qPrintable(shown));
+        QVERIFY2(shown.contains(reason), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("\r\nSestavu „ResOD“ nelze vytisknout.")), qPrintable(shown));
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    // Through the window: the refusal is a message, the output device is never asked for, and the program
+    // prints again once the project is put back.
+    void refusedProjectIsReportedAndTheProgramGoesOn() {
+        dm.reset();
+        tktest::TestDialogs& dialogs = tktest::installTestEnvironment();
+        int asked = 0;
+        rv::setVyberVystupu(std::make_unique<DoPdf>(&asked));
+        Prehled t;
+        QVERIFY(t.ok);
+        QVERIFY(zaloz(t, dnes()));
+        const QString file = t.folder.slozkaProgramu() + QStringLiteral("Kalendo.rav");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(randomBytes(20 * 1024 * 1024));
+        f.close();
+        QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
+        QCOMPARE(dialogs.last(),
+                 QStringLiteral("Soubor sestav „") + file +
+                     QStringLiteral("“ není platný projekt sestav: je příliš velký (20971520 bajtů, nejvýše "
+                                    "1048576).\r\nSestavu „ResOD“ nelze vytisknout."));
+        QCOMPARE(asked, 0);
+        QVERIFY(copyReportProject(t.folder.slozkaProgramu()));
+        const QString pdf = t.folder.root() + QStringLiteral("znovu.pdf");
+        dialogs.fileNext(pdf);
+        QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
+        rv::setVyberVystupu(nullptr);
+        QCOMPARE(asked, 1);
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("Rozvrh pracoviště na den")));
     }
 
     void notUtf8IsBroken() {

@@ -412,6 +412,55 @@ private Q_SLOTS:
         QCOMPARE(q.fieldByName(QStringLiteral("Kdy")).asDateTime(), kdy);
     }
 
+    // A text longer than its column is cut to the column's width in UTF-16 units, but never inside a
+    // character: a surrogate pair or a letter with its combining marks goes whole. Half a pair that comes
+    // from elsewhere is never stored.
+    void aTextIsCutAtAWholeCharacter_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // Nazev holds 30
+        const QString a29(29, QLatin1Char('a'));
+        const QString a28(28, QLatin1Char('a'));
+        QTest::newRow("ascii over the width")
+            << QString(35, QLatin1Char('x')) << QString(30, QLatin1Char('x'));
+        QTest::newRow("ascii of the width") << QString(30, QLatin1Char('x')) << QString(30, QLatin1Char('x'));
+        QTest::newRow("emoji across the width") << a29 + QStringLiteral("\U0001F600") << a29;
+        QTest::newRow("emoji ending at the width")
+            << a28 + QStringLiteral("\U0001F600b") << a28 + QStringLiteral("\U0001F600");
+        QTest::newRow("combining mark across the width") << a29 + QStringLiteral("e\u0301") << a29;
+        QTest::newRow("two combining marks") << a28 + QStringLiteral("e\u0301\u0323") << a28;
+        QTest::newRow("decomposed caron") << a28 + QStringLiteral("zc\u030C") << a28 + QStringLiteral("z");
+        QTest::newRow("flag of two code points") << a28 + QStringLiteral("\U0001F1E8\U0001F1FF") << a28;
+        QTest::newRow("half a pair left by a line edit's own cut")
+            << a29 + QStringLiteral("\U0001F600").left(1) << a29;
+        QTest::newRow("half a pair within the width")
+            << QStringLiteral("ab") + QStringLiteral("\U0001F600").right(1) + QStringLiteral("c")
+            << QStringLiteral("abc");
+        QTest::newRow("czech precomposed letters stay whole")
+            << QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy")
+            << QStringLiteral("Příliš žluťoučký kůň úpěl ďábe");
+    }
+
+    void aTextIsCutAtAWholeCharacter() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        ds->first();
+        ds->edit();
+        ds->fieldByName(QStringLiteral("Nazev")).setAsString(typed);
+        QCOMPARE(ds->fieldByName(QStringLiteral("Nazev")).asString(), stored);
+        ds->post();
+        // Every other reader gets valid UTF-8: the bytes in the table are the text's own.
+        const QString bytes =
+            tktest::onServer()
+                ? QStringLiteral("select encode(convert_to(Nazev,'UTF8'),'hex') from Item where ID=1")
+                : QStringLiteral("select hex(Nazev) from Item where ID=1");
+        QCOMPARE(db->scalar(bytes).toString().toUpper().toLatin1(), stored.toUtf8().toHex().toUpper());
+        ds->close();
+        ds->open();
+        const QString read = ds->fieldByName(QStringLiteral("Nazev")).asString();
+        QCOMPARE(read, stored);
+        QVERIFY(read.isValidUtf16());
+    }
+
     void deleteRemovesTheRowAndAnUpdateOfAVanishedRowIsReported() {
         ds->setRecNo(2);
         ds->deleteRecord();

@@ -56,6 +56,113 @@ private Q_SLOTS:
         QCOMPARE(ini.readString(section, key, QStringLiteral("<default>")), expected);
     }
 
+    // Every character after the first '=' up to the end of the line is the value: a folder or a password
+    // with ';' in it, or a long one, is never cut.
+    void valuesAreKeptWhole_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("key"); // in the section Connect
+        QTest::addColumn<QString>("expected");
+        const QByteArray connect("[Connect]\r\n");
+        const QByteArray long300(300, 'x');
+        const QByteArray long5000 = QByteArray("C:\\") + QByteArray(4997, 'd');
+        QTest::newRow("';' in DataSource") << connect + "DataSource=C:\\data;x\r\n"
+                                           << "DataSource"
+                                           << "C:\\data;x";
+        QTest::newRow("';' in Psw") << connect + "Psw=ab;cd\r\nUser=sa\r\n"
+                                    << "Psw"
+                                    << "ab;cd";
+        QTest::newRow("';' after a blank") << connect + "Psw=ab ; cd\r\n"
+                                           << "Psw"
+                                           << "ab ; cd";
+        QTest::newRow("'#' in a value") << connect + "Psw=#1\r\n"
+                                        << "Psw"
+                                        << "#1";
+        QTest::newRow("300 characters") << connect + "DataSource=" + long300 + "\r\nUser=sa\r\n"
+                                        << "DataSource" << QString::fromLatin1(long300);
+        QTest::newRow("5000 characters") << connect + "DataSource=" + long5000 + "\r\n"
+                                         << "DataSource" << QString::fromLatin1(long5000);
+        QTest::newRow("line after a long one") << connect + "DataSource=" + long5000 + "\r\nUser=sa\r\n"
+                                               << "User"
+                                               << "sa";
+        QTest::newRow("'=' in a value") << connect + "IS=Driver={SQL Server};Database Prefix=test_\r\n"
+                                        << "IS"
+                                        << "Driver={SQL Server};Database Prefix=test_";
+        QTest::newRow("blanks and tabs around") << connect + "  User \t=\t sa admin \t \r\n"
+                                                << "User"
+                                                << "sa admin";
+        QTest::newRow("indented line after a key") << connect + "User=sa\r\n  Psw=tajne\r\n"
+                                                   << "Psw"
+                                                   << "tajne";
+        QTest::newRow("';' comment line") << connect + "; Psw=hidden\r\n"
+                                          << "Psw"
+                                          << "<default>";
+        QTest::newRow("'#' comment line") << connect + "  # Psw=hidden\r\nUser=sa\r\n"
+                                          << "Psw"
+                                          << "<default>";
+        QTest::newRow("empty value") << connect + "Psw=   \r\n"
+                                     << "Psw"
+                                     << "";
+        QTest::newRow("key without '='") << connect + "Psw\r\n"
+                                         << "Psw"
+                                         << "<default>";
+        QTest::newRow("line ends LF") << QByteArray("[Connect]\nUser=sa\nPsw=x;y\n") << "Psw"
+                                      << "x;y";
+        QTest::newRow("last line without its end") << connect + "Psw=x;y"
+                                                   << "Psw"
+                                                   << "x;y";
+        QTest::newRow("section name with blanks") << QByteArray("[ Connect ]\r\nPsw=a\r\n") << "Psw"
+                                                  << "a";
+        QTest::newRow("key of another section") << connect + "[Jine]\r\nPsw=a\r\n"
+                                                << "Psw"
+                                                << "<default>";
+        QTest::newRow("no-break space is no blank") << connect + "Psw=heslo\xC2\xA0\r\n"
+                                                    << "Psw" << QStringLiteral("heslo\u00A0");
+        QTest::newRow("UTF-8 byte order mark") << "\xEF\xBB\xBF" + connect + "User=sa\r\n"
+                                               << "User"
+                                               << "sa";
+    }
+
+    void valuesAreKeptWhole() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kinemo.INI"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const tk::IniFile ini(path);
+        QCOMPARE(ini.readString(QStringLiteral("Connect"), key, QStringLiteral("<default>")), expected);
+    }
+
+    // The file is not trusted: a line beyond any sensible length is ignored rather than taken cut, and
+    // what lies beyond the size limit is not read at all, the line the limit falls into included.
+    void limitsOfAnUntrustedFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kinemo.INI"));
+        QByteArray bytes = "[Connect]\r\nUser=sa\r\nPsw=" + QByteArray(tk::IniFile::kMaxLine, 'p') + "\r\n";
+        bytes += "IdPc=RECEPCE1\r\n";
+        // A comment up to 20 bytes before the limit, then a line across it and one beyond it.
+        bytes += "; " + QByteArray(tk::IniFile::kMaxSize - 20 - bytes.size() - 4, '-') + "\r\n";
+        QCOMPARE(bytes.size(), tk::IniFile::kMaxSize - 20);
+        bytes += "DataSource=" + QByteArray(40, 'd') + "\r\nWorkStationID=late\r\n";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const tk::IniFile ini(path);
+        const auto read = [&](const char* key) {
+            return ini.readString(QStringLiteral("Connect"), QString::fromLatin1(key),
+                                  QStringLiteral("<default>"));
+        };
+        QCOMPARE(read("User"), QStringLiteral("sa"));
+        QCOMPARE(read("Psw"), QStringLiteral("<default>"));
+        QCOMPARE(read("IdPc"), QStringLiteral("RECEPCE1"));
+        QCOMPARE(read("DataSource"), QStringLiteral("<default>"));
+        QCOMPARE(read("WorkStationID"), QStringLiteral("<default>"));
+    }
+
     // Stations on Czech Windows write the file in their ANSI code page; one edited by a newer tool is UTF-8.
     void encodingOfTheFile_data() {
         QTest::addColumn<QByteArray>("bytes");
@@ -69,6 +176,12 @@ private Q_SLOTS:
                                    QStringLiteral("\r\nPsw=") + heslo + QStringLiteral("\r\n"))
                                       .toUtf8()
                                << sklad << heslo;
+        QTest::newRow("cp1250 with ';'") << QByteArray("[Connect]\r\nDataSource=\xC8\xE1st;1\r\nPsw=\xE8"
+                                                       "a;j\r\n")
+                                         << QStringLiteral("Část;1") << QStringLiteral("ča;j");
+        QTest::newRow("utf-8 with ';'")
+            << QStringLiteral("[Connect]\r\nDataSource=Část;1\r\nPsw=ča;j\r\n").toUtf8()
+            << QStringLiteral("Část;1") << QStringLiteral("ča;j");
         QTest::newRow("plain ascii") << QByteArray("[Connect]\nDataSource=srv\nPsw=abc\n")
                                      << QStringLiteral("srv") << QStringLiteral("abc");
     }

@@ -2,21 +2,59 @@
 
 #include <QFile>
 #include <QStringDecoder>
-#include <ini.h>
 
 namespace tk {
 
 namespace {
 
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+}
+
+// Only ASCII blanks are trimmed: a no-break space at the end of a password is part of it.
+QStringView trimmed(QStringView s) {
+    while (!s.isEmpty() && isBlank(s.front()))
+        s = s.mid(1);
+    while (!s.isEmpty() && isBlank(s.back()))
+        s.chop(1);
+    return s;
+}
+
 QString keyOf(const QString& section, const QString& key) {
     return section.trimmed().toLower() + QLatin1Char('\n') + key.trimmed().toLower();
 }
 
-int onEntry(void* user, const char* section, const char* name, const char* value) {
-    auto* values = static_cast<std::map<QString, QString>*>(user);
-    // The first occurrence of a key counts; continuation lines of a value are not a thing here.
-    values->emplace(keyOf(QString::fromUtf8(section), QString::fromUtf8(name)), QString::fromUtf8(value));
-    return 1;
+// Reads the lines of the file. Every character after the first '=' up to the end of the line belongs to
+// the value (a ';' too: passwords and folders hold it), so the general-purpose readers that take it for a
+// comment, or cut long lines, are of no use here.
+void parse(const QString& text, std::map<QString, QString>& values) {
+    QString section;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        const QStringView line = trimmed(QStringView(text).mid(start, end - start));
+        start = end + 1;
+        if (line.size() > IniFile::kMaxLine)
+            continue; // no sensible setting, and cut it would be another value
+        if (line.isEmpty() || line.front() == QLatin1Char(';') || line.front() == QLatin1Char('#'))
+            continue;
+        if (line.front() == QLatin1Char('[')) {
+            const qsizetype close = line.indexOf(QLatin1Char(']'));
+            if (close > 0)
+                section = line.mid(1, close - 1).toString();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QStringView key = trimmed(line.left(equals));
+        if (key.isEmpty())
+            continue;
+        // The first occurrence of a key counts.
+        values.emplace(keyOf(section, key.toString()), trimmed(line.mid(equals + 1)).toString());
+    }
 }
 
 } // namespace
@@ -26,7 +64,15 @@ IniFile::IniFile(const QString& path) : path_(path) {
     if (!file.open(QIODevice::ReadOnly))
         return;
     exists_ = true;
-    QByteArray bytes = file.readAll();
+    // The file is not trusted: what lies beyond the size limit is left unread, and so is the line the
+    // limit cuts, so that no value is taken shortened.
+    QByteArray bytes = file.read(kMaxSize + 1);
+    if (bytes.size() > kMaxSize)
+        bytes.truncate(bytes.lastIndexOf('\n', kMaxSize - 1) + 1);
+    // The text ends at a NUL character, as it always has.
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
     // The sibling program writes the file in the Czech ANSI code page; a file that is valid UTF-8 (edited
     // by hand, or written by a newer tool) is kept as UTF-8.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -35,7 +81,7 @@ IniFile::IniFile(const QString& path) : path_(path) {
         QStringDecoder cp1250("windows-1250");
         text = cp1250.isValid() ? cp1250(bytes) : QString::fromLatin1(bytes);
     }
-    ini_parse_string(text.toUtf8().constData(), &onEntry, &values_);
+    parse(text, values_);
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {
