@@ -279,9 +279,9 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("Reserve where JmenoPac='Béčko'")), 1);
     }
 
-    // Four stations book the same mornings at random through their windows, some with a course of two
-    // more weeks: every booking a station was told it stored is in the database at the end, in its slot,
-    // and no slot holds two rows.
+    // Four stations book and cancel on the same mornings at random through their windows, some bookings
+    // with a course of two more weeks: the database ends holding exactly the bookings the stations were
+    // told they stored and did not cancel, each in its slot, no slot holding two rows.
     void fourStationsBookingAtRandomLoseNothing() {
         execKL(*dm, QStringLiteral("insert into Objekt (Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv) "
                                    "values ('00002','Masáž',30,'00',1,1,0,0,0)"));
@@ -310,43 +310,56 @@ private Q_SLOTS:
                      QStringLiteral("ready"));
         for (auto& st : stanice)
             st->send(QStringLiteral("go"));
-        int zkouseno = 0;
-        QStringList ulozeno;
+        QMap<QString, int> soucty;
+        QSet<QString> ulozeno;
         for (auto& st : stanice) {
             const QString ans = st->answer(280000);
             QVERIFY2(ans.startsWith(QLatin1String("tried=")), qPrintable(ans));
-            zkouseno += ans.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('='), 1).toInt();
+            const QString cisla = ans.section(QStringLiteral(" stored="), 0, 0);
+            for (const QString& c : cisla.split(QLatin1Char(' ')))
+                soucty[c.section(QLatin1Char('='), 0, 0)] += c.section(QLatin1Char('='), 1).toInt();
             const QString seznam =
                 ans.section(QStringLiteral(" stored="), 1).section(QStringLiteral(" state="), 0, 0);
-            if (!seznam.isEmpty())
-                ulozeno << seznam.split(QLatin1Char(';'));
+            for (const QString& u : seznam.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                ulozeno << u;
         }
-        QCOMPARE(zkouseno, 4 * kolik);
+        QCOMPARE(soucty.value(QStringLiteral("tried")), 4 * kolik);
 
         // What the database holds: every booked slot of both workplaces.
         QSet<QString> vDatabazi;
+        int radku = 0;
         for (const QVariantList& r : dm->SpojeniKL->select(
                  QStringLiteral("select Objekt,DatumCas,JmenoPac from Reserve where Doba>0 and JmenoPac<>''"),
-                 {}, {tk::FieldType::String, tk::FieldType::DateTime, tk::FieldType::String}))
+                 {}, {tk::FieldType::String, tk::FieldType::DateTime, tk::FieldType::String})) {
+            ++radku;
             vDatabazi << r.value(0).toString().trimmed() + QLatin1Char('/') +
                              tk::toDateTime(r.value(1).toDouble()).toString(QStringLiteral("yyyyMMddhhmm")) +
                              QLatin1Char('/') + r.value(2).toString().trimmed();
-        int ztraceno = 0;
-        for (const QString& u : ulozeno)
-            if (!vDatabazi.contains(u)) {
-                ++ztraceno;
-                qWarning("lost: %s", qPrintable(u));
-            }
-        const int kurzy = int(std::count_if(ulozeno.begin(), ulozeno.end(), [&](const QString& u) {
+        }
+        const QSet<QString> ztracene = ulozeno - vDatabazi, navic = vDatabazi - ulozeno;
+        for (const QString& u : ztracene)
+            qWarning("lost: %s", qPrintable(u));
+        for (const QString& u : navic)
+            qWarning("not told: %s", qPrintable(u));
+        qInfo(
+            "%d attempts by 4 stations: %d booked, %d cancelled, %d refused by the day's lock, %d refused as "
+            "changed meanwhile; %d bookings at the end, %d lost, %d overwritten or unknown",
+            soucty.value(QStringLiteral("tried")), soucty.value(QStringLiteral("booked")),
+            soucty.value(QStringLiteral("cancelled")), soucty.value(QStringLiteral("locked")),
+            soucty.value(QStringLiteral("changed")), int(ulozeno.size()), int(ztracene.size()),
+            int(navic.size()));
+        QVERIFY(ztracene.isEmpty());
+        QVERIFY(navic.isEmpty());
+        QCOMPARE(radku, int(vDatabazi.size()));
+        // The stations did meet: bookings, cancellations and refusals all happened, courses too.
+        QVERIFY(soucty.value(QStringLiteral("booked")) > 100);
+        QVERIFY(soucty.value(QStringLiteral("cancelled")) > 20);
+        QVERIFY(soucty.value(QStringLiteral("locked")) > 0);
+        QVERIFY(std::any_of(ulozeno.begin(), ulozeno.end(), [&](const QString& u) {
             return !dny.contains(
                 QDate::fromString(u.section(QLatin1Char('/'), 1, 1).left(8), QStringLiteral("yyyyMMdd"))
                     .toString(Qt::ISODate));
         }));
-        qInfo("%d attempts by 4 stations: %d bookings stored (%d of them course visits), %d lost", zkouseno,
-              int(ulozeno.size()), kurzy, ztraceno);
-        QCOMPARE(ztraceno, 0);
-        QVERIFY(ulozeno.size() > 20);
-        QVERIFY(kurzy > 0);
         // No slot holds two rows, every slot still has its length, and no lock is left.
         QCOMPARE(count(QStringLiteral("Reserve a where Doba>0 and exists (select * from Reserve b where "
                                       "b.Objekt=a.Objekt and b.DatumCas=a.DatumCas and b.IDRes<>a.IDRes and "

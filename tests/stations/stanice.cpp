@@ -15,10 +15,11 @@
 //   sync COMMAND               answer "ready", wait for a line "go", then run COMMAND
 //   waited COMMAND             run COMMAND; the first time it has to wait for the database's write lock
 //                              (SQLite's busy handler) a line "waiting" comes before its answer
-//   stress ID SEED N DAYS      N random bookings by the window's controls on the given days
-//                              (yyyy-MM-dd,...) of workplaces 00001 and 00002, every tenth booked with a
-//                              course of two more weeks; answers the bookings it was told were stored as
-//                              OBJ/yyyyMMddhhmm/NAME separated by ";"
+//   stress ID SEED N DAYS      N random attempts by the window's controls on the mornings of the given
+//                              days (yyyy-MM-dd,...) of workplaces 00001 and 00002: a free slot booked
+//                              (every tenth with a course of two more weeks), a slot of its own cancelled;
+//                              answers its counts and the bookings it was told were stored and did not
+//                              cancel, as OBJ/yyyyMMddhhmm/NAME separated by ";"
 //   quit
 // Answers carry the list state and the texts of the boxes shown meanwhile (line breaks as "|").
 
@@ -29,6 +30,7 @@
 #include "data/ZamekDne.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSqlDriver>
 #include <QTest>
 #include <QTextStream>
@@ -194,9 +196,15 @@ private:
         return QStringLiteral("unknown");
     }
 
-    // One booking as a receptionist makes it: the workplace-day selected, Edit on a slot the list shows
-    // free, a client written, Post. True when the station showed it stored (browsing, no message).
-    bool zkusObjednat(TFoKL& w, const QString& obj, const QDate& den, int slot, const QString& jmeno) {
+    // What one attempt did.
+    enum class Vysledek { Nic, Objednano, Zruseno };
+
+    // One attempt as a receptionist makes it: the workplace-day selected, the slot found in the list;
+    // a slot shown free gets a client (Edit, the client written, Post), a slot shown with this station's
+    // own client is cancelled (Edit, client and name emptied, Post), another's is left alone. Done only
+    // when the station showed it stored (browsing, no message).
+    Vysledek zkus(TFoKL& w, const QString& obj, const QDate& den, int slot, const QString& jmeno,
+                  const QString& moje, QString& puvodni) {
         dialogs_->clear();
         den_ = den;
         w.GBObdobi->NastavDatum(den);
@@ -207,29 +215,34 @@ private:
         tk::Dataset& q = *DmKL->QReserve;
         if (!q.isActive() ||
             !q.locate(QStringLiteral("DatumCas"),
-                      cas(QTime(8, 0).addSecs(slot * 1800).toString(QStringLiteral("hh:mm")))) ||
-            !DmKL->QReserveJmenoPac->asString().trimmed().isEmpty())
-            return false;
+                      cas(QTime(8, 0).addSecs(slot * 1800).toString(QStringLiteral("hh:mm")))))
+            return Vysledek::Nic;
+        puvodni = DmKL->QReserveJmenoPac->asString().trimmed();
+        const bool zrusit = puvodni.startsWith(moje);
+        if (!puvodni.isEmpty() && !zrusit)
+            return Vysledek::Nic;
         w.PSeznam->Navigator->click(tk::DBNavigator::Edit);
         if (q.state() != tk::DatasetState::Edit)
-            return false;
-        DmKL->QReserveRCPacienta->setAsString(QStringLiteral("8551011234"));
-        DmKL->QReserveJmenoPac->setAsString(jmeno);
+            return Vysledek::Nic;
+        DmKL->QReserveRCPacienta->setAsString(zrusit ? QString() : QStringLiteral("8551011234"));
+        DmKL->QReserveJmenoPac->setAsString(zrusit ? QString() : jmeno);
         w.PSeznam->Navigator->click(tk::DBNavigator::Post);
         if (q.state() != tk::DatasetState::Browse) {
             w.PSeznam->Navigator->click(tk::DBNavigator::Cancel);
-            return false;
+            return Vysledek::Nic;
         }
-        return dialogs_->texts().isEmpty();
+        if (!dialogs_->texts().isEmpty())
+            return Vysledek::Nic;
+        return zrusit ? Vysledek::Zruseno : Vysledek::Objednano;
     }
 
     QString stress(TFoKL& w, const QString& id, quint32 seed, int n, const QStringList& dny) {
         QRandomGenerator nahoda(seed);
-        QStringList ulozeno;
-        int zkouseno = 0;
-        const auto zapis = [&](const QString& obj, tk::TDateTime cas, const QString& jmeno) {
-            ulozeno << obj + QLatin1Char('/') + tk::toDateTime(cas).toString(QStringLiteral("yyyyMMddhhmm")) +
-                           QLatin1Char('/') + jmeno;
+        QSet<QString> ulozeno;
+        int zkouseno = 0, zamceno = 0, zmeneno = 0, objednano = 0, zruseno = 0;
+        const auto klic = [](const QString& obj, tk::TDateTime cas, const QString& jmeno) {
+            return obj + QLatin1Char('/') + tk::toDateTime(cas).toString(QStringLiteral("yyyyMMddhhmm")) +
+                   QLatin1Char('/') + jmeno;
         };
         for (int k = 0; k < n; ++k) {
             const QString obj = nahoda.bounded(2) == 0 ? QStringLiteral("00001") : QStringLiteral("00002");
@@ -238,23 +251,41 @@ private:
             const int slot = int(nahoda.bounded(7));
             const QString jmeno = QStringLiteral("%1-%2").arg(id).arg(k);
             ++zkouseno;
-            bool ok = false;
-            tk::guard([&] { ok = zkusObjednat(w, obj, den, slot, jmeno); });
-            if (!ok)
+            Vysledek v = Vysledek::Nic;
+            QString puvodni;
+            tk::guard([&] { v = zkus(w, obj, den, slot, jmeno, id + QLatin1Char('-'), puvodni); });
+            for (const QString& t : dialogs_->texts()) {
+                zamceno += t.startsWith(QStringLiteral("Rezervace na toto")) ? 1 : 0;
+                zmeneno += t.startsWith(QStringLiteral("Termín ")) ? 1 : 0;
+            }
+            if (v == Vysledek::Zruseno) {
+                ++zruseno;
+                ulozeno.remove(klic(obj, DmKL->QReserveDatumCas->asDateTime(), puvodni));
                 continue;
-            zapis(obj, DmKL->QReserveDatumCas->asDateTime(), jmeno);
+            }
+            if (v != Vysledek::Objednano)
+                continue;
+            ++objednano;
+            ulozeno << klic(obj, DmKL->QReserveDatumCas->asDateTime(), jmeno);
             if (k % 10 != 0)
                 continue;
+            // Every tenth booking with a course of two more weeks; those days are never cancelled here.
             tk::guard([&] {
                 const std::optional<Kurz> kurz = DmKL->KurzRadku();
                 if (!kurz)
                     return;
                 for (const TerminKurzu& t : DmKL->ObjednejKurz(*kurz, {den.addDays(7), den.addDays(14)}))
                     if (t.stav == StavTerminu::Objednano)
-                        zapis(obj, tk::fromDate(t.datum) + kurz->minuta * tk::kMinute, jmeno);
+                        ulozeno << klic(obj, tk::fromDate(t.datum) + kurz->minuta * tk::kMinute, jmeno);
             });
         }
-        return QStringLiteral("tried=%1 stored=%2").arg(zkouseno).arg(ulozeno.join(QLatin1Char(';')));
+        return QStringLiteral("tried=%1 booked=%2 cancelled=%3 locked=%4 changed=%5 stored=%6")
+            .arg(zkouseno)
+            .arg(objednano)
+            .arg(zruseno)
+            .arg(zamceno)
+            .arg(zmeneno)
+            .arg(QStringList(ulozeno.begin(), ulozeno.end()).join(QLatin1Char(';')));
     }
 
     QString slozka_;
