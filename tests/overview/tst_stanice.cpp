@@ -393,7 +393,8 @@ private Q_SLOTS:
         };
         int zasekla = 0, zamky = 0;
         for (int kolo = 0; kolo < 10; ++kolo) {
-            const QString den = QDate(2026, 12, 14).addDays(kolo).toString(Qt::ISODate);
+            // Mondays: a working day of the workplace.
+            const QString den = QDate(2026, 12, 14).addDays(7 * kolo).toString(Qt::ISODate);
             QVERIFY2(b.ask(QStringLiteral("day 00001 %1 Vana").arg(den)).startsWith(QLatin1String("rows=0")),
                      qPrintable(b.last()));
             if (akce == QLatin1String("found")) {

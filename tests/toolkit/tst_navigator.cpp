@@ -140,8 +140,14 @@ private Q_SLOTS:
         QVERIFY(ds->isEmpty());
         QCOMPARE(enabledStates(), (L{false, false, false, false, true, false, false, false, false, true}));
 
+        // A list that a failure left closed: only Refresh, which reads it again.
         ds->close();
-        QCOMPARE(enabledStates(), L(Nav::ButtonCount, false));
+        L zavreny(Nav::ButtonCount, false);
+        zavreny[Nav::Refresh] = true;
+        QCOMPARE(enabledStates(), zavreny);
+        nav->click(Nav::Refresh);
+        QVERIFY(ds->isActive());
+        QCOMPARE(enabledStates(), (L{false, false, false, false, true, false, false, false, false, true}));
     }
 
     void aMouseClickPerformsTheActionThenOnClick() {

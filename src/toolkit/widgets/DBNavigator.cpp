@@ -191,7 +191,8 @@ void DBNavigator::updateButtons() {
     on[Insert] = browsing && writable;
     on[Delete] = browsing && writable && !empty;
     on[Edit] = browsing && writable && !empty;
-    on[Refresh] = browsing;
+    // A list that a failure left closed (a lost server link) is read again by Refresh.
+    on[Refresh] = dataset_ && !editing;
     on[Post] = on[Cancel] = editing;
     for (int i = 0; i < ButtonCount; ++i)
         buttons_[i]->setEnabled(on[i]);
@@ -240,7 +241,10 @@ void DBNavigator::perform(Button which) {
             ds->cancel();
             break;
         case Refresh:
-            ds->requery();
+            if (ds->isActive())
+                ds->requery();
+            else
+                ds->open();
             break;
         default:
             return;
