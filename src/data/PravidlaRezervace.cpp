@@ -4,6 +4,7 @@
 
 #include "DmKL.h"
 
+#include "Kontroly.h"
 #include "ZamekDne.h"
 
 #include "toolkit/core/Dialogs.h"
@@ -266,6 +267,19 @@ void TDmKL::QReserveAfterInsert(tk::Dataset&) {
 void TDmKL::QReserveBeforePost(tk::Dataset&) {
     if (GenerovaniDne)
         return;
+    // A client reference that names nobody would make a booked slot look free in every list; the marker
+    // rows carry the codes 1 to 4 instead of a client.
+    const QString rc = QReserveRCPacienta->asString().trimmed();
+    static const QStringList znacky{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                    QStringLiteral("4")};
+    if (!rc.isEmpty() && !znacky.contains(BezMezer(rc)) && !JmenoKlienta(rc)) {
+        tk::dialogs().message(QStringLiteral("Klient \"%1\" není v evidenci klientů.\r\nZadejte existujícího "
+                                             "klienta (F7 vybere ze seznamu), nebo pole Kdo vyprázdněte.")
+                                  .arg(rc),
+                              tk::MessageIcon::Warning);
+        Q_EMIT fokusPole(QStringLiteral("RCPacienta"));
+        tk::abort();
+    }
     if (QReserveDatumCas->asDateTime() < KonecPredchozi - kTolerance ||
         QReserveVDatCasDo->asDateTime() > ZacatekNasledujici + kTolerance) {
         tk::dialogs().message(QStringLiteral("Rezervace se časově překrývá s předchozí nebo následující. "),

@@ -187,9 +187,15 @@ void TPanelDetailu::EdDKPrKeyDown(QKeyEvent* event) {
 // --- the worker's code ---
 
 void TPanelDetailu::EdDKPrEnter() {
-    // An empty code starts typing at the first position.
-    if (EdDKPr->text().trimmed().isEmpty() && EdDKPr->canModify())
+    // An empty code, or "00" that names no worker, starts typing at the first position: the digit typed
+    // after Tab is the worker's ("1" gives "01" on leaving), not the first of "10".
+    if (!EdDKPr->canModify())
+        return;
+    const QString kod = EdDKPr->text().trimmed();
+    if (kod.isEmpty() || kod == QLatin1String("00")) {
+        EdDKPr->clear();
         EdDKPr->setCursorPosition(0);
+    }
 }
 
 void TPanelDetailu::EdDKPrExit() {
@@ -198,6 +204,11 @@ void TPanelDetailu::EdDKPrExit() {
     const QString kod = dm_.QReserveKodPrac->asString();
     if (kod.contains(QLatin1Char(' ')))
         dm_.QReserveKodPrac->setAsString(DoplnNulami(BezMezer(kod), 2));
+    // The field may have been filled already as the digit was typed, while the edit kept showing what was
+    // typed: it shows the stored code now, and the worker's name follows it.
+    const QString ulozeny = dm_.QReserveKodPrac->asString();
+    if (EdDKPr->shownText() != ulozeny)
+        EdDKPr->setText(ulozeny);
 }
 
 // --- step buttons ---

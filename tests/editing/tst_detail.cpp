@@ -128,6 +128,86 @@ private Q_SLOTS:
         QCOMPARE(DmKL->QReserveKodPrac->asString(), QStringLiteral("07"));
     }
 
+    // A click anywhere in an empty code or birth-number field lets the typed characters in from its start,
+    // as typing after Tab does; the posted row holds them.
+    void aClickIntoAnEmptyCodeFieldTypesFromItsStart_data() {
+        QTest::addColumn<QString>("pole");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("ulozeno");
+        QTest::newRow("client") << "EdDRCP"
+                                << "8551011234"
+                                << "8551011234";
+        QTest::newRow("worker") << "EdDKPr"
+                                << "5"
+                                << "05";
+    }
+    void aClickIntoAnEmptyCodeFieldTypesFromItsStart() {
+        QFETCH(QString, pole);
+        QFETCH(QString, text);
+        QFETCH(QString, ulozeno);
+        upravSlot();
+        auto* edit = d().findChild<tk::DBEdit*>(pole);
+        QVERIFY(edit);
+        if (pole == QLatin1String("EdDKPr")) {
+            // An empty worker field, as a row without a worker shows it once the code is deleted.
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Home);
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClick(edit, Qt::Key_Delete);
+            d().EdDRCP->setFocus();
+        }
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() * 2 / 3, edit->height() / 2));
+        QVERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTest::mouseClick(t->w().PSeznam->Navigator->button(N::Post), Qt::LeftButton);
+        QCOMPARE(q().state(), tk::DatasetState::Browse);
+        const QString sloupec =
+            pole == QLatin1String("EdDRCP") ? QStringLiteral("RCPacienta") : QStringLiteral("KodPrac");
+        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select %1 from Reserve where IDRes=%2")
+                                     .arg(sloupec)
+                                     .arg(DmKL->QReserveIDRes->asInteger()))
+                     .toString()
+                     .trimmed(),
+                 ulozeno);
+    }
+
+    // The worker field shows "00" for a row without a worker; Tab into it and a digit gives that worker.
+    void typingAWorkerAfterTab() {
+        upravSlot();
+        d().EdDJmPac->setFocus();
+        QCOMPARE(d().EdDKPr->text(), QStringLiteral("00"));
+        QTest::keyClick(d().EdDJmPac, Qt::Key_Tab); // to the worker: the workplace field is never a stop
+        QVERIFY(d().EdDKPr->hasFocus());
+        QTest::keyClicks(d().EdDKPr, QStringLiteral("3"));
+        QTest::keyClick(d().EdDKPr, Qt::Key_Tab);
+        QCOMPARE(DmKL->QReserveKodPrac->asString(), QStringLiteral("03"));
+        QCOMPARE(d().EdDKPr->text(), QStringLiteral("03"));
+        QCOMPARE(d().LbDJmPr->text(), QStringLiteral("MUDr. Malá Eva"));
+    }
+
+    // A client reference that names nobody is refused at Post: the slot would look free though it holds a
+    // number.
+    void aClientWhoDoesNotExistIsNotPosted() {
+        upravSlot();
+        zadejKlienta(QStringLiteral("1234567890"));
+        QCOMPARE(DmKL->QReserveJmenoPac->asString(), QString());
+        QTest::mouseClick(t->w().PSeznam->Navigator->button(N::Post), Qt::LeftButton);
+        QCOMPARE(q().state(), tk::DatasetState::Edit);
+        QCOMPARE(dialogs->texts().size(), 1);
+        QVERIFY2(dialogs->last().contains(QStringLiteral("1234567890")), qPrintable(dialogs->last()));
+        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where RCPacienta='1234567890'"))
+                     .toInt(),
+                 0);
+        // The right number posts.
+        zadejKlienta(QStringLiteral("8551011234"));
+        QTest::mouseClick(t->w().PSeznam->Navigator->button(N::Post), Qt::LeftButton);
+        QCOMPARE(q().state(), tk::DatasetState::Browse);
+        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where RCPacienta='8551011234'"))
+                     .toInt(),
+                 1);
+    }
+
     void theSelectionsClientIsCopied_data() {
         QTest::addColumn<int>("jak"); // 0 Insert, 1 Ctrl+left click, 2 right click
         QTest::addColumn<bool>("upravuje");

@@ -114,6 +114,9 @@ private Q_SLOTS:
         dm = openKalendo(*folder);
         execKL(*dm, QStringLiteral("insert into Objekt (Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv) "
                                    "values ('00001','Vana',30,'00',1,1,0,0,0)"));
+        // The client the stations book.
+        execKL(*dm, QStringLiteral(
+                        "insert into Pacienti (RC,Prijmeni,Jmeno) values ('8551011234','NOVÁKOVÁ','Jana')"));
     }
 
     void cleanup() {

@@ -1,15 +1,39 @@
 #include "DBEdit.h"
 
+#include <QEvent>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace tk {
 
 namespace {
 constexpr int kUnlimitedLength = 32767;
+
+class EmptyMaskStart : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // On the release the press has placed the cursor where the click was; a drag that selected
+        // something is left alone.
+        auto* e = qobject_cast<QLineEdit*>(watched);
+        if (e && event->type() == QEvent::MouseButtonRelease && !e->inputMask().isEmpty() &&
+            !e->hasSelectedText() && !e->isReadOnly()) {
+            const QString shown = e->displayText();
+            if (std::none_of(shown.begin(), shown.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+                e->setCursorPosition(0);
+        }
+        return false;
+    }
+};
+} // namespace
+
+void typeEmptyMaskFromStart(QLineEdit* edit) {
+    edit->installEventFilter(new EmptyMaskStart(edit));
 }
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
     setReadOnly(true);
+    typeEmptyMaskFromStart(this);
     // Connected first, so the field holds the typed value before anybody else hears of the change.
     connect(this, &QLineEdit::textChanged, this, &DBEdit::onTextChanged);
 }

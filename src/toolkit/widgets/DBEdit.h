@@ -12,6 +12,10 @@ namespace tk {
 // only while the dataset is in edit or insert state and the field is writable. Typed text is written into
 // the field as soon as it is a valid value, and at the latest when the dataset posts. textChanged fires
 // whenever the shown text changes: typing, the program setting the field, the cursor moving.
+// A click into a masked edit that holds nothing yet puts the cursor at its start, as Tab does: the
+// characters typed after a click in the middle would otherwise land there, or be refused at the mask's end.
+void typeEmptyMaskFromStart(QLineEdit* edit);
+
 class DBEdit : public QLineEdit {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #include "DBGrid.h"
+#include "DBEdit.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -272,6 +273,7 @@ public:
                           const QModelIndex& index) const override {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
+        typeEmptyMaskFromStart(editor);
         if (Field* f = grid_->columnField(index.column())) {
             if (!f->editMask().isEmpty())
                 editor->setInputMask(f->editMask().qtInputMask());
