@@ -5,6 +5,7 @@
 
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/DateEdit.h"
 #include "toolkit/widgets/ElidedLabel.h"
 #include "toolkit/widgets/Look.h"
 
@@ -68,7 +69,7 @@ void TPanelVyberu::vytvor() {
     LbZvyrazni = named(new QLabel(this), "LbZvyrazni");
     LbZvyrazni->setGeometry(6, 50, 170, 41);
     LbZvyrazni->setAutoFillBackground(true);
-    EdVDatum = named(new QDateEdit(this), "EdVDatum");
+    EdVDatum = named(new tk::DateEdit(this), "EdVDatum");
     EdVDatum->setFont(tahoma(17, true));
     EdVDatum->setDisplayFormat(QStringLiteral("ddd dd.MM.yyyy"));
     EdVDatum->setCalendarPopup(true);
@@ -296,8 +297,10 @@ void TPanelVyberu::EdVDatumChange() {
 }
 
 bool TPanelVyberu::EdVDatumKeyPress(QKeyEvent* event) {
+    // Only typed characters are mapped or discarded; Tab, Delete and shortcuts such as Ctrl+A do their work.
     const QString text = event->text();
-    if (text.size() != 1 || event->key() == Qt::Key_Backspace)
+    if (text.size() != 1 || !text.at(0).isPrint() || event->key() == Qt::Key_Backspace ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
     const QChar c = FiltrKlavesyData(text.at(0));
     if (c.isNull())

@@ -71,6 +71,53 @@ private Q_SLOTS:
         QVERIFY(t.w().GBObdobi->EdVDatum->date() <= t.w().PKalendar->DatumNe);
     }
 
+    // A date typed over the selected date is taken whole in the forms d.m.yyyy and dd.mm.yyyy, with or
+    // without the day's name; anything else leaves the date as it was, never another date.
+    void aTypedDateIsTakenWholeOrNotAtAll_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("to");
+        const QDate puvodni(2026, 12, 14);
+        QTest::newRow("d.m.yyyy") << "2.1.2027" << QDate(2027, 1, 2);
+        QTest::newRow("dd.mm.yyyy") << "24.12.2026" << QDate(2026, 12, 24);
+        QTest::newRow("with the day's name") << "po 24.12.2026" << QDate(2026, 12, 24);
+        QTest::newRow("keypad commas") << "5,1,2027" << QDate(2027, 1, 5);
+        QTest::newRow("no such day") << "31.2.2027" << puvodni;
+        QTest::newRow("two-digit year") << "2.1.27" << puvodni;
+        QTest::newRow("half a date") << "2.1" << puvodni;
+    }
+    void aTypedDateIsTakenWholeOrNotAtAll() {
+        QFETCH(QString, text);
+        QFETCH(QDate, to);
+        Prehled t;
+        QVERIFY(t.ok);
+        t.pracovisteDen("00001", QDate(2026, 12, 14));
+        QDateEdit* datum = t.w().GBObdobi->EdVDatum;
+        datum->setFocus();
+        QTest::keyClick(datum, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(datum, text);
+        QTest::keyClick(datum, Qt::Key_Tab);
+        QCOMPARE(datum->date(), to);
+        QCOMPARE(datum->text(), QLocale().toString(to, QStringLiteral("ddd dd.MM.yyyy")));
+        // The selection follows what the picker shows.
+        QVERIFY(t.w().PKalendar->DatumPo <= to && to <= t.w().PKalendar->DatumNe);
+    }
+
+    // Digits typed over the day alone change the day.
+    void digitsTypedOverTheDay() {
+        Prehled t;
+        QVERIFY(t.ok);
+        t.pracovisteDen("00001", QDate(2026, 12, 14));
+        QDateEdit* datum = t.w().GBObdobi->EdVDatum;
+        datum->setFocus();
+        // The day's digits of "po 14.12.2026" selected, as a drag of the mouse over them selects them.
+        auto* text = datum->findChild<QLineEdit*>();
+        text->setSelection(3, 2);
+        QCOMPARE(text->selectedText(), QStringLiteral("14"));
+        QTest::keyClicks(datum, QStringLiteral("17"));
+        QTest::keyClick(datum, Qt::Key_Tab);
+        QCOMPARE(datum->date(), QDate(2026, 12, 17));
+    }
+
     // The day spinner from a 9:30 row lands on the next day's 9:30 row; a day without 9:30 leaves the list
     // on its first row that is not a marker.
     void spinnerCarriesTheTime() {
