@@ -167,6 +167,48 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("T.sqlite")});
     }
 
+    void aDamagedDatabaseIsReplacedOnlyByARestoreThatPasses_data() {
+        QTest::addColumn<bool>("projde");
+        QTest::newRow("the restored database passes") << true;
+        QTest::newRow("the restored database fails its check") << false;
+    }
+
+    void aDamagedDatabaseIsReplacedOnlyByARestoreThatPasses() {
+        QFETCH(bool, projde);
+        tktest::TempSqlite db;
+        const QString soubor = poskozena(db);
+        QVERIFY(!soubor.isEmpty());
+        QFile f(soubor);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray pred = f.readAll();
+        f.close();
+        int kontrol = 0;
+        RestoreRequest r;
+        r.file = zaloha(db, QStringLiteral("nová"));
+        r.check = [&](QSqlDatabase&) {
+            if (++kontrol == 2 && !projde)
+                throw DatabaseError(QStringLiteral("neotevírá se"));
+        };
+        QCOMPARE(guard([&] { obnov(db, r); }), projde);
+        QCOMPARE(kontrol, 2); // the backup, then the restored database before it takes the name
+        const QStringList soubory = QDir(db.folder()).entryList({QStringLiteral("T.sqlite*")}, QDir::Files);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        if (projde) {
+            // The damaged content stays beside it for the user.
+            QCOMPARE(soubory,
+                     (QStringList{QStringLiteral("T.sqlite"), QStringLiteral("T.sqlite.poskozena")}));
+            auto c = db.openAnother(QStringLiteral("po"));
+            QCOMPARE(c->select(QStringLiteral("select x from A"), {}, {FieldType::String}),
+                     (QList<QVariantList>{{QStringLiteral("nová")}}));
+            QFile kopie(soubor + QStringLiteral(".poskozena"));
+            QVERIFY(kopie.open(QIODevice::ReadOnly));
+            QCOMPARE(kopie.readAll(), pred);
+        } else {
+            QCOMPARE(soubory, QStringList{QStringLiteral("T.sqlite")});
+            QCOMPARE(f.readAll(), pred);
+        }
+    }
+
     void theDatabaseItselfIsNoBackup() {
         tktest::TempSqlite db;
         db.exec(QStringLiteral("create table A (x text)"));

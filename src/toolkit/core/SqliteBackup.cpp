@@ -186,6 +186,39 @@ void replaceFile(const QString& from, const QString& to) {
                                 .arg(to, QString::fromLocal8Bit(error.message().c_str())));
 }
 
+// Whether the file is a damaged database; read through in full, as a restore reads it anyway.
+bool isDamaged(const QString& file) {
+    try {
+        Handle h(file, true);
+        return !damage(h.get(), true).isNull();
+    } catch (const DatabaseError&) {
+        return false; // not opened at all: the restore reports why
+    }
+}
+
+// A damaged database cannot be copied into page by page. The restored database is made beside it and
+// takes its name once it passes the checks; the damaged file is kept next to it for the user.
+void replaceDamaged(const QString& target, const RestoreRequest& request) {
+    const QString fresh = target + QStringLiteral(".obnova");
+    QFile::remove(fresh);
+    const QString kept = target + QStringLiteral(".poskozena");
+    bool keeping = false;
+    try {
+        copyFile(request.file, fresh, request.progress);
+        inspect(fresh, request.check);
+        QFile::remove(kept);
+        keeping = true;
+        if (!QFile::copy(target, kept))
+            throw DatabaseError(QStringLiteral("Poškozenou databázi %1 nelze uschovat.").arg(target));
+        replaceFile(fresh, target);
+    } catch (...) {
+        QFile::remove(fresh);
+        if (keeping)
+            QFile::remove(kept);
+        throw;
+    }
+}
+
 } // namespace
 
 sqlite3* nativeHandle(const QSqlDatabase& db) {
@@ -273,6 +306,10 @@ void restoreFile(const QString& target, const RestoreRequest& request) {
     inspect(request.file, request.check);
 
     const bool existed = QFileInfo::exists(target);
+    if (existed && isDamaged(target)) {
+        replaceDamaged(target, request);
+        return;
+    }
     // A database restored onto a station that has none yet may lack its folder too.
     if (!existed && !QDir().mkpath(QFileInfo(target).absolutePath()))
         throw DatabaseError(

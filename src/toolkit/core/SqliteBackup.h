@@ -29,7 +29,9 @@ void backupToFile(sqlite3* source, const QString& file, const Progress& progress
 
 // Replaces the database file `target` by the backup `request.file`: the backup is checked first
 // (integrity, then request.check); the old content is kept aside until the new one is in place and
-// passes the same checks, and is put back when it does not.
+// passes the same checks, and is put back when it does not. A damaged database is not copied into: the
+// restored one takes its place once it passes the checks, and the damaged file stays beside it as
+// `target`.poskozena.
 void restoreFile(const QString& target, const RestoreRequest& request);
 
 // Gives the pages freed by deletes back to the file system. A database that other stations keep busy
