@@ -269,8 +269,17 @@ void TFoKL::spustStart() {
     ChybyPripojeni = 0;
     VybranyKod.clear();
     PripojKL(dm_, ChybyPripojeni, *IniSoubor, this);
-    if (dm_.SpojeniKL->isOpen())
-        OtevriData(); // a refusal unwinds from here and leaves the start to be tried again
+    if (dm_.SpojeniKL->isOpen()) {
+        // A refusal unwinds from here and leaves the start to be tried again; a damaged own database is
+        // left alone like one that does not connect.
+        try {
+            OtevriData();
+        } catch (const tk::NotADatabaseError& e) {
+            if (!JeSouborKL(dm_, e))
+                throw;
+            PoskozenaKL(dm_, ChybyPripojeni, e);
+        }
+    }
     StartNeprobehl = false;
 }
 

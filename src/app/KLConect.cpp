@@ -8,11 +8,27 @@
 #include "toolkit/core/Errors.h"
 
 #include <QDir>
+#include <QSqlDatabase>
 #include <QWidget>
 
 namespace {
 
 const QString kSekce = QStringLiteral("Connect");
+
+const QString kChybaKL =
+    QStringLiteral(" Připojení k databási Kalendo se nezdařilo !\r\n Byla již provedena "
+                   "instalace nové databáze ?\r\n (Kalendo->Nabídka 3.Servis->3.Instalace "
+                   "databáze)");
+
+// What the user can do about an own database file that is none.
+QString JakVratitData(const QString& duvod) {
+    return duvod + QStringLiteral("\r\n Soubor zůstal beze změny. Data obnovíte ze zálohy:\r\n"
+                                  " 3 Servis -> 2 Obnova ze zálohy (zpřístupní Ctrl+F9).");
+}
+
+QString SChybou(const QString& chyba, const QString& duvod) {
+    return duvod.isEmpty() ? chyba : chyba + QStringLiteral("\r\n\r\n") + duvod;
+}
 
 void ukazCekani(const QString& text, QWidget* hlavniOkno) {
     if (FoCekat)
@@ -40,8 +56,7 @@ bool pripoj(TDmKL& dm, tk::Connection& spojeni, const QString& katalog, bool jen
     const auto selhalo = [&] {
         zrusCekani();
         spojeni.close();
-        tk::dialogs().message(duvod.isEmpty() ? chyba : chyba + QStringLiteral("\r\n\r\n") + duvod,
-                              tk::MessageIcon::Error);
+        tk::dialogs().message(SChybou(chyba, duvod), tk::MessageIcon::Error);
         return false;
     };
     try {
@@ -63,10 +78,7 @@ bool pripoj(TDmKL& dm, tk::Connection& spojeni, const QString& katalog, bool jen
             spojeni.open();
         }
     } catch (const tk::NotADatabaseError& e) {
-        duvod = e.message();
-        if (&spojeni == dm.SpojeniKL)
-            duvod += QStringLiteral("\r\n Soubor zůstal beze změny. Data obnovíte ze zálohy:\r\n"
-                                    " 3 Servis -> 2 Obnova ze zálohy (zpřístupní Ctrl+F9).");
+        duvod = &spojeni == dm.SpojeniKL ? JakVratitData(e.message()) : e.message();
         return selhalo();
     } catch (...) {
         return selhalo();
@@ -143,11 +155,21 @@ void PripojKN(TDmKL& dm, int& ChybyPripojeni, const tk::IniFile& IniSoubor, QWid
 }
 
 void PripojKL(TDmKL& dm, int& ChybyPripojeni, const tk::IniFile& IniSoubor, QWidget* hlavniOkno) {
-    const QString chyba =
-        QStringLiteral(" Připojení k databási Kalendo se nezdařilo !\r\n Byla již provedena "
-                       "instalace nové databáze ?\r\n (Kalendo->Nabídka 3.Servis->3.Instalace "
-                       "databáze)");
     if (!pripoj(dm, *dm.SpojeniKL, QStringLiteral("Kalendo"), false, IniSoubor, hlavniOkno,
-                QStringLiteral("Čekejte prosím na KL"), chyba))
+                QStringLiteral("Čekejte prosím na KL"), kChybaKL))
         ChybyPripojeni += 10;
+}
+
+bool JeSouborKL(TDmKL& dm, const tk::NotADatabaseError& chyba) {
+    return !chyba.file().isEmpty() &&
+           chyba.file() == QSqlDatabase::database(dm.SpojeniKL->linkName(), false).databaseName();
+}
+
+void PoskozenaKL(TDmKL& dm, int& ChybyPripojeni, const tk::NotADatabaseError& chyba) {
+    for (tk::Dataset* d : dm.findChildren<tk::Dataset*>())
+        if (d->connection() == dm.SpojeniKL)
+            d->close();
+    dm.SpojeniKL->close();
+    tk::dialogs().message(SChybou(kChybaKL, JakVratitData(chyba.message())), tk::MessageIcon::Error);
+    ChybyPripojeni += 10;
 }

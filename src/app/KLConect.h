@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/core/Errors.h"
 #include "toolkit/core/IniFile.h"
 
 #include <QString>
@@ -36,3 +37,10 @@ QString RetezecPripojeni(const tk::IniFile& IniSoubor, const QString& katalog,
 // is placed relative to `hlavniOkno` when given. A connection that is already open stays as it is.
 void PripojKN(TDmKL& dm, int& ChybyPripojeni, const tk::IniFile& IniSoubor, QWidget* hlavniOkno = nullptr);
 void PripojKL(TDmKL& dm, int& ChybyPripojeni, const tk::IniFile& IniSoubor, QWidget* hlavniOkno = nullptr);
+
+// Whether a file found to be no database is the own database's (not the sibling's).
+bool JeSouborKL(TDmKL& dm, const tk::NotADatabaseError& chyba);
+// The own database turned out damaged after it had connected (a statement of the start could not read
+// it): reported as PripojKL reports a file that is no database; its datasets and SpojeniKL are closed and
+// ChybyPripojeni gets 10.
+void PoskozenaKL(TDmKL& dm, int& ChybyPripojeni, const tk::NotADatabaseError& chyba);

@@ -1,4 +1,5 @@
 #include "UdrzbaProgram.h"
+#include "support/tk_DamagedFile.h"
 #include "support/tk_TestEngine.h"
 
 #include "maintenance/UdrzbaDat.h"
@@ -17,6 +18,34 @@ const QString kOtazkaPrepsani = QStringLiteral(
     "Bude provedeno kompletní přemazání dat!\r\nOstatní uživatelé musí být od této databáze odpojeni!");
 const QString kNezdarila = QStringLiteral(" Obnova databáse Kalendo se nezdařila !");
 const QString kSpustte = QStringLiteral("Spusťte znovu program !");
+const QString kNoKalendo = QStringLiteral(" Připojení k databási Kalendo se nezdařilo !\r\n"
+                                          " Byla již provedena instalace nové databáze ?\r\n"
+                                          " (Kalendo->Nabídka 3.Servis->3.Instalace databáze)");
+
+// A database file damaged as a failing disk or an interrupted copy leaves it; false when the kind of
+// damage cannot be made.
+bool poskod(const QString& soubor, const QString& druh) {
+    const int stranka = tktest::pageSize(soubor);
+    const int stranek = stranka == 0 ? 0 : int(QFileInfo(soubor).size() / stranka);
+    if (druh == QLatin1String("middle")) // the header stays; a third of the pages hold noise
+        return stranek >= 6 && tktest::overwritePages(soubor, stranek / 3 + 1, stranek / 3);
+    if (druh == QLatin1String("half"))
+        return tktest::truncateFile(soubor, QFileInfo(soubor).size() / 2);
+    if (druh == QLatin1String("few"))
+        return tktest::truncateFile(soubor, 3 * stranka);
+    // A leaf of the holidays in the middle of their order: neither the first nor the last rows of the
+    // table, which are read when the file is opened. Or the only page of an index of the clients that the
+    // start does not use.
+    const int cil =
+        druh == QLatin1String("deep")
+            ? tktest::pageOf(soubor,
+                             QStringLiteral("select pageno from (select pageno, row_number() over (order "
+                                            "by path) r, count(*) over () n from dbstat where "
+                                            "name='Svatek' and pagetype='leaf') where r=n/2 and n>4"))
+            : tktest::pageOf(soubor,
+                             QStringLiteral("select rootpage from sqlite_schema where name='IxPacientiRC'"));
+    return cil > 1 && tktest::overwritePages(soubor, cil, 1);
+}
 
 } // namespace
 
@@ -296,6 +325,76 @@ private Q_SLOTS:
         QCOMPARE(t->program->ended, 1);
         restart();
         QCOMPARE(obsahDatabaze(databaze()), zalozeno);
+    }
+
+    void aDamagedDatabaseIsLeftAloneAndReplacedByABackup_data() {
+        QTest::addColumn<QString>("druh");
+        QTest::newRow("pages in the middle overwritten") << "middle";
+        QTest::newRow("cut to half") << "half";
+        QTest::newRow("cut to a few pages") << "few";
+        QTest::newRow("a page inside a table the start reads") << "deep";
+        QTest::newRow("an index the start does not read") << "index";
+    }
+
+    void aDamagedDatabaseIsLeftAloneAndReplacedByABackup() {
+        QFETCH(QString, druh);
+        zalozDenSRezervaci();
+        if (druh == QLatin1String("half") || druh == QLatin1String("few"))
+            mnohoRezervaci(*DmKL, dnes().addDays(-30), 500);
+        if (druh == QLatin1String("deep"))
+            execKL(*DmKL, QStringLiteral(
+                              "with recursive n(i) as (select 0 union all select i+1 from n where i<2999) "
+                              "insert into Svatek (Datum,Nazev) select strftime('%Y-%m-%d "
+                              "00:00:00.000','1990-01-01','+'||i||' days'),'Svátek '||i from n"));
+        const QStringList zalozeno = obsahDatabaze(databaze());
+        QVERIFY(zalohuj(zaloha()));
+        t->program.reset();
+        QVERIFY(poskod(databaze(), druh));
+        const QByteArray poskozena = obsahSouboru(databaze());
+
+        dialogs->clear();
+        t->program = std::make_unique<Program>(t->folder);
+        QVERIFY(t->program->activate());
+        // As a database that does not connect, with the file named and the way back to the data.
+        QCOMPARE(dialogs->texts().size(), 1);
+        const QString text = dialogs->last();
+        QVERIFY2(text.startsWith(kNoKalendo + QStringLiteral("\r\n\r\n")), qPrintable(text));
+        QVERIFY2(text.contains(QDir::toNativeSeparators(databaze())), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("3 Servis -> 2 Obnova ze zálohy")), qPrintable(text));
+        QCOMPARE(dialogs->shown().front().icon, tk::MessageIcon::Error);
+        QVERIFY(!w().isUnlocked());
+        QVERIFY(w().LbHeslo->isHidden());
+        QVERIFY(w().EdHeslo->isHidden());
+        QVERIFY(w().BtOK->isHidden());
+        QVERIFY(kltest::menuEnabled(w().N3Servis));
+        QVERIFY(!kltest::menuEnabled(w().N1Ciselniky));
+        QVERIFY(!kltest::menuEnabled(w().N2Rezervace));
+        QVERIFY(!DmKL->SpojeniKL->isOpen());
+        QVERIFY(!DmKL->QReserve->isActive());
+        // Another activation does not try it again.
+        dialogs->clear();
+        QVERIFY(t->program->activate());
+        QCOMPARE(dialogs->texts(), QStringList{});
+        QCOMPARE(obsahSouboru(databaze()), poskozena);
+        QCOMPARE(QDir(t->folder.dataFolder()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("Kalendo.sqlite")});
+
+        HookWaiter& waiter = installHookWaiter();
+        obnov(zaloha());
+        QCOMPARE(waiter.waited, 90000);
+        QCOMPARE(dialogs->texts().mid(2),
+                 (QStringList{QStringLiteral("Obnova dat byla provedena."), kSpustte}));
+        QCOMPARE(t->program->ended, 1);
+        // The damaged content stays beside the restored database for the user.
+        QCOMPARE(QDir(t->folder.dataFolder()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("Kalendo.sqlite"), QStringLiteral("Kalendo.sqlite.poskozena")}));
+        QCOMPARE(obsahSouboru(databaze() + QStringLiteral(".poskozena")), poskozena);
+
+        restart();
+        QCOMPARE(obsahDatabaze(databaze()), zalozeno);
+        t->pracovisteDen(QStringLiteral("00001"), dnes());
+        QVERIFY(t->seznam().contains(QStringLiteral("08:00 NOVÁKOVÁ Jana")));
+        zarezervuj(3, QStringLiteral("535228123"), QStringLiteral("DVOŘÁK Petr"));
     }
 
     void filesThatAreNoBackupAreRefused_data() {

@@ -151,16 +151,15 @@ QList<QVariantList> Connection::select(const QString& statement, const QList<Bou
     Statement st(*this, statement);
     // A lost link is told apart from a refused statement, as for every other statement.
     const auto failure = [&] {
-        return DatabaseError(
-            engine_->failureText(QSqlDatabase::database(dbName_, false), st.error(), st.error().text()));
+        return engine_->failure(QSqlDatabase::database(dbName_, false), st.error(), st.error().text());
     };
     if (!st.prepared())
-        throw failure();
+        std::rethrow_exception(failure());
     QVariantList values;
     for (const Bound& b : binds)
         values << engine_->toDb(b.value, b.type);
     if (!st.exec(values))
-        throw failure();
+        std::rethrow_exception(failure());
     Rows& r = st.rows();
     QList<QVariantList> rows;
     while ((limit <= 0 || rows.size() < limit) && r.next()) {
@@ -172,7 +171,7 @@ QList<QVariantList> Connection::select(const QString& statement, const QList<Bou
     }
     // Rows cut short by a failure are not passed off as the whole result.
     if (st.error().isValid())
-        throw failure();
+        std::rethrow_exception(failure());
     return rows;
 }
 
@@ -195,9 +194,9 @@ void Connection::inTransaction(const std::function<void()>& body) {
     }
     inTransaction_ = false;
     if (!db.commit()) {
-        const QString text = engine_->failureText(db, db.lastError(), db.lastError().text());
+        const std::exception_ptr error = engine_->failure(db, db.lastError(), db.lastError().text());
         db.rollback();
-        throw DatabaseError(text);
+        std::rethrow_exception(error);
     }
 }
 

@@ -25,19 +25,19 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     return a == b;
 }
 
-QString sqlError(const QSqlError& e, const Connection* connection) {
-    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    text = text.trimmed();
-    if (connection && connection->engine()) {
-        // The query's own database: a lost link is told apart from a refused statement.
-        const QSqlDatabase db = QSqlDatabase::database(connection->linkName(), false);
-        text = connection->engine()->failureText(db, e, text);
-    }
-    return text;
+// Throws what the engine makes of a failed statement: a lost link is told apart from a refused statement,
+// and a damaged database file from both.
+[[noreturn]] void failed(const QSqlError& e, const Connection* connection) {
+    const QString text = (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
+    if (!connection || !connection->engine())
+        throw DatabaseError(text);
+    // The query's own database.
+    const QSqlDatabase db = QSqlDatabase::database(connection->linkName(), false);
+    std::rethrow_exception(connection->engine()->failure(db, e, text));
 }
 
-QString sqlError(const QSqlQuery& q, const Connection* connection) {
-    return q.driver() ? sqlError(q.lastError(), connection) : sqlError(q.lastError(), nullptr);
+[[noreturn]] void failed(const QSqlQuery& q, const Connection* connection) {
+    failed(q.lastError(), q.driver() ? connection : nullptr);
 }
 
 } // namespace
@@ -134,7 +134,7 @@ std::vector<Dataset::Row> Dataset::select(const QString& text, const QVariantLis
     Engine* engine = connection_->engine();
     Statement st(*connection_, text, !binds.isEmpty());
     if (!st.prepared() || !st.exec(binds))
-        throw DatabaseError(sqlError(st.error(), connection_));
+        failed(st.error(), connection_);
     Rows& result = st.rows();
     // A paged list keeps the fields its first block defined: widgets hold them.
     if (fields_.empty() || (dynamicFields_ && !paged_)) {
@@ -167,7 +167,7 @@ std::vector<Dataset::Row> Dataset::select(const QString& text, const QVariantLis
     }
     // Rows cut short by a failure are not passed off as the whole list.
     if (st.error().isValid())
-        throw DatabaseError(sqlError(st.error(), connection_));
+        failed(st.error(), connection_);
     return rows;
 }
 
@@ -227,7 +227,7 @@ void Dataset::openPaged() {
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("select count(*) from (") + pageBase_ + QStringLiteral(") q")) ||
             !q.next())
-            throw DatabaseError(sqlError(q, connection_));
+            failed(q, connection_);
         pagedCount_ = q.value(0).toInt();
     }
     for (Row& r : first)
@@ -882,11 +882,11 @@ void Dataset::writeInsert(Row& row) {
     }
     QSqlQuery q(connection_->database());
     if (!q.prepare(engine->dialect().insertReturning(tableName(), columns, identity)))
-        throw DatabaseError(sqlError(q, connection_));
+        failed(q, connection_);
     for (const QVariant& b : binds)
         q.addBindValue(b);
     if (!q.exec())
-        throw DatabaseError(sqlError(q, connection_));
+        failed(q, connection_);
     if (identitySlot >= 0) {
         const QVariant id = engine->lastIdentity(q);
         if (id.isValid())
@@ -913,11 +913,11 @@ void Dataset::writeUpdate(const Row& original, Row& row) {
     QSqlQuery q(connection_->database());
     if (!q.prepare(
             QStringLiteral("update %1 set %2 where %3").arg(tableName(), sets.join(QLatin1Char(',')), where)))
-        throw DatabaseError(sqlError(q, connection_));
+        failed(q, connection_);
     for (const QVariant& b : binds)
         q.addBindValue(b);
     if (!q.exec())
-        throw DatabaseError(sqlError(q, connection_));
+        failed(q, connection_);
     if (q.numRowsAffected() == 0)
         throw RowChangedError(QStringLiteral(
             "Řádek pro uložení nebyl nalezen: mezitím jej změnila nebo smazala jiná stanice."));
@@ -928,11 +928,11 @@ void Dataset::writeDelete(const Row& row) {
     const QString where = whereKey(row, binds);
     QSqlQuery q(connection_->database());
     if (!q.prepare(QStringLiteral("delete from %1 where %2").arg(tableName(), where)))
-        throw DatabaseError(sqlError(q, connection_));
+        failed(q, connection_);
     for (const QVariant& b : binds)
         q.addBindValue(b);
     if (!q.exec())
-        throw DatabaseError(sqlError(q, connection_));
+        failed(q, connection_);
     if (!checkedFields_.isEmpty() && q.numRowsAffected() == 0)
         throw RowChangedError(QStringLiteral(
             "Řádek pro smazání nebyl nalezen: mezitím jej změnila nebo smazala jiná stanice."));

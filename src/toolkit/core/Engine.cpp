@@ -383,13 +383,22 @@ public:
         }
         if (noop.match(statement).hasMatch())
             return 0; // no owner and no week setting in a file database
-        return execPlain(db, statement);
+        return run(db, statement);
     }
 
     void beginWriteTransaction(QSqlDatabase& db) override {
         // IMMEDIATE takes the write lock up front (waiting up to the busy timeout), so that two stations'
         // read-then-write sequences run one after the other instead of deadlocking.
-        execPlain(db, QStringLiteral("begin immediate"));
+        run(db, QStringLiteral("begin immediate"));
+    }
+
+    std::exception_ptr failure(const QSqlDatabase& db, const QSqlError& error,
+                               const QString& serverText) const override {
+        const int code = error.nativeErrorCode().toInt() & 0xff;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+            return std::make_exception_ptr(
+                NotADatabaseError(sqlite::damagedFileText(db.databaseName()), db.databaseName()));
+        return Engine::failure(db, error, serverText);
     }
 
     QVariant toDb(const QVariant& value, FieldType type) const override {
@@ -487,6 +496,13 @@ public:
     }
 
 private:
+    int run(QSqlDatabase& db, const QString& statement) const {
+        QSqlQuery q(db);
+        if (!q.exec(statement))
+            std::rethrow_exception(failure(db, q.lastError(), errorText(q.lastError())));
+        return q.numRowsAffected();
+    }
+
     QString fileOf(const QSqlDatabase& db, const QString& catalog) const {
         const auto it = folders_.find(db.connectionName());
         const QString folder = it == folders_.end() ? QString() : it->second;
@@ -496,7 +512,8 @@ private:
     void openCatalog(QSqlDatabase& db, const QString& catalog) {
         db.close();
         const bool readOnly = readOnly_[db.connectionName()];
-        if (catalog.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0) {
+        const bool master = catalog.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0;
+        if (master) {
             const auto it = folders_.find(db.connectionName());
             if (it == folders_.end() || it->second.isEmpty())
                 throw DatabaseError(QStringLiteral("Není zadána složka databází (Data Source)."));
@@ -508,13 +525,21 @@ private:
             // The driver would open anything and fail only at the first statement.
             if (!hasHeader(path))
                 throw NotADatabaseError(QStringLiteral("Soubor %1 není databáze (je prázdný nebo poškozený).")
-                                            .arg(QDir::toNativeSeparators(path)));
+                                            .arg(QDir::toNativeSeparators(path)),
+                                        path);
             db.setDatabaseName(path);
         }
         db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000")
                                       : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         if (!db.open())
             throw DatabaseError(errorText(db.lastError()));
+        // A damaged file is found before the program writes to it. Reading all of it would add seconds to
+        // every start on a large database: damage elsewhere is reported by the statement that meets it.
+        if (!master && !sqlite::damage(sqlite::nativeHandle(db), false).isNull()) {
+            const QString path = db.databaseName();
+            db.close();
+            throw NotADatabaseError(sqlite::damagedFileText(path), path);
+        }
         // The indexes of years of bookings do not fit the default 2 MB page cache: every refresh would read
         // its pages from the file again.
         QSqlQuery(db).exec(QStringLiteral("pragma cache_size=-16000"));
@@ -866,6 +891,11 @@ QString Engine::failureText(const QSqlDatabase& db, const QSqlError&, const QStr
     if (!isBroken(db))
         return serverText;
     return lostConnectionText() + QStringLiteral("\r\n") + serverText;
+}
+
+std::exception_ptr Engine::failure(const QSqlDatabase& db, const QSqlError& error,
+                                   const QString& serverText) const {
+    return std::make_exception_ptr(DatabaseError(failureText(db, error, serverText)));
 }
 
 QStringList engineNames() {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -105,6 +106,10 @@ public:
     // again by the connection's next use).
     virtual QString failureText(const QSqlDatabase& db, const QSqlError& error,
                                 const QString& serverText) const;
+    // What a failed statement on `db` throws: DatabaseError with failureText's text; NotADatabaseError
+    // naming the file when the engine tells that the database file itself is damaged.
+    virtual std::exception_ptr failure(const QSqlDatabase& db, const QSqlError& error,
+                                       const QString& serverText) const;
     // Maintenance of a whole database. Engines that do not have one throw DatabaseError.
     //
     // A consistent copy of the database `catalog` that `db` is connected to, written to `file` (replacing

@@ -29,7 +29,12 @@ private:
 // A file that was to be opened as a database is none (empty, damaged or of another kind).
 class NotADatabaseError : public DatabaseError {
 public:
-    using DatabaseError::DatabaseError;
+    explicit NotADatabaseError(const QString& message, const QString& file = QString())
+        : DatabaseError(message), file_(file) {}
+    QString file() const { return file_; } // the file, when known
+
+private:
+    QString file_;
 };
 
 // A row that was to be updated or deleted no longer holds what the dataset read: another station changed

@@ -35,6 +35,43 @@ QString errorOf(sqlite3* db, int rc) {
     return text;
 }
 
+bool isDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+QString quoted(QString name) {
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// A read statement on a raw handle, run to its end: its rows as text, or the code it failed with.
+struct Run {
+    int rc = SQLITE_OK;
+    QList<QStringList> rows;
+};
+
+Run run(sqlite3* db, const QString& sql, const QString& bound = QString()) {
+    Run r;
+    sqlite3_stmt* st = nullptr;
+    r.rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+    if (r.rc == SQLITE_OK && !bound.isNull())
+        r.rc = sqlite3_bind_text(st, 1, bound.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    while (r.rc == SQLITE_OK) {
+        const int step = sqlite3_step(st);
+        if (step != SQLITE_ROW) {
+            if (step != SQLITE_DONE)
+                r.rc = step;
+            break;
+        }
+        QStringList row;
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+        r.rows << row;
+    }
+    sqlite3_finalize(st);
+    return r;
+}
+
 // A raw connection to a file, closed however the work ends.
 class Handle {
 public:
@@ -149,6 +186,39 @@ void replaceFile(const QString& from, const QString& to) {
                                 .arg(to, QString::fromLocal8Bit(error.message().c_str())));
 }
 
+// Whether the file is a damaged database; read through in full, as a restore reads it anyway.
+bool isDamaged(const QString& file) {
+    try {
+        Handle h(file, true);
+        return !damage(h.get(), true).isNull();
+    } catch (const DatabaseError&) {
+        return false; // not opened at all: the restore reports why
+    }
+}
+
+// A damaged database cannot be copied into page by page. The restored database is made beside it and
+// takes its name once it passes the checks; the damaged file is kept next to it for the user.
+void replaceDamaged(const QString& target, const RestoreRequest& request) {
+    const QString fresh = target + QStringLiteral(".obnova");
+    QFile::remove(fresh);
+    const QString kept = target + QStringLiteral(".poskozena");
+    bool keeping = false;
+    try {
+        copyFile(request.file, fresh, request.progress);
+        inspect(fresh, request.check);
+        QFile::remove(kept);
+        keeping = true;
+        if (!QFile::copy(target, kept))
+            throw DatabaseError(QStringLiteral("Poškozenou databázi %1 nelze uschovat.").arg(target));
+        replaceFile(fresh, target);
+    } catch (...) {
+        QFile::remove(fresh);
+        if (keeping)
+            QFile::remove(kept);
+        throw;
+    }
+}
+
 } // namespace
 
 sqlite3* nativeHandle(const QSqlDatabase& db) {
@@ -159,6 +229,59 @@ sqlite3* nativeHandle(const QSqlDatabase& db) {
     if (!h)
         throw DatabaseError(QStringLiteral("Spojení k databázi není otevřeno."));
     return h;
+}
+
+QString damage(sqlite3* db, bool thorough) {
+    if (thorough) {
+        const Run check = run(db, QStringLiteral("pragma quick_check"));
+        if (isDamage(check.rc))
+            return errorOf(db, check.rc);
+        if (check.rc == SQLITE_OK && !check.rows.isEmpty() &&
+            check.rows.first().value(0) != QLatin1String("ok"))
+            return QStringLiteral("quick_check: ") + check.rows.first().value(0);
+        return {};
+    }
+    // A copy cut short fails at the first read (the header counts more pages than the file has). Damaged
+    // pages are found where the reads pass: the roots, the first pages, and the last ones, which were
+    // written last and are where an interrupted write leaves its damage.
+    const Run schema = run(db, QStringLiteral("select type, name, tbl_name from sqlite_schema "
+                                              "where rootpage>0 and type in ('table','index')"));
+    if (isDamage(schema.rc))
+        return errorOf(db, schema.rc);
+    for (const QStringList& b : schema.rows) {
+        const QString name = quoted(b.value(1)), table = quoted(b.value(2));
+        QStringList reads;
+        if (b.value(0) == QLatin1String("table")) {
+            reads << QStringLiteral("select * from %1 not indexed limit 1").arg(name)
+                  << QStringLiteral("select * from %1 not indexed order by rowid desc limit 1").arg(name);
+        } else {
+            reads << QStringLiteral("select 1 from %1 indexed by %2 limit 1").arg(table, name);
+            // The index's own order reversed, so that the scan starts at its other end instead of sorting.
+            const Run first = run(
+                db,
+                QStringLiteral("select name, coll, desc from pragma_index_xinfo(?) where key order by seqno "
+                               "limit 1"),
+                b.value(1));
+            if (isDamage(first.rc))
+                return errorOf(db, first.rc);
+            if (!first.rows.isEmpty() && !first.rows.first().value(0).isEmpty()) {
+                const QStringList& c = first.rows.first();
+                reads << QStringLiteral("select 1 from %1 indexed by %2 order by %3 collate %4 %5 limit 1")
+                             .arg(table, name, quoted(c.value(0)), quoted(c.value(1)),
+                                  c.value(2) == QLatin1String("1") ? QStringLiteral("asc")
+                                                                   : QStringLiteral("desc"));
+            }
+        }
+        for (const QString& read : reads)
+            if (const Run r = run(db, read); isDamage(r.rc))
+                return errorOf(db, r.rc);
+    }
+    return {};
+}
+
+QString damagedFileText(const QString& file) {
+    return QStringLiteral("Soubor %1 je poškozený: databázi v něm nelze přečíst.")
+        .arg(QDir::toNativeSeparators(file));
 }
 
 void backupToFile(sqlite3* source, const QString& file, const Progress& progress) {
@@ -183,6 +306,10 @@ void restoreFile(const QString& target, const RestoreRequest& request) {
     inspect(request.file, request.check);
 
     const bool existed = QFileInfo::exists(target);
+    if (existed && isDamaged(target)) {
+        replaceDamaged(target, request);
+        return;
+    }
     // A database restored onto a station that has none yet may lack its folder too.
     if (!existed && !QDir().mkpath(QFileInfo(target).absolutePath()))
         throw DatabaseError(

@@ -15,12 +15,23 @@ namespace tk::sqlite {
 // The driver's own handle of an open Qt SQLite connection.
 sqlite3* nativeHandle(const QSqlDatabase& db);
 
+// Why the database open on `db` cannot be read, or a null text when it can. Only damage counts (a cut-off
+// file, pages that hold no database); a lock held too long does not. The thorough look reads every page,
+// which takes seconds on a large file; the quick one reads the schema and both ends of every table and
+// index.
+QString damage(sqlite3* db, bool thorough);
+
+// The text that tells the user a database file is damaged.
+QString damagedFileText(const QString& file);
+
 // A consistent copy of the open database into `file`, which is replaced only once the copy is complete.
 void backupToFile(sqlite3* source, const QString& file, const Progress& progress);
 
 // Replaces the database file `target` by the backup `request.file`: the backup is checked first
 // (integrity, then request.check); the old content is kept aside until the new one is in place and
-// passes the same checks, and is put back when it does not.
+// passes the same checks, and is put back when it does not. A damaged database is not copied into: the
+// restored one takes its place once it passes the checks, and the damaged file stays beside it as
+// `target`.poskozena.
 void restoreFile(const QString& target, const RestoreRequest& request);
 
 // Gives the pages freed by deletes back to the file system. A database that other stations keep busy
