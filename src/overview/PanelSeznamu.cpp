@@ -73,10 +73,6 @@ void TPanelSeznamu::vytvor() {
     BbTiskNovy->setToolTip(QStringLiteral("Univerzální tlačítko"));
     BbTiskNovy->setFocusPolicy(Qt::NoFocus);
     setTag(BbTiskNovy, 0);
-    BbOpakovat = named(new QPushButton(QStringLiteral("Opakovat"), this), "BbOpakovat");
-    BbOpakovat->setGeometry(339 - 76, 192 - kTop, 72, 29);
-    BbOpakovat->setToolTip(QStringLiteral("Objednat klienta opakovaně (Ctrl+O)"));
-    BbOpakovat->setFocusPolicy(Qt::NoFocus);
 
     GBZobraz = named(new QGroupBox(QStringLiteral("Zobrazit"), this), "GBZobraz");
     GBZobraz->setGeometry(3 + kColumnWidth - 228, 0, 228, 50);
@@ -100,6 +96,13 @@ void TPanelSeznamu::vytvor() {
     PgCReserve->setGeometry(3, 235 - kTop, kColumnWidth, 405);
     TbSSeznam = named(new QWidget(), "TbSSeznam");
     PgCReserve->addTab(TbSSeznam, QStringLiteral("Přehled rezervací"));
+    // Beside the list's tab, over the row it repeats: the row of the navigator and the universal button
+    // has no room left when all ten buttons show, and the button goes with the list when it is hidden.
+    BbOpakovat = named(new QPushButton(QStringLiteral("Opakovat"), PgCReserve), "BbOpakovat");
+    BbOpakovat->setToolTip(QStringLiteral("Objednat klienta opakovaně (Ctrl+O)"));
+    BbOpakovat->setFocusPolicy(Qt::NoFocus);
+    BbOpakovat->setMinimumWidth(BbOpakovat->sizeHint().width());
+    PgCReserve->setCornerWidget(BbOpakovat, Qt::TopRightCorner);
     auto* layout = new QVBoxLayout(TbSSeznam);
     layout->setContentsMargins(2, 2, 2, 2);
     DBGridSeznam = named(new tk::DBGrid(TbSSeznam), "DBGridSeznam");

@@ -19,7 +19,8 @@ void setPassword(ProgramFolder& folder, const QString& heslo) {
 
 bool locked(TFoKL& w) {
     return !w.isUnlocked() && w.EdHeslo->isVisible() && w.ImgUvod->isVisible() &&
-           w.PSeznam->PgCReserve->isHidden() && !w.GBObdobi->isEnabled() && !menuEnabled(w.N1Ciselniky);
+           w.PSeznam->PgCReserve->isHidden() && !w.PSeznam->BbOpakovat->isVisible() &&
+           !w.GBObdobi->isEnabled() && !menuEnabled(w.N1Ciselniky);
 }
 
 } // namespace

@@ -62,6 +62,10 @@ private Q_SLOTS:
         dm_ = openKalendo(*folder_);
         execKL(*dm_, QStringLiteral("insert into Objekt (Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv) "
                                     "values ('00001','Vana',30,'03',1,1,0,0,0)"));
+        // The client the tests book; a reference naming nobody would be refused.
+        execKL(*dm_,
+               QStringLiteral("insert into Pacienti (RC,Titul,Prijmeni,Jmeno) values "
+                              "('8551011234','Ing.','NOVÁKOVÁ','Jana'),('535228123','','DVOŘÁK','Petr')"));
         IdPc = QStringLiteral("PC1");
         zalozDen();
     }

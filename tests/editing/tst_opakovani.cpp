@@ -227,6 +227,26 @@ private Q_SLOTS:
         zavri(o);
     }
 
+    // "Opakovat" beside the list's tab: it covers no control of the window while the navigator shows all
+    // ten buttons, shows its whole caption, and a click where Refresh is drawn refreshes.
+    void theRepeatButtonCoversNoControl() {
+        t->pracovisteDen(QStringLiteral("00001"), dnes());
+        TFoKL& w = t->w();
+        TPanelSeznamu& s = *w.PSeznam;
+        QPushButton* b = s.BbOpakovat;
+        QVERIFY(b->isVisible());
+        QCOMPARE(s.Navigator->visibleButtons().size(), 10);
+        const auto naOkne = [&w](const QWidget* c) { return QRect(c->mapTo(&w, QPoint(0, 0)), c->size()); };
+        for (const QWidget* c : std::initializer_list<const QWidget*>{s.Navigator, s.BbTiskNovy, s.GBZobraz,
+                                                                      s.DBGridSeznam, w.GBObdobi, w.GBDetail})
+            QVERIFY2(!naOkne(b).intersects(naOkne(c)), qPrintable(c->objectName()));
+        QVERIFY(b->width() >= b->fontMetrics().horizontalAdvance(b->text()) + 8);
+        QVERIFY(naOkne(b).bottom() < w.height());
+        klikni(s.Navigator->button(N::Refresh));
+        QVERIFY(!otevreno());
+        QCOMPARE(dialogs->texts(), QStringList());
+    }
+
     void onlyABookedRowOfAWritableDayStartsACourse() {
         t->pracovisteDen(QStringLiteral("00001"), dnes());
         QTest::mouseClick(t->w().PSeznam->BbTiskNovy, Qt::LeftButton);

@@ -70,6 +70,7 @@ class TestZaloha : public QObject {
     }
 
     void zarezervuj(int radek, const QString& rc, const QString& jmeno) {
+        klientVEvidenci(*DmKL, rc, jmeno);
         DmKL->QReserve->setRecNo(radek);
         w().PSeznam->Navigator->click(N::Edit);
         QCOMPARE(DmKL->QReserve->state(), tk::DatasetState::Edit);

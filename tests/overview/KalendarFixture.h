@@ -4,7 +4,6 @@
 // booking a slot as a user does.
 
 #include "PrehledProgram.h"
-#include "toolkit/core/SqlQuote.h"
 
 #include "overview/PKalendar.h"
 
@@ -48,12 +47,7 @@ inline bool obsad(Prehled& t, int h, int m, const QString& jmeno,
                   const QString& rc = QStringLiteral("8501011234"), const QString& kpr = QString()) {
     if (!naCas(h, m, true))
         return false;
-    // Only a client in the register can be booked.
-    if (!rc.trimmed().isEmpty() &&
-        scalarKL(*DmKL, QStringLiteral("select count(*) from Pacienti where RC=%1").arg(tk::sqlText(rc)))
-                .toInt() == 0)
-        execKL(*DmKL, QStringLiteral("insert into Pacienti (RC,Prijmeni) values (%1,%2)")
-                          .arg(tk::sqlText(rc), tk::sqlText(jmeno.left(20))));
+    klientVEvidenci(*DmKL, rc, jmeno);
     QTest::mouseClick(t.w().PSeznam->Navigator->button(tk::DBNavigator::Edit), Qt::LeftButton);
     if (!DmKL->QReserve->isEditing())
         return false;

@@ -206,6 +206,7 @@ private Q_SLOTS:
 
     void bookingAFreeSlotEndToEnd() {
         Prehled t;
+        klientVEvidenci(*DmKL, QStringLiteral("8551011234"), QStringLiteral("NOVAK"));
         t.pracovisteDen(QStringLiteral("00001"), dnes());
         QVERIFY(tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
         t.w().ObnovVyber();

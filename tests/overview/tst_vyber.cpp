@@ -22,6 +22,7 @@ void rows(TDmKL& dm) {
 
 // Founds today's day of "Vana" and books its 08:30 slot, as a user does.
 bool zalozARezervuj(Prehled& t) {
+    klientVEvidenci(*DmKL, QStringLiteral("8551011234"), QStringLiteral("Novák"));
     t.pracovisteDen(QStringLiteral("00001"), dnes());
     if (!tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }))
         return false;

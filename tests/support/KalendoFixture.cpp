@@ -8,6 +8,7 @@
 #include "toolkit/core/Connection.h"
 #include "toolkit/core/Engine.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/core/SqlQuote.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,6 +204,16 @@ void failOn(TDmKL& dm, const QString& event, const QString& table, const QString
                                   "begin select raise(abort,'%4'); end")
                        .arg(event, table, condition, message));
     }
+}
+
+void klientVEvidenci(TDmKL& dm, const QString& rc, const QString& prijmeni) {
+    if (rc.trimmed().isEmpty() ||
+        scalarKL(dm,
+                 QStringLiteral("select count(*) from Pacienti where RC=%1").arg(tk::sqlText(rc.trimmed())))
+                .toInt() > 0)
+        return;
+    execKL(dm, QStringLiteral("insert into Pacienti (RC,Prijmeni) values (%1,%2)")
+                   .arg(tk::sqlText(rc.trimmed()), tk::sqlText(prijmeni.left(20))));
 }
 
 } // namespace kltest

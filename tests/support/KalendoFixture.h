@@ -63,6 +63,9 @@ void clearDialogs();
 void execKL(TDmKL& dm, const QString& statement);
 // The first column of the first row of a query on the own connection (through QPom).
 QVariant scalarKL(TDmKL& dm, const QString& query);
+// The client with this birth number in the program's own register (added when missing): only a client in
+// the register can be booked.
+void klientVEvidenci(TDmKL& dm, const QString& rc, const QString& prijmeni);
 
 // Makes the server refuse every `event` ("insert" or "update") on `table` whose new row meets `condition`
 // (an SQL condition on the columns of the new row, "1=1" for all), with `message`: a disk failure part way.

@@ -47,7 +47,9 @@ void DateEdit::show(const QString& text, int cursor) {
 bool DateEdit::typeKey(QKeyEvent* event) {
     QLineEdit* e = lineEdit();
     const int key = event->key();
-    if (!typing_ && !isText(event))
+    // Typing over the whole text starts a date typed whole; a section selected alone is typed into as the
+    // picker does it (the keypad's separators move between the sections).
+    if (!typing_ && (!isText(event) || e->selectedText() != e->text()))
         return false;
     if (typing_ && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
         finishTyping();
