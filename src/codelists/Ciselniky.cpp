@@ -9,6 +9,7 @@
 #include "FoSvatek.h"
 
 #include "data/DmKL.h"
+#include "toolkit/core/Dialogs.h"
 
 TCiselniky::TCiselniky(QWidget& hlavni, TVyberKodu& vyber) : hlavni_(hlavni), vyber_(vyber) {
     vybraneDatum = [] { return QDate::currentDate(); };
@@ -46,6 +47,28 @@ void najdi(tk::Dataset* d, const QString& pole, const QString& kod) {
     d->locate(pole, kod, partial);
 }
 
+// A row being written in the list is never dropped by opening the list anew (which re-sorts it): the user
+// stores it first, or goes back to finish it; nothing is lost either way.
+bool rozepsanyZaznamVyresen(QWidget* okno, tk::DBNavigator* navigator, tk::Dataset* d) {
+    if (!d->isEditing())
+        return true;
+    if (!tk::dialogs().question(
+            QStringLiteral("V okně \"%1\" je rozepsaný záznam.\r\nUložit jej a pokračovat?")
+                .arg(okno ? okno->windowTitle() : QString()),
+            false, QStringLiteral("Rozepsaný záznam"))) {
+        if (okno)
+            ukazOkno(okno);
+        return false;
+    }
+    // Stored as by the window's own Post, so that the window returns to browsing with it; a refused post
+    // says why and leaves the row being written.
+    if (navigator)
+        navigator->click(tk::DBNavigator::Post);
+    else
+        d->post();
+    return !d->isEditing();
+}
+
 template <class Okno>
 void otevriSeznam(Okno* okno, int Mode, tk::Dataset* d, const QString& pole, const QString& Code,
                   TVyberKodu& vyber) {
@@ -60,12 +83,19 @@ void otevriSeznam(Okno* okno, int Mode, tk::Dataset* d, const QString& pole, con
 } // namespace
 
 void TCiselniky::OtevriObjekty(int Left, int Top, int Mode, const QString& Code) {
+    if (!rozepsanyZaznamVyresen(FoObjekt, FoObjekt ? FoObjekt->Navigator : nullptr, DmKL->QObjekt))
+        return;
     DmKL->SeradObjekty(0);
     auto* okno = vytvorJednou(FoObjekt, Left, Top, [this] { return new TFoObjekt(*this); });
     otevriSeznam(okno, Mode, DmKL->QObjekt, QStringLiteral("Kod"), Code, vyber_);
 }
 
 void TCiselniky::OtevriKlienty(int Left, int Top, int Mode, const QString& Code) {
+    // A client may be being written in the card as well as in the list.
+    if (!(FoKlient ? rozepsanyZaznamVyresen(FoKlient, FoKlient->Navigator, DmKL->QPacienti)
+                   : rozepsanyZaznamVyresen(FoSeznamP, FoSeznamP ? FoSeznamP->Navigator : nullptr,
+                                            DmKL->QPacienti)))
+        return;
     DmKL->SeradPacienty(1);
     auto* okno = vytvorJednou(FoSeznamP, Left, Top, [this] { return new TFoSeznamP(*this); });
     // Fewer than 9 characters: a client identifier, else a birth number.
@@ -74,6 +104,8 @@ void TCiselniky::OtevriKlienty(int Left, int Top, int Mode, const QString& Code)
 }
 
 void TCiselniky::OtevriPracovniky(int Left, int Top, int Mode, const QString& Code) {
+    if (!rozepsanyZaznamVyresen(FoPracovP, FoPracovP ? FoPracovP->Navigator : nullptr, DmKL->QPracov))
+        return;
     DmKL->SeradPracovniky(1);
     auto* okno = vytvorJednou(FoPracovP, Left, Top, [this] { return new TFoPracovP(*this); });
     otevriSeznam(okno, Mode, DmKL->QPracov, QStringLiteral("Kod"), Code, vyber_);

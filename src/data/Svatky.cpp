@@ -24,7 +24,7 @@ QList<Svatek> TabulkaSvatku(int Rok) {
         add(nedele.addDays(-2), "Velký pátek");
     add(nedele.addDays(1), "Pondělí velikonoční");
     add(QDate(Rok, 5, 1), "Svátek práce");
-    add(QDate(Rok, 5, 8), "Den vítětství");
+    add(QDate(Rok, 5, 8), "Den vítězství");
     add(QDate(Rok, 7, 5), "Den slovanských věrozvěstů Cyrila a Metoděje");
     add(QDate(Rok, 7, 6), "Den upálení mistra Jana Husa");
     add(QDate(Rok, 9, 28), "Den české státnosti");

@@ -14,6 +14,7 @@ void TFoKL::PripojTisk() {
     RvKalendo->setSeznam(dm_.QReserve);
     RvKalendo->setRadek(QStringLiteral("ParamP"), dm_.QParamP);
     PSeznam->tiskniSestavu = [this](const QString& sestava) { RvKalendo->ExecuteReport(sestava, this); };
+    RvKalendo->denSestavy = [this] { return GBObdobi->EdVDatum->date(); };
     const auto pripoj = [this](QPushButton* b, void (TFoKL::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] { tk::guard([&] { (this->*handler)(); }); });
     };

@@ -4,6 +4,7 @@
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPrintPreviewDialog>
@@ -158,10 +159,17 @@ void RvProject::nahled(const Sestava& s, QWidget* parent) {
 }
 
 void RvProject::doPdf(const Sestava& s, QWidget*) {
-    const QString slozka = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString navrh = s.nazev + QLatin1Char('_') +
-                          tk::formatDateTime(QStringLiteral("yyyymmdd"), tk::clock().now()) +
-                          QStringLiteral(".pdf");
+    // A folder that is there (a fresh account may have no documents folder yet), and the name of the day
+    // the report is for, which is what the receptionist looks for later.
+    QString slozka = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (slozka.isEmpty() || !QDir(slozka).exists())
+        slozka = QDir::homePath();
+    const QDate den = denSestavy ? denSestavy() : QDate();
+    const QString navrh =
+        s.nazev + QLatin1Char('_') +
+        (den.isValid() ? den.toString(QStringLiteral("yyyyMMdd"))
+                       : tk::formatDateTime(QStringLiteral("yyyymmdd"), tk::clock().now())) +
+        QStringLiteral(".pdf");
     const QString cesta = tk::dialogs().saveFile(QStringLiteral("Uložit sestavu jako PDF"),
                                                  QStringLiteral("Dokument PDF *.pdf|*.pdf"), slozka, navrh,
                                                  QStringLiteral("pdf"));

@@ -6,10 +6,12 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <functional>
 #include <memory>
 
 namespace rv {
@@ -62,6 +64,9 @@ public:
     void ExecuteReport(const QString& nazev, QWidget* parent = nullptr);
     // The same straight into a PDF file; returns the number of pages.
     int SaveAsPdf(const QString& nazev, const QString& cesta);
+
+    // The day a report is for, proposed in the name of its PDF file (today when not set).
+    std::function<QDate()> denSestavy;
 
     // Titles of the engine's windows.
     QString nastaveniTitulek = QStringLiteral("Výběr výstupního zařízení");

@@ -336,6 +336,52 @@ private Q_SLOTS:
         QCOMPARE(Ciselniky::hodnoty(okno->dataset(), sloupec), poradi);
     }
 
+    // F7 in a selection field while a new worker is being typed in the workers window: the row is stored
+    // first when the user agrees, and the window then works as a picker; otherwise it stays being written.
+    void aPickerNeverDropsARowBeingWritten_data() {
+        QTest::addColumn<bool>("ulozit");
+        QTest::newRow("stored, then picked") << true;
+        QTest::newRow("kept for writing") << false;
+    }
+    void aPickerNeverDropsARowBeingWritten() {
+        QFETCH(bool, ulozit);
+        TFoSeznam* okno = otevri(Pracovnici, 0);
+        QVERIFY(QTest::qWaitForWindowActive(okno));
+        okno->Navigator->click(N::Insert);
+        QCOMPARE(okno->FoGrid->mode(), tk::DBGrid::Mode::Edit);
+        DmKL->QPracovKod->setAsString(QStringLiteral("07"));
+        DmKL->QPracovPrijmeni->setAsString(QStringLiteral("Nový"));
+        // Back in the main window, F7 in the worker field.
+        t->w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&t->w()));
+        QLineEdit* pole = vyberovePole(Pracovnici);
+        pole->setFocus();
+        dialogs->clear();
+        dialogs->answerNext(ulozit);
+        QTest::keyClick(pole, Qt::Key_F7);
+        QCOMPARE(dialogs->shown().size(), size_t(1));
+        QVERIFY(dialogs->shown().front().isQuestion);
+        QVERIFY(QTest::qWaitForWindowActive(okno));
+        const int ulozeno =
+            scalarKL(*DmKL, QStringLiteral("select count(*) from Pracov where Kod='07'")).toInt();
+        if (!ulozit) {
+            // Nothing lost: the row is still being written, and Cancel works.
+            QCOMPARE(ulozeno, 0);
+            QVERIFY(DmKL->QPracov->isEditing());
+            QCOMPARE(DmKL->QPracovPrijmeni->asString(), QStringLiteral("Nový"));
+            okno->Navigator->click(N::Cancel);
+            QCOMPARE(okno->FoGrid->mode(), tk::DBGrid::Mode::Browse);
+            return;
+        }
+        QCOMPARE(ulozeno, 1);
+        QCOMPARE(okno->FoGrid->mode(), tk::DBGrid::Mode::Browse);
+        // The picker works: Enter on the new worker hands its code back.
+        QVERIFY(DmKL->QPracov->locate(QStringLiteral("Kod"), QStringLiteral("07")));
+        QTest::keyClick(okno->FoGrid, Qt::Key_Return);
+        QVERIFY(!okno->isVisible());
+        QCOMPARE(t->w().VybranyKod, QStringLiteral("07"));
+    }
+
     void otherTitlesAndTitlesWhileEditingDoNothing() {
         TFoSeznam* okno = otevri(Pracovnici, 0);
         const QStringList poradi = Ciselniky::hodnoty(okno->dataset(), QStringLiteral("Kod"));

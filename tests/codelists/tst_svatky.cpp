@@ -106,6 +106,10 @@ private Q_SLOTS:
                                              "ručně.")
                                   .arg(year));
         QCOMPARE(pocet(year), rows);
+        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select Nazev from Svatek where Datum=%1")
+                                     .arg(DmKL->SpojeniKL->dialect().dateValue(QDate(year, 5, 8))))
+                     .toString(),
+                 QStringLiteral("Den vítězství"));
         // On the last row afterwards.
         QCOMPARE(DmKL->QSvatek->recNo(), DmKL->QSvatek->recordCount());
     }

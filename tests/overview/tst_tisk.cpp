@@ -351,7 +351,7 @@ private Q_SLOTS:
         rv::setVyberVystupu(nullptr);
         Prehled t;
         QVERIFY(t.ok);
-        QVERIFY(zaloz(t, dnes()));
+        QVERIFY(zaloz(t, dnes().addDays(3)));
         QString title;
         bool printerOffered = true;
         kdyzOtevre<rv::TFoVystup>([&](rv::TFoVystup* d) {
@@ -365,7 +365,9 @@ private Q_SLOTS:
         QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
         QCOMPARE(title, QStringLiteral("Výběr výstupního zařízení"));
         QVERIFY(printerOffered);
-        QCOMPARE(dialogs->lastProposedName, QStringLiteral("ResOD_20261210.pdf"));
+        // The report's day in the name, in a folder that is there.
+        QCOMPARE(dialogs->lastProposedName, QStringLiteral("ResOD_20261213.pdf"));
+        QVERIFY(QDir(dialogs->lastFolder).exists());
         QVERIFY(pdfText(path).contains(QStringLiteral("Rozvrh pracoviště na den")));
         // Cancelling the file dialog writes nothing and is no error.
         kdyzOtevre<rv::TFoVystup>([&](rv::TFoVystup* d) {

@@ -130,6 +130,23 @@ private Q_SLOTS:
                  QString());
     }
 
+    // A name typed into the open dialog that names no file is handed back, so that the caller can say so.
+    void openHandsBackATypedNameThatIsNoFile() {
+        QTemporaryDir dir;
+        WidgetDialogs d;
+        whenModal([](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialog);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            QTest::keyClicks(name, QStringLiteral("chybi.bak"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const QString chosen =
+            d.openFile(QStringLiteral("Obnova Dat"), QStringLiteral("Obnova dat *.bak|*.bak"), dir.path());
+        QCOMPARE(chosen, QDir(dir.path()).filePath(QStringLiteral("chybi.bak")));
+    }
+
     void noExceptionLeavesTheEventLoop() {
         Thrower target;
         target.onEvent = [] { throw DatabaseError(QStringLiteral("Chyba serveru")); };

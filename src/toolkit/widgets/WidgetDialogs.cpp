@@ -57,7 +57,14 @@ bool WidgetDialogs::question(const QString& text, bool defaultNo, const QString&
 }
 
 QString WidgetDialogs::openFile(const QString& title, const QString& filter, const QString& folder) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, qtFileFilter(filter));
+    // A typed name that names no file comes back too: the caller says in its own words that the file is
+    // not there, instead of the dialog refusing it.
+    QFileDialog dialog(QApplication::activeWindow(), title, folder, qtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QString WidgetDialogs::saveFile(const QString& title, const QString& filter, const QString& folder,
