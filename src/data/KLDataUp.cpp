@@ -80,11 +80,12 @@ std::vector<TabulkaKL> TabulkyVerze1() {
     };
 }
 
-QStringList PrikazyVerze1(const tk::SqlDialect& dialect) {
+namespace {
+QStringList tabulkyVerze1(const tk::SqlDialect& dialect, bool sParametry) {
     QStringList out;
     for (const TabulkaKL& t : TabulkyVerze1()) {
         out << dialect.createTable(t.nazev, t.sloupce);
-        if (t.nazev == QLatin1String("ParamP"))
+        if (sParametry && t.nazev == QLatin1String("ParamP"))
             out << kVlozeniParamP;
         // At most one lock row per workplace-day, whatever the stations do.
         if (t.nazev == QLatin1String("BlokRes"))
@@ -92,6 +93,24 @@ QStringList PrikazyVerze1(const tk::SqlDialect& dialect) {
                                        {QStringLiteral("Objekt"), QStringLiteral("Datum")}, true);
     }
     return out << IndexyVyhledavani(dialect);
+}
+
+const TabulkaKL kVerDatP{QStringLiteral("VerDatP"), {col("VerDatP", "int")}};
+} // namespace
+
+QStringList PrikazyVerze1(const tk::SqlDialect& dialect) {
+    return tabulkyVerze1(dialect, true);
+}
+
+std::vector<TabulkaKL> TabulkyObnovy() {
+    std::vector<TabulkaKL> out{kVerDatP};
+    for (const TabulkaKL& t : TabulkyVerze1())
+        out.push_back(t);
+    return out;
+}
+
+QStringList PrikazyPrazdneDatabaze(const tk::SqlDialect& dialect) {
+    return dialect.createTable(kVerDatP.nazev, kVerDatP.sloupce) + tabulkyVerze1(dialect, false);
 }
 
 QStringList IndexyVyhledavani(const tk::SqlDialect& dialect) {
@@ -121,7 +140,7 @@ QString VytvoreniDatabaze(const QString& slozkaProgramu) {
 QStringList PrikazyInstalace(const QString& slozkaProgramu, const tk::SqlDialect& dialect) {
     QStringList out;
     out << QStringLiteral("use master") << VytvoreniDatabaze(slozkaProgramu) << QStringLiteral("use Kalendo");
-    out << dialect.createTable(QStringLiteral("VerDatP"), {col("VerDatP", "int")});
+    out << dialect.createTable(kVerDatP.nazev, kVerDatP.sloupce);
     out << QStringLiteral("insert into VerDatP (VerDatP) values (0)");
     // The owner is always the built-in login, whatever login the settings file names.
     out << QStringLiteral("alter authorization on database::Kalendo to resv");

@@ -34,6 +34,12 @@ struct TabulkaKL {
 std::vector<TabulkaKL> TabulkyVerze1();
 // The statements of the step 0 -> 1, each executed alone: ParamP, its default row, then the other tables.
 QStringList PrikazyVerze1(const tk::SqlDialect& dialect);
+// The tables a restore brings back, each with the columns it takes: the version table and the tables of
+// version 1.
+std::vector<TabulkaKL> TabulkyObnovy();
+// The statements that make an empty database of the current version as the program makes it: the
+// version table, the tables with their keys, the lock index and the look-up indexes; no rows.
+QStringList PrikazyPrazdneDatabaze(const tk::SqlDialect& dialect);
 // The indexes the look-ups rely on for speed; created with the tables, and again where they are missing.
 QStringList IndexyVyhledavani(const tk::SqlDialect& dialect);
 // The statements that create the database and its version table after connecting to master.

@@ -8,6 +8,7 @@
 #include "toolkit/core/SqlQuote.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace {
@@ -72,29 +73,49 @@ tk::RestoreRequest PozadavekObnovy(const QString& slozkaProgramu, const QString&
 
 void ZkontrolujZalohu(QSqlDatabase& db) {
     const QStringList tabulky = db.tables();
-    auto ma = [&tabulky](const QString& nazev) {
+    // The table's name as the engine spells it (a server folds names to lower case), or empty.
+    auto nazevV = [&tabulky](const QString& nazev) {
         for (const QString& t : tabulky)
             if (t.compare(nazev, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
+                return t;
+        return QString();
     };
+    auto ma = [&nazevV](const QString& nazev) { return !nazevV(nazev).isEmpty(); };
     if (!ma(QStringLiteral("VerDatP")))
         throw tk::DatabaseError(QStringLiteral("Soubor není zálohou databáze Kalendo."));
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("select VerDatP from VerDatP")))
         throw tk::DatabaseError(QStringLiteral("Soubor není zálohou databáze Kalendo."));
-    const int verze = q.next() ? q.value(0).toInt() : 0;
-    if (verze > kAktualniVerzeDat || verze < 0)
+    // The version is a whole number: "1x" is no version, not version 1 nor 0.
+    const QString text = q.next() ? q.value(0).toString().trimmed() : QString();
+    bool cislo = false;
+    const int verze = text.toInt(&cislo);
+    if (cislo && verze > kAktualniVerzeDat)
         throw tk::DatabaseError(QStringLiteral("Záloha pochází z vyšší verze programu Kalendo."));
-    if (verze >= 1) {
-        for (const TabulkaKL& t : TabulkyVerze1())
-            if (!ma(t.nazev))
-                throw tk::DatabaseError(QStringLiteral("Záloze chybí tabulka %1.").arg(t.nazev));
+    if (!cislo || verze != kAktualniVerzeDat)
+        throw tk::DatabaseError(
+            QStringLiteral("Soubor není zálohou databáze Kalendo: verze dat \"%1\" není %2.")
+                .arg(text)
+                .arg(kAktualniVerzeDat));
+    for (const TabulkaKL& t : TabulkyVerze1()) {
+        if (!ma(t.nazev))
+            throw tk::DatabaseError(QStringLiteral("Záloze chybí tabulka %1.").arg(t.nazev));
+        const QSqlRecord sloupce = db.record(nazevV(t.nazev));
+        for (const tk::ColumnDef& c : t.sloupce)
+            if (sloupce.indexOf(c.name) < 0 && sloupce.indexOf(c.name.toLower()) < 0)
+                throw tk::DatabaseError(
+                    QStringLiteral("Záloze chybí sloupec %1 tabulky %2.").arg(c.name, t.nazev));
     }
 }
 
 void ObnovKL(TDmKL& dm, const QString& slozkaProgramu, const QString& soubor, const tk::Progress& prubeh) {
-    dm.SpojeniKL->restoreDatabase(PozadavekObnovy(slozkaProgramu, soubor, prubeh));
+    tk::RestoreRequest r = PozadavekObnovy(slozkaProgramu, soubor, prubeh);
+    // The backup's rows alone, into the program's own tables: a file from elsewhere brings no trigger,
+    // view, function or table of its own.
+    r.schema = PrikazyPrazdneDatabaze(dm.SpojeniKL->dialect());
+    for (const TabulkaKL& t : TabulkyObnovy())
+        r.tables.emplace_back(t.nazev, t.sloupce);
+    dm.SpojeniKL->restoreDatabase(r);
 }
 
 void SmazRezervacePred(TDmKL& dm, const QDate& den) {

@@ -245,6 +245,10 @@ private Q_SLOTS:
         klikni(s.Navigator->button(N::Refresh));
         QVERIFY(!otevreno());
         QCOMPARE(dialogs->texts(), QStringList());
+        if (const QByteArray slozka = qgetenv("KALENDO_SNIMKY"); !slozka.isEmpty()) {
+            objednej(dnes(), QStringLiteral("8551011234"));
+            QVERIFY(w.grab().save(QString::fromLocal8Bit(slozka) + QStringLiteral("/hlavni.png")));
+        }
     }
 
     void onlyABookedRowOfAWritableDayStartsACourse() {

@@ -36,6 +36,11 @@ struct RestoreRequest {
     // that can read a backup before it replaces anything; throws DatabaseError to refuse it.
     std::function<void(QSqlDatabase&)> check;
     Progress progress;
+    // The program's own tables. Where set, a restore brings back their rows alone, into an empty database
+    // made by `schema` (the program's statements, no rows); nothing else of the file (other tables,
+    // views, triggers, indexes, functions) reaches the database, and nothing of it runs.
+    QStringList schema;
+    std::vector<std::pair<QString, std::vector<ColumnDef>>> tables;
 };
 
 // The rows of one run of a read statement, one at a time.

@@ -10,6 +10,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <sqlite3.h>
 
@@ -76,7 +78,8 @@ Run run(sqlite3* db, const QString& sql, const QString& bound = QString()) {
 class Handle {
 public:
     Handle(const QString& file, bool readOnly) {
-        const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        const int flags =
+            (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_URI;
         const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, flags, nullptr);
         if (rc != SQLITE_OK) {
             const QString text = errorOf(db_, rc) + QStringLiteral(" (") + file + QLatin1Char(')');
@@ -219,6 +222,99 @@ void replaceDamaged(const QString& target, const RestoreRequest& request) {
     }
 }
 
+int exec(sqlite3* db, const QString& sql) {
+    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+}
+
+// The width of a character column ("char(5)", "varchar(30)"), 0 for other types.
+int widthOf(const QString& type) {
+    const qsizetype open = type.indexOf(QLatin1Char('('));
+    return open < 0 ? 0 : QStringView(type).mid(open + 1).chopped(1).toInt();
+}
+
+// A condition true for a stored value that does not fit the column as the program declares it.
+QString misfit(const ColumnDef& c) {
+    const QString col = quoted(c.name);
+    const QString type = c.type.trimmed().toLower();
+    if (type == QLatin1String("int") || type == QLatin1String("bit"))
+        return QStringLiteral("typeof(%1) not in ('integer','null')").arg(col);
+    if (type == QLatin1String("datetime"))
+        return QStringLiteral("typeof(%1) not in ('text','null') or (%1 is not null and %1 not glob "
+                              "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]*')")
+            .arg(col);
+    const int width = widthOf(type);
+    if (width > 0)
+        return QStringLiteral("typeof(%1) not in ('text','null') or length(%1)>%2").arg(col).arg(width);
+    return QStringLiteral("typeof(%1) not in ('text','null')").arg(col);
+}
+
+// The rows of the program's tables in the backup, copied into a database of the program's own making
+// at `staged`: the backup is read as data, never as a database whose schema or code could take effect.
+void stage(const QString& backup, const QString& staged, const RestoreRequest& request) {
+    QFile::remove(staged);
+    Handle h(staged, false);
+    sqlite3* db = h.get();
+    const auto fail = [&](const QString& text) {
+        h.close();
+        QFile::remove(staged);
+        throw DatabaseError(text);
+    };
+    for (const QString& statement : request.schema)
+        if (exec(db, statement) != SQLITE_OK)
+            fail(errorOf(db, sqlite3_errcode(db)));
+    const QString name = QDir::toNativeSeparators(backup);
+    // Read only: nothing in the backup is written, so none of its triggers can fire.
+    const QString uri =
+        QStringLiteral("file:") +
+        QString::fromUtf8(QUrl::toPercentEncoding(QFileInfo(backup).absoluteFilePath(), "/")) +
+        QStringLiteral("?mode=ro");
+    sqlite3_stmt* attach = nullptr;
+    sqlite3_prepare_v2(db, "attach database ? as zaloha", -1, &attach, nullptr);
+    sqlite3_bind_text(attach, 1, uri.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    const int attached = sqlite3_step(attach);
+    sqlite3_finalize(attach);
+    if (attached != SQLITE_DONE)
+        fail(QStringLiteral("Soubor %1 není databáze.").arg(name));
+    if (exec(db, QStringLiteral("begin")) != SQLITE_OK)
+        fail(errorOf(db, sqlite3_errcode(db)));
+    for (const auto& [table, columns] : request.tables) {
+        // Only tables, only the program's columns.
+        const Run present =
+            run(db, QStringLiteral("select lower(name) from pragma_table_info(?,'zaloha')"), table);
+        if (present.rc != SQLITE_OK)
+            fail(errorOf(db, present.rc));
+        const Run kind = run(
+            db, QStringLiteral("select type from zaloha.sqlite_schema where lower(name)=lower(?)"), table);
+        if (present.rows.isEmpty() || kind.rows.value(0).value(0) != QLatin1String("table"))
+            fail(QStringLiteral("Záloze %1 chybí tabulka %2.").arg(name, table));
+        QStringList names, selected;
+        for (const ColumnDef& c : columns) {
+            if (!std::any_of(present.rows.begin(), present.rows.end(),
+                             [&](const QStringList& r) { return r.value(0) == c.name.toLower(); }))
+                fail(QStringLiteral("Záloze %1 chybí sloupec %2 tabulky %3.").arg(name, c.name, table));
+            const Run wrong = run(
+                db, QStringLiteral("select count(*) from zaloha.%1 where %2").arg(quoted(table), misfit(c)));
+            if (wrong.rc != SQLITE_OK)
+                fail(errorOf(db, wrong.rc));
+            if (wrong.rows.value(0).value(0).toInt() > 0)
+                fail(QStringLiteral("Záloha %1: hodnoty sloupce %2 tabulky %3 neodpovídají jeho typu.")
+                         .arg(name, c.name, table));
+            names << quoted(c.name);
+            selected << (c.notNullDefault.isEmpty()
+                             ? quoted(c.name)
+                             : QStringLiteral("coalesce(%1,%2)").arg(quoted(c.name), c.notNullDefault));
+        }
+        if (exec(db, QStringLiteral("insert into main.%1 (%2) select %3 from zaloha.%1")
+                         .arg(quoted(table), names.join(QLatin1Char(',')),
+                              selected.join(QLatin1Char(',')))) != SQLITE_OK)
+            fail(QStringLiteral("Záloha %1: řádky tabulky %2 nelze převzít (%3).")
+                     .arg(name, table, errorOf(db, sqlite3_errcode(db))));
+    }
+    if (exec(db, QStringLiteral("commit")) != SQLITE_OK ||
+        exec(db, QStringLiteral("detach database zaloha")) != SQLITE_OK)
+        fail(errorOf(db, sqlite3_errcode(db)));
+}
+
 } // namespace
 
 sqlite3* nativeHandle(const QSqlDatabase& db) {
@@ -299,11 +395,31 @@ void backupToFile(sqlite3* source, const QString& file, const Progress& progress
     }
 }
 
-void restoreFile(const QString& target, const RestoreRequest& request) {
+void restoreFile(const QString& target, const RestoreRequest& given) {
     if (QFileInfo::exists(target) &&
-        QFileInfo(request.file).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        QFileInfo(given.file).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
         throw DatabaseError(QStringLiteral("Zvolený soubor je sama obnovovaná databáze."));
-    inspect(request.file, request.check);
+    inspect(given.file, given.check);
+    // What replaces the database is the backup's rows in the program's own tables, made and checked
+    // beside the database before anything of it is touched.
+    RestoreRequest request = given;
+    const QString staged = target + QStringLiteral(".data");
+    struct Cleanup {
+        QString file;
+        ~Cleanup() {
+            if (!file.isEmpty())
+                QFile::remove(file);
+        }
+    } cleanup;
+    if (!given.schema.isEmpty()) {
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+            throw DatabaseError(
+                QStringLiteral("Složku %1 nelze vytvořit.").arg(QFileInfo(target).absolutePath()));
+        cleanup.file = staged;
+        stage(given.file, staged, given);
+        inspect(staged, given.check);
+        request.file = staged;
+    }
 
     const bool existed = QFileInfo::exists(target);
     if (existed && isDamaged(target)) {
