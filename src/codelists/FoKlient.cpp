@@ -8,6 +8,7 @@
 #include "data/DmKL.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Keys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -214,15 +215,19 @@ void TFoKlient::EdDatNarExit() {
 }
 
 bool TFoKlient::EdDatNarKeyPress(QKeyEvent* event) {
-    const QString text = event->text();
-    if (text.isEmpty() || event->key() == Qt::Key_Backspace)
-        return false; // moving and deleting keys
-    if (text == QStringLiteral(",")) {
+    const QChar c = tk::typedCharacter(event);
+    if (c.isNull())
+        return false; // moving and editing keys, shortcuts
+    if (c == QLatin1Char(',')) {
         EdDatNar->insert(QStringLiteral("."));
         return true;
     }
-    const QChar c = text.at(0);
     return !(c == QLatin1Char(' ') || (c >= QLatin1Char('.') && c <= QLatin1Char(':')));
+}
+
+bool TFoKlient::EdRCKeyPress(QKeyEvent* event) {
+    // A blank would take a digit's place in the number's mask and push its last digit out.
+    return tk::typedCharacter(event) == QLatin1Char(' ');
 }
 
 bool TFoKlient::FormKeyPress(QKeyEvent* event) {
@@ -234,6 +239,10 @@ bool TFoKlient::FormKeyPress(QKeyEvent* event) {
 
 bool TFoKlient::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
+        // Only leaving the field inside the card counts: not a switch to another window, nor a popup.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
         if (watched == EdRC)
             tk::guard([this] { EdRCExit(); });
         else if (watched == EdDatNar)
@@ -249,6 +258,8 @@ bool TFoKlient::eventFilter(QObject* watched, QEvent* event) {
         consumed = FormKeyPress(key);
         if (!consumed && watched == EdDatNar)
             consumed = EdDatNarKeyPress(key);
+        else if (!consumed && watched == EdRC)
+            consumed = EdRCKeyPress(key);
     });
     return consumed;
 }

@@ -32,6 +32,7 @@ public:
     void FormClose();
     bool FormKeyPress(QKeyEvent* event);
     void EdRCExit();
+    bool EdRCKeyPress(QKeyEvent* event);
     void EdDatNarExit();
     bool EdDatNarKeyPress(QKeyEvent* event);
     void EdKodZPChange();

@@ -5,6 +5,7 @@
 #include "FoNapovedaP.h"
 
 #include "data/DmKL.h"
+#include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
 
 #include <QApplication>
@@ -171,6 +172,57 @@ bool TFoParamP::EdHesloKeyPress(QKeyEvent* event) {
     return event->text() == QStringLiteral(" ");
 }
 
+tk::DBEdit* TFoParamP::casovePole(QObject* watched) const {
+    for (tk::DBEdit* e : {EdPrOdH, EdPrOdM, EdPrDoH, EdPeDoM, EdPPOdH, EdPPOdM, EdPPDoH, EdPPDoM})
+        if (watched == e)
+            return e;
+    return nullptr;
+}
+
+bool TFoParamP::CasPlati(tk::DBEdit* pole) {
+    const bool hodiny = pole == EdPrOdH || pole == EdPrDoH || pole == EdPPOdH || pole == EdPPDoH;
+    const int nejvyssi = hodiny ? 23 : 59;
+    const QString text = pole->text().trimmed();
+    bool cislo = true;
+    const int n = text.toInt(&cislo);
+    if (text.isEmpty() || (cislo && n >= 0 && n <= nejvyssi))
+        return true;
+    tk::dialogs().message(hodiny ? QStringLiteral("Hodiny zadejte v rozsahu 0 až 23.")
+                                 : QStringLiteral("Minuty zadejte v rozsahu 0 až 59."));
+    return false;
+}
+
+bool TFoParamP::casovaUdalost(tk::DBEdit* pole, QEvent* event) {
+    tk::Field* f = pole->field();
+    if (!f)
+        return false;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        // A switch to another window or a popup is not entering or leaving the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        if (event->type() == QEvent::FocusIn) {
+            puvodniCas_ = f->value();
+        } else if (pole->canModify() && !CasPlati(pole)) {
+            // Left by a click elsewhere: the value it had comes back.
+            f->setValue(puvodniCas_);
+        }
+        return false;
+    }
+    case QEvent::KeyPress: {
+        // Leaving by a key: a refused value keeps the focus in the field to be put right.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool odchod =
+            key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter;
+        return odchod && pole->canModify() && !CasPlati(pole);
+    }
+    default:
+        return false;
+    }
+}
+
 bool TFoParamP::FormKeyDown(QKeyEvent* event) {
     if (event->key() != Qt::Key_F1)
         return false;
@@ -186,6 +238,12 @@ bool TFoParamP::FormKeyPress(QKeyEvent* event) {
 }
 
 bool TFoParamP::eventFilter(QObject* watched, QEvent* event) {
+    if (tk::DBEdit* pole = casovePole(watched)) {
+        bool swallowed = false;
+        tk::guard([&] { swallowed = casovaUdalost(pole, event); });
+        if (swallowed)
+            return true;
+    }
     if (watched == EdHeslo) {
         if (event->type() == QEvent::MouseButtonPress) {
             bool swallowed = false;

@@ -33,6 +33,8 @@ public:
     bool EdHesloClick();
     void EdHesloExit();
     bool EdHesloKeyPress(QKeyEvent* event);
+    // The check of an hour or minute typed, made as the field is left; false (said) when it is refused.
+    bool CasPlati(tk::DBEdit* pole);
 
 protected:
     bool event(QEvent* event) override;
@@ -41,4 +43,7 @@ protected:
 
 private:
     void zamaskuj();
+    tk::DBEdit* casovePole(QObject* watched) const;
+    bool casovaUdalost(tk::DBEdit* pole, QEvent* event);
+    QVariant puvodniCas_; // the value of the time field as it was entered
 };

@@ -8,6 +8,7 @@
 #include "data/DmKL.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Keys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -118,15 +119,14 @@ bool TFoSvatek::FoGridKeyDown(QKeyEvent* event) {
 bool TFoSvatek::FoGridKeyPress(QKeyEvent* event) {
     if (FoGrid->selectedField() != DmKL->QSvatekDatum)
         return false;
-    const QString text = event->text();
-    if (text.isEmpty() || event->key() == Qt::Key_Backspace)
-        return false;
-    if (text == QStringLiteral(",")) {
+    const QChar c = tk::typedCharacter(event);
+    if (c.isNull())
+        return false; // moving and editing keys, shortcuts
+    if (c == QLatin1Char(',')) {
         if (QLineEdit* e = FoGrid->cellEditor())
             e->insert(QStringLiteral("."));
         return true;
     }
-    const QChar c = text.at(0);
     return !(c == QLatin1Char(' ') || (c >= QLatin1Char('.') && c <= QLatin1Char(':')));
 }
 

@@ -195,7 +195,8 @@ void TDmKL::vytvorPacienti() {
         &d.addField(QStringLiteral("Misto"), FieldType::String, 40).setDisplayLabel(QStringLiteral("Místo"));
     QPacientiDatNar = &d.addField(QStringLiteral("DatNar"), FieldType::DateTime)
                            .setDisplayLabel(QStringLiteral("Narozen(a)"))
-                           .setDisplayFormat(QStringLiteral("dd.mm.yyyy"));
+                           .setDisplayFormat(QStringLiteral("dd.mm.yyyy"))
+                           .setPastDate(true);
     QPacientiKodZP = &d.addField(QStringLiteral("KodZP"), FieldType::String, 3)
                           .setFixedChar(true)
                           .setEditMask(QStringLiteral("999;0; "));

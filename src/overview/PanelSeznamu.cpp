@@ -132,7 +132,8 @@ void TPanelSeznamu::vytvor() {
         {QStringLiteral("Doba"), QStringLiteral("Doba"), left, doba, left, true},
         {QStringLiteral("Objekt"), QStringLiteral("Kde"), centre, 52, centre, true},
         {QStringLiteral("VNazObj"), QStringLiteral("Pracoviště"), left, 115, left, true},
-        {QStringLiteral("KodPrac"), QStringLiteral("RP"), centre, 22, centre, true},
+        // The worker's code: as wide as its field's two digits in the cells' face.
+        {QStringLiteral("KodPrac"), QStringLiteral("RP"), centre, 0, centre, true},
         {QStringLiteral("Hotovo"), QStringLiteral("P"), centre, 15, centre, true},
         {QStringLiteral("VJmPr"), QStringLiteral("Pracovník"), left, 0, left, false},
         {QStringLiteral("RCPacienta"), QStringLiteral("RČ pacienta"), centre, 0, centre, false},

@@ -7,6 +7,7 @@
 #include "toolkit/core/Errors.h"
 #include "toolkit/widgets/DateEdit.h"
 #include "toolkit/widgets/ElidedLabel.h"
+#include "toolkit/widgets/Keys.h"
 #include "toolkit/widgets/Look.h"
 
 #include <QCoreApplication>
@@ -137,9 +138,6 @@ void TPanelVyberu::vytvor() {
     // The check box caption may become "Klient (RČ)"; the column is wide enough for either.
     const int checkWidth = std::max(
         {captionWidth(ChBVObj), captionWidth(ChBVKPr), captionWidth(ChBVRCP, QStringLiteral("Klient (RČ)"))});
-    const int buttonX = filtersLeft + 26;
-    const int checkX = buttonX + 27;
-    const int editX = checkX + checkWidth + 2;
     struct Row {
         QCheckBox* check;
         QLineEdit* edit;
@@ -152,15 +150,30 @@ void TPanelVyberu::vytvor() {
         {ChBVRCP, EdVRCP, LbVJmPac, 47, 77, 127, QStringLiteral("0000000000")},
         {ChBVKPr, EdVKPr, LbVJmPr, 72, 20, 186, QStringLiteral("00")},
     };
+    // The quick buttons and check boxes follow the radio buttons. A face wider than the design's would
+    // leave the client's name too little room: then the columns move left until the name has its design
+    // width, which the rows under the radio buttons allow (not past the spinners), and the workplace's
+    // two quick buttons, which would meet the radio buttons, go to the end of their row.
+    const Row& klient = rows[1];
+    const int klientEdit = widthFor(klient.edit, klient.sample, klient.editWidth);
+    const int nejvic = inner - klient.nameWidth - 3 - klientEdit;
+    const int nejmene = UpDwDen->geometry().right() + 5 + 27 + checkWidth + 2;
+    int editX = filtersLeft + 26 + 27 + checkWidth + 2;
+    const bool tlacitkaNaKonci = editX > nejvic;
+    if (tlacitkaNaKonci)
+        editX = std::max(nejvic, nejmene);
+    const int checkX = editX - 2 - checkWidth;
+    const int buttonX = checkX - 27;
     for (const Row& r : rows) {
         r.check->setGeometry(checkX, r.y, checkWidth, 23);
         const int w = widthFor(r.edit, r.sample, r.editWidth);
         r.edit->setGeometry(editX, r.y, w, 23);
         const int nameX = editX + w + 3;
-        r.name->setGeometry(nameX, r.y, std::min(r.nameWidth, inner - nameX), 23);
+        const int right = tlacitkaNaKonci && &r == &rows[0] ? inner - 2 * 26 : inner;
+        r.name->setGeometry(nameX, r.y, std::min(r.nameWidth, right - nameX), 23);
     }
-    BbOjednat->setGeometry(filtersLeft, 21, 24, 24);
-    BbTiskO->setGeometry(buttonX, 21, 24, 24);
+    BbOjednat->setGeometry(tlacitkaNaKonci ? inner - 50 : filtersLeft, 21, 24, 24);
+    BbTiskO->setGeometry(tlacitkaNaKonci ? inner - 24 : buttonX, 21, 24, 24);
     BbTiskK->setGeometry(buttonX, 46, 24, 24);
     BbTiskP->setGeometry(buttonX, 71, 24, 24);
 }
@@ -443,20 +456,8 @@ void TPanelVyberu::EdVKPrKeyDown(QKeyEvent* event) {
 }
 
 bool TPanelVyberu::EdVRCPKeyPress(QKeyEvent* event) {
-    // Digits, backspace and the clipboard's copy and paste; every other character is discarded. Keys
-    // without a character (arrows, Delete, F7) are not characters and pass.
-    const QString text = event->text();
-    if (text.isEmpty() || event->key() == Qt::Key_Backspace)
-        return false;
-    const QChar c = text.at(0);
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-        return false;
-    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Paste))
-        return false;
-    if (c.unicode() == 3 || c.unicode() == 22)
-        return false;
-    // Moving on (Tab, Enter) and Esc are not typing.
-    if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 27)
-        return false;
-    return true;
+    // Digits only; keys that type nothing (Tab, Delete, Backspace, Esc, F7) and shortcuts (Ctrl+A, copy
+    // and paste) pass.
+    const QChar c = tk::typedCharacter(event);
+    return !c.isNull() && !(c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }

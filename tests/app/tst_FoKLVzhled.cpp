@@ -136,6 +136,8 @@ private Q_SLOTS:
             QCOMPARE(columns[i].visible, i < 8);
             if (i == 3) // "Doba" widens when the face standing in for Tahoma needs it for the title
                 QVERIFY(columns[i].width >= widths[i]);
+            else if (i == 6) // "RP" is as wide as the worker's code needs in the cells' face
+                QVERIFY(g->columnWidth(i) >= widths[i]);
             else if (i < 8)
                 QCOMPARE(columns[i].width, widths[i]);
         }

@@ -2,7 +2,9 @@
 
 #include "codelists/FoKlient.h"
 #include "data/Kontroly.h"
+#include "support/Klavesy.h"
 
+#include <QMenu>
 #include <QtTest>
 
 using namespace kltest;
@@ -15,6 +17,13 @@ class TestKlienti : public QObject {
     tktest::TestDialogs* dialogs = nullptr;
 
     static QDate datum(tk::Field* f) { return f->isNull() ? QDate() : tk::toDate(f->asDateTime()); }
+    // The card of a client being inserted, opened from the list and active.
+    static TFoKlient* novyKlient(Ciselniky& t) {
+        t.w().N14Pacienti->trigger();
+        t.c().FoSeznamP->Navigator->click(N::Insert);
+        TFoKlient* karta = t.c().FoKlient;
+        return karta && QTest::qWaitForWindowActive(karta) ? karta : nullptr;
+    }
 
 private Q_SLOTS:
     void init() { dialogs = &tktest::installTestEnvironment(); }
@@ -157,6 +166,156 @@ private Q_SLOTS:
         QCOMPARE(DmKL->QPacienti->state(), tk::DatasetState::Browse);
         // Closing dropped the unposted client.
         QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Pacienti")).toInt(), 3);
+    }
+
+    // Editing keys reach the birth date: only typed characters are filtered.
+    void theBirthDatesEditingKeys_data() {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<bool>("movesOn");
+        QTest::newRow("Tab") << QKeySequence(Qt::Key_Tab) << "01.01.1985"
+                             << "" << true;
+        QTest::newRow("Delete") << QKeySequence(Qt::Key_Delete) << "1.01.1985"
+                                << "" << false;
+        QTest::newRow("Ctrl+A") << QKeySequence(Qt::CTRL | Qt::Key_A) << "01.01.1985"
+                                << "01.01.1985" << false;
+        QTest::newRow("Ctrl+A, Ctrl+X") << QKeySequence(Qt::CTRL | Qt::Key_A, Qt::CTRL | Qt::Key_X) << ""
+                                        << "" << false;
+    }
+    void theBirthDatesEditingKeys() {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, text);
+        QFETCH(QString, selected);
+        QFETCH(bool, movesOn);
+        Ciselniky t;
+        QVERIFY(t.ok);
+        TFoKlient* karta = novyKlient(t);
+        QVERIFY(karta);
+        karta->EdDatNar->setFocus();
+        QTest::keyClicks(karta->EdDatNar, QStringLiteral("01.01.1985"));
+        QTest::keyClick(karta->EdDatNar, Qt::Key_Home);
+        stiskni(karta->EdDatNar, keys);
+        QCOMPARE(karta->EdDatNar->text(), text);
+        QCOMPARE(karta->EdDatNar->selectedText(), selected);
+        QCOMPARE(QApplication::focusWidget(), movesOn ? karta->EdKodZP : karta->EdDatNar);
+        QCOMPARE(datum(DmKL->QPacientiDatNar), text.isEmpty() ? QDate() : QDate(1985, 1, 1));
+        karta->close();
+    }
+
+    // A birth date lies in the past: a two-digit year takes the century that puts it there, counted from
+    // the clock's today.
+    void aTwoDigitYearIsInThePast_data() {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("stored");
+        const QDate dnes(2026, 12, 10);
+        QTest::newRow("85") << dnes << "1.5.85" << QDate(1985, 5, 1);
+        QTest::newRow("30") << dnes << "1.5.30" << QDate(1930, 5, 1);
+        QTest::newRow("this year, gone by") << dnes << "1.5.26" << QDate(2026, 5, 1);
+        QTest::newRow("today") << dnes << "10.12.26" << QDate(2026, 12, 10);
+        QTest::newRow("tomorrow a century ago") << dnes << "11.12.26" << QDate(1926, 12, 11);
+        QTest::newRow("00") << dnes << "29.2.00" << QDate(2000, 2, 29);
+        QTest::newRow("a four-digit year stays") << dnes << "1.5.1930" << QDate(1930, 5, 1);
+        QTest::newRow("another today") << QDate(2031, 1, 1) << "1.5.30" << QDate(2030, 5, 1);
+    }
+    void aTwoDigitYearIsInThePast() {
+        QFETCH(QDate, today);
+        QFETCH(QString, typed);
+        QFETCH(QDate, stored);
+        tktest::testClock().set(tk::fromDate(today) + tk::encodeTime(10, 0));
+        Ciselniky t;
+        QVERIFY(t.ok);
+        TFoKlient* karta = novyKlient(t);
+        QVERIFY(karta);
+        karta->EdPrijmeni->setFocus();
+        QTest::keyClicks(karta->EdPrijmeni, QStringLiteral("Svoboda"));
+        karta->EdDatNar->setFocus();
+        QTest::keyClicks(karta->EdDatNar, typed);
+        QTest::keyClick(karta->EdDatNar, Qt::Key_Tab);
+        QCOMPARE(datum(DmKL->QPacientiDatNar), stored);
+        karta->Navigator->click(N::Post);
+        QCOMPARE(DmKL->QPacienti->state(), tk::DatasetState::Browse);
+        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Pacienti where Prijmeni='SVOBODA' and "
+                                                "DatNar=%1")
+                                     .arg(DmKL->SpojeniKL->dialect().dateValue(stored)))
+                     .toInt(),
+                 1);
+        karta->close();
+    }
+
+    // A blank typed into the birth number does not take a digit's place; the number is its digits.
+    void blanksTypedIntoTheBirthNumber_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("between the groups") << "855101 1238";
+        QTest::newRow("several") << "855 101 1238";
+        QTest::newRow("in front") << " 8551011238";
+    }
+    void blanksTypedIntoTheBirthNumber() {
+        QFETCH(QString, typed);
+        Ciselniky t;
+        QVERIFY(t.ok);
+        TFoKlient* karta = novyKlient(t);
+        QVERIFY(karta);
+        karta->EdRC->setFocus();
+        QTest::keyClicks(karta->EdRC, typed);
+        QTest::keyClick(karta->EdRC, Qt::Key_Tab);
+        QCOMPARE(DmKL->QPacientiRC->asString().trimmed(), QStringLiteral("8551011238"));
+        QCOMPARE(dialogs->texts(), QStringList());
+        QCOMPARE(datum(DmKL->QPacientiDatNar), QDate(1985, 1, 1));
+        karta->close();
+    }
+
+    // A wrong number is said when the user leaves the field inside the card, not when the card merely
+    // loses the focus to another window or a popup.
+    void aWrongBirthNumberIsSaidOnLeavingTheField_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("another window") << "window" << false;
+        QTest::newRow("a popup") << "popup" << false;
+        QTest::newRow("Tab") << "tab" << true;
+        QTest::newRow("a click on another field") << "click" << true;
+    }
+    void aWrongBirthNumberIsSaidOnLeavingTheField() {
+        QFETCH(QString, how);
+        QFETCH(bool, said);
+        Ciselniky t;
+        QVERIFY(t.ok);
+        TFoKlient* karta = novyKlient(t);
+        QVERIFY(karta);
+        karta->EdRC->setFocus();
+        QTest::keyClicks(karta->EdRC, QStringLiteral("8551011239"));
+        dialogs->clear();
+        const QStringList chybne{QStringLiteral("Chybné RČ")};
+        if (how == "window") {
+            QWidget jine;
+            jine.resize(100, 100);
+            jine.show();
+            jine.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&jine));
+            QCOMPARE(dialogs->texts(), QStringList());
+            QVERIFY(Ciselniky::aktivni(karta));
+        } else if (how == "popup") {
+            QMenu menu;
+            menu.addAction(QStringLiteral("Kopírovat"));
+            menu.popup(karta->EdRC->mapToGlobal(QPoint(5, 5)));
+            QVERIFY(QTest::qWaitForWindowExposed(&menu));
+            QCOMPARE(dialogs->texts(), QStringList());
+            menu.close();
+        } else if (how == "tab") {
+            QTest::keyClick(karta->EdRC, Qt::Key_Tab);
+        } else {
+            QTest::mouseClick(karta->EdKodZP, Qt::LeftButton);
+            QVERIFY(karta->EdKodZP->hasFocus());
+        }
+        QCOMPARE(dialogs->texts(), said ? chybne : QStringList());
+        if (!said) {
+            // Back in the field: leaving it now says it, once.
+            QTRY_VERIFY(karta->EdRC->hasFocus());
+            QTest::keyClick(karta->EdRC, Qt::Key_Tab);
+            QCOMPARE(dialogs->texts(), chybne);
+        }
+        karta->close();
     }
 
     void theCardFollowsTheList() {

@@ -144,6 +144,42 @@ private Q_SLOTS:
         o->Navigator->click(N::Cancel);
     }
 
+    // A yes/no cell takes A or N; anything else is said once. Enter and Post leave the refused text in the
+    // cell to be put right; Tab moves on and the cell keeps its value.
+    void aWrongYesNoIsSaidOnce_data() {
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("Enter") << "enter" << true;
+        QTest::newRow("Tab") << "tab" << false;
+        QTest::newRow("Post") << "post" << true;
+    }
+    void aWrongYesNoIsSaidOnce() {
+        QFETCH(QString, leave);
+        QFETCH(bool, stays);
+        TFoObjekt* o = objekty();
+        QVERIFY(o);
+        o->Navigator->click(N::Edit);
+        const int gpp = Ciselniky::sloupec(o->FoGrid, QStringLiteral("Gpp"));
+        o->FoGrid->setSelectedIndex(gpp);
+        napis(o->FoGrid, QStringLiteral("x"));
+        if (leave == "enter")
+            QTest::keyClick(o->FoGrid->cellEditor(), Qt::Key_Return);
+        else if (leave == "tab")
+            QTest::keyClick(o->FoGrid->cellEditor(), Qt::Key_Tab);
+        else
+            o->Navigator->click(N::Post);
+        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("'x' není platná logická hodnota.")});
+        QCOMPARE(DmKL->QObjekt->state(), tk::DatasetState::Edit);
+        QCOMPARE(o->FoGrid->selectedIndex(), stays ? gpp : gpp + 1);
+        QTRY_VERIFY(o->FoGrid->cellEditor());
+        if (stays)
+            QCOMPARE(o->FoGrid->cellEditor()->text(), QStringLiteral("x"));
+        QVERIFY(DmKL->QObjektGpp->asBoolean());
+        o->Navigator->click(N::Cancel);
+        QCOMPARE(dialogs->texts().size(), 1);
+        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Objekt where Gpp=1")).toInt(), 1);
+    }
+
     void aDuplicateWorkplaceIsRefusedAndStaysInEdit() {
         TFoObjekt* o = objekty();
         QVERIFY(o);

@@ -87,6 +87,69 @@ private Q_SLOTS:
         QCOMPARE(scalarKL(*DmKL, QStringLiteral("select PrOdH from ParamP")).toInt(), 8);
     }
 
+    // An hour above 23 or a minute above 59 is refused as the field is left: by a key the focus stays
+    // there, by a click elsewhere the stored value comes back.
+    void aTimeOutOfRangeIsRefusedOnLeaving_data() {
+        QTest::addColumn<QString>("pole");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        const QString hodiny = QStringLiteral("Hodiny zadejte v rozsahu 0 až 23.");
+        const QString minuty = QStringLiteral("Minuty zadejte v rozsahu 0 až 59.");
+        QTest::newRow("hour 25, Tab") << "EdPrOdH"
+                                      << "25"
+                                      << "tab" << hodiny << "25";
+        QTest::newRow("minute 60, Enter") << "EdPrOdM"
+                                          << "60"
+                                          << "enter" << minuty << "60";
+        QTest::newRow("pause hour 24, a click") << "EdPPDoH"
+                                                << "24"
+                                                << "click" << hodiny << "12";
+        QTest::newRow("pause minute 99, Tab") << "EdPPDoM"
+                                              << "99"
+                                              << "tab" << minuty << "99";
+        QTest::newRow("letters") << "EdPrDoH"
+                                 << "x"
+                                 << "tab" << hodiny << "x";
+        QTest::newRow("hour 23 passes") << "EdPrDoH"
+                                        << "23"
+                                        << "tab"
+                                        << ""
+                                        << "23";
+        QTest::newRow("minute 0 passes") << "EdPPOdM"
+                                         << "0"
+                                         << "enter"
+                                         << ""
+                                         << "0";
+    }
+    void aTimeOutOfRangeIsRefusedOnLeaving() {
+        QFETCH(QString, pole);
+        QFETCH(QString, value);
+        QFETCH(QString, leave);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        TFoParamP* o = parametry();
+        QVERIFY(o);
+        QTest::mouseClick(o->Navigator->button(N::Edit), Qt::LeftButton);
+        auto* e = o->findChild<tk::DBEdit*>(pole);
+        prepis(e, value);
+        QWidget* jinam = e == o->EdPrOdH ? o->EdPrOdM : o->EdPrOdH;
+        if (leave == "tab")
+            QTest::keyClick(e, Qt::Key_Tab);
+        else if (leave == "enter")
+            QTest::keyClick(e, Qt::Key_Return);
+        else
+            QTest::mouseClick(jinam, Qt::LeftButton);
+        QCOMPARE(dialogs->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(e->text(), shown);
+        if (message.isEmpty())
+            QVERIFY(!e->hasFocus());
+        else
+            QCOMPARE(QApplication::focusWidget(), leave == "click" ? jinam : static_cast<QWidget*>(e));
+        QTest::mouseClick(o->Navigator->button(N::Cancel), Qt::LeftButton);
+    }
+
     void enterMovesThroughTheTimeFields() {
         TFoParamP* o = parametry();
         QVERIFY(o);

@@ -203,6 +203,20 @@ private Q_SLOTS:
                  QStringLiteral("Den, volno"));
     }
 
+    // Tab leaves the date cell for the name, taking the date typed.
+    void tabLeavesTheDateCell() {
+        TFoSvatek* o = okno(2024);
+        QVERIFY(o);
+        o->DBNavigator->click(tk::DBNavigator::Insert);
+        o->FoGrid->setSelectedIndex(0);
+        QTRY_VERIFY(o->FoGrid->cellEditor());
+        QTest::keyClicks(o->FoGrid->cellEditor(), QStringLiteral("2.5.2024"));
+        QTest::keyClick(o->FoGrid->cellEditor(), Qt::Key_Tab);
+        QCOMPARE(o->FoGrid->selectedIndex(), 1);
+        QCOMPARE(tk::toDate(DmKL->QSvatekDatum->asDateTime()), QDate(2024, 5, 2));
+        o->DBNavigator->click(tk::DBNavigator::Cancel);
+    }
+
     void aRepeatedDateIsRefusedAndStaysInEdit() {
         TFoSvatek* o = okno(2024);
         QVERIFY(o);

@@ -4,6 +4,9 @@
 
 #include "EditingProgram.h"
 
+#include "support/Klavesy.h"
+#include "toolkit/widgets/ElidedLabel.h"
+
 using namespace kltest;
 
 class TestKodyVyberu : public QObject {
@@ -147,6 +150,47 @@ private Q_SLOTS:
         // The workplace and worker fields take any character (and then name nothing).
         prepis(v().EdVObj, QStringLiteral("a1"));
         QCOMPARE(v().EdVObj->text(), QStringLiteral("a1"));
+    }
+
+    // The filter drops typed characters only: editing keys and shortcuts do their work.
+    void editingKeysInTheClientField_data() {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Delete") << QKeySequence(Qt::Key_Home, Qt::Key_Delete) << "551011234";
+        QTest::newRow("Ctrl+A, a digit")
+            << QKeySequence(Qt::CTRL | Qt::Key_A, QKeyCombination(Qt::Key_7)) << "7";
+        QTest::newRow("Ctrl+A, Delete")
+            << QKeySequence(Qt::CTRL | Qt::Key_A, QKeyCombination(Qt::Key_Delete)) << "";
+    }
+    void editingKeysInTheClientField() {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, text);
+        prepis(v().EdVRCP, QStringLiteral("8551011234"));
+        QCOMPARE(v().LbVJmPac->text(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
+        stiskni(v().EdVRCP, keys);
+        QCOMPARE(v().EdVRCP->text(), text);
+        QVERIFY(v().LbVJmPac->text().isEmpty()); // the name follows the field
+    }
+
+    // The client's name has the room of its design beside the birth number, and no control of the selection
+    // covers another.
+    void theClientsNameIsNotCut() {
+        QCOMPARE(v().LbVJmPac->width(), 127);
+        const QList<QWidget*> ovladace{v().RBVDen,  v().RBVTyden, v().RBVMesic,  v().RBVRok,   v().RBVVse,
+                                       v().UpDwDen, v().LbDen,    v().BbOjednat, v().BbTiskO,  v().BbTiskK,
+                                       v().BbTiskP, v().ChBVObj,  v().ChBVRCP,   v().ChBVKPr,  v().EdVObj,
+                                       v().EdVRCP,  v().EdVKPr,   v().LbVNazObj, v().LbVJmPac, v().LbVJmPr};
+        for (QWidget* a : ovladace) {
+            QVERIFY2(a->geometry().right() < v().width(), qPrintable(a->objectName()));
+            for (QWidget* b : ovladace)
+                QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
+                         qPrintable(a->objectName() + QStringLiteral(" / ") + b->objectName()));
+        }
+        prepis(v().EdVRCP, QStringLiteral("535228123"));
+        QCOMPARE(v().LbVJmPac->text(), QStringLiteral("DVOŘÁK Petr "));
+        auto* jmeno = qobject_cast<tk::ElidedLabel*>(v().LbVJmPac);
+        QVERIFY(jmeno);
+        QCOMPARE(jmeno->shownText(), jmeno->text());
     }
 
     void aTextThatTriesToAlterAStatementChangesNothing_data() {

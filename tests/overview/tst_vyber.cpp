@@ -218,6 +218,41 @@ private Q_SLOTS:
                  QStringLiteral("čt 10.12.2026"));
     }
 
+    // The short columns of the list show their values whole, the worker's code ("RP") among them.
+    void theListsShortColumnsShowTheirValues_data() {
+        QTest::addColumn<QString>("pole");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("RP") << "KodPrac"
+                            << "03";
+        QTest::newRow("Kde") << "Objekt"
+                             << "00001";
+        QTest::newRow("Do") << "VDatCasDo"
+                            << "08:30";
+        QTest::newRow("P") << "Hotovo"
+                           << "N";
+    }
+    void theListsShortColumnsShowTheirValues() {
+        QFETCH(QString, pole);
+        QFETCH(QString, text);
+        Prehled t(rows);
+        QVERIFY(t.ok);
+        reservation(*DmKL, QStringLiteral("00001"), dnes(), 8, 0, 30, QStringLiteral("8551011234"),
+                    QStringLiteral("Novák Jan"), QStringLiteral("03"));
+        t.pracovisteDen(QStringLiteral("00001"), dnes());
+        tk::DBGrid* grid = t.w().PSeznam->DBGridSeznam;
+        int sloupec = 0;
+        while (sloupec < grid->columnCount() && grid->columns()[sloupec].fieldName != pole)
+            ++sloupec;
+        QVERIFY(sloupec < grid->columnCount());
+        QCOMPARE(grid->cellText(0, sloupec), text);
+        // The width the view itself asks for the cells' texts.
+        QVERIFY2(grid->columnWidth(sloupec) >=
+                     static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(sloupec),
+                 qPrintable(QStringLiteral("%1 < %2")
+                                .arg(grid->columnWidth(sloupec))
+                                .arg(static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(sloupec))));
+    }
+
     void aDateSetByTheProgramDoesNotRefresh() {
         Prehled t(rows);
         const QString before = DmKL->QReserve->sqlText();

@@ -141,7 +141,7 @@ QString formatDateTime(const QString& format, TDateTime value) {
     return out;
 }
 
-bool parseDateTime(const QString& text, TDateTime& out) {
+bool parseDateTime(const QString& text, TDateTime& out, TDateTime latest) {
     // A leading day name (as the display shows it) is allowed and ignored.
     static const QRegularExpression re(QStringLiteral(
         R"(^\s*(?:\p{L}+\.?\s+)?(?:(\d{1,2})[./](\d{1,2})[./](\d{2,4})?)?\s*(?:(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
@@ -151,9 +151,18 @@ bool parseDateTime(const QString& text, TDateTime& out) {
     double result = 0;
     if (!m.captured(1).isEmpty()) {
         int year = m.captured(3).isEmpty() ? QDate::currentDate().year() : m.captured(3).toInt();
-        if (m.captured(3).size() == 2)
-            year += 2000;
-        const QDate d(year, m.captured(2).toInt(), m.captured(1).toInt());
+        const int month = m.captured(2).toInt(), day = m.captured(1).toInt();
+        if (m.captured(3).size() == 2) {
+            if (latest > 0) {
+                const QDate limit = toDate(latest);
+                year += limit.year() - limit.year() % 100;
+                if (QDate(year, month, day) > limit)
+                    year -= 100;
+            } else {
+                year += 2000;
+            }
+        }
+        const QDate d(year, month, day);
         if (!d.isValid())
             return false;
         result = fromDate(d);

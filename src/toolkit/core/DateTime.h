@@ -27,7 +27,8 @@ int dayOfWeekMonday(TDateTime value); // 1 = Monday ... 7 = Sunday
 QString formatDateTime(const QString& format, TDateTime value);
 
 // Reads a date and/or time typed by a user in the locale's usual order: "12.5.2021 8:30", "12.5.2021",
-// "8:30". Returns false when the text is not a valid date-time.
-bool parseDateTime(const QString& text, TDateTime& out);
+// "8:30". Returns false when the text is not a valid date-time. A two-digit year is one of 2000-2099; given a
+// day `latest`, it is the latest such year that puts the date on or before that day (dates of the past).
+bool parseDateTime(const QString& text, TDateTime& out, TDateTime latest = 0);
 
 } // namespace tk

@@ -1,5 +1,6 @@
 #include "Field.h"
 
+#include "Clock.h"
 #include "Dataset.h"
 #include "Errors.h"
 
@@ -92,6 +93,10 @@ Field& Field::setRange(int minimum, int maximum) {
     hasRange_ = true;
     minimum_ = minimum;
     maximum_ = maximum;
+    return *this;
+}
+Field& Field::setPastDate(bool past) {
+    pastDate_ = past;
     return *this;
 }
 Field& Field::setLookup(Dataset* lookupDataset, const QString& keyField, const QString& lookupKeyField,
@@ -320,7 +325,7 @@ void Field::setText(const QString& text) {
             return;
         }
         TDateTime d = 0;
-        if (!parseDateTime(t, d))
+        if (!parseDateTime(t, d, pastDate_ ? clock().today() : 0))
             throw DatabaseError(QStringLiteral("'%1' není platné datum a čas.").arg(t));
         setValue(d);
         return;

@@ -39,6 +39,9 @@ public:
     Field& setReadOnly(bool readOnly);
     Field& setDisplayWidth(int characters);
     Field& setRange(int minimum, int maximum);
+    // A date of the past (a birth date): a two-digit year typed takes the century that puts the date on or
+    // before today.
+    Field& setPastDate(bool past);
     // A look-up field: the value of `resultField` in the row of `lookupDataset` whose `lookupKeyField`
     // equals this dataset's `keyField`.
     Field& setLookup(Dataset* lookupDataset, const QString& keyField, const QString& lookupKeyField,
@@ -97,7 +100,7 @@ private:
     int index_ = -1; // slot in the row
     QString label_, displayFormat_, editFormat_, displayValues_;
     EditMask mask_;
-    bool fixed_ = false, readOnly_ = false;
+    bool fixed_ = false, readOnly_ = false, pastDate_ = false;
     QVariant default_;
     int displayWidth_ = 0;
     bool hasRange_ = false;

@@ -333,7 +333,11 @@ protected:
             case Qt::Key_Enter:
             case Qt::Key_Return:
                 // The cell's value is taken and the grid (and whoever watches its keys) decides where to go.
+                // A value the field refuses has been said; the cell keeps it to be put right, and moving on
+                // would only take it, and say it, once more.
                 Q_EMIT commitData(e);
+                if (e->isModified())
+                    return true;
                 QCoreApplication::sendEvent(grid_, event);
                 return true;
             case Qt::Key_Escape:
