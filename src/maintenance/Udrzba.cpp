@@ -185,6 +185,12 @@ void TUdrzba::ObnovaDat() {
                 ObnovKL(dm_, okno_.SlozkaProgramu, cesta, &Cekani::prubeh);
                 cekani.konec();
                 tk::dialogs().message(QStringLiteral("Obnova dat byla provedena."));
+            } catch (const tk::DatabaseError& e) {
+                cekani.konec();
+                // Why, and which file: the database stays as it was.
+                tk::dialogs().message(QStringLiteral(" Obnova databáse Kalendo se nezdařila !\r\n") + cesta +
+                                          QStringLiteral("\r\n") + e.message(),
+                                      tk::MessageIcon::Error);
             } catch (const std::exception&) {
                 cekani.konec();
                 tk::dialogs().message(QStringLiteral(" Obnova databáse Kalendo se nezdařila !"),

@@ -4,6 +4,7 @@
 #include "data/DmKL.h"
 #include "data/KLDataUp.h"
 
+#include "toolkit/core/Connection.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/core/SqlQuote.h"
 
@@ -105,6 +106,32 @@ void ZkontrolujZalohu(QSqlDatabase& db) {
             if (sloupce.indexOf(c.name) < 0 && sloupce.indexOf(c.name.toLower()) < 0)
                 throw tk::DatabaseError(
                     QStringLiteral("Záloze chybí sloupec %1 tabulky %2.").arg(c.name, t.nazev));
+    }
+}
+
+std::optional<QString> HesloObnovovaneDatabaze(TDmKL& dm, const tk::IniFile& IniSoubor) {
+    const QString engine = KLEngine(IniSoubor);
+    std::shared_ptr<tk::Engine> stroj = tk::makeEngine(engine);
+    if (!stroj)
+        return std::nullopt;
+    tk::Connection spojeni(QStringLiteral("KalendoHesloObnovy"));
+    spojeni.setEngine(std::move(stroj));
+    spojeni.setReadOnly(true);
+    spojeni.setConnectionString(
+        RetezecPripojeni(IniSoubor, kKatalog, VychoziDataSource(engine, dm.SlozkaProgramu)));
+    try {
+        spojeni.open();
+        const QList<QVariantList> verze =
+            spojeni.select(QStringLiteral("select VerDatP from VerDatP"), {}, {tk::FieldType::Integer}, 1);
+        if (verze.isEmpty() || verze.front().value(0).toInt() != kAktualniVerzeDat)
+            return std::nullopt;
+        const QList<QVariantList> heslo =
+            spojeni.select(QStringLiteral("select Heslo from ParamP"), {}, {tk::FieldType::String}, 1);
+        if (heslo.isEmpty())
+            return std::nullopt;
+        return heslo.front().value(0).toString();
+    } catch (const tk::DatabaseError&) {
+        return std::nullopt; // missing, damaged or away: nothing to protect, the clinic recovers
     }
 }
 

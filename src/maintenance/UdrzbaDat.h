@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 class TDmKL;
 
@@ -31,6 +32,10 @@ tk::RestoreRequest PozadavekObnovy(const QString& slozkaProgramu, const QString&
 // Refuses a file that is not a backup of a Kalendo database this program can use: the version table,
 // a data version not newer than the program's, and the tables of that version.
 void ZkontrolujZalohu(QSqlDatabase& db);
+// The access password of the database a restore would replace, read on a connection of its own: none
+// when that database is missing, damaged, of another version or not reachable (a clinic must still be
+// able to recover), the stored password otherwise (possibly empty).
+std::optional<QString> HesloObnovovaneDatabaze(TDmKL& dm, const tk::IniFile& IniSoubor);
 // Restores the own database; SpojeniKL is open on the master catalogue.
 void ObnovKL(TDmKL& dm, const QString& slozkaProgramu, const QString& soubor, const tk::Progress& prubeh);
 

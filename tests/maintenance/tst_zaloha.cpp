@@ -18,6 +18,14 @@ const QString kOtazkaPrepsani = QStringLiteral(
     "Bude provedeno kompletní přemazání dat!\r\nOstatní uživatelé musí být od této databáze odpojeni!");
 const QString kNezdarila = QStringLiteral(" Obnova databáse Kalendo se nezdařila !");
 const QString kSpustte = QStringLiteral("Spusťte znovu program !");
+
+// The failed restore's message without the reason on its further lines.
+QStringList bezDuvodu(QStringList texty) {
+    for (QString& t : texty)
+        if (t.startsWith(kNezdarila))
+            t = kNezdarila;
+    return texty;
+}
 const QString kNoKalendo = QStringLiteral(" Připojení k databási Kalendo se nezdařilo !\r\n"
                                           " Byla již provedena instalace nové databáze ?\r\n"
                                           " (Kalendo->Nabídka 3.Servis->3.Instalace databáze)");
@@ -437,7 +445,7 @@ private Q_SLOTS:
         const QStringList radky = obsahDatabaze(databaze());
 
         obnov(soubor);
-        QCOMPARE(dialogs->texts().mid(2), (QStringList{kNezdarila, kSpustte}));
+        QCOMPARE(bezDuvodu(dialogs->texts().mid(2)), (QStringList{kNezdarila, kSpustte}));
         QCOMPARE(dialogs->shown().at(2).icon, tk::MessageIcon::Error);
         QCOMPARE(t->program->ended, 1);
         QVERIFY(!w().N32Obnova->isEnabled());
@@ -447,6 +455,105 @@ private Q_SLOTS:
 
         restart();
         QCOMPARE(obsahDatabaze(databaze()), radky);
+    }
+
+    // A backup from elsewhere with objects of its own: its rows come back as data alone, into the
+    // program's own tables, or the file is refused with the reason and the database stays byte for byte.
+    void aBackupFromElsewhereIsDataNeverCode_data() {
+        QTest::addColumn<QStringList>("upravy");
+        QTest::addColumn<QString>("odmitnuti"); // empty: restored as data
+        QTest::newRow("a trigger")
+            << QStringList{"create trigger smaz after update on Reserve begin delete from Pacienti; end",
+                           "create trigger prejmenuj after insert on BlokRes begin update Reserve set "
+                           "JmenoPac='X'; end"}
+            << "";
+        QTest::newRow("a view") << QStringList{"create view Pohled as select * from Reserve"} << "";
+        QTest::newRow("an extra table")
+            << QStringList{"create table Cizi (a int)", "insert into Cizi values (1)"} << "";
+        QTest::newRow("an index of its own")
+            << QStringList{"create index IxCizi on Reserve (JmenoPac)"} << "";
+        QTest::newRow("a missing column") << QStringList{"alter table Reserve drop column Hotovo"}
+                                          << "chybí sloupec Hotovo tabulky Reserve";
+        QTest::newRow("text in a number column")
+            << QStringList{"update Reserve set Doba='dlouho' where Doba>0"} << "sloupce Doba tabulky Reserve";
+        QTest::newRow("version 1x") << QStringList{"update VerDatP set VerDatP='1x'"} << "verze dat " 1x "";
+        QTest::newRow("version 2") << QStringList{"update VerDatP set VerDatP=2"} << "vyšší verze";
+        QTest::newRow("ParamP another table")
+            << QStringList{"drop table ParamP", "create table ParamP (x int)"} << "chybí sloupec PrOdH";
+    }
+    void aBackupFromElsewhereIsDataNeverCode() {
+        QFETCH(QStringList, upravy);
+        QFETCH(QString, odmitnuti);
+        if (tktest::onServer())
+            QSKIP("a file database's backup; the server's dumps are tested with their own objects");
+        zalozDenSRezervaci();
+        const QString soubor = zaloha(QStringLiteral("cizi.bak"));
+        QVERIFY(zalohuj(soubor));
+        const QStringList zalohovano = obsahDatabaze(soubor);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cizi"));
+            db.setDatabaseName(soubor);
+            QVERIFY(db.open());
+            for (const QString& u : upravy)
+                QVERIFY2(QSqlQuery(db).exec(u), qPrintable(u));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("cizi"));
+        // After the backup: a change the restore must undo.
+        zarezervuj(4, QStringLiteral("535228123"), QStringLiteral("Po záloze"));
+        const QByteArray pred = obsahSouboru(databaze());
+        const auto objekty = [this] {
+            QStringList o;
+            for (const QVariantList& r : DmKL->SpojeniKL->select(
+                     QStringLiteral(
+                         "select type||' '||name from sqlite_master where name not like 'sqlite_%' "
+                         "order by 1"),
+                     {}, {tk::FieldType::String}))
+                o << r.value(0).toString();
+            return o;
+        };
+        const QStringList vlastni = objekty();
+
+        obnov(soubor);
+        if (!odmitnuti.isEmpty()) {
+            QCOMPARE(bezDuvodu(dialogs->texts().mid(2)), (QStringList{kNezdarila, kSpustte}));
+            QVERIFY2(dialogs->texts().at(2).contains(odmitnuti), qPrintable(dialogs->texts().at(2)));
+            QVERIFY2(dialogs->texts().at(2).contains(QStringLiteral("cizi.bak")),
+                     qPrintable(dialogs->texts().at(2)));
+            QCOMPARE(obsahSouboru(databaze()), pred);
+            return;
+        }
+        QCOMPARE(dialogs->texts().mid(2),
+                 (QStringList{QStringLiteral("Obnova dat byla provedena."), kSpustte}));
+        restart();
+        // The program's own objects only, and exactly the backed-up rows, whatever the file carried.
+        QCOMPARE(objekty(), vlastni);
+        QCOMPARE(obsahDatabaze(databaze()), zalohovano);
+        // What the file's triggers would have done on the first edit and post does not happen.
+        zarezervuj(5, QStringLiteral("535228123"), QStringLiteral("Po obnově"));
+        QVERIFY(scalarKL(*DmKL, QStringLiteral("select count(*) from Pacienti")).toInt() > 0);
+        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where JmenoPac='X'")).toInt(),
+                 0);
+    }
+
+    // 100 MB of zeros is no backup, refused without reading it as one.
+    void aHugeFileOfZerosIsRefused() {
+        if (tktest::onServer())
+            QSKIP("a file database's backup");
+        zalozDenSRezervaci();
+        const QString soubor = zaloha(QStringLiteral("nuly.bak"));
+        QDir().mkpath(QFileInfo(soubor).absolutePath());
+        {
+            QFile f(soubor);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(100LL * 1024 * 1024));
+        }
+        const QByteArray pred = obsahSouboru(databaze());
+        obnov(soubor);
+        QCOMPARE(bezDuvodu(dialogs->texts().mid(2)), (QStringList{kNezdarila, kSpustte}));
+        QVERIFY2(dialogs->texts().at(2).contains(QStringLiteral("nuly.bak")),
+                 qPrintable(dialogs->texts().at(2)));
+        QCOMPARE(obsahSouboru(databaze()), pred);
     }
 
     // Another station writes between the steps of the copy; the copy holds either all of a write or none.
@@ -593,7 +700,7 @@ private Q_SLOTS:
         const QStringList pred = obsahServeru();
 
         obnov(zaloha());
-        QCOMPARE(dialogs->texts().mid(2), (QStringList{kNezdarila, kSpustte}));
+        QCOMPARE(bezDuvodu(dialogs->texts().mid(2)), (QStringList{kNezdarila, kSpustte}));
         QCOMPARE(t->program->ended, 1);
         stanice.close();
         restart();
