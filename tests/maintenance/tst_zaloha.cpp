@@ -476,7 +476,7 @@ private Q_SLOTS:
                                           << "chybí sloupec Hotovo tabulky Reserve";
         QTest::newRow("text in a number column")
             << QStringList{"update Reserve set Doba='dlouho' where Doba>0"} << "sloupce Doba tabulky Reserve";
-        QTest::newRow("version 1x") << QStringList{"update VerDatP set VerDatP='1x'"} << "verze dat " 1x "";
+        QTest::newRow("version 1x") << QStringList{"update VerDatP set VerDatP='1x'"} << "verze dat \"1x\"";
         QTest::newRow("version 2") << QStringList{"update VerDatP set VerDatP=2"} << "vyšší verze";
         QTest::newRow("ParamP another table")
             << QStringList{"drop table ParamP", "create table ParamP (x int)"} << "chybí sloupec PrOdH";
@@ -530,6 +530,7 @@ private Q_SLOTS:
         QCOMPARE(objekty(), vlastni);
         QCOMPARE(obsahDatabaze(databaze()), zalohovano);
         // What the file's triggers would have done on the first edit and post does not happen.
+        t->pracovisteDen(QStringLiteral("00001"), dnes());
         zarezervuj(5, QStringLiteral("535228123"), QStringLiteral("Po obnově"));
         QVERIFY(scalarKL(*DmKL, QStringLiteral("select count(*) from Pacienti")).toInt() > 0);
         QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where JmenoPac='X'")).toInt(),
