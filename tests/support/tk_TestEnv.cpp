@@ -3,6 +3,7 @@
 #include "toolkit/core/DateTime.h"
 
 #include <QLocale>
+#include <QTest>
 
 namespace tktest {
 
@@ -50,6 +51,14 @@ QStringList TestDialogs::texts() const {
     for (const auto& s : shown_)
         out << s.text;
     return out;
+}
+
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        // Qt names a letter's key by the code of its capital.
+        const auto key = Qt::Key(c.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
+    }
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <deque>
 
+class QWidget;
+
 namespace tktest {
 
 // Dialogs that record every text they would have shown and answer from queues set by the test just
@@ -51,6 +53,10 @@ public:
     int processed = 0;
     int waited = 0;
 };
+
+// Types `text` into `widget` key by key as a keyboard does, also letters that QTest::keyClicks cannot send
+// (it sends Latin-1 only: "č" would arrive as nothing).
+void typeText(QWidget* widget, const QString& text);
 
 // Installs the test doubles: Czech locale, a fixed clock at `now` (default 10.12.2026 10:00), recording
 // dialogs and a waiter that does not sleep. Returns the dialogs for the test to answer and inspect.
