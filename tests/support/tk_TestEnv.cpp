@@ -1,6 +1,7 @@
 #include "tk_TestEnv.h"
 
 #include "toolkit/core/DateTime.h"
+#include "toolkit/widgets/WidgetDialogs.h"
 
 #include <QLocale>
 #include <QTest>
@@ -8,11 +9,12 @@
 namespace tktest {
 
 void TestDialogs::message(const QString& text, tk::MessageIcon icon, const QString& caption) {
-    shown_.push_back({text, icon, caption, false});
+    shown_.push_back({text, icon, caption, false, false});
 }
 
-bool TestDialogs::question(const QString& text, bool, const QString& caption) {
-    shown_.push_back({text, tk::MessageIcon::Question, caption, true});
+bool TestDialogs::question(const QString& text, bool defaultNo, const QString& caption,
+                           tk::MessageIcon icon) {
+    shown_.push_back({text, icon, caption, true, defaultNo});
     if (answers_.empty())
         return false;
     bool yes = answers_.front();
@@ -69,6 +71,7 @@ TestWaiter* g_waiter = nullptr;
 
 TestDialogs& installTestEnvironment() {
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    tk::installCzechQtTexts();
     auto clock = std::make_unique<tk::FixedClock>(tk::encodeDate(2026, 12, 10) + tk::encodeTime(10, 0));
     g_clock = clock.get();
     tk::setClock(std::move(clock));
