@@ -36,6 +36,9 @@ const QStringList& jmena() {
                                  "CH",
                                  "Chalupa",
                                  "Ia",
+                                 "Kocourek",
+                                 "Kocz",
+                                 "Koch",
                                  "Lukas",
                                  "Łukasz",
                                  "Lux",
@@ -62,6 +65,7 @@ const QStringList& jmena() {
                                  "Strasse",
                                  "Straße",
                                  "Strasze",
+                                 "Šimek",
                                  "ŠŤASTNÁ",
                                  "Zeman",
                                  "Žák"};
@@ -166,6 +170,16 @@ private Q_SLOTS:
         QCOMPARE(compareUtf8(b, a), 1);
         // The letters never say otherwise: a search may halve a list in this order.
         QVERIFY(czech::letters(a) <= czech::letters(b));
+    }
+
+    void everyNameBeforeTheNamesAfterIt() {
+        const QStringList& all = jmena();
+        for (qsizetype i = 0; i < all.size(); ++i)
+            for (qsizetype j = i + 1; j < all.size(); ++j) {
+                const QByteArray pair = (all[i] + QStringLiteral(" < ") + all[j]).toUtf8();
+                QVERIFY2(czech::compare(all[i], all[j]) < 0 && czech::compare(all[j], all[i]) > 0, pair);
+                QVERIFY2(compareUtf8(all[i], all[j]) < 0 && compareUtf8(all[j], all[i]) > 0, pair);
+            }
     }
 
     void theSameNameCompareEqual_data() {

@@ -178,14 +178,12 @@ std::array<Entry, kTableSize> makeTable() {
     return t;
 }
 
-const std::array<Entry, kTableSize>& table() {
-    static const std::array<Entry, kTableSize> t = makeTable();
-    return t;
-}
+// Made before main(), so that the comparisons sorting a list do not ask each time whether it is made yet.
+const std::array<Entry, kTableSize> kTable = makeTable();
 
 Entry entryOf(char16_t u) {
     if (u < kTableSize)
-        return table()[u];
+        return kTable[u];
     Entry e;
     if (isMark(u)) {
         e.secondary = markWeight(u); // after the letters' normal form only the marks without one are left
@@ -249,10 +247,15 @@ struct Utf8 {
     }
 };
 
-// The elements of a text, with Ch read as one letter.
+// The elements of a text, with Ch read as one letter. It notes a mark apart from its letter (marked()): the
+// text must be composed first for the mark to count with its letter.
 template <class Units> class Elements {
 public:
-    explicit Elements(Units units) : units_(units) { more_ = units_.next(ahead_); }
+    explicit Elements(Units units) : units_(units) {
+        more_ = units_.next(ahead_);
+        marked_ = more_ && isMark(ahead_);
+    }
+    bool marked() const { return marked_; }
 
     bool next(Element& out) {
         if (pending_) {
@@ -278,6 +281,7 @@ public:
                 secondary_ = e.secondary;
                 tertiary_ = e.tertiary;
             }
+            marked_ = marked_ || (more_ && isMark(ahead_));
             return true;
         }
         return false;
@@ -295,6 +299,7 @@ private:
     Units units_;
     char16_t ahead_ = 0;
     bool more_ = false;
+    bool marked_ = false;
     char16_t pending_ = 0;
     std::uint8_t secondary_ = 0, tertiary_ = 0;
 };
@@ -314,14 +319,20 @@ template <class Units> int compareLevel(Units a, Units b, int level) {
     }
 }
 
+// What the comparison of texts with marks apart from their letters gives: compose them and compare again.
+constexpr int kCompose = 2;
+
 // All three levels in one pass, as long as every element has a letter, digit or sign (the usual case: a
-// list sorts many names); a mark without its letter on either side takes a pass per level.
-template <class Units> int compareLevels(Units a, Units b) {
+// list sorts many names); a mark without its letter on either side takes a pass per level. With
+// `composed` false, a mark apart from its letter gives kCompose.
+template <class Units> int compareLevels(Units a, Units b, bool composed) {
     Elements<Units> x(a), y(b);
     Element ex, ey;
     int secondary = 0, tertiary = 0;
     for (;;) {
         const bool hx = x.next(ex), hy = y.next(ey);
+        if (!composed && (x.marked() || y.marked()))
+            return kCompose;
         if (!hx || !hy) {
             if (!hx && !hy)
                 return secondary ? secondary : tertiary;
@@ -338,10 +349,28 @@ template <class Units> int compareLevels(Units a, Units b) {
         if (!tertiary && ex.tertiary != ey.tertiary)
             tertiary = ex.tertiary < ey.tertiary ? -1 : 1;
     }
+    if (!composed)
+        return kCompose; // only a mark apart from its letter has no letter, digit or sign
     for (int level = 1; level <= 3; ++level)
         if (const int c = compareLevel(a, b, level))
             return c;
     return 0;
+}
+
+// Where two texts that begin alike may be compared from: identical units give identical elements, so the
+// first difference of every level lies after them. Not inside a character of several units, and not after
+// a C, which an H after it makes the letter Ch.
+template <class Unit, class Continues>
+int commonStart(const Unit* a, int na, const Unit* b, int nb, Continues continues) {
+    int p = 0;
+    const int n = std::min(na, nb);
+    while (p < n && a[p] == b[p])
+        ++p;
+    while (p > 0 && ((p < na && continues(a[p])) || (p < nb && continues(b[p]))))
+        --p;
+    if (p > 0 && (a[p - 1] == Unit('c') || a[p - 1] == Unit('C')))
+        --p;
+    return p;
 }
 
 QStringView trimmedEnd(QStringView s) {
@@ -375,14 +404,50 @@ template <class F> auto withComposed(QStringView text, F f, bool trimEnd = true)
 } // namespace
 
 int compare(QStringView a, QStringView b) {
-    return withComposed(a, [b](QStringView x) {
-        return withComposed(b, [x](QStringView y) {
-            if (const int c = compareLevels(units(x), units(y)))
-                return c;
-            const int c = x.compare(y);
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
-        });
-    });
+    a = trimmedEnd(a);
+    b = trimmedEnd(b);
+    const auto* ua = reinterpret_cast<const char16_t*>(a.utf16());
+    const auto* ub = reinterpret_cast<const char16_t*>(b.utf16());
+    const int na = int(a.size()), nb = int(b.size());
+    const int p = commonStart(ua, na, ub, nb, [](char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; });
+    if (p == na && p == nb)
+        return 0;
+    int c = compareLevels(Utf16{ua + p, ua + na}, Utf16{ub + p, ub + nb}, false);
+    if (c == kCompose) {
+        // A name typed with its marks apart is the same name as the one typed composed.
+        const QString x = a.toString().normalized(QString::NormalizationForm_C);
+        const QString y = b.toString().normalized(QString::NormalizationForm_C);
+        c = compareLevels(units(x), units(y), true);
+        if (!c)
+            c = x.compare(y);
+    } else if (!c) {
+        c = a.compare(b);
+    }
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// The primary of the character at s[p] when that character alone gives the first element: not a C, which
+// an H after it joins, not a letter that stands for two, and no mark after it that would change it; 0 when
+// it takes the whole way.
+char16_t alonePrimary(const unsigned char* s, int p, int n) {
+    if (p >= n)
+        return 0;
+    char16_t u = s[p];
+    int next = p + 1;
+    if (u >= 0x80) {
+        if ((u & 0xE0) != 0xC0 || next >= n || (s[next] & 0xC0) != 0x80)
+            return 0;
+        u = char16_t(((u & 0x1F) << 6) | (s[next] & 0x3F));
+        ++next;
+    }
+    if (u >= kTableSize)
+        return 0;
+    const Entry& e = kTable[u];
+    if (e.ignorable || e.primary2 || (e.primary == kLetterC && e.secondary == 0))
+        return 0;
+    if (next + 1 < n && (s[next] == 0xCC || (s[next] == 0xCD && s[next + 1] <= 0xAF)))
+        return 0;
+    return e.primary;
 }
 
 int compareUtf8(const char* a, int aBytes, const char* b, int bBytes) {
@@ -390,26 +455,23 @@ int compareUtf8(const char* a, int aBytes, const char* b, int bBytes) {
         --aBytes;
     while (bBytes > 0 && b[bBytes - 1] == ' ')
         --bBytes;
-    // Marks apart from their letters (U+0300 to U+036F) are rare: such texts go the composing way.
-    const auto loose = [](const char* s, int n) {
-        for (int i = 0; i + 1 < n; ++i) {
-            const auto b0 = static_cast<unsigned char>(s[i]), b1 = static_cast<unsigned char>(s[i + 1]);
-            if ((b0 == 0xCC && b1 >= 0x80 && b1 <= 0xBF) || (b0 == 0xCD && b1 >= 0x80 && b1 <= 0xAF))
-                return true;
-        }
-        return false;
-    };
-    if (aBytes == bBytes && std::memcmp(a, b, size_t(aBytes)) == 0)
-        return 0; // the same name, many times over in a long list
-    if (loose(a, aBytes) || loose(b, bBytes))
-        return compare(QString::fromUtf8(a, aBytes), QString::fromUtf8(b, bBytes));
     const auto* ua = reinterpret_cast<const unsigned char*>(a);
     const auto* ub = reinterpret_cast<const unsigned char*>(b);
-    if (const int c = compareLevels(Utf8{ua, ua + aBytes}, Utf8{ub, ub + bBytes}))
-        return c;
-    const int c = std::memcmp(a, b, size_t(std::min(aBytes, bBytes)));
+    const int p = commonStart(ua, aBytes, ub, bBytes, [](unsigned char u) { return (u & 0xC0) == 0x80; });
+    if (p == aBytes && p == bBytes)
+        return 0; // the same name, many times over in a long list
+    // Mostly the first different letter decides: sorting a long list asks this about a million times.
+    const char16_t pa = alonePrimary(ua, p, aBytes), pb = alonePrimary(ub, p, bBytes);
+    if (pa && pb && pa != pb)
+        return pa < pb ? -1 : 1;
+    const int c = compareLevels(Utf8{ua + p, ua + aBytes}, Utf8{ub + p, ub + bBytes}, false);
+    if (c == kCompose) // rare: such texts go the composing way
+        return compare(QString::fromUtf8(a, aBytes), QString::fromUtf8(b, bBytes));
     if (c)
-        return c < 0 ? -1 : 1;
+        return c;
+    const int d = std::memcmp(ua + p, ub + p, size_t(std::min(aBytes, bBytes) - p));
+    if (d)
+        return d < 0 ? -1 : 1;
     return aBytes == bBytes ? 0 : (aBytes < bBytes ? -1 : 1);
 }
 
