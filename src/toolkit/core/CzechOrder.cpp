@@ -426,10 +426,12 @@ int compare(QStringView a, QStringView b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+namespace {
+
 // The primary of the character at s[p] when that character alone gives the first element: not a C, which
 // an H after it joins, not a letter that stands for two, and no mark after it that would change it; 0 when
 // it takes the whole way.
-char16_t alonePrimary(const unsigned char* s, int p, int n) {
+[[gnu::always_inline]] inline char16_t alonePrimary(const unsigned char* s, int p, int n) {
     if (p >= n)
         return 0;
     char16_t u = s[p];
@@ -450,29 +452,41 @@ char16_t alonePrimary(const unsigned char* s, int p, int n) {
     return e.primary;
 }
 
+// What the first different letter did not decide, apart from the usual way so that the usual way stays
+// short.
+[[gnu::noinline]] int compareUtf8From(const unsigned char* a, int aBytes, const unsigned char* b, int bBytes,
+                                      int p) {
+    const int c = compareLevels(Utf8{a + p, a + aBytes}, Utf8{b + p, b + bBytes}, false);
+    if (c == kCompose) // rare: such texts go the composing way
+        return compare(QString::fromUtf8(reinterpret_cast<const char*>(a), aBytes),
+                       QString::fromUtf8(reinterpret_cast<const char*>(b), bBytes));
+    if (c)
+        return c;
+    const int d = std::memcmp(a + p, b + p, size_t(std::min(aBytes, bBytes) - p));
+    if (d)
+        return d < 0 ? -1 : 1;
+    return aBytes == bBytes ? 0 : (aBytes < bBytes ? -1 : 1);
+}
+
+} // namespace
+
 int compareUtf8(const char* a, int aBytes, const char* b, int bBytes) {
     while (aBytes > 0 && a[aBytes - 1] == ' ')
         --aBytes;
     while (bBytes > 0 && b[bBytes - 1] == ' ')
         --bBytes;
+    if (aBytes == bBytes && (aBytes == 0 || std::memcmp(a, b, size_t(aBytes)) == 0))
+        return 0; // the same name, many times over in a long list
     const auto* ua = reinterpret_cast<const unsigned char*>(a);
     const auto* ub = reinterpret_cast<const unsigned char*>(b);
     const int p = commonStart(ua, aBytes, ub, bBytes, [](unsigned char u) { return (u & 0xC0) == 0x80; });
-    if (p == aBytes && p == bBytes)
-        return 0; // the same name, many times over in a long list
     // Mostly the first different letter decides: sorting a long list asks this about a million times.
     const char16_t pa = alonePrimary(ua, p, aBytes), pb = alonePrimary(ub, p, bBytes);
     if (pa && pb && pa != pb)
         return pa < pb ? -1 : 1;
-    const int c = compareLevels(Utf8{ua + p, ua + aBytes}, Utf8{ub + p, ub + bBytes}, false);
-    if (c == kCompose) // rare: such texts go the composing way
-        return compare(QString::fromUtf8(a, aBytes), QString::fromUtf8(b, bBytes));
-    if (c)
-        return c;
-    const int d = std::memcmp(ua + p, ub + p, size_t(std::min(aBytes, bBytes) - p));
-    if (d)
-        return d < 0 ? -1 : 1;
-    return aBytes == bBytes ? 0 : (aBytes < bBytes ? -1 : 1);
+    if ((p == aBytes && pb) || (p == bBytes && pa))
+        return p == aBytes ? -1 : 1; // NOVÁK before NOVÁKOVÁ
+    return compareUtf8From(ua, aBytes, ub, bBytes, p);
 }
 
 QString letters(QStringView text, bool trimEnd) {
