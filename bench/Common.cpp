@@ -13,7 +13,7 @@ void QuietDialogs::message(const QString& text, tk::MessageIcon, const QString&)
                  qPrintable(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" | "))));
 }
 
-bool QuietDialogs::question(const QString& text, bool, const QString&) {
+bool QuietDialogs::question(const QString& text, bool, const QString&, tk::MessageIcon) {
     shown << text;
     std::fprintf(stderr, "[question, answered No] %s\n",
                  qPrintable(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" | "))));

@@ -10,6 +10,8 @@
 int main(int argc, char** argv) {
     tk::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kalendo"));
+    // The boxes' buttons and the file dialogs speak Czech like the rest of the program.
+    tk::installCzechQtTexts();
     tk::setDialogs(std::make_unique<tk::WidgetDialogs>());
 
     // The data module first, then the main window, then the help window (hidden). The data module is

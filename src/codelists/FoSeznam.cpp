@@ -103,6 +103,8 @@ void TFoSeznam::EdHledatChange() {
     // An empty text begins every key; it finds only an empty one.
     tk::LocateOptions partial;
     partial.partialKey = !text.isEmpty();
+    // A name is found by its letters as the list orders them: "čer" finds ČERMÁK, "hruby" HRUBÝ.
+    partial.czech = rezimHledani() == 1;
     d->locate(rezimHledani() == 0 ? popis_.hledatKod : popis_.hledatNazev, text, partial);
 }
 

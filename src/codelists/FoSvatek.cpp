@@ -82,11 +82,11 @@ void TFoSvatek::FormActivate() {
 
 void TFoSvatek::BbImportClick() {
     const QString rok = QString::number(RokImportu);
-    const bool ano =
-        tk::dialogs().question(QStringLiteral("Všechny již pořízené svátky v roce ") + rok +
-                                   QStringLiteral("\r\nbudou vymazány a vygenerovány znovu.\r\n"
-                                                  "Případné vlastní volné dny pak doplňte ručně."),
-                               true, QStringLiteral("Kalendo - Generování svátků ČR pro rok ") + rok);
+    const bool ano = tk::dialogs().question(
+        QStringLiteral("Všechny již pořízené svátky v roce ") + rok +
+            QStringLiteral("\r\nbudou vymazány a vygenerovány znovu.\r\n"
+                           "Případné vlastní volné dny pak doplňte ručně."),
+        true, QStringLiteral("Kalendo - Generování svátků ČR pro rok ") + rok, tk::MessageIcon::Warning);
     if (!ano) {
         tk::dialogs().message(QStringLiteral("Soubor svátků zůstal nezměn."));
         return;

@@ -225,6 +225,8 @@ void TDmKL::vytvorPracov() {
     QPracovVCeleJmeno = &d.addCalcField(QStringLiteral("VCeleJmeno"), FieldType::String, 25);
     d.calcFields = [this](tk::Dataset& ds) { QPracovCalcFields(ds); };
     QPracovKod->onChange = [this](tk::Field& f) { QPracovKodChange(f); };
+    d.beforePost = [this](tk::Dataset& ds) { QPracovBeforePost(ds); };
+    d.postError = [this](tk::Dataset& ds, const tk::DatabaseError& e) { return QPracovPostError(ds, e); };
 }
 
 void TDmKL::vytvorParamP() {
@@ -509,6 +511,25 @@ void TDmKL::QObjektBeforePost(tk::Dataset&) {
 
 tk::PostErrorAction TDmKL::QObjektPostError(tk::Dataset&, const tk::DatabaseError&) {
     tk::dialogs().message(QStringLiteral("Duplicitní kód pracoviště !"));
+    return tk::PostErrorAction::Abort;
+}
+
+// --- workers ---
+
+void TDmKL::QPracovBeforePost(tk::Dataset&) {
+    // "00" stands for no worker in the workplaces and the bookings.
+    const QString kod = BezMezer(QPracovKod->asString());
+    if (kod.isEmpty() || kod == QLatin1String("00")) {
+        tk::dialogs().message(QStringLiteral("Kód pracovníka musí být nenulový"));
+        tk::abort();
+    }
+}
+
+tk::PostErrorAction TDmKL::QPracovPostError(tk::Dataset&, const tk::DatabaseError& E) {
+    // A lost link to the server, or a row another station changed meanwhile, is told as it is.
+    if (E.message().startsWith(tk::lostConnectionText()) || dynamic_cast<const tk::RowChangedError*>(&E))
+        return tk::PostErrorAction::Fail;
+    tk::dialogs().message(QStringLiteral("Duplicitní kód pracovníka !"));
     return tk::PostErrorAction::Abort;
 }
 

@@ -206,6 +206,8 @@ public:
     void QObjektBeforePost(tk::Dataset& DataSet);
     tk::PostErrorAction QObjektPostError(tk::Dataset& DataSet, const tk::DatabaseError& E);
     tk::PostErrorAction QSvatekPostError(tk::Dataset& DataSet, const tk::DatabaseError& E);
+    void QPracovBeforePost(tk::Dataset& DataSet);
+    tk::PostErrorAction QPracovPostError(tk::Dataset& DataSet, const tk::DatabaseError& E);
 
     // --- The selection the record rules work for ---
 

@@ -12,21 +12,45 @@ void seradit(tk::Dataset* d, const QString& sql) {
     d->open();
 }
 
+// A list by name, in Czech order where the engine has it (SQL Server keeps its server's order), so that
+// the search box finds a name by its letters in the order it sees.
+void seraditPodleJmena(tk::Dataset* d, const QString& tabulka, const QStringList& sloupce) {
+    tk::Connection* c = d->connection();
+    QStringList poradi;
+    for (const QString& s : sloupce)
+        poradi << c->czechOrder(s);
+    d->close();
+    d->setSql(QStringLiteral("select * from ") + tabulka + QStringLiteral(" order by ") +
+              poradi.join(QLatin1Char(',')));
+    if (c->ordersCzech())
+        d->setCzechOrder(sloupce.first());
+    d->setFetchOnDemand(false);
+    d->open();
+}
+
 } // namespace
 
 void TDmKL::SeradObjekty(int Poradi) {
-    seradit(QObjekt, Poradi == 1 ? QStringLiteral("select * from Objekt order by Nazev")
-                                 : QStringLiteral("select * from Objekt order by Kod"));
+    if (Poradi == 1)
+        seraditPodleJmena(QObjekt, QStringLiteral("Objekt"), {QStringLiteral("Nazev")});
+    else
+        seradit(QObjekt, QStringLiteral("select * from Objekt order by Kod"));
 }
 
 void TDmKL::SeradPacienty(int Poradi) {
-    seradit(QPacienti, Poradi == 1 ? QStringLiteral("select * from Pacienti order by Prijmeni,Jmeno")
-                                   : QStringLiteral("select * from Pacienti order by RC"));
+    if (Poradi == 1)
+        seraditPodleJmena(QPacienti, QStringLiteral("Pacienti"),
+                          {QStringLiteral("Prijmeni"), QStringLiteral("Jmeno")});
+    else
+        seradit(QPacienti, QStringLiteral("select * from Pacienti order by RC"));
 }
 
 void TDmKL::SeradPracovniky(int Poradi) {
-    seradit(QPracov, Poradi == 1 ? QStringLiteral("select * from Pracov order by Prijmeni,Jmeno")
-                                 : QStringLiteral("select * from Pracov order by Kod"));
+    if (Poradi == 1)
+        seraditPodleJmena(QPracov, QStringLiteral("Pracov"),
+                          {QStringLiteral("Prijmeni"), QStringLiteral("Jmeno")});
+    else
+        seradit(QPracov, QStringLiteral("select * from Pracov order by Kod"));
 }
 
 bool TDmKL::KlientiZKinema() const {

@@ -161,7 +161,7 @@ void TUdrzba::ObnovaDat() {
     }
     if (!tk::dialogs().question(QStringLiteral("Bude provedeno kompletní přemazání dat!\r\n"
                                                "Ostatní uživatelé musí být od této databáze odpojeni!"),
-                                true, QStringLiteral("Obnova dat ze zálohy"))) {
+                                true, QStringLiteral("Obnova dat ze zálohy"), tk::MessageIcon::Warning)) {
         tk::dialogs().message(QStringLiteral("Obnova dat se neprovedla."));
         zakazObnovu();
         return;
@@ -223,8 +223,9 @@ void TUdrzba::N2RedukceClick() {
                 QStringLiteral("(Máte provedenou ZÁLOHU dat ?)"),
             true, titulek))
         return;
-    if (!tk::dialogs().question(
-            QStringLiteral("Budou zrušeny rezervace do ") + L + QStringLiteral(" včetně."), true, titulek))
+    if (!tk::dialogs().question(QStringLiteral("Budou zrušeny rezervace do ") + L +
+                                    QStringLiteral(" včetně."),
+                                true, titulek, tk::MessageIcon::Warning))
         return;
     if (!(tk::fromDate(D) < tk::clock().today() - 1)) {
         tk::dialogs().message(QStringLiteral("Nelze rušit ještě aktuální rezervace."),

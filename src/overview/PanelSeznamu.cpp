@@ -290,7 +290,8 @@ void TPanelSeznamu::BbTiskNovyClick() {
         if (nepracovniDen && nepracovniDen() > 0 &&
             !tk::dialogs().question(QStringLiteral("Tento den není pro vybrané pracoviště jako pracovní.\r\n"
                                                    "Chcete přesto pro tento den generovat položky ?"),
-                                    true, QStringLiteral("Kalendo - Generování pracovního dne")))
+                                    true, QStringLiteral("Kalendo - Generování pracovního dne"),
+                                    tk::MessageIcon::Warning))
             tk::abort();
         ZalozNovyDen();
         zalozen = true;

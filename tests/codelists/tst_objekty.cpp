@@ -221,25 +221,37 @@ private Q_SLOTS:
         QCOMPARE(DmKL->QPracovKod->asString(), QStringLiteral("07"));
     }
 
-    void aDuplicateWorkerShowsTheServersTextAndStaysInEdit() {
+    void aWorkerCodeTakenOrMeaningNobodyIsRefusedAndStaysInEdit_data() {
+        QTest::addColumn<QString>("kod");
+        QTest::addColumn<QString>("zprava");
+        QTest::addColumn<QString>("vDatabazi"); // the surname stored under the code
+        QTest::newRow("taken") << "02"
+                               << "Duplicitní kód pracovníka !"
+                               << "Velký";
+        QTest::newRow("00 means no worker") << "00"
+                                            << "Kód pracovníka musí být nenulový"
+                                            << "";
+    }
+    void aWorkerCodeTakenOrMeaningNobodyIsRefusedAndStaysInEdit() {
+        QFETCH(QString, kod);
+        QFETCH(QString, zprava);
+        QFETCH(QString, vDatabazi);
         TFoPracovP* p = pracovnici();
         QVERIFY(p);
-        p->Navigator->click(N::Insert);
+        QTest::mouseClick(p->Navigator->button(N::Insert), Qt::LeftButton);
         p->FoGrid->setSelectedIndex(0);
-        napis(p->FoGrid, QStringLiteral("02"));
+        napis(p->FoGrid, kod);
         p->FoGrid->setSelectedIndex(2);
         napis(p->FoGrid, QStringLiteral("Druhy"));
-        p->Navigator->click(N::Post);
-        QCOMPARE(dialogs->texts().size(), 1);
-        QVERIFY2(dialogs->last().contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive) ||
-                     dialogs->last().contains(QStringLiteral("constraint"), Qt::CaseInsensitive),
-                 qPrintable(dialogs->last()));
+        QTest::mouseClick(p->Navigator->button(N::Post), Qt::LeftButton);
+        QCOMPARE(dialogs->texts(), QStringList{zprava});
         QCOMPARE(DmKL->QPracov->state(), tk::DatasetState::Insert);
         QCOMPARE(p->FoGrid->mode(), tk::DBGrid::Mode::Edit);
         QCOMPARE(DmKL->QPracovPrijmeni->asString(), QStringLiteral("Druhy"));
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select Prijmeni from Pracov where Kod='02'")).toString(),
-                 QStringLiteral("Velký"));
-        p->Navigator->click(N::Cancel);
+        QCOMPARE(
+            scalarKL(*DmKL, QStringLiteral("select Prijmeni from Pracov where Kod='%1'").arg(kod)).toString(),
+            vDatabazi);
+        QTest::mouseClick(p->Navigator->button(N::Cancel), Qt::LeftButton);
         QCOMPARE(DmKL->QPracov->recordCount(), 3);
     }
 };

@@ -227,6 +227,8 @@ private Q_SLOTS:
         QCOMPARE(o->DBGrid1->cellText(0, 2), QStringLiteral("JINYPC"));
         dialogs->answerNext(true);
         QTest::mouseClick(o->Navigator->button(N::Delete), Qt::LeftButton);
+        QCOMPARE(dialogs->last(), QStringLiteral("Zrušit blokaci rezervace ?"));
+        QVERIFY(dialogs->shown().back().defaultNo);
         QCOMPARE(zamky(), 0);
         QCOMPARE(DmKL->QBlokRes->recordCount(), 0);
 

@@ -46,6 +46,30 @@ class TestSeznamy : public QObject {
         }
         return nullptr;
     }
+    // New rows of a list by name, written through the list's dataset as its windows write them.
+    void zapis(Seznam s, const QStringList& jmena) {
+        for (int i = 0; i < jmena.size(); ++i) {
+            switch (s) {
+            case Objekty:
+                DmKL->QObjekt->append();
+                DmKL->QObjektKod->setAsString(QStringLiteral("%1").arg(10 + i, 5, 10, QLatin1Char('0')));
+                DmKL->QObjektNazev->setAsString(jmena[i]);
+                DmKL->QObjekt->post();
+                break;
+            case Klienti:
+                DmKL->QPacienti->append();
+                DmKL->QPacientiPrijmeni->setAsString(jmena[i]);
+                DmKL->QPacienti->post();
+                break;
+            case Pracovnici:
+                DmKL->QPracov->append();
+                DmKL->QPracovKod->setAsString(QString::number(10 + i));
+                DmKL->QPracovPrijmeni->setAsString(jmena[i]);
+                DmKL->QPracov->post();
+                break;
+            }
+        }
+    }
     QLineEdit* vyberovePole(Seznam s) {
         return s == Objekty   ? t->w().GBObdobi->EdVObj
                : s == Klienti ? t->w().GBObdobi->EdVRCP
@@ -436,11 +460,11 @@ private Q_SLOTS:
                                          << "01"
                                          << "Kod"
                                          << "01";
-        // No case folding.
+        // Names are found without regard to case.
         QTest::newRow("workers, other case") << Pracovnici << ""
                                              << "vel"
                                              << "Kod"
-                                             << "03";
+                                             << "02";
     }
     void theSearchBoxPositionsAsTyped() {
         QFETCH(Seznam, seznam);
@@ -464,6 +488,97 @@ private Q_SLOTS:
         QCOMPARE(okno->EdHledat->text(), QString()); // emptied on leaving
         QTest::keyClick(okno->FoGrid, Qt::Key_Return);
         QVERIFY(!okno->isVisible());
+    }
+
+    void listsByNameFollowTheCzechAlphabet_data() {
+        QTest::addColumn<Seznam>("seznam");
+        QTest::addColumn<QStringList>("nova"); // written as the windows write them
+        QTest::addColumn<QString>("nazev");    // the column of names, whose title sorts by name
+        QTest::addColumn<QStringList>("poradi");
+        // Among the list's own Adamová, Dvořák and Nováková.
+        QTest::newRow("clients") << Klienti << QStringList{"Adámek",   "Cerha",   "Chalupa", "Hrubý",
+                                                           "Novák",    "Zeman",   "ČERMÁK",  "Čermáková",
+                                                           "ŘEZNÍČEK", "ŠŤASTNÁ", "Žák"}
+                                 << "VCeleJmeno" << QStringList{"Adámek",        "Adamová Eva", "Cerha",
+                                                                "ČERMÁK",        "Čermáková",   "Dvořák Petr",
+                                                                "Hrubý",         "Chalupa",     "Novák",
+                                                                "Nováková Jana", "ŘEZNÍČEK",    "ŠŤASTNÁ",
+                                                                "Zeman",         "Žák"};
+        // Among Malá, Velký and Adámek.
+        QTest::newRow("workers") << Pracovnici << QStringList{"Čížek", "Cibulka", "Chytil", "Hora", "Říha"}
+                                 << "Prijmeni" << QStringList{"Adámek", "Cibulka", "Čížek", "Hora",
+                                                              "Chytil", "Malá",    "Říha",  "Velký"};
+        // Among Vana and Magnet.
+        QTest::newRow("workplaces") << Objekty
+                                    << QStringList{"Šlapací pás", "Cvičebna", "Chodník", "Hydroterapie",
+                                                   "Čistá vana",  "Rotoped",  "Řeč",     "Sauna"}
+                                    << "Nazev"
+                                    << QStringList{"Cvičebna",    "Čistá vana", "Hydroterapie", "Chodník",
+                                                   "Magnet",      "Rotoped",    "Řeč",          "Sauna",
+                                                   "Šlapací pás", "Vana"};
+    }
+    void listsByNameFollowTheCzechAlphabet() {
+        QFETCH(Seznam, seznam);
+        QFETCH(QStringList, nova);
+        QFETCH(QString, nazev);
+        QFETCH(QStringList, poradi);
+        TFoSeznam* okno = otevri(seznam, 0);
+        QVERIFY(QTest::qWaitForWindowActive(okno));
+        zapis(seznam, nova);
+        const int sloupec = Ciselniky::sloupec(okno->FoGrid, nazev);
+        Ciselniky::klikNaTitulek(okno->FoGrid, sloupec);
+        QStringList videt;
+        for (int r = 0; r < okno->FoGrid->model()->rowCount(); ++r)
+            videt << okno->FoGrid->cellText(r, sloupec).trimmed();
+        QCOMPARE(videt, poradi);
+    }
+
+    void theSearchBoxFindsANameByItsLetters_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("najde");
+        QTest::newRow("čer") << "čer"
+                             << "ČERMÁK";
+        QTest::newRow("Čer") << "Čer"
+                             << "ČERMÁK";
+        QTest::newRow("cer") << "cer"
+                             << "Cerha";
+        QTest::newRow("zem") << "zem"
+                             << "Zeman";
+        QTest::newRow("hruby") << "hruby"
+                               << "Hrubý";
+        QTest::newRow("ch") << "ch"
+                            << "Chalupa";
+        QTest::newRow("ř") << "ř"
+                           << "ŘEZNÍČEK";
+        QTest::newRow("sta: no such name, the row stays") << "sta"
+                                                          << "Adámek";
+        QTest::newRow("adam") << "adam"
+                              << "Adámek";
+        QTest::newRow("adamo") << "adamo"
+                               << "Adamová";
+    }
+    void theSearchBoxFindsANameByItsLetters() {
+        QFETCH(QString, text);
+        QFETCH(QString, najde);
+        t->w().N14Pacienti->trigger();
+        TFoSeznam* okno = t->c().FoSeznamP;
+        QVERIFY(okno && QTest::qWaitForWindowActive(okno));
+        zapis(Klienti, {"Adámek", "Cerha", "Chalupa", "Hrubý", "Novák", "Zeman", "ČERMÁK", "Čermáková",
+                        "ŘEZNÍČEK", "ŠŤASTNÁ", "Žák"});
+        // Sorted by name again, as the title's click sorts, on the first row.
+        Ciselniky::klikNaTitulek(okno->FoGrid,
+                                 Ciselniky::sloupec(okno->FoGrid, QStringLiteral("VCeleJmeno")));
+        QCOMPARE(DmKL->QPacientiPrijmeni->asString(), QStringLiteral("Adámek"));
+        QTest::keyClick(okno, Qt::Key_F3);
+        QVERIFY(okno->EdHledat->hasFocus());
+        tktest::typeText(okno->EdHledat, text);
+        QCOMPARE(okno->EdHledat->text(), text);
+        QCOMPARE(DmKL->QPacientiPrijmeni->asString(), najde);
+        // The grid's current row is the one found.
+        const QString radek =
+            okno->FoGrid->cellText(okno->FoGrid->currentIndex().row(),
+                                   Ciselniky::sloupec(okno->FoGrid, QStringLiteral("VCeleJmeno")));
+        QVERIFY2(radek.startsWith(najde), qPrintable(radek));
     }
 
     void enteringOrLeavingTheWorkplacesSearchNeverMoves() {

@@ -100,6 +100,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs->shown().size(), size_t(1));
         const auto& otazka = dialogs->shown().front();
         QVERIFY(otazka.isQuestion);
+        QCOMPARE(otazka.icon, tk::MessageIcon::Warning); // the year's holidays are deleted first
         QCOMPARE(otazka.caption, QStringLiteral("Kalendo - Generování svátků ČR pro rok %1").arg(year));
         QCOMPARE(otazka.text, QStringLiteral("Všechny již pořízené svátky v roce %1\r\nbudou vymazány a "
                                              "vygenerovány znovu.\r\nPřípadné vlastní volné dny pak doplňte "

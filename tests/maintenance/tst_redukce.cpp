@@ -129,9 +129,14 @@ private Q_SLOTS:
 
         redukuj(odpovedi);
         QCOMPARE(dialogs->texts(), zpravy);
+        // The second question, whose Yes deletes, carries the warning.
         for (const auto& s : dialogs->shown())
-            if (s.isQuestion)
+            if (s.isQuestion) {
                 QCOMPARE(s.caption, kTitulek);
+                QCOMPARE(s.icon, s.text.startsWith(QStringLiteral("Budou zrušeny rezervace do "))
+                                     ? tk::MessageIcon::Warning
+                                     : tk::MessageIcon::Question);
+            }
         QCOMPARE(radkuDne(brezen(8)), osmeho); // the selected day stays whole
         QCOMPARE(radku(), smazano ? vsech - pred : vsech);
         QCOMPARE(radkuDne(brezen(7)), smazano ? 0 : radkuDne(brezen(7)));

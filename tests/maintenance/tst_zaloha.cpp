@@ -252,6 +252,11 @@ private Q_SLOTS:
                 ocekavane << z;
         }
         QCOMPARE(dialogs->texts(), ocekavane);
+        // The question before the data are replaced carries the warning, the file's question does not.
+        for (const auto& s : dialogs->shown())
+            if (s.isQuestion)
+                QCOMPARE(s.icon,
+                         s.text == kOtazkaPrepsani ? tk::MessageIcon::Warning : tk::MessageIcon::Question);
         QCOMPARE(w().N32Obnova->isEnabled(), povoleno);
         if (!soubor.isNull()) {
             QCOMPARE(dialogs->lastTitle, QStringLiteral("Obnova Dat"));

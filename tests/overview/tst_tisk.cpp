@@ -148,6 +148,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs->shown().size(), size_t(1));
         const auto& q = dialogs->shown().back();
         QVERIFY(q.isQuestion);
+        QCOMPARE(q.icon, tk::MessageIcon::Warning);
         QCOMPARE(q.caption, QStringLiteral("Kalendo - Generování pracovního dne"));
         QCOMPARE(q.text, QStringLiteral("Tento den není pro vybrané pracoviště jako pracovní.\r\n"
                                         "Chcete přesto pro tento den generovat položky ?"));

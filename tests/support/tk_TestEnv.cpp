@@ -1,17 +1,20 @@
 #include "tk_TestEnv.h"
 
 #include "toolkit/core/DateTime.h"
+#include "toolkit/widgets/WidgetDialogs.h"
 
 #include <QLocale>
+#include <QTest>
 
 namespace tktest {
 
 void TestDialogs::message(const QString& text, tk::MessageIcon icon, const QString& caption) {
-    shown_.push_back({text, icon, caption, false});
+    shown_.push_back({text, icon, caption, false, false});
 }
 
-bool TestDialogs::question(const QString& text, bool, const QString& caption) {
-    shown_.push_back({text, tk::MessageIcon::Question, caption, true});
+bool TestDialogs::question(const QString& text, bool defaultNo, const QString& caption,
+                           tk::MessageIcon icon) {
+    shown_.push_back({text, icon, caption, true, defaultNo});
     if (answers_.empty())
         return false;
     bool yes = answers_.front();
@@ -52,6 +55,14 @@ QStringList TestDialogs::texts() const {
     return out;
 }
 
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        // Qt names a letter's key by the code of its capital.
+        const auto key = Qt::Key(c.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
+    }
+}
+
 namespace {
 TestDialogs* g_dialogs = nullptr;
 tk::FixedClock* g_clock = nullptr;
@@ -60,6 +71,7 @@ TestWaiter* g_waiter = nullptr;
 
 TestDialogs& installTestEnvironment() {
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    tk::installCzechQtTexts();
     auto clock = std::make_unique<tk::FixedClock>(tk::encodeDate(2026, 12, 10) + tk::encodeTime(10, 0));
     g_clock = clock.get();
     tk::setClock(std::move(clock));

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <deque>
 
+class QWidget;
+
 namespace tktest {
 
 // Dialogs that record every text they would have shown and answer from queues set by the test just
@@ -18,10 +20,11 @@ public:
         tk::MessageIcon icon;
         QString caption;
         bool isQuestion;
+        bool defaultNo = false; // a question's default button is No
     };
 
     void message(const QString& text, tk::MessageIcon icon, const QString& caption) override;
-    bool question(const QString& text, bool defaultNo, const QString& caption) override;
+    bool question(const QString& text, bool defaultNo, const QString& caption, tk::MessageIcon icon) override;
     QString openFile(const QString& title, const QString& filter, const QString& folder) override;
     QString saveFile(const QString& title, const QString& filter, const QString& folder,
                      const QString& proposedName, const QString& defaultSuffix) override;
@@ -52,8 +55,13 @@ public:
     int waited = 0;
 };
 
-// Installs the test doubles: Czech locale, a fixed clock at `now` (default 10.12.2026 10:00), recording
-// dialogs and a waiter that does not sleep. Returns the dialogs for the test to answer and inspect.
+// Types `text` into `widget` key by key as a keyboard does, also letters that QTest::keyClicks cannot send
+// (it sends Latin-1 only: "č" would arrive as nothing).
+void typeText(QWidget* widget, const QString& text);
+
+// Installs the test doubles: Czech locale and Qt's Czech texts, a fixed clock at `now` (default 10.12.2026
+// 10:00), recording dialogs and a waiter that does not sleep. Returns the dialogs for the test to answer
+// and inspect.
 TestDialogs& installTestEnvironment();
 tk::FixedClock& testClock();
 TestWaiter& testWaiter();

@@ -197,18 +197,31 @@ private Q_SLOTS:
 
     void deleteAsksFirst_data() {
         QTest::addColumn<bool>("yes");
-        QTest::newRow("yes deletes") << true;
-        QTest::newRow("no keeps the row") << false;
+        QTest::addColumn<QString>("hint"); // the Delete button's
+        QTest::addColumn<QString>("question");
+        QTest::newRow("yes deletes") << true << ""
+                                     << "Smazat větu ?";
+        QTest::newRow("no keeps the row") << false << ""
+                                          << "Smazat větu ?";
+        QTest::newRow("in the words of the hint") << true << "Smazat klienta"
+                                                  << "Smazat klienta ?";
     }
 
     void deleteAsksFirst() {
         QFETCH(bool, yes);
+        QFETCH(QString, hint);
+        QFETCH(QString, question);
+        QStringList hints(Nav::ButtonCount);
+        hints[Nav::Delete] = hint;
+        nav->setHints(hints);
         nav->click(Nav::Next); // "dva"
         clicked.clear();
         dialogs->answerNext(yes);
-        nav->click(Nav::Delete);
-        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Delete record?")});
+        QTest::mouseClick(nav->button(Nav::Delete), Qt::LeftButton);
+        QCOMPARE(dialogs->texts(), QStringList{question});
         QVERIFY(dialogs->shown().front().isQuestion);
+        // Enter pressed by habit answers No.
+        QVERIFY(dialogs->shown().front().defaultNo);
         QCOMPARE(countInDb(), yes ? 2 : 3);
         QCOMPARE(ds->recordCount(), yes ? 2 : 3);
         QCOMPARE(name(), yes ? QStringLiteral("tri") : QStringLiteral("dva"));
@@ -251,7 +264,7 @@ private Q_SLOTS:
         QVERIFY(clicked.isEmpty());
         // The silent abort shows nothing; only Delete asked its question.
         QCOMPARE(dialogs->texts(),
-                 button == Nav::Delete ? QStringList{QStringLiteral("Delete record?")} : QStringList{});
+                 button == Nav::Delete ? QStringList{QStringLiteral("Smazat větu ?")} : QStringList{});
         // The buttons still match the unchanged state.
         QCOMPARE(nav->button(Nav::Post)->isEnabled(), startEditing);
     }

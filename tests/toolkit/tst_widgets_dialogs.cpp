@@ -13,6 +13,8 @@
 
 using namespace tk;
 
+Q_DECLARE_METATYPE(tk::MessageIcon)
+
 namespace {
 
 // Runs `answer` on the modal dialog as soon as it is up.
@@ -94,23 +96,70 @@ private Q_SLOTS:
 
     void questionReturnTakesTheDefaultButton_data() {
         QTest::addColumn<bool>("defaultNo");
-        QTest::newRow("No is the default") << true;
-        QTest::newRow("Yes is the default") << false;
+        QTest::addColumn<MessageIcon>("icon");
+        QTest::addColumn<QMessageBox::Icon>("boxIcon");
+        QTest::newRow("No is the default") << true << MessageIcon::Question << QMessageBox::Question;
+        QTest::newRow("Yes is the default") << false << MessageIcon::Question << QMessageBox::Question;
+        QTest::newRow("a warning") << true << MessageIcon::Warning << QMessageBox::Warning;
     }
 
     void questionReturnTakesTheDefaultButton() {
         QFETCH(bool, defaultNo);
+        QFETCH(MessageIcon, icon);
+        QFETCH(QMessageBox::Icon, boxIcon);
         WidgetDialogs d;
         QString caption;
+        QStringList buttons;
+        QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
         whenModal([&](QWidget* w) {
-            caption = w->windowTitle();
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            caption = box->windowTitle();
+            shownIcon = box->icon();
+            buttons = {box->button(QMessageBox::Yes)->text(), box->button(QMessageBox::No)->text()};
             QTest::keyClick(w, Qt::Key_Return);
         });
-        QCOMPARE(d.question(QStringLiteral("Smazat?"), defaultNo, QStringLiteral("Pozor")), !defaultNo);
+        QCOMPARE(d.question(QStringLiteral("Smazat?"), defaultNo, QStringLiteral("Pozor"), icon), !defaultNo);
         QCOMPARE(caption, QStringLiteral("Pozor"));
+        QCOMPARE(shownIcon, boxIcon);
+        QCOMPARE(buttons, (QStringList{QStringLiteral("&Ano"), QStringLiteral("&Ne")}));
         // Esc always answers No.
         whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
-        QVERIFY(!d.question(QStringLiteral("Smazat?"), defaultNo, QString()));
+        QVERIFY(!d.question(QStringLiteral("Smazat?"), defaultNo, QString(), icon));
+    }
+
+    void theFileDialogsSpeakCzech() {
+        QTemporaryDir dir;
+        const QString existing = QDir(dir.path()).filePath(QStringLiteral("Kalendo.bak"));
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        WidgetDialogs d;
+        // A name typed that does not exist, in the open dialog; an existing file chosen to save over.
+        QString opened, saved;
+        const auto typeAndAccept = [](QWidget* w, const QString& name, QString& replied) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialog);
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            edit->setText(name);
+            whenModal([&replied](QWidget* box) {
+                replied =
+                    qobject_cast<QMessageBox*>(box) ? qobject_cast<QMessageBox*>(box)->text() : QString();
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
+            QTest::keyClick(edit, Qt::Key_Return);
+            dialog->reject();
+        };
+        whenModal([&](QWidget* w) { typeAndAccept(w, QStringLiteral("chybi.bak"), opened); });
+        QCOMPARE(d.openFile(QStringLiteral("Obnova"), QStringLiteral("Záloha dat *.bak|*.bak"), dir.path()),
+                 QString());
+        QVERIFY2(opened.contains(QStringLiteral("Soubor se nepodařilo nalézt.")), qPrintable(opened));
+        whenModal([&](QWidget* w) { typeAndAccept(w, QStringLiteral("Kalendo.bak"), saved); });
+        QCOMPARE(d.saveFile(QStringLiteral("Záloha"), QStringLiteral("Záloha dat *.bak|*.bak"), dir.path(),
+                            QStringLiteral("Kalendo"), QStringLiteral("bak")),
+                 QString());
+        QVERIFY2(saved.contains(QStringLiteral("již existuje.\nChcete jej nahradit?")), qPrintable(saved));
     }
 
     void saveProposesTheNameInTheFolder() {

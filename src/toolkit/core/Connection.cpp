@@ -31,6 +31,21 @@ const SqlDialect& Connection::dialect() const {
     return engine_->dialect();
 }
 
+QString Connection::czechCollation() {
+    if (!engine_ || !open_)
+        return {}; // the statement's own run says why it cannot
+    QSqlDatabase db = database();
+    return engine_->czechCollation(db);
+}
+
+QString Connection::czechOrder(const QString& column) {
+    return column + czechCollation();
+}
+
+bool Connection::ordersCzech() {
+    return !czechCollation().isEmpty();
+}
+
 void Connection::open() {
     if (isOpen())
         return;

@@ -43,6 +43,10 @@ public:
     bool isOpen() const;
 
     int execute(const QString& statement); // the number of rows changed, -1 when unknown
+    // `column` as a term of an "order by" that orders its texts in Czech where the engine can (see
+    // Engine::czechCollation); ordersCzech says whether it does.
+    QString czechOrder(const QString& column);
+    bool ordersCzech();
     // A short query whose values are bound to its "?" in order, so that no value can alter the statement.
     // Returns at most `limit` rows (0: all), each value read back as `columns` gives its type (a column
     // without a type comes as the driver gives it). Throws DatabaseError.
@@ -88,6 +92,7 @@ private:
     QString connectionString_;
     bool readOnly_ = false;
     bool open_ = false;
+    QString czechCollation();
     bool inTransaction_ = false;
     bool revive_ = false; // the link was lost and could not be opened again yet
 

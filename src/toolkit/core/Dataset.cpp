@@ -1,5 +1,7 @@
 #include "Dataset.h"
 
+#include "CzechOrder.h"
+
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSqlError>
@@ -57,10 +59,12 @@ void Dataset::setConnection(Connection* connection) {
 
 void Dataset::setSql(const QString& text) {
     sql_ = text.split(QStringLiteral("\r\n"));
+    czechOrder_.clear();
 }
 
 void Dataset::addSql(const QString& line) {
     sql_ << line.split(QStringLiteral("\r\n"));
+    czechOrder_.clear();
 }
 
 QString Dataset::tableName() const {
@@ -341,6 +345,7 @@ void Dataset::open() {
     } else {
         fetch();
     }
+    inCzechOrder_ = !czechOrder_.isEmpty();
     state_ = DatasetState::Browse;
     current_ = total() == 0 ? -1 : 0;
     bof_ = true;
@@ -408,6 +413,7 @@ void Dataset::requery() {
         fetch();
         to = total();
     }
+    inCzechOrder_ = !czechOrder_.isEmpty();
     int found = -1;
     if (!key.empty()) {
         for (int i = from; i < to && found < 0; ++i) {
@@ -621,6 +627,16 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value, LocateOpti
     const bool numeric = field.type() == FieldType::Integer || field.type() == FieldType::AutoInc ||
                          field.type() == FieldType::Float;
     const QString text = wantNull ? QString() : value.toString();
+    if (options.czech && !wantNull &&
+        (field.type() == FieldType::String || field.type() == FieldType::Memo)) {
+        const int i = locateCzech(field, text, options.partialKey);
+        if (i < 0)
+            return false;
+        bof_ = eof_ = false;
+        if (i != current_)
+            setCurrent(i);
+        return true;
+    }
     for (int i = 0; i < total(); ++i) {
         const QVariant v = valueOfRow(rowAt(i), field);
         const bool isNull = !v.isValid() || v.isNull();
@@ -649,6 +665,44 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value, LocateOpti
         }
     }
     return false;
+}
+
+int Dataset::locateCzech(const Field& field, const QString& text, bool partial) const {
+    const QString wanted = czech::letters(text, false);
+    // Rows without a value are never found; they come first, or last on a server that orders them so.
+    const auto at = [&](int i) {
+        const QVariant v = valueOfRow(rowAt(i), field);
+        return v.isNull() ? -1 : czech::compareLetters(v.toString(), wanted, partial);
+    };
+    const int n = total();
+    if (inCzechOrder_ && field.fieldName().compare(czechOrder_, Qt::CaseInsensitive) == 0) {
+        const auto isNull = [&](int i) { return valueOfRow(rowAt(i), field).isNull(); };
+        int end = n;
+        if (n > 0 && isNull(n - 1)) {
+            int lo = 0;
+            while (lo < end) {
+                const int mid = lo + (end - lo) / 2;
+                if (isNull(mid))
+                    end = mid;
+                else
+                    lo = mid + 1;
+            }
+        }
+        // The first row that is not before the text: the rows that begin with it follow from there.
+        int lo = 0, hi = end;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (at(mid) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo < end && at(lo) == 0 ? lo : -1;
+    }
+    for (int i = 0; i < n; ++i)
+        if (at(i) == 0)
+            return i;
+    return -1;
 }
 
 // ---- Editing
@@ -707,6 +761,7 @@ void Dataset::startInsert(int index) {
     editRow_ = r;
     originalRow_ = r;
     rows_.insert(rows_.begin() + insertIndex_, r);
+    inCzechOrder_ = false;
     current_ = insertIndex_;
     bof_ = eof_ = false;
     modified_ = false;
@@ -766,6 +821,7 @@ void Dataset::post() {
     const bool inserted = state_ == DatasetState::Insert;
     computeCalcFields(row);
     rows_[size_t(current_)] = row;
+    inCzechOrder_ = false;
     editRow_ = Row();
     modified_ = false;
     state_ = DatasetState::Browse;

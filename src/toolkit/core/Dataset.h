@@ -22,6 +22,9 @@ enum class PostErrorAction { Fail, Abort };
 struct LocateOptions {
     bool partialKey = false;      // the column's text begins with the value
     bool caseInsensitive = false; // compare texts without regard to case
+    // Compare texts by their letters in Czech order (CzechOrder.h): without regard to case and the other
+    // marks, Č, Ř, Š, Ž and Ch being letters of their own.
+    bool czech = false;
 };
 
 // A query over one table with a static client-side cursor: all rows are read when it opens (or, for a
@@ -44,7 +47,10 @@ public:
 
     // The SQL text as lines; joined with "\r\n" when sent.
     void setSql(const QString& text);
-    void clearSql() { sql_.clear(); }
+    void clearSql() {
+        sql_.clear();
+        czechOrder_.clear();
+    }
     void addSql(const QString& line);
     QStringList sqlLines() const { return sql_; }
     QString sqlText() const { return sql_.join(QStringLiteral("\r\n")); }
@@ -55,6 +61,11 @@ public:
     // the row by its key and these old values, and a row that another station changed meanwhile is left
     // as it is (RowChangedError) instead of being overwritten.
     void setCheckedFields(const QStringList& fields) { checkedFields_ = fields; }
+
+    // The statement orders the rows by this field in Czech (Connection::czechOrder): a Czech locate on it
+    // halves the list instead of reading every row, while the rows stand as they were read. A new
+    // statement forgets it.
+    void setCzechOrder(const QString& fieldName) { czechOrder_ = fieldName; }
 
     // Persistent fields, defined before the first open. A dataset without persistent fields creates a
     // field for every column of its result when it opens.
@@ -167,6 +178,7 @@ private:
     void refuseWhenPaged() const;
     void computeCalcFields(Row& row);
     void computeAllCalcFields();
+    int locateCzech(const Field& field, const QString& text, bool partial) const;
     QVariant valueOf(const Field& field) const;
     QVariant valueOfRow(const Row& row, const Field& field) const;
     void setFieldValue(Field& field, const QVariant& value);
@@ -191,6 +203,8 @@ private:
     QString table_;
     QStringList keyFields_;
     QStringList checkedFields_;
+    QString czechOrder_;
+    bool inCzechOrder_ = false; // the rows stand in that order (no row was written since they were read)
     std::vector<std::unique_ptr<Field>> fields_;
     bool dynamicFields_ = false;
     std::vector<Row> rows_;

@@ -10,7 +10,7 @@ namespace {
 class LogDialogs : public Dialogs {
 public:
     void message(const QString& text, MessageIcon, const QString&) override { qWarning().noquote() << text; }
-    bool question(const QString& text, bool, const QString&) override {
+    bool question(const QString& text, bool, const QString&, MessageIcon) override {
         qWarning().noquote() << text;
         return false;
     }

@@ -16,8 +16,10 @@ public:
     // A modal box with one OK button.
     virtual void message(const QString& text, MessageIcon icon = MessageIcon::None,
                          const QString& caption = QString()) = 0;
-    // A Yes/No question; returns true for Yes. defaultNo makes No the default button.
-    virtual bool question(const QString& text, bool defaultNo = true, const QString& caption = QString()) = 0;
+    // A Yes/No question; returns true for Yes. defaultNo makes No the default button. A question whose Yes
+    // replaces or removes much data at once carries the warning icon.
+    virtual bool question(const QString& text, bool defaultNo = true, const QString& caption = QString(),
+                          MessageIcon icon = MessageIcon::Question) = 0;
     // Open and save dialogs; an empty result means the user cancelled.
     virtual QString openFile(const QString& title, const QString& filter, const QString& folder) = 0;
     virtual QString saveFile(const QString& title, const QString& filter, const QString& folder,

@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include "CzechOrder.h"
 #include "DateTime.h"
 #include "Errors.h"
 #include "PgTools.h"
@@ -340,6 +341,10 @@ private:
     }
 };
 
+int compareCzech(void*, int aBytes, const void* a, int bBytes, const void* b) {
+    return czech::compareUtf8(static_cast<const char*>(a), aBytes, static_cast<const char*>(b), bBytes);
+}
+
 bool hasHeader(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -478,6 +483,10 @@ public:
 
     QVariant lastIdentity(QSqlQuery& query) const override { return query.lastInsertId(); }
 
+    QString czechCollation(QSqlDatabase&) override {
+        return QStringLiteral(" collate ") + QLatin1String(czech::kSqliteCollation);
+    }
+
     void backupDatabase(QSqlDatabase& db, const QString&, const QString& file,
                         const Progress& progress) override {
         // Renaming the copy over the open file would leave every station writing into a deleted file.
@@ -543,6 +552,11 @@ private:
         // The indexes of years of bookings do not fit the default 2 MB page cache: every refresh would read
         // its pages from the file again.
         QSqlQuery(db).exec(QStringLiteral("pragma cache_size=-16000"));
+        // Lists by name are ordered in Czech. Only their statements name it: no index or table does, so
+        // that the file stays readable by anything that reads SQLite.
+        if (sqlite3* access = sqlite::nativeHandle(db))
+            sqlite3_create_collation_v2(access, czech::kSqliteCollation, SQLITE_UTF8, nullptr, &compareCzech,
+                                        nullptr);
     }
 
     void createCatalog(QSqlDatabase& db, const QString& catalog) {
@@ -772,6 +786,28 @@ public:
         return query.next() ? query.value(0) : QVariant();
     }
 
+    QString czechCollation(QSqlDatabase& db) override {
+        Settings& st = settings_[db.connectionName()];
+        if (!st.czech) {
+            // The ICU collations the server made when its cluster was created; a server built without ICU
+            // has none, and its lists keep the server's order.
+            st.czech = QString();
+            QSqlQuery q(db);
+            const QStringList names{QStringLiteral("cs-CZ-x-icu"), QStringLiteral("cs-x-icu")};
+            if (!q.exec(QStringLiteral("select collname from pg_collation where collprovider='i' and "
+                                       "collname in (%1,%2)")
+                            .arg(sqlText(names[0]), sqlText(names[1]))))
+                throw DatabaseError(failureText(db, q.lastError(), errorText(q.lastError())));
+            QStringList found;
+            while (q.next())
+                found << q.value(0).toString();
+            for (const QString& n : names)
+                if (st.czech->isEmpty() && found.contains(n))
+                    st.czech = QStringLiteral(" collate \"") + n + QLatin1Char('"');
+        }
+        return *st.czech;
+    }
+
     bool isBroken(const QSqlDatabase& db) const override {
         if (lost_.count(db.connectionName()))
             return true;
@@ -811,6 +847,7 @@ private:
     struct Settings {
         QString prefix;
         bool readOnly = false;
+        std::optional<QString> czech; // the collate clause, once asked for on the open database
     };
     mutable std::set<QString> lost_; // links known to be lost, until they are opened again
 
@@ -824,6 +861,7 @@ private:
     void openCatalog(QSqlDatabase& db, const QString& catalog) {
         db.close();
         lost_.erase(db.connectionName());
+        settings_[db.connectionName()].czech.reset();
         if (catalog.isEmpty())
             throw DatabaseError(QStringLiteral("Není zadána databáze (Initial Catalog)."));
         db.setDatabaseName(databaseOf(db, catalog));

@@ -104,6 +104,11 @@ public:
     // runs it the usual way, which reports why).
     virtual std::unique_ptr<Rows> keepStatement(QSqlDatabase&, const QString&) const { return nullptr; }
 
+    // What follows a column in an "order by" to order its texts in Czech (CzechOrder.h) on `db`:
+    // " collate ..." of a collation that orders as tk::czech::compare does; empty where the engine keeps
+    // its own order (SQL Server: its server's collation) or the server has no such collation.
+    virtual QString czechCollation(QSqlDatabase&) { return {}; }
+
     // Whether the link to a server was lost (the server stopped or the network failed): the connection
     // must be opened again before it can be used.
     virtual bool isBroken(const QSqlDatabase&) const { return false; }

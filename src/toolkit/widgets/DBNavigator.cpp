@@ -226,11 +226,16 @@ void DBNavigator::perform(Button which) {
         case Insert:
             ds->insert();
             break;
-        case Delete:
-            if (!dialogs().question(QStringLiteral("Delete record?"), false))
+        case Delete: {
+            // In the words of the button's hint ("Smazat klienta ?"); No is the default, so that an
+            // Enter pressed by habit deletes nothing.
+            const QString hint = buttons_[Delete]->toolTip().trimmed();
+            if (!dialogs().question(
+                    (hint.isEmpty() ? QStringLiteral("Smazat větu") : hint) + QStringLiteral(" ?"), true))
                 return; // answered No: nothing happened, so nobody is told
             ds->deleteRecord();
             break;
+        }
         case Edit:
             ds->edit();
             break;

@@ -12,7 +12,8 @@ namespace tk {
 
 // The record navigator: up to ten buttons that drive one dataset. Each window chooses which buttons are
 // shown and their hints; the shown buttons share the navigator's width equally. Buttons are enabled by the
-// dataset's state and position. Delete asks "Delete record?" first.
+// dataset's state and position. Delete asks first, in the words of its hint ("Smazat klienta ?"), No being
+// the default.
 class DBNavigator : public QWidget {
     Q_OBJECT
 public:

@@ -4,7 +4,12 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTranslator>
+#include <memory>
 
 namespace tk {
 
@@ -48,9 +53,9 @@ void WidgetDialogs::message(const QString& text, MessageIcon icon, const QString
     box.exec();
 }
 
-bool WidgetDialogs::question(const QString& text, bool defaultNo, const QString& caption) {
-    QMessageBox box(QMessageBox::Question, captionOr(caption), boxText(text),
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+bool WidgetDialogs::question(const QString& text, bool defaultNo, const QString& caption, MessageIcon icon) {
+    QMessageBox box(boxIcon(icon), captionOr(caption), boxText(text), QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
     box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -90,6 +95,19 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         reportException(std::current_exception());
         return false;
     }
+}
+
+bool installCzechQtTexts() {
+    static QPointer<QTranslator> installed;
+    if (installed)
+        return true;
+    auto translator = std::make_unique<QTranslator>(qApp);
+    if (!translator->load(QLocale(QLocale::Czech, QLocale::CzechRepublic), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator.get()))
+        return false;
+    installed = translator.release(); // the application's child
+    return true;
 }
 
 QString qtFileFilter(const QString& filter) {

@@ -10,7 +10,7 @@ namespace tk {
 class WidgetDialogs : public Dialogs {
 public:
     void message(const QString& text, MessageIcon icon, const QString& caption) override;
-    bool question(const QString& text, bool defaultNo, const QString& caption) override;
+    bool question(const QString& text, bool defaultNo, const QString& caption, MessageIcon icon) override;
     QString openFile(const QString& title, const QString& filter, const QString& folder) override;
     QString saveFile(const QString& title, const QString& filter, const QString& folder,
                      const QString& proposedName, const QString& defaultSuffix) override;
@@ -24,6 +24,10 @@ public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Qt's own texts in Czech (the buttons of the boxes, the file dialogs and their messages), from the Qt
+// translations installed with Qt; installed once for the application. False when they are not installed.
+bool installCzechQtTexts();
 
 // Filters written as "Záloha dat *.bak|*.bak" (description|patterns, pairs joined by "|", patterns
 // separated by ";") turned into Qt's "Záloha dat *.bak (*.bak)" (pairs joined by ";;").
