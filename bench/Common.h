@@ -19,6 +19,7 @@ class QuietDialogs : public tk::Dialogs {
 public:
     void message(const QString& text, tk::MessageIcon icon, const QString& caption) override;
     bool question(const QString& text, bool defaultNo, const QString& caption, tk::MessageIcon icon) override;
+    bool password(const QString&, const QString&, QString&) override { return false; }
     QString openFile(const QString& title, const QString& filter, const QString& folder) override;
     QString saveFile(const QString& title, const QString& filter, const QString& folder,
                      const QString& proposedName, const QString& defaultSuffix) override;

@@ -166,6 +166,21 @@ void TUdrzba::ObnovaDat() {
         zakazObnovu();
         return;
     }
+    // The data a restore replaces is protected by its own password, also when this station never got
+    // past its prompt (the service menu is open while the database cannot be reached at the start). A
+    // missing or damaged database has none to give, so that a clinic can still recover.
+    if (const std::optional<QString> heslo = HesloObnovovaneDatabaze(dm_, *okno_.IniSoubor);
+        heslo && !heslo->isEmpty()) {
+        QString zadano;
+        if (!tk::dialogs().password(QStringLiteral("Přístupové heslo databáze, která bude obnovou přepsána:"),
+                                    QStringLiteral("Obnova dat ze zálohy"), zadano) ||
+            zadano != *heslo) {
+            tk::dialogs().message(QStringLiteral("Nesprávné přístupové heslo. Obnova dat se neprovedla."),
+                                  tk::MessageIcon::Warning);
+            zakazObnovu();
+            return;
+        }
+    }
 
     {
         Cekani cekani(okno_, QStringLiteral("Probíhá obnova databáze.\r\nČEKEJTE prosím! (cca 2 min)"),

@@ -1,6 +1,8 @@
 #include "CiselnikyProgram.h"
 
 #include "codelists/FoKlient.h"
+#include "codelists/FoSeznamP.h"
+#include "toolkit/core/SqlQuote.h"
 
 #include <QDir>
 #include <QtTest>
@@ -68,6 +70,31 @@ private Q_SLOTS:
                      qPrintable(e->objectName()));
         QVERIFY(karta->Navigator->width() == 300);
         snimek(karta, QStringLiteral("klient.png"));
+    }
+
+    // The clients list reads in the Czech alphabet: Č after C, Ch after H, Ř after R, Š after S, Ž after Z.
+    void theClientsListInCzechOrder() {
+        Ciselniky t;
+        QVERIFY(t.ok);
+        const QStringList ceske{"Adámek", "Cerha",    "ČERMÁK",  "Čermáková", "Hrubý", "Chalupa",
+                                "Novák",  "ŘEZNÍČEK", "ŠŤASTNÁ", "Zeman",     "Žák"};
+        for (int i = 0; i < ceske.size(); ++i)
+            execKL(*DmKL, QStringLiteral("insert into Pacienti (RC,Prijmeni,Jmeno) values ('%1',%2,'Jan')")
+                              .arg(7001010000 + i)
+                              .arg(tk::sqlText(ceske.at(i))));
+        t.w().N14Pacienti->trigger();
+        TFoSeznamP* seznam = t.c().FoSeznamP;
+        QVERIFY(QTest::qWaitForWindowExposed(seznam));
+        const int sloupec = Ciselniky::sloupec(seznam->FoGrid, QStringLiteral("VCeleJmeno"));
+        QVERIFY(sloupec >= 0);
+        QStringList videt; // the surnames as the list shows them, top to bottom
+        for (int r = 0; r < seznam->FoGrid->model()->rowCount(); ++r)
+            if (const QString p =
+                    seznam->FoGrid->cellText(r, sloupec).trimmed().section(QLatin1Char(' '), 0, 0);
+                ceske.contains(p))
+                videt << p;
+        QCOMPARE(videt, ceske);
+        snimek(seznam, QStringLiteral("klienti.png"));
     }
 };
 

@@ -542,6 +542,46 @@ private Q_SLOTS:
                  0);
     }
 
+    // The data a restore would replace is protected by its own password, on both engines: the right one
+    // restores, a wrong one or a cancelled prompt leaves the database as it was.
+    void theRestoreAsksForThePasswordOfTheDataItReplaces_data() {
+        QTest::addColumn<QString>("zadane"); // null: the prompt cancelled
+        QTest::addColumn<bool>("obnoveno");
+        QTest::newRow("the right password") << "tajne" << true;
+        QTest::newRow("another case") << "Tajne" << false;
+        QTest::newRow("the prompt cancelled") << QString() << false;
+    }
+    void theRestoreAsksForThePasswordOfTheDataItReplaces() {
+        QFETCH(QString, zadane);
+        QFETCH(bool, obnoveno);
+        zalozDenSRezervaci();
+        const QString soubor = zaloha(QStringLiteral("heslo.bak"));
+        QVERIFY(zalohuj(soubor));
+        zarezervuj(4, QStringLiteral("535228123"), QStringLiteral("Po záloze"));
+        execKL(*DmKL, QStringLiteral("update ParamP set Heslo='tajne'"));
+        const auto obsah = [this] { return tktest::onServer() ? obsahServeru() : obsahDatabaze(databaze()); };
+        const QStringList pred = obsah();
+        if (!zadane.isNull())
+            dialogs->passwordNext(zadane);
+        obnov(soubor);
+        QCOMPARE(dialogs->texts().value(2),
+                 QStringLiteral("Přístupové heslo databáze, která bude obnovou přepsána:"));
+        if (!obnoveno) {
+            QCOMPARE(dialogs->texts().mid(3),
+                     QStringList{QStringLiteral("Nesprávné přístupové heslo. Obnova dat se neprovedla.")});
+            QCOMPARE(t->program->ended, 0);
+            QVERIFY(!w().N32Obnova->isEnabled());
+            QCOMPARE(obsah(), pred);
+            return;
+        }
+        QCOMPARE(dialogs->texts().mid(3),
+                 (QStringList{QStringLiteral("Obnova dat byla provedena."), kSpustte}));
+        restart(); // the backup's own password, empty
+        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where JmenoPac='Po záloze'"))
+                     .toInt(),
+                 0);
+    }
+
     // 100 MB of zeros is no backup, refused without reading it as one.
     void aHugeFileOfZerosIsRefused() {
         if (tktest::onServer())

@@ -22,6 +22,15 @@ bool TestDialogs::question(const QString& text, bool defaultNo, const QString& c
     return yes;
 }
 
+bool TestDialogs::password(const QString& prompt, const QString& caption, QString& text) {
+    shown_.push_back({prompt, tk::MessageIcon::Question, caption, true, false});
+    if (passwords_.empty())
+        return false;
+    text = passwords_.front();
+    passwords_.pop_front();
+    return true;
+}
+
 QString TestDialogs::openFile(const QString& title, const QString& filter, const QString& folder) {
     lastTitle = title;
     lastFilter = filter;

@@ -25,12 +25,15 @@ public:
 
     void message(const QString& text, tk::MessageIcon icon, const QString& caption) override;
     bool question(const QString& text, bool defaultNo, const QString& caption, tk::MessageIcon icon) override;
+    // Records the prompt as a question; answers from passwordNext, else cancels.
+    bool password(const QString& prompt, const QString& caption, QString& text) override;
     QString openFile(const QString& title, const QString& filter, const QString& folder) override;
     QString saveFile(const QString& title, const QString& filter, const QString& folder,
                      const QString& proposedName, const QString& defaultSuffix) override;
 
     void answerNext(bool yes) { answers_.push_back(yes); }
     void fileNext(const QString& path) { files_.push_back(path); }
+    void passwordNext(const QString& text) { passwords_.push_back(text); }
     // Texts of every box shown so far (messages and questions), in order.
     QStringList texts() const;
     const std::vector<Shown>& shown() const { return shown_; }
@@ -44,6 +47,7 @@ private:
     std::vector<Shown> shown_;
     std::deque<bool> answers_;
     std::deque<QString> files_;
+    std::deque<QString> passwords_;
 };
 
 // Does not sleep; counts what was asked.

@@ -135,8 +135,9 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         WidgetDialogs d;
-        // A name typed that does not exist, in the open dialog; an existing file chosen to save over.
-        QString opened, saved;
+        // An existing file chosen to save over. (A name of no file typed in the open dialog comes back to
+        // the caller, which says so in its own words: see openHandsBackATypedNameThatIsNoFile.)
+        QString saved;
         const auto typeAndAccept = [](QWidget* w, const QString& name, QString& replied) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
             QVERIFY(dialog);
@@ -151,10 +152,6 @@ private Q_SLOTS:
             QTest::keyClick(edit, Qt::Key_Return);
             dialog->reject();
         };
-        whenModal([&](QWidget* w) { typeAndAccept(w, QStringLiteral("chybi.bak"), opened); });
-        QCOMPARE(d.openFile(QStringLiteral("Obnova"), QStringLiteral("Záloha dat *.bak|*.bak"), dir.path()),
-                 QString());
-        QVERIFY2(opened.contains(QStringLiteral("Soubor se nepodařilo nalézt.")), qPrintable(opened));
         whenModal([&](QWidget* w) { typeAndAccept(w, QStringLiteral("Kalendo.bak"), saved); });
         QCOMPARE(d.saveFile(QStringLiteral("Záloha"), QStringLiteral("Záloha dat *.bak|*.bak"), dir.path(),
                             QStringLiteral("Kalendo"), QStringLiteral("bak")),

@@ -14,6 +14,10 @@ public:
         qWarning().noquote() << text;
         return false;
     }
+    bool password(const QString& prompt, const QString&, QString&) override {
+        qWarning().noquote() << prompt;
+        return false;
+    }
     QString openFile(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&, const QString&,
                      const QString&) override {

@@ -20,6 +20,8 @@ public:
     // replaces or removes much data at once carries the warning icon.
     virtual bool question(const QString& text, bool defaultNo = true, const QString& caption = QString(),
                           MessageIcon icon = MessageIcon::Question) = 0;
+    // A line of hidden text, such as a password; false when the user cancelled.
+    virtual bool password(const QString& prompt, const QString& caption, QString& text) = 0;
     // Open and save dialogs; an empty result means the user cancelled.
     virtual QString openFile(const QString& title, const QString& filter, const QString& folder) = 0;
     virtual QString saveFile(const QString& title, const QString& filter, const QString& folder,

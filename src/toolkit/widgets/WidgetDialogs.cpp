@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
@@ -59,6 +61,13 @@ bool WidgetDialogs::question(const QString& text, bool defaultNo, const QString&
     box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool WidgetDialogs::password(const QString& prompt, const QString& caption, QString& text) {
+    bool ok = false;
+    text = QInputDialog::getText(QApplication::activeWindow(), captionOr(caption), boxText(prompt),
+                                 QLineEdit::Password, QString(), &ok);
+    return ok;
 }
 
 QString WidgetDialogs::openFile(const QString& title, const QString& filter, const QString& folder) {

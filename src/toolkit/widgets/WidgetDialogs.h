@@ -11,6 +11,7 @@ class WidgetDialogs : public Dialogs {
 public:
     void message(const QString& text, MessageIcon icon, const QString& caption) override;
     bool question(const QString& text, bool defaultNo, const QString& caption, MessageIcon icon) override;
+    bool password(const QString& prompt, const QString& caption, QString& text) override;
     QString openFile(const QString& title, const QString& filter, const QString& folder) override;
     QString saveFile(const QString& title, const QString& filter, const QString& folder,
                      const QString& proposedName, const QString& defaultSuffix) override;
