@@ -120,7 +120,7 @@ std::array<Entry, kTableSize> makeTable() {
         if (lower < 0x80) {
             e.primary = letterOf(lower);
             if (!e.primary)
-                e.primary = u; // nothing left in ASCII, but kept total
+                e.primary = u; // not a letter: by its code, after the letters
             continue;
         }
         // Letters without a decomposition that read as a Latin letter with a stroke, or as two letters.
