@@ -139,7 +139,9 @@ void ObnovKL(TDmKL& dm, const QString& slozkaProgramu, const QString& soubor, co
     tk::RestoreRequest r = PozadavekObnovy(slozkaProgramu, soubor, prubeh);
     // The backup's rows alone, into the program's own tables: a file from elsewhere brings no trigger,
     // view, function or table of its own.
-    r.schema = PrikazyPrazdneDatabaze(dm.SpojeniKL->dialect());
+    if (dm.SpojeniKL->engine() && dm.SpojeniKL->engine()->name() == QLatin1String("pgsql"))
+        r.schema = tk::PgsqlDialect::blankInsensitiveComparisons();
+    r.schema << PrikazyPrazdneDatabaze(dm.SpojeniKL->dialect());
     for (const TabulkaKL& t : TabulkyObnovy())
         r.tables.emplace_back(t.nazev, t.sloupce);
     dm.SpojeniKL->restoreDatabase(r);

@@ -582,6 +582,48 @@ private Q_SLOTS:
                  0);
     }
 
+    // A server's dump carrying a function used by a CHECK constraint (it changes the login's settings), a
+    // trigger and a table of its own: the rows come back, none of those objects does, and the function
+    // never runs.
+    void onTheServerADumpBringsNoObjectOfItsOwn() {
+        if (!tktest::onServer())
+            QSKIP("a server's dump");
+        zalozDenSRezervaci();
+        for (const char* u :
+             {"create function zmen() returns boolean language plpgsql as $$ begin execute 'alter role ' || "
+              "quote_ident(current_user) || ' set work_mem = ''77kB'''; return true; end $$",
+              "alter table Reserve add constraint ZmenRoli check (zmen())",
+              "create function spoust() returns trigger language plpgsql as $$ begin delete from Pacienti; "
+              "return new; end $$",
+              "create trigger Spoust after update on Reserve for each row execute function spoust()",
+              "create table Cizi (a int)", "insert into Cizi values (1)",
+              // Adding the constraint ran the function here once: undone, so that only a restore could.
+              "alter role current_user reset work_mem"})
+            execKL(*DmKL, QString::fromUtf8(u));
+        const QString nastaveni = QStringLiteral(
+            "pg_db_role_setting s join pg_roles r on r.oid=s.setrole where r.rolname=current_user");
+        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from ") + nastaveni).toInt(), 0);
+        // What is dumped (the backup then records its date in the live database only).
+        const QStringList zalohovano = obsahServeru();
+        const QString soubor = zaloha(QStringLiteral("cizi.bak"));
+        QVERIFY(zalohuj(soubor));
+
+        obnov(soubor);
+        QCOMPARE(dialogs->texts().mid(2),
+                 (QStringList{QStringLiteral("Obnova dat byla provedena."), kSpustte}));
+        restart();
+        QCOMPARE(obsahServeru(), zalohovano);
+        for (const QString& cizi :
+             {QStringLiteral("select count(*) from ") + nastaveni,
+              QStringLiteral(
+                  "select count(*) from pg_proc p join pg_namespace n on n.oid=p.pronamespace where "
+                  "n.nspname='public' and proname in ('zmen','spoust')"),
+              QStringLiteral("select count(*) from pg_trigger where not tgisinternal"),
+              QStringLiteral("select count(*) from pg_constraint where conname='zmenroli'"),
+              QStringLiteral("select count(*) from information_schema.tables where table_name='cizi'")})
+            QVERIFY2(scalarKL(*DmKL, cizi).toInt() == 0, qPrintable(cizi));
+    }
+
     // 100 MB of zeros is no backup, refused without reading it as one.
     void aHugeFileOfZerosIsRefused() {
         if (tktest::onServer())

@@ -2,16 +2,19 @@
 
 #include "Errors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <algorithm>
 #include <filesystem>
+#include <libpq-fe.h>
 #include <system_error>
 
 namespace tk::pgsql {
@@ -106,6 +109,114 @@ void check(const QSqlDatabase& master, const QString& database, const RestoreReq
         throw DatabaseError(failure);
 }
 
+// Makes the program's own empty database in `database` and brings the rows of its tables from the dump:
+// the dump is turned into text by the server's tool without touching any database, and of that text only
+// the data of the program's tables and columns is taken, sent through COPY statements the program writes
+// itself. No function, trigger, constraint, role statement or other object of the file reaches the
+// server, and nothing of the file runs.
+void restoreRows(const QSqlDatabase& master, const QString& database, const RestoreRequest& request) {
+    const QString script = QDir::temp().filePath(
+        QStringLiteral("kalendo-obnova-%1.sql").arg(QCoreApplication::applicationPid()));
+    QStringList arguments{QStringLiteral("--data-only"), QStringLiteral("--file=") + script};
+    for (const auto& t : request.tables)
+        arguments << QStringLiteral("--table=") + t.first.toLower();
+    arguments << request.file;
+    struct Remove {
+        QString file;
+        ~Remove() { QFile::remove(file); }
+    } remove{script};
+    run(master, QStringLiteral("pg_restore"), arguments, request.progress);
+
+    const QString name = master.connectionName() + QStringLiteral(":rows");
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(master, name);
+        db.setDatabaseName(database);
+        try {
+            if (!db.open())
+                throw DatabaseError(db.lastError().text());
+            for (const QString& statement : request.schema)
+                exec(db, statement);
+            const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+            // The driver's handle, named after libpq's type or its struct depending on where it is asked.
+            if (!handle.isValid() ||
+                (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+                throw DatabaseError(QStringLiteral("Spojení nemá databázi PostgreSQL."));
+            PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+            QFile f(script);
+            if (!f.open(QIODevice::ReadOnly))
+                throw DatabaseError(QStringLiteral("Zálohu %1 nelze přečíst.").arg(request.file));
+            static const QRegularExpression copy(
+                QStringLiteral(R"re(^COPY (?:"?public"?\.)?"?([A-Za-z0-9_]+)"? \(([^)]*)\) FROM stdin;$)re"));
+            while (!f.atEnd()) {
+                const QString line = QString::fromUtf8(f.readLine()).chopped(1);
+                const QRegularExpressionMatch m = copy.match(line);
+                if (!m.hasMatch())
+                    continue; // settings, comments: nothing of them is sent
+                const auto table =
+                    std::find_if(request.tables.begin(), request.tables.end(), [&](const auto& t) {
+                        return t.first.compare(m.captured(1), Qt::CaseInsensitive) == 0;
+                    });
+                if (table == request.tables.end())
+                    throw DatabaseError(QStringLiteral("Záloha %1 obsahuje cizí tabulku %2.")
+                                            .arg(request.file, m.captured(1)));
+                QStringList columns;
+                for (QString c : m.captured(2).split(QLatin1Char(','))) {
+                    c = c.trimmed().remove(QLatin1Char('"'));
+                    const auto known =
+                        std::find_if(table->second.begin(), table->second.end(), [&](const ColumnDef& d) {
+                            return d.name.compare(c, Qt::CaseInsensitive) == 0;
+                        });
+                    if (known == table->second.end())
+                        throw DatabaseError(QStringLiteral("Záloha %1: tabulka %2 má cizí sloupec %3.")
+                                                .arg(request.file, table->first, c));
+                    columns << known->name.toLower();
+                }
+                const QByteArray statement = QStringLiteral("copy %1 (%2) from stdin")
+                                                 .arg(table->first.toLower(), columns.join(QLatin1Char(',')))
+                                                 .toUtf8();
+                PGresult* started = PQexec(conn, statement.constData());
+                const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
+                PQclear(started);
+                if (!copying)
+                    throw DatabaseError(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+                bool ended = false;
+                while (!f.atEnd()) {
+                    const QByteArray data = f.readLine();
+                    if (data == "\\.\n") {
+                        ended = true;
+                        break;
+                    }
+                    PQputCopyData(conn, data.constData(), int(data.size()));
+                }
+                PQputCopyEnd(conn, ended ? nullptr : "zaloha je neuplna");
+                QString refused;
+                while (PGresult* r = PQgetResult(conn)) {
+                    if (PQresultStatus(r) != PGRES_COMMAND_OK && refused.isEmpty())
+                        refused = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+                    PQclear(r);
+                }
+                if (!refused.isEmpty())
+                    throw DatabaseError(QStringLiteral("Záloha %1: řádky tabulky %2 nelze převzít (%3).")
+                                            .arg(request.file, table->first, refused));
+            }
+            // The identities go on after the restored rows.
+            for (const auto& [t, columns] : request.tables)
+                for (const ColumnDef& c : columns)
+                    if (c.identitySeed > 0)
+                        exec(db, QStringLiteral("select setval(pg_get_serial_sequence('%1','%2'), "
+                                                "coalesce((select max(%2) from %1),0)+1, false)")
+                                     .arg(t.toLower(), c.name.toLower()));
+        } catch (const DatabaseError& e) {
+            failure = e.message();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty())
+        throw DatabaseError(failure);
+}
+
 } // namespace
 
 void dumpToFile(const QSqlDatabase& link, const QString& database, const QString& file,
@@ -154,10 +265,13 @@ void restoreDatabase(QSqlDatabase& master, const QString& database, const Restor
     // A plain database: the backup brings the program's own objects (the comparisons) with it.
     exec(master, QStringLiteral("create database ") + restored);
     try {
-        run(master, QStringLiteral("pg_restore"),
-            {QStringLiteral("--exit-on-error"), QStringLiteral("--no-owner"),
-             QStringLiteral("--no-privileges"), QStringLiteral("--dbname=") + restored, request.file},
-            request.progress);
+        if (!request.schema.isEmpty())
+            restoreRows(master, restored, request);
+        else
+            run(master, QStringLiteral("pg_restore"),
+                {QStringLiteral("--exit-on-error"), QStringLiteral("--no-owner"),
+                 QStringLiteral("--no-privileges"), QStringLiteral("--dbname=") + restored, request.file},
+                request.progress);
         check(master, restored, request);
     } catch (...) {
         drop(restored);
