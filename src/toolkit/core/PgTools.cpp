@@ -148,6 +148,7 @@ void restoreRows(const QSqlDatabase& master, const QString& database, const Rest
                 throw DatabaseError(QStringLiteral("Zálohu %1 nelze přečíst.").arg(request.file));
             static const QRegularExpression copy(
                 QStringLiteral(R"re(^COPY (?:"?public"?\.)?"?([A-Za-z0-9_]+)"? \(([^)]*)\) FROM stdin;$)re"));
+            QStringList prevzato; // the tables whose data the dump holds
             while (!f.atEnd()) {
                 const QString line = QString::fromUtf8(f.readLine()).chopped(1);
                 const QRegularExpressionMatch m = copy.match(line);
@@ -160,6 +161,7 @@ void restoreRows(const QSqlDatabase& master, const QString& database, const Rest
                 if (table == request.tables.end())
                     throw DatabaseError(QStringLiteral("Záloha %1 obsahuje cizí tabulku %2.")
                                             .arg(request.file, m.captured(1)));
+                prevzato << table->first;
                 QStringList columns;
                 for (QString c : m.captured(2).split(QLatin1Char(','))) {
                     c = c.trimmed().remove(QLatin1Char('"'));
@@ -200,6 +202,11 @@ void restoreRows(const QSqlDatabase& master, const QString& database, const Rest
                     throw DatabaseError(QStringLiteral("Záloha %1: řádky tabulky %2 nelze převzít (%3).")
                                             .arg(request.file, table->first, refused));
             }
+            // A dump without one of the program's tables is no backup of its database.
+            for (const auto& t : request.tables)
+                if (!prevzato.contains(t.first))
+                    throw DatabaseError(
+                        QStringLiteral("Záloze %1 chybí tabulka %2.").arg(request.file, t.first));
             // The identities go on after the restored rows.
             for (const auto& [t, columns] : request.tables)
                 for (const ColumnDef& c : columns)
