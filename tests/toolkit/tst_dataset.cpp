@@ -263,9 +263,11 @@ private Q_SLOTS:
                 f.setAsString(QString(5 - s.size(), QLatin1Char('0')) + s);
         };
         d.open();
-        QCOMPARE(calcRuns, 3);
+        QCOMPARE(calcRuns, 0); // a long list computes a row's derived values when the row is read
         d.setRecNo(2);
         QCOMPARE(twice.asInteger(), 4);
+        QCOMPARE(twice.asInteger(), 4);
+        QCOMPARE(calcRuns, 1);
         QCOMPARE(name.asString(), QStringLiteral("dva"));
         QCOMPARE(d.rowDisplayText(3, name), QStringLiteral("tri"));
         d.edit();

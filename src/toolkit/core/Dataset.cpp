@@ -129,7 +129,6 @@ void Dataset::run(const Handler& handler) {
 
 void Dataset::fetch() {
     rows_ = select(sqlText(), {});
-    computeAllCalcFields();
 }
 
 std::vector<Dataset::Row> Dataset::select(const QString& text, const QVariantList& binds) {
@@ -234,8 +233,6 @@ void Dataset::openPaged() {
             failed(q, connection_);
         pagedCount_ = q.value(0).toInt();
     }
-    for (Row& r : first)
-        computeCalcFields(r);
     blocks_[0] = Block{std::move(first), ++blockUse_};
 }
 
@@ -270,8 +267,6 @@ const std::vector<Dataset::Row>& Dataset::block(int index) const {
         rows.insert(reversed ? rows.begin() : rows.end(), size_t(wanted - int(rows.size())), empty);
     }
     rows.resize(size_t(wanted));
-    for (Row& r : rows)
-        self->computeCalcFields(r);
     // The block least used lately goes, never the current row's.
     while (int(blocks_.size()) >= kBlocksKept) {
         auto oldest = blocks_.end();
@@ -304,6 +299,7 @@ void Dataset::refuseWhenPaged() const {
 }
 
 void Dataset::computeCalcFields(Row& row) {
+    row.calculated = true;
     bool any = false;
     for (const auto& f : fields_)
         if (f->kind() == FieldKind::Calculated) {
@@ -323,9 +319,14 @@ void Dataset::computeCalcFields(Row& row) {
     calcRow_ = saved;
 }
 
-void Dataset::computeAllCalcFields() {
-    for (Row& r : rows_)
-        computeCalcFields(r);
+void Dataset::ensureCalculated(const Row& row) const {
+    if (row.calculated)
+        return;
+    try {
+        const_cast<Dataset*>(this)->computeCalcFields(const_cast<Row&>(row));
+    } catch (const std::exception&) {
+        // A value that cannot be derived shows empty, as a missing one does; the read goes on.
+    }
 }
 
 void Dataset::open() {
@@ -476,6 +477,8 @@ Dataset::Row* Dataset::activeRowMutable() {
 }
 
 QVariant Dataset::valueOfRow(const Row& row, const Field& field) const {
+    if (field.kind() == FieldKind::Calculated)
+        ensureCalculated(row);
     if (field.kind() != FieldKind::Lookup)
         return row.values[size_t(field.index_)];
     const Field* key = findField(field.lookupKeyField_);

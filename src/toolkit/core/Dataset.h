@@ -158,6 +158,8 @@ private:
     friend class Field;
     struct Row {
         std::vector<QVariant> values;
+        // Derived values are computed when a row is first read, not for every row a long list fetches.
+        mutable bool calculated = false;
     };
 
     struct Block {
@@ -177,7 +179,7 @@ private:
     const Row& rowAt(int index) const; // 0-based; a paged list reads the row's block first
     void refuseWhenPaged() const;
     void computeCalcFields(Row& row);
-    void computeAllCalcFields();
+    void ensureCalculated(const Row& row) const;
     int locateCzech(const Field& field, const QString& text, bool partial) const;
     QVariant valueOf(const Field& field) const;
     QVariant valueOfRow(const Row& row, const Field& field) const;

@@ -131,7 +131,7 @@ QVariant commonFromDb(const QVariant& raw, FieldType type) {
     switch (type) {
     case FieldType::String:
     case FieldType::Memo:
-        return raw.toString();
+        return raw.typeId() == QMetaType::QString ? raw : QVariant(raw.toString());
     case FieldType::Integer:
     case FieldType::AutoInc:
         return raw.toInt();
