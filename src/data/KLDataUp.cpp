@@ -128,23 +128,15 @@ QStringList IndexyVyhledavani(const tk::SqlDialect& dialect) {
     return out;
 }
 
-QString VytvoreniDatabaze(const QString& slozkaProgramu) {
+QString SlozkaDatServeru(const QString& slozkaProgramu) {
     // The subfolder is joined with the separator the program's folder ends with.
     const QChar oddelovac = slozkaProgramu.endsWith(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('\\');
-    const QString data = slozkaProgramu + QStringLiteral("data") + oddelovac;
-    return QStringLiteral("create database Kalendo on (name='Kalendo', filename='") + data +
-           QStringLiteral("Kalendo.mdf')\r\nlog on (name='KalendoLog', filename='") + data +
-           QStringLiteral("Kalendo.ldf')");
+    return slozkaProgramu + QStringLiteral("data") + oddelovac;
 }
 
-QStringList PrikazyInstalace(const QString& slozkaProgramu, const tk::SqlDialect& dialect) {
-    QStringList out;
-    out << QStringLiteral("use master") << VytvoreniDatabaze(slozkaProgramu) << QStringLiteral("use Kalendo");
-    out << dialect.createTable(kVerDatP.nazev, kVerDatP.sloupce);
-    out << QStringLiteral("insert into VerDatP (VerDatP) values (0)");
-    // The owner is always the built-in login, whatever login the settings file names.
-    out << QStringLiteral("alter authorization on database::Kalendo to resv");
-    return out;
+QStringList PrikazyInstalace(const tk::SqlDialect& dialect) {
+    return dialect.createTable(kVerDatP.nazev, kVerDatP.sloupce)
+           << QStringLiteral("insert into VerDatP (VerDatP) values (0)");
 }
 
 QString RetezecMaster(const QString& retezecKL) {
@@ -249,12 +241,15 @@ void InstalaceKL(TDmKL& dm, const DataUpHooks& hooks) {
 
     int citac = 0;
     if (spojeni.isOpen()) {
-        const QStringList prikazy = PrikazyInstalace(dm.SlozkaProgramu, spojeni.dialect());
-        vykonej(dm, prikazy.at(0));
+        const QString kalendo = QStringLiteral("Kalendo");
+        spojeni.useCatalog(QStringLiteral("master"));
         citac = 1;
-        vykonej(dm, prikazy.at(1));
+        spojeni.createCatalog(kalendo, SlozkaDatServeru(dm.SlozkaProgramu));
         citac = 2;
-        vykonej(dm, prikazy.mid(2));
+        spojeni.useCatalog(kalendo);
+        vykonej(dm, PrikazyInstalace(spojeni.dialect()));
+        // The owner is always the built-in login, whatever login the settings file names.
+        spojeni.setOwner(QStringLiteral("resv"), kalendo);
         citac = 3;
     }
     if (citac < 3)
