@@ -2,7 +2,6 @@
 
 #include "data/DmKL.h"
 #include "toolkit/core/Clock.h"
-#include "toolkit/core/Dialogs.h"
 
 namespace {
 
@@ -163,7 +162,7 @@ int VerzeDat(TDmKL& dm) {
 void UpGradeDat(TDmKL& dm, bool& ok, const DataUpHooks& hooks) {
     const int verze = VerzeDat(dm);
     if (verze > kAktualniVerzeDat)
-        tk::dialogs().message(QStringLiteral("Data pochází z vyšší verze programu Kalendo."));
+        dm.Ohlas(QStringLiteral("Data pochází z vyšší verze programu Kalendo."));
 
     // Only version 0 has a step; a negative version gets the notice and the report of the version it
     // still has, and is then refused by the caller like a higher one. Nothing is written to it.
@@ -194,8 +193,8 @@ void UpGradeDat(TDmKL& dm, bool& ok, const DataUpHooks& hooks) {
         }
         if (hooks.skryjUpgrade)
             hooks.skryjUpgrade();
-        tk::dialogs().message(QStringLiteral("Byl proveden UpGrade dat Kalendo na verzi ") +
-                              QString::number(VerzeDat(dm)) + QLatin1Char('.'));
+        dm.Ohlas(QStringLiteral("Byl proveden UpGrade dat Kalendo na verzi ") +
+                 QString::number(VerzeDat(dm)) + QLatin1Char('.'));
     }
 
     if (VerzeDat(dm) == kAktualniVerzeDat) {
@@ -253,10 +252,10 @@ void InstalaceKL(TDmKL& dm, const DataUpHooks& hooks) {
         citac = 3;
     }
     if (citac < 3)
-        tk::dialogs().message(QStringLiteral("Instalace Kalendo NEPROBĚHLA dobře."));
+        dm.Ohlas(QStringLiteral("Instalace Kalendo NEPROBĚHLA dobře."));
     else
-        tk::dialogs().message(QStringLiteral("Databáze Kalendo byla vytvořena.\r\n       Spusťte znovu "
-                                             "program!\r\nNejdříve pak nastavte číselníky."));
+        dm.Ohlas(QStringLiteral("Databáze Kalendo byla vytvořena.\r\n       Spusťte znovu "
+                                "program!\r\nNejdříve pak nastavte číselníky."));
     spojeni.close();
     if (hooks.ukonciProgram)
         hooks.ukonciProgram();

@@ -123,6 +123,7 @@ void TestDataUp::sqlServerInstallation() {
     QFETCH(QString, vytvoreni);
     tktest::SqlServerLog server;
     TDmKL dm(slozka);
+    UkazujZpravy(dm);
     dm.SpojeniKL->setEngine(tk::makeEngine(QStringLiteral("mssql")));
     dm.SpojeniKL->setConnectionString(QStringLiteral(
         "Provider=SQLOLEDB.1;Password=x;User ID=resv;Initial Catalog=Kalendo;Data Source=SERVER\\KINEMO"));
