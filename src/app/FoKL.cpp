@@ -351,8 +351,7 @@ void TFoKL::OtevriData() {
         GBObdobi->ChBVRCP->setText(QStringLiteral("Klient (RČ)"));
     }
 
-    dm_.PrikazKL->setCommandText(QStringLiteral("set datefirst 1"));
-    dm_.PrikazKL->execute();
+    dm_.SpojeniKL->setFirstWeekday(1);
 
     dm_.OtevriPriStartu();
     dm_.QReserve->last();

@@ -47,9 +47,16 @@ void zrusCekani() {
     tk::waiter().processEvents();
 }
 
+// Shows the data module's texts in message boxes.
+class ZpravyDat : public QObject {
+public:
+    void ukaz(const QString& text, tk::MessageIcon ikona) { tk::dialogs().message(text, ikona); }
+};
+
 // Steps shared by both connections; returns false after a failure has been reported.
 bool pripoj(TDmKL& dm, tk::Connection& spojeni, const QString& katalog, bool jenCteni,
             const tk::IniFile& IniSoubor, QWidget* hlavniOkno, const QString& cekani, const QString& chyba) {
+    UkazujZpravy(dm);
     ukazCekani(cekani, hlavniOkno);
     // Why it failed, where the usual message would leave the user without a way on.
     QString duvod;
@@ -88,6 +95,13 @@ bool pripoj(TDmKL& dm, tk::Connection& spojeni, const QString& katalog, bool jen
 }
 
 } // namespace
+
+void UkazujZpravy(TDmKL& dm) {
+    static ZpravyDat okna;
+    // Direct: the box is shown and closed before the data module goes on, as its rule reads.
+    QObject::connect(&dm, &TDmKL::zprava, &okna, &ZpravyDat::ukaz,
+                     Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+}
 
 QString KLEngine(const tk::IniFile& IniSoubor) {
     return IniSoubor.readString(kSekce, QStringLiteral("Engine"), QStringLiteral("sqlite"))

@@ -32,6 +32,10 @@ QString VychoziDataSource(const QString& engine, const QString& slozkaProgramu);
 QString RetezecPripojeni(const tk::IniFile& IniSoubor, const QString& katalog,
                          const QString& vychoziDataSource, const QString& slozkaRelativnichCest = QString());
 
+// The data module's texts for the user (TDmKL::zprava) are shown in message boxes, each when the data
+// module gives it; done by the first connection (PripojKN, PripojKL), once for a data module.
+void UkazujZpravy(TDmKL& dm);
+
 // Open SpojeniKN (read only) or SpojeniKL, showing the wait window meanwhile. A failure is reported in a
 // message box and adds 1 (Kinemo) or 10 (Kalendo) to ChybyPripojeni; it is not passed on. The wait window
 // is placed relative to `hlavniOkno` when given. A connection that is already open stays as it is.

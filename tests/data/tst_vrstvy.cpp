@@ -33,7 +33,9 @@ private Q_SLOTS:
         QTest::newRow("data-aware widgets") << "#include \"toolkit/widgets/DBGrid.h\"" << true;
         QTest::newRow("Qt widgets") << "#include <QWidget>" << true;
         QTest::newRow("Qt widgets module") << "#include <QtWidgets/QLabel>" << true;
+        QTest::newRow("message boxes") << "#include \"toolkit/core/Dialogs.h\"" << true;
         QTest::newRow("toolkit core") << "#include \"toolkit/core/Dataset.h\"" << false;
+        QTest::newRow("a message's icon") << "#include \"toolkit/core/MessageIcon.h\"" << false;
         QTest::newRow("data") << "#include \"data/Vyber.h\"" << false;
         QTest::newRow("Qt core") << "#include <QString>" << false;
     }

@@ -23,8 +23,8 @@ void clearDialogs() {
         d->clear();
 }
 
-ProgramFolder::ProgramFolder() : prefix_(tktest::uniquePrefix()) {
-    QDir(dir_.path()).mkpath(QStringLiteral("Kalend"));
+ProgramFolder::ProgramFolder(const QString& parent) : parent_(parent), prefix_(tktest::uniquePrefix()) {
+    QDir(root()).mkpath(QStringLiteral("Kalend"));
     // The report project lies beside the program, as the build ships it.
     copyReportProject(slozkaProgramu());
     if (tktest::onServer())
@@ -55,7 +55,7 @@ bool ProgramFolder::kalendoExists() const {
 }
 
 QString ProgramFolder::root() const {
-    return dir_.path() + QLatin1Char('/');
+    return dir_.path() + QLatin1Char('/') + (parent_.isEmpty() ? QString() : parent_ + QLatin1Char('/'));
 }
 QString ProgramFolder::slozkaProgramu() const {
     return root() + QStringLiteral("Kalend/");
@@ -129,8 +129,8 @@ void createKinemoIn(const QString& dataFolder, const QString& prefix) {
     c.setEngine(tk::makeEngine(tktest::testEngine()));
     c.setConnectionString(tktest::testConnectionString(dataFolder, prefix, QStringLiteral("master")));
     c.open();
-    c.execute(QStringLiteral("create database Kinemo"));
-    c.execute(QStringLiteral("use Kinemo"));
+    c.createCatalog(QStringLiteral("Kinemo"));
+    c.useCatalog(QStringLiteral("Kinemo"));
     auto column = [](const char* name, const char* type, bool key = false, int seed = 0) {
         return tk::ColumnDef{QString::fromLatin1(name), QString::fromLatin1(type), key, seed, QString()};
     };
@@ -168,7 +168,7 @@ std::unique_ptr<TDmKL> openKalendo(const ProgramFolder& folder) {
         throw tk::DatabaseError(QStringLiteral("Kalendo is not at the current version"));
     dm->QVerDatP->open();
     dm->QParamP->open();
-    execKL(*dm, QStringLiteral("set datefirst 1"));
+    dm->SpojeniKL->setFirstWeekday(1);
     for (tk::Dataset* d : {dm->QPacienti, dm->QPracov, dm->QSvatek, dm->QObjekt, dm->QBlokRes, dm->QReserve})
         d->open();
     clearDialogs();
