@@ -133,13 +133,6 @@ TDmKL::TDmKL(const QString& slozkaProgramu, QObject* parent)
     vytvorDen(QStringLiteral("Pa"), QPa, DSPa, QPaIDRes, QPaDatumCas, QPaJmenoPac, QPaVVolno);
     vytvorDen(QStringLiteral("So"), QSo, DSSo, QSoIDRes, QSoDatumCas, QSoJmenoPac, QSoVVolno);
     vytvorDen(QStringLiteral("Ne"), QNe, DSNe, QNeIDRes, QNeDatumCas, QNeJmenoPac, QNeVVolno);
-    QPo->calcFields = [this](tk::Dataset& d) { QPoCalcFields(d); };
-    QUt->calcFields = [this](tk::Dataset& d) { QUtCalcFields(d); };
-    QSt->calcFields = [this](tk::Dataset& d) { QStCalcFields(d); };
-    QCt->calcFields = [this](tk::Dataset& d) { QCtCalcFields(d); };
-    QPa->calcFields = [this](tk::Dataset& d) { QPaCalcFields(d); };
-    QSo->calcFields = [this](tk::Dataset& d) { QSoCalcFields(d); };
-    QNe->calcFields = [this](tk::Dataset& d) { QNeCalcFields(d); };
 
     DataModuleCreate();
 }
@@ -389,6 +382,8 @@ void TDmKL::vytvorDen(const QString& jmeno, tk::Dataset*& dataset, tk::DataSourc
                     .setDisplayFormat(QStringLiteral("hh:nn"));
     jmenoPac = &dataset->addField(QStringLiteral("JmenoPac"), FieldType::String, 30);
     volno = &dataset->addCalcField(QStringLiteral("VVolno"), FieldType::String, 1);
+    // The seven days share one handler, each with its own fields.
+    dataset->calcFields = [this, jmeno = jmenoPac, v = volno](tk::Dataset& d) { dayCalcFields(d, jmeno, v); };
 }
 
 // --- derived fields ---
@@ -435,28 +430,6 @@ void TDmKL::QReserveCalcFields(tk::Dataset&) {
 
 void TDmKL::dayCalcFields(tk::Dataset&, tk::Field* jmenoPac, tk::Field* volno) {
     volno->setAsString(jmenoPac->asString().trimmed().isEmpty() ? QStringLiteral(" ") : QStringLiteral("O"));
-}
-
-void TDmKL::QPoCalcFields(tk::Dataset& d) {
-    dayCalcFields(d, QPoJmenoPac, QPoVVolno);
-}
-void TDmKL::QUtCalcFields(tk::Dataset& d) {
-    dayCalcFields(d, QUtJmenoPac, QUtVVolno);
-}
-void TDmKL::QStCalcFields(tk::Dataset& d) {
-    dayCalcFields(d, QStJmenoPac, QStVVolno);
-}
-void TDmKL::QCtCalcFields(tk::Dataset& d) {
-    dayCalcFields(d, QCtJmenoPac, QCtVVolno);
-}
-void TDmKL::QPaCalcFields(tk::Dataset& d) {
-    dayCalcFields(d, QPaJmenoPac, QPaVVolno);
-}
-void TDmKL::QSoCalcFields(tk::Dataset& d) {
-    dayCalcFields(d, QSoJmenoPac, QSoVVolno);
-}
-void TDmKL::QNeCalcFields(tk::Dataset& d) {
-    dayCalcFields(d, QNeJmenoPac, QNeVVolno);
 }
 
 // --- code padding ---

@@ -188,13 +188,6 @@ public:
     void QPracovCalcFields(tk::Dataset& DataSet);
     void QParamPCalcFields(tk::Dataset& DataSet);
     void QReserveCalcFields(tk::Dataset& DataSet);
-    void QPoCalcFields(tk::Dataset& DataSet);
-    void QUtCalcFields(tk::Dataset& DataSet);
-    void QStCalcFields(tk::Dataset& DataSet);
-    void QCtCalcFields(tk::Dataset& DataSet);
-    void QPaCalcFields(tk::Dataset& DataSet);
-    void QSoCalcFields(tk::Dataset& DataSet);
-    void QNeCalcFields(tk::Dataset& DataSet);
 
     // Code padding on change.
     void QObjektKodChange(tk::Field& Sender);

@@ -3,6 +3,7 @@
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/core/Seam.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -27,19 +28,16 @@ public:
     }
 };
 
-std::unique_ptr<VyberVystupu>& aktualniVyber() {
-    static std::unique_ptr<VyberVystupu> vyber = std::make_unique<DialogVystupu>();
-    return vyber;
-}
+using VystupSeam = tk::Seam<VyberVystupu, DialogVystupu>;
 
 } // namespace
 
 VyberVystupu& vyberVystupu() {
-    return *aktualniVyber();
+    return VystupSeam::get();
 }
 
 void setVyberVystupu(std::unique_ptr<VyberVystupu> vyber) {
-    aktualniVyber() = vyber ? std::move(vyber) : std::make_unique<DialogVystupu>();
+    VystupSeam::set(std::move(vyber));
 }
 
 TFoVystup::TFoVystup(const QString& titulek, QWidget* parent) : QDialog(parent) {

@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include "Seam.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -31,32 +33,25 @@ public:
     }
 };
 
-std::unique_ptr<Clock>& clockSlot() {
-    static std::unique_ptr<Clock> slot = std::make_unique<SystemClock>();
-    return slot;
-}
-
-std::unique_ptr<Waiter>& waiterSlot() {
-    static std::unique_ptr<Waiter> slot = std::make_unique<RealWaiter>();
-    return slot;
-}
+using ClockSeam = Seam<Clock, SystemClock>;
+using WaiterSeam = Seam<Waiter, RealWaiter>;
 
 } // namespace
 
 Clock& clock() {
-    return *clockSlot();
+    return ClockSeam::get();
 }
 
 void setClock(std::unique_ptr<Clock> clock) {
-    clockSlot() = clock ? std::move(clock) : std::make_unique<SystemClock>();
+    ClockSeam::set(std::move(clock));
 }
 
 Waiter& waiter() {
-    return *waiterSlot();
+    return WaiterSeam::get();
 }
 
 void setWaiter(std::unique_ptr<Waiter> waiter) {
-    waiterSlot() = waiter ? std::move(waiter) : std::make_unique<RealWaiter>();
+    WaiterSeam::set(std::move(waiter));
 }
 
 } // namespace tk

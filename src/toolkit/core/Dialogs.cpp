@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "Seam.h"
+
 #include <QDebug>
 
 namespace tk {
@@ -25,19 +27,16 @@ public:
     }
 };
 
-std::unique_ptr<Dialogs>& slot() {
-    static std::unique_ptr<Dialogs> s = std::make_unique<LogDialogs>();
-    return s;
-}
+using DialogsSeam = Seam<Dialogs, LogDialogs>;
 
 } // namespace
 
 Dialogs& dialogs() {
-    return *slot();
+    return DialogsSeam::get();
 }
 
 void setDialogs(std::unique_ptr<Dialogs> dialogs) {
-    slot() = dialogs ? std::move(dialogs) : std::make_unique<LogDialogs>();
+    DialogsSeam::set(std::move(dialogs));
 }
 
 } // namespace tk

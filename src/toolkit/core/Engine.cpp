@@ -192,6 +192,53 @@ QVariant commonFromDb(const QVariant& raw, FieldType type) {
     return raw;
 }
 
+// A server's date-time as the driver reads it: a timestamp has no zone, so the driver's reading carries
+// the stored date and time of day.
+QVariant serverFromDb(const QVariant& raw, FieldType type) {
+    if (type != FieldType::DateTime)
+        return commonFromDb(raw, type);
+    if (!raw.isValid() || raw.isNull())
+        return {};
+    if (raw.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = raw.toDateTime();
+        return fromDateTime(QDateTime(dt.date(), dt.time(), Qt::UTC));
+    }
+    if (raw.typeId() == QMetaType::QDate)
+        return fromDate(raw.toDate());
+    return raw.toDouble();
+}
+
+// A second connection, made by `make` under `name`, for the time of one piece of work (making a new
+// catalogue); it is removed however the work ends.
+template <typename Make, typename Work>
+void withSideConnection(const QString& name, Make&& make, Work&& work) {
+    try {
+        QSqlDatabase side = make();
+        work(side);
+    } catch (...) {
+        QSqlDatabase::removeDatabase(name);
+        throw;
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The engines that have no catalogue statements of their own: a catalogue is a file (SQLite) or a
+// database of the installation's prefix (PostgreSQL), opened or made by the engine itself. Neither has an
+// owner to set, nor a week setting for a connection: the program computes weekdays itself.
+class OwnCatalogueEngine : public Engine {
+public:
+    void useCatalog(QSqlDatabase& db, const QString& catalog) final { openCatalog(db, plainName(catalog)); }
+    void createCatalog(QSqlDatabase& db, const QString& catalog, const QString&) final {
+        makeCatalog(db, plainName(catalog));
+    }
+    void setOwner(QSqlDatabase&, const QString&, const QString&) final {}
+    void setFirstWeekday(QSqlDatabase&, int day) final { weekday(day); }
+
+protected:
+    virtual void openCatalog(QSqlDatabase& db, const QString& catalog) = 0;
+    virtual void makeCatalog(QSqlDatabase& db, const QString& catalog) = 0;
+};
+
 FieldType typeOfMeta(int typeId) {
     switch (typeId) {
     case QMetaType::Int:
@@ -398,7 +445,7 @@ bool hasHeader(const QString& path) {
 // ---------------------------------------------------------------------------------------------------------
 // SQLite: each catalogue is one file "<Data Source>/<Initial Catalog>.sqlite"; the catalogue "master" is the
 // folder itself, on which databases can be created.
-class SqliteEngine : public Engine {
+class SqliteEngine : public OwnCatalogueEngine {
 public:
     QString name() const override { return QStringLiteral("sqlite"); }
     const SqlDialect& dialect() const override { return dialect_; }
@@ -413,16 +460,6 @@ public:
     }
 
     int execute(QSqlDatabase& db, const QString& statement) override { return run(db, statement); }
-
-    void useCatalog(QSqlDatabase& db, const QString& catalog) override {
-        openCatalog(db, plainName(catalog));
-    }
-    void createCatalog(QSqlDatabase& db, const QString& catalog, const QString&) override {
-        createFile(db, plainName(catalog));
-    }
-    // A file database has no owner and no week setting.
-    void setOwner(QSqlDatabase&, const QString&, const QString&) override {}
-    void setFirstWeekday(QSqlDatabase&, int day) override { weekday(day); }
 
     void beginWriteTransaction(QSqlDatabase& db) override {
         // IMMEDIATE takes the write lock up front (waiting up to the busy timeout), so that two stations'
@@ -551,7 +588,7 @@ private:
         return QDir(folder).filePath(catalog + QStringLiteral(".sqlite"));
     }
 
-    void openCatalog(QSqlDatabase& db, const QString& catalog) {
+    void openCatalog(QSqlDatabase& db, const QString& catalog) override {
         db.close();
         const bool readOnly = readOnly_[db.connectionName()];
         const bool master = catalog.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0;
@@ -592,7 +629,7 @@ private:
                                         nullptr);
     }
 
-    void createFile(QSqlDatabase& db, const QString& catalog) {
+    void makeCatalog(QSqlDatabase& db, const QString& catalog) override {
         const QString path = fileOf(db, catalog);
         if (QFileInfo::exists(path))
             throw DatabaseError(QStringLiteral("Databáze %1 již existuje (%2).").arg(catalog, path));
@@ -600,22 +637,24 @@ private:
             throw DatabaseError(
                 QStringLiteral("Složku %1 nelze vytvořit.").arg(QFileInfo(path).absolutePath()));
         const QString name = db.connectionName() + QStringLiteral(":create");
-        {
-            QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            file.setDatabaseName(path);
-            if (!file.open()) {
-                const QString text = errorText(file.lastError());
-                file = QSqlDatabase();
-                QSqlDatabase::removeDatabase(name);
-                throw DatabaseError(text);
-            }
-            // Writing the header makes the file a database even before its first table.
-            QSqlQuery q(file);
-            q.exec(QStringLiteral("pragma user_version=0"));
-            q.exec(QStringLiteral("vacuum"));
-            file.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+        QString failure;
+        withSideConnection(
+            name, [&] { return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name); },
+            [&](QSqlDatabase& file) {
+                file.setDatabaseName(path);
+                if (!file.open()) {
+                    failure = errorText(file.lastError());
+                    return;
+                }
+                // Writing the header makes the file a database even before its first table.
+                QSqlQuery q(file);
+                q.exec(QStringLiteral("pragma user_version=0"));
+                q.exec(QStringLiteral("vacuum"));
+                q = QSqlQuery();
+                file.close();
+            });
+        if (!failure.isEmpty())
+            throw DatabaseError(failure);
     }
 
     SqliteDialect dialect_;
@@ -678,19 +717,7 @@ public:
         return boundText(value, type);
     }
 
-    QVariant fromDb(const QVariant& raw, FieldType type) const override {
-        if (type != FieldType::DateTime)
-            return commonFromDb(raw, type);
-        if (!raw.isValid() || raw.isNull())
-            return {};
-        if (raw.typeId() == QMetaType::QDateTime) {
-            const QDateTime dt = raw.toDateTime();
-            return fromDateTime(QDateTime(dt.date(), dt.time(), Qt::UTC));
-        }
-        if (raw.typeId() == QMetaType::QDate)
-            return fromDate(raw.toDate());
-        return raw.toDouble();
-    }
+    QVariant fromDb(const QVariant& raw, FieldType type) const override { return serverFromDb(raw, type); }
 
     FieldType columnType(const QSqlQuery& query, int column) const override {
         return typeOfMeta(query.record().field(column).metaType().id());
@@ -732,7 +759,7 @@ private:
 // folder), the catalogue is the database: in lower case, as the server folds the names the statements use,
 // after an optional "Database Prefix" piece that lets one server hold several installations. The catalogue
 // "master" is the server's maintenance database, on which databases are created.
-class PgsqlEngine : public Engine {
+class PgsqlEngine : public OwnCatalogueEngine {
 public:
     QString name() const override { return QStringLiteral("pgsql"); }
     const SqlDialect& dialect() const override { return dialect_; }
@@ -777,16 +804,6 @@ public:
         return q.numRowsAffected();
     }
 
-    void useCatalog(QSqlDatabase& db, const QString& catalog) override {
-        openCatalog(db, plainName(catalog));
-    }
-    void createCatalog(QSqlDatabase& db, const QString& catalog, const QString&) override {
-        createDatabase(db, plainName(catalog));
-    }
-    // The creator owns a new database; the server has no week setting for a connection.
-    void setOwner(QSqlDatabase&, const QString&, const QString&) override {}
-    void setFirstWeekday(QSqlDatabase&, int day) override { weekday(day); }
-
     void beginWriteTransaction(QSqlDatabase& db) override {
         if (!db.transaction())
             throw DatabaseError(failureText(db, db.lastError(), errorText(db.lastError())));
@@ -802,20 +819,7 @@ public:
         return boundText(value, type);
     }
 
-    QVariant fromDb(const QVariant& raw, FieldType type) const override {
-        if (type != FieldType::DateTime)
-            return commonFromDb(raw, type);
-        if (!raw.isValid() || raw.isNull())
-            return {};
-        if (raw.typeId() == QMetaType::QDateTime) {
-            // A timestamp has no zone: the driver's reading carries the stored date and time of day.
-            const QDateTime dt = raw.toDateTime();
-            return fromDateTime(QDateTime(dt.date(), dt.time(), Qt::UTC));
-        }
-        if (raw.typeId() == QMetaType::QDate)
-            return fromDate(raw.toDate());
-        return raw.toDouble();
-    }
+    QVariant fromDb(const QVariant& raw, FieldType type) const override { return serverFromDb(raw, type); }
 
     FieldType columnType(const QSqlQuery& query, int column) const override {
         const QSqlField f = query.record().field(column);
@@ -901,7 +905,7 @@ private:
         return (it == settings_.end() ? QString() : it->second.prefix) + catalog.toLower();
     }
 
-    void openCatalog(QSqlDatabase& db, const QString& catalog) {
+    void openCatalog(QSqlDatabase& db, const QString& catalog) override {
         db.close();
         lost_.erase(db.connectionName());
         settings_[db.connectionName()].czech.reset();
@@ -926,7 +930,7 @@ private:
             }
     }
 
-    void createDatabase(QSqlDatabase& db, const QString& catalog) {
+    void makeCatalog(QSqlDatabase& db, const QString& catalog) override {
         const QString database = databaseOf(db, catalog);
         static const QRegularExpression plain(QStringLiteral("^[a-z0-9_]+$"));
         if (!plain.match(database).hasMatch())
@@ -939,20 +943,21 @@ private:
         // The comparisons are part of the database: every station and every restore gets them.
         const QString name = db.connectionName() + QStringLiteral(":create");
         QString failure;
-        {
-            QSqlDatabase fresh = QSqlDatabase::cloneDatabase(db, name);
-            fresh.setDatabaseName(database);
-            if (!fresh.open()) {
-                failure = errorText(fresh.lastError());
-            } else {
+        withSideConnection(
+            name, [&] { return QSqlDatabase::cloneDatabase(db, name); },
+            [&](QSqlDatabase& fresh) {
+                fresh.setDatabaseName(database);
+                if (!fresh.open()) {
+                    failure = errorText(fresh.lastError());
+                    return;
+                }
                 QSqlQuery q(fresh);
                 for (const QString& s : PgsqlDialect::blankInsensitiveComparisons())
                     if (failure.isEmpty() && !q.exec(s))
                         failure = errorText(q.lastError());
+                q = QSqlQuery();
                 fresh.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
+            });
         if (!failure.isEmpty())
             throw DatabaseError(failure);
     }

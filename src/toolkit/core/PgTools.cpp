@@ -1,6 +1,7 @@
 #include "PgTools.h"
 
 #include "Errors.h"
+#include "Files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,9 +14,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <algorithm>
-#include <filesystem>
 #include <libpq-fe.h>
-#include <system_error>
 
 namespace tk::pgsql {
 
@@ -242,12 +241,11 @@ void dumpToFile(const QSqlDatabase& link, const QString& database, const QString
         throw;
     }
     // Renamed over the earlier backup in one step: there is never a moment without either of them.
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(part).toStdString()),
-                            std::filesystem::path(QFile::encodeName(file).toStdString()), error);
-    if (error) {
+    try {
+        replaceFile(part, file);
+    } catch (...) {
         QFile::remove(part);
-        throw DatabaseError(QStringLiteral("Soubor %1 nelze zapsat.").arg(QDir::toNativeSeparators(file)));
+        throw;
     }
 }
 

@@ -104,52 +104,56 @@ QString MssqlDialect::insertReturning(const QString& table, const QStringList& c
         .arg(table, columns.join(QLatin1Char(',')), output, marks.join(QLatin1Char(',')));
 }
 
-// ---- SQLite: equivalents with the same results, written as ranges where an index can serve them.
+// ---- The engines whose date-times order as time: the tests written as ranges an index can serve.
 
-QString SqliteDialect::timestampText(const QDateTime& value) {
-    return value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-}
-
-QString SqliteDialect::dayEquals(const QString& column, const QDate& day) const {
+QString RangeDialect::dayEquals(const QString& column, const QDate& day) const {
     return range(column, day, day.addDays(1));
 }
 
-QString SqliteDialect::dateShifted(const QDate& day, int plus, int minus) const {
-    return quotedTimestamp(day.addDays(plus - minus));
+QString RangeDialect::dateShifted(const QDate& day, int plus, int minus) const {
+    return timestamp(day.addDays(plus - minus));
+}
+
+QString RangeDialect::yearEquals(const QString& column, int year) const {
+    return range(column, QDate(year, 1, 1), QDate(year + 1, 1, 1));
+}
+
+QString RangeDialect::yearFunctionEquals(const QString& column, int year) const {
+    return yearEquals(column, year);
+}
+
+QString RangeDialect::fromToday(const QString& column, TDateTime now) const {
+    // ceiling(x) >= ceiling(now)  <=>  x > ceiling(now) - 1, for any x.
+    const double c = std::ceil(now);
+    return QStringLiteral("%1>%2").arg(column, quotedTimestamp(toDate(c - 1)));
+}
+
+QString RangeDialect::dateLiteral(const QDate& day) const {
+    return quotedTimestamp(day);
+}
+
+QString RangeDialect::dateValue(const QDate& day) const {
+    // Typed where the engine needs it: in a select list an untyped literal would be text, which a
+    // PostgreSQL timestamp column refuses.
+    return timestamp(day);
+}
+
+// ---- SQLite.
+
+QString SqliteDialect::timestamp(const QDate& day) const {
+    return quotedTimestamp(day);
+}
+
+QString SqliteDialect::timestampText(const QDateTime& value) {
+    return value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
 }
 
 QString SqliteDialect::monthEquals(const QString& column, int month) const {
     return QStringLiteral("cast(strftime('%m',%1) as integer)=%2").arg(column).arg(month);
 }
 
-QString SqliteDialect::yearEquals(const QString& column, int year) const {
-    return range(column, QDate(year, 1, 1), QDate(year + 1, 1, 1));
-}
-
-QString SqliteDialect::yearFunctionEquals(const QString& column, int year) const {
-    return yearEquals(column, year);
-}
-
-QString SqliteDialect::fromToday(const QString& column, TDateTime now) const {
-    // ceiling(x) >= ceiling(now)  <=>  x > ceiling(now) - 1, for any x.
-    const double c = std::ceil(now);
-    return QStringLiteral("%1>%2").arg(column, quotedTimestamp(toDate(c - 1)));
-}
-
-QString SqliteDialect::dateLiteral(const QDate& day) const {
-    return quotedTimestamp(day);
-}
-
 QString SqliteDialect::left(const QString& expression, int count) const {
     return QStringLiteral("substr(%1,1,%2)").arg(expression).arg(count);
-}
-
-QString SqliteDialect::dateValue(const QDate& day) const {
-    return quotedTimestamp(day);
-}
-
-QString SqliteDialect::holdLockHint() const {
-    return {};
 }
 
 QStringList SqliteDialect::createTable(const QString& table, const std::vector<ColumnDef>& columns) const {
@@ -260,10 +264,11 @@ QString SqliteDialect::insertReturning(const QString& table, const QStringList& 
 
 // ---- PostgreSQL: the same ranges as for SQLite, with the server's own types.
 
-namespace {
-QString pgTimestamp(const QDate& d) {
-    return QStringLiteral("timestamp ") + quotedTimestamp(d);
+QString PgsqlDialect::timestamp(const QDate& day) const {
+    return QStringLiteral("timestamp ") + quotedTimestamp(day);
 }
+
+namespace {
 
 QString pgType(const QString& type) {
     const QString t = type.trimmed().toLower();
@@ -279,46 +284,12 @@ QString pgType(const QString& type) {
 }
 } // namespace
 
-QString PgsqlDialect::dayEquals(const QString& column, const QDate& day) const {
-    return range(column, day, day.addDays(1));
-}
-
-QString PgsqlDialect::dateShifted(const QDate& day, int plus, int minus) const {
-    return pgTimestamp(day.addDays(plus - minus));
-}
-
 QString PgsqlDialect::monthEquals(const QString& column, int month) const {
     return QStringLiteral("extract(month from %1)=%2").arg(column).arg(month);
 }
 
-QString PgsqlDialect::yearEquals(const QString& column, int year) const {
-    return range(column, QDate(year, 1, 1), QDate(year + 1, 1, 1));
-}
-
-QString PgsqlDialect::yearFunctionEquals(const QString& column, int year) const {
-    return yearEquals(column, year);
-}
-
-QString PgsqlDialect::fromToday(const QString& column, TDateTime now) const {
-    const double c = std::ceil(now);
-    return QStringLiteral("%1>%2").arg(column, quotedTimestamp(toDate(c - 1)));
-}
-
-QString PgsqlDialect::dateLiteral(const QDate& day) const {
-    return quotedTimestamp(day);
-}
-
 QString PgsqlDialect::left(const QString& expression, int count) const {
     return QStringLiteral("left(%1,%2)").arg(expression).arg(count);
-}
-
-QString PgsqlDialect::dateValue(const QDate& day) const {
-    // Typed: in a select list an untyped literal would be text, which a timestamp column refuses.
-    return pgTimestamp(day);
-}
-
-QString PgsqlDialect::holdLockHint() const {
-    return {};
 }
 
 QString PgsqlDialect::skipDuplicate() const {

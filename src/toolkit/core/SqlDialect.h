@@ -109,22 +109,31 @@ public:
                             const QString& identityColumn) const override;
 };
 
-// SQLite keeps date-times as text "yyyy-MM-dd hh:mm:ss.zzz", so that text order is time order and the
-// day, week and from-today tests become ranges an index can serve; character columns use the RTRIM
-// collation, so trailing blanks are ignored in comparisons as SQL Server does.
-class SqliteDialect : public SqlDialect {
+// The engines that keep date-times in a form whose order is time order: the day, year and from-today
+// tests become ranges an index can serve; a date is written as the engine's timestamp literal.
+class RangeDialect : public SqlDialect {
 public:
     QString dayEquals(const QString& column, const QDate& day) const override;
     QString dateShifted(const QDate& day, int plus, int minus) const override;
-    QString monthEquals(const QString& column, int month) const override;
     QString yearEquals(const QString& column, int year) const override;
     QString yearFunctionEquals(const QString& column, int year) const override;
     QString fromToday(const QString& column, TDateTime now) const override;
     QString dateLiteral(const QDate& day) const override;
-    QString left(const QString& expression, int count) const override;
     QString dateValue(const QDate& day) const override;
     QString limitOffset() const override { return QStringLiteral("limit ? offset ?"); }
-    QString holdLockHint() const override;
+    QString holdLockHint() const override { return {}; }
+
+protected:
+    // Midnight of the day, typed as the engine needs it where no column gives the type.
+    virtual QString timestamp(const QDate& day) const = 0;
+};
+
+// SQLite keeps date-times as text "yyyy-MM-dd hh:mm:ss.zzz", so that text order is time order; character
+// columns use the RTRIM collation, so trailing blanks are ignored in comparisons as SQL Server does.
+class SqliteDialect : public RangeDialect {
+public:
+    QString monthEquals(const QString& column, int month) const override;
+    QString left(const QString& expression, int count) const override;
     QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const override;
     QStringList createIndex(const QString& name, const QString& table, const QStringList& columns,
                             bool unique) const override;
@@ -134,24 +143,18 @@ public:
     QStringList rebuildTable(const QString& table, const std::vector<ColumnDef>& columns) const override;
 
     static QString timestampText(const QDateTime& value); // the stored form
+
+protected:
+    QString timestamp(const QDate& day) const override;
 };
 
-// PostgreSQL: date-times are timestamps compared as ranges an index can serve, as for SQLite; names
-// without quotes are folded to lower case by the server; the program's database gets equality operators
-// on varchar that ignore trailing blanks (see Engine), char(n) ignores them by itself.
-class PgsqlDialect : public SqlDialect {
+// PostgreSQL: date-times are timestamps; names without quotes are folded to lower case by the server; the
+// program's database gets equality operators on varchar that ignore trailing blanks (see Engine), char(n)
+// ignores them by itself.
+class PgsqlDialect : public RangeDialect {
 public:
-    QString dayEquals(const QString& column, const QDate& day) const override;
-    QString dateShifted(const QDate& day, int plus, int minus) const override;
     QString monthEquals(const QString& column, int month) const override;
-    QString yearEquals(const QString& column, int year) const override;
-    QString yearFunctionEquals(const QString& column, int year) const override;
-    QString fromToday(const QString& column, TDateTime now) const override;
-    QString dateLiteral(const QDate& day) const override;
     QString left(const QString& expression, int count) const override;
-    QString dateValue(const QDate& day) const override;
-    QString limitOffset() const override { return QStringLiteral("limit ? offset ?"); }
-    QString holdLockHint() const override;
     QString skipDuplicate() const override;
     QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const override;
     QStringList createIndex(const QString& name, const QString& table, const QStringList& columns,
@@ -163,6 +166,9 @@ public:
 
     // The statements that make comparisons of varchar values ignore trailing blanks in a new database.
     static QStringList blankInsensitiveComparisons();
+
+protected:
+    QString timestamp(const QDate& day) const override;
 };
 
 } // namespace tk

@@ -1,6 +1,7 @@
 #include "SqliteBackup.h"
 
 #include "Errors.h"
+#include "Files.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <algorithm>
-#include <filesystem>
 #include <sqlite3.h>
 
 namespace tk::sqlite {
@@ -178,15 +178,6 @@ void inspect(const QString& file, const std::function<void(QSqlDatabase&)>& chec
     QSqlDatabase::removeDatabase(name);
     if (!failure.isNull())
         throw DatabaseError(failure);
-}
-
-void replaceFile(const QString& from, const QString& to) {
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
-                            std::filesystem::path(QFile::encodeName(to).toStdString()), error);
-    if (error)
-        throw DatabaseError(QStringLiteral("Soubor %1 nelze zapsat: %2")
-                                .arg(to, QString::fromLocal8Bit(error.message().c_str())));
 }
 
 // Whether the file is a damaged database; read through in full, as a restore reads it anyway.
