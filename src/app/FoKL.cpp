@@ -30,12 +30,6 @@ static void initResources() {
 
 TFoKL* FoKL = nullptr;
 
-const QStringList TFoKL::NazvyMesicu = {
-    QStringLiteral("leden"),    QStringLiteral("únor"),     QStringLiteral("březen"),
-    QStringLiteral("duben"),    QStringLiteral("květen"),   QStringLiteral("červen"),
-    QStringLiteral("červenec"), QStringLiteral("srpen"),    QStringLiteral("září"),
-    QStringLiteral("říjen"),    QStringLiteral("listopad"), QStringLiteral("prosinec")};
-
 namespace {
 
 bool onlyModifiers(const QKeyEvent* event, Qt::KeyboardModifiers wanted) {
@@ -86,10 +80,10 @@ TFoKL::TFoKL(TDmKL& dm, const QString& programFolder, QWidget* parent) : QMainWi
     PSeznam = new TPanelSeznamu(dm_, central);
     PKalendar = new TPKalendar(dm_, central);
     PKalendar->setGeometry(668, 0, 529, 635);
+    Prehled = new TPrehled(dm_, *GBObdobi, *PSeznam, *PKalendar, this);
     vytvorStatusBar();
     pripojPanely();
     PripojCiselniky();
-    PripojNavigaci();
     PripojTisk();
 
     // Stacking: the picture lies under the password prompt and the upgrade notice; the list covers the
@@ -110,16 +104,9 @@ TFoKL::TFoKL(TDmKL& dm, const QString& programFolder, QWidget* parent) : QMainWi
 }
 
 void TFoKL::pripojPanely() {
-    GBObdobi->obnovVyber = [this] { ObnovVyber(); };
-    PSeznam->obnovVyber = [this] { ObnovVyber(); };
-    PSeznam->nepracovniDen = [this] { return GBObdobi->NepracovniDen; };
-    PSeznam->poZalozeniDne = [this] {
-        // After a step from one of the client's bookings, the list lands on the same time of the new day.
-        if (CilovyCas > 0 && !GBObdobi->EdVRCP->text().trimmed().isEmpty())
-            PSeznam->NajdiCas(CilovyCas);
+    Prehled->pocetPolozek = [this](int pocet) {
+        setStatusText(2, QStringLiteral("Počet vybraných položek     ") + QString::number(pocet));
     };
-    connect(PSeznam->DBGridSeznam, &tk::DBGrid::cellDoubleClicked, this,
-            [this] { tk::guard([this] { DBGridSeznamDblClick(); }); });
     connect(PSeznam->BbOpakovat, &QPushButton::clicked, this,
             [this] { tk::guard([this] { BbOpakovatClick(); }); });
     auto* opakovat = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
@@ -215,7 +202,7 @@ void TFoKL::FormCreate() {
     PSeznam->PgCReserve->hide();
 
     StartNeprobehl = true;
-    CilovyCas = 0;
+    Prehled->CilovyCas = 0;
     GBObdobi->NepracovniDen = 0;
 }
 
@@ -373,7 +360,7 @@ void TFoKL::OtevriData() {
 
     dm_.PosledniIDRes = 0;
     dm_.GenerovaniDne = false;
-    PotlacitObnovu = false;
+    Prehled->PotlacitObnovu = false;
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -565,82 +552,13 @@ void TFoKL::N4OaplikaciClick() {
 }
 
 // ----------------------------------------------------------------------------------------------------
-// The selection's refresh
+// Printing
 
-Vyber TFoKL::vyber() const {
-    Vyber v = GBObdobi->vyber();
-    v.zobrazeni = PSeznam->zobrazeni();
-    return v;
-}
-
-void TFoKL::ObnovVyber() {
-    if (PotlacitObnovu)
-        tk::abort();
-    SestavSeznam();
-    const int rezimSeznamu = PSeznam->rezimTlacitka();
-    GBObdobi->ZvyrazniDen();
-
-    const Vyber v = vyber();
-    if (v.zapisovatelny())
-        PSeznam->NavigatorProhlizeni();
-    else
-        PSeznam->NavigatorJenCteni();
-
-    const int rezim = urciRezimTlacitka(v, dm_.QReserve->isEmpty());
-    PSeznam->NastavRezimTlacitka(rezim);
-    // The from-today condition of the list must always match the mode shown.
-    if (rezim == RezimTiskK || rezimSeznamu == RezimTiskK)
-        SestavSeznam();
-}
-
-void TFoKL::SestavSeznam() {
-    const Vyber v = vyber();
-    DenTydne = v.datum.dayOfWeek();
-    PSeznam->SestavSeznam(v);
-    setStatusText(2, QStringLiteral("Počet vybraných položek     ") +
-                         QString::number(dm_.QReserve->recordCount()));
-    SestavKalendar();
-}
-
-void TFoKL::SestavKalendar() {
-    PKalendar->SestavKalendar(GBObdobi->EdVDatum->date(), DenTydne, GBObdobi->EdVObj->text(),
-                              GBObdobi->LbVNazObj->text());
-}
-
-void TFoKL::NastavRezervaci() {
-    GBObdobi->RBVDen->setChecked(true);
-    GBObdobi->ChBVObj->setChecked(true);
-    GBObdobi->ChBVRCP->setChecked(false);
-    GBObdobi->ChBVKPr->setChecked(false);
-    PSeznam->RBZVse->setChecked(true);
-}
-
-void TFoKL::DBGridSeznamDblClick() {
-    tk::Dataset& q = *dm_.QReserve;
-    if (q.isEmpty() || q.recNo() == 0)
-        return;
-    const QString objekt = dm_.QReserveObjekt->asString();
-    const QDate den = tk::toDate(dm_.QReserveVDen->asDateTime());
-    {
-        // The workplace's name and permanent worker follow its code; the refresh waits for the whole
-        // selection.
-        struct Potlaceni {
-            bool& flag;
-            ~Potlaceni() { flag = false; }
-        } potlaceni{PotlacitObnovu};
-        PotlacitObnovu = true;
-        dm_.PosledniIDRes = dm_.QReserveIDRes->asInteger();
-        GBObdobi->EdVObj->setText(objekt);
-        GBObdobi->NastavDatum(den);
-    }
-    GBObdobi->ChBVRCP->setChecked(false);
-    GBObdobi->ChBVKPr->setChecked(false);
-    GBObdobi->ChBVObj->setChecked(true);
-    GBObdobi->RBVDen->setChecked(true);
-    PSeznam->RBZVse->setChecked(true);
-    ObnovVyber();
-    q.locate(QStringLiteral("IDRes"), dm_.PosledniIDRes);
-    for (tk::Dataset* d : dm_.dnyTydne())
-        if (d->isActive())
-            d->locate(QStringLiteral("IDRes"), dm_.PosledniIDRes);
+void TFoKL::PripojTisk() {
+    // The report project of the universal button's printing modes.
+    RvKalendo = std::make_unique<rv::RvProject>(dm_.RvKalendoProjectFile);
+    RvKalendo->setSeznam(dm_.QReserve);
+    RvKalendo->setRadek(QStringLiteral("ParamP"), dm_.QParamP);
+    PSeznam->tiskniSestavu = [this](const QString& sestava) { RvKalendo->ExecuteReport(sestava, this); };
+    RvKalendo->denSestavy = [this] { return GBObdobi->EdVDatum->date(); };
 }
