@@ -1,11 +1,11 @@
 #include "FoKL.h"
 
-#include "app/KLConect.h"
+#include "app/FoCekat.h"
 #include "codelists/FoNapovedaP.h"
 #include "data/DmKL.h"
+#include "data/KLConect.h"
 #include "data/KLDataUp.h"
 #include "editing/PanelDetailu.h"
-#include "maintenance/Udrzba.h"
 #include "overview/PKalendar.h"
 #include "overview/PanelSeznamu.h"
 #include "overview/PanelVyberu.h"
@@ -255,7 +255,7 @@ void TFoKL::FormActivate() {
 void TFoKL::spustStart() {
     ChybyPripojeni = 0;
     VybranyKod.clear();
-    PripojKL(dm_, ChybyPripojeni, *IniSoubor, this);
+    PripojKL(dm_, ChybyPripojeni, *IniSoubor, cekaniOknem(this));
     if (dm_.SpojeniKL->isOpen()) {
         // A refusal unwinds from here and leaves the start to be tried again; a damaged own database is
         // left alone like one that does not connect.
@@ -325,7 +325,7 @@ void TFoKL::OtevriData() {
     dm_.QParamP->open();
 
     if (dm_.QParamPDbKN->asBoolean()) {
-        PripojKN(dm_, ChybyPripojeni, *IniSoubor, this);
+        PripojKN(dm_, ChybyPripojeni, *IniSoubor, cekaniOknem(this));
         if (ChybyPripojeni > 0) {
             tk::dialogs().message(QStringLiteral("Databáze Kinemo není k dispozici."),
                                   tk::MessageIcon::Error);
@@ -502,22 +502,6 @@ void TFoKL::odemkni() {
 
 // ----------------------------------------------------------------------------------------------------
 // Menu
-
-void TFoKL::N2RedukceClick() {
-    TUdrzba(*this, dm_).N2RedukceClick();
-}
-
-void TFoKL::N31ZalohaClick() {
-    TUdrzba(*this, dm_).ZalohaDat();
-}
-
-void TFoKL::N32ObnovaClick() {
-    TUdrzba(*this, dm_).ObnovaDat();
-}
-
-void TFoKL::N3XClick() {
-    TUdrzba(*this, dm_).N3XClick();
-}
 
 void TFoKL::N33InstalaceClick() {
     if (!DmKL->SpojeniKL->engine()) {

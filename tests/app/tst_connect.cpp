@@ -1,6 +1,6 @@
 #include "app/FoCekat.h"
-#include "app/KLConect.h"
 #include "data/DmKL.h"
+#include "data/KLConect.h"
 #include "data/KLDataUp.h"
 #include "support/KalendoFixture.h"
 #include "support/tk_TestEngine.h"
@@ -199,9 +199,9 @@ void TestConnect::failedConnection() {
     main.move(40, 20);
     int chyby = counterBefore;
     if (own)
-        PripojKL(dm, chyby, folder.ini(), &main);
+        PripojKL(dm, chyby, folder.ini(), cekaniOknem(&main));
     else
-        PripojKN(dm, chyby, folder.ini(), &main);
+        PripojKN(dm, chyby, folder.ini(), cekaniOknem(&main));
 
     QCOMPARE(chyby, counterAfter);
     QCOMPARE(dialogs_->texts(), QStringList{message.replace(QStringLiteral("%INI%"),
@@ -225,7 +225,7 @@ void TestConnect::connectsAndReadsStation() {
     waiter_->seen.clear();
     TDmKL dm(folder.slozkaProgramu());
     int chyby = 0;
-    PripojKL(dm, chyby, folder.ini());
+    PripojKL(dm, chyby, folder.ini(), cekaniOknem());
     QCOMPARE(chyby, 0);
     QVERIFY(dialogs_->texts().isEmpty());
     QVERIFY(dm.SpojeniKL->isOpen());
@@ -239,7 +239,7 @@ void TestConnect::connectsAndReadsStation() {
 
     folder.writeIni(QString());
     TDmKL dm2(folder.slozkaProgramu());
-    PripojKL(dm2, chyby, folder.ini());
+    PripojKL(dm2, chyby, folder.ini(), cekaniOknem());
     QCOMPARE(chyby, 0);
     QCOMPARE(IdPc, QStringLiteral("??"));
 }
@@ -249,7 +249,7 @@ void TestConnect::siblingIsReadOnly() {
     folder.createKinemo();
     TDmKL dm(folder.slozkaProgramu());
     int chyby = 0;
-    PripojKN(dm, chyby, folder.ini());
+    PripojKN(dm, chyby, folder.ini(), cekaniOknem());
     QCOMPARE(chyby, 0);
     QVERIFY(dm.SpojeniKN->isOpen());
     QVERIFY(dm.SpojeniKN->readOnly());
@@ -278,14 +278,14 @@ void TestConnect::alreadyOpenStaysAsItIs() {
     folder.createKalendo();
     TDmKL dm(folder.slozkaProgramu());
     int chyby = 0;
-    PripojKL(dm, chyby, folder.ini());
+    PripojKL(dm, chyby, folder.ini(), cekaniOknem());
     QVERIFY(dm.SpojeniKL->isOpen());
     const QString before = dm.SpojeniKL->connectionString();
     waiter_->seen.clear();
 
     // A settings file that would now fail is not read again.
     folder.writeIni(QStringLiteral("[Connect]\r\nEngine=abc\r\nIdPc=JINY\r\n"));
-    PripojKL(dm, chyby, folder.ini());
+    PripojKL(dm, chyby, folder.ini(), cekaniOknem());
     QCOMPARE(chyby, 0);
     QVERIFY(dialogs_->texts().isEmpty());
     QVERIFY(dm.SpojeniKL->isOpen());
@@ -312,7 +312,7 @@ void TestConnect::relativeDataSourceIsTheProgramsFolder() {
     QVERIFY(QDir::setCurrent(elsewhere.path()));
     TDmKL dm(folder.slozkaProgramu());
     int chyby = 0;
-    PripojKL(dm, chyby, folder.ini());
+    PripojKL(dm, chyby, folder.ini(), cekaniOknem());
     QVERIFY(QDir::setCurrent(before));
     QCOMPARE(dialogs_->texts(), QStringList());
     QCOMPARE(chyby, 0);

@@ -1,5 +1,5 @@
-#include "app/KLConect.h"
 #include "data/DmKL.h"
+#include "data/KLConect.h"
 #include "data/KLDataUp.h"
 #include "support/KalendoFixture.h"
 #include "support/tk_TestEngine.h"

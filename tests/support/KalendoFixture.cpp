@@ -1,7 +1,7 @@
 #include "KalendoFixture.h"
 #include "PdfText.h"
 
-#include "app/KLConect.h"
+#include "data/KLConect.h"
 #include "data/KLDataUp.h"
 #include "tk_TestEngine.h"
 #include "tk_TestEnv.h"

@@ -1,15 +1,12 @@
 #include "KLConect.h"
 
-#include "app/FoCekat.h"
 #include "data/DmKL.h"
-#include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Engine.h"
 #include "toolkit/core/Errors.h"
 
 #include <QDir>
 #include <QSqlDatabase>
-#include <QWidget>
 
 namespace {
 
@@ -30,27 +27,16 @@ QString SChybou(const QString& chyba, const QString& duvod) {
     return duvod.isEmpty() ? chyba : chyba + QStringLiteral("\r\n\r\n") + duvod;
 }
 
-void ukazCekani(const QString& text, QWidget* hlavniOkno) {
-    if (FoCekat)
-        return;
-    FoCekat = new TFoCekat();
-    if (hlavniOkno)
-        FoCekat->move(hlavniOkno->x() + 185, hlavniOkno->y() + 330);
-    FoCekat->LbCekat->setText(text);
-    FoCekat->show();
-    tk::waiter().processEvents();
-}
-
-void zrusCekani() {
-    delete FoCekat;
-    FoCekat = nullptr;
-    tk::waiter().processEvents();
-}
-
 // Steps shared by both connections; returns false after a failure has been reported.
 bool pripoj(TDmKL& dm, tk::Connection& spojeni, const QString& katalog, bool jenCteni,
-            const tk::IniFile& IniSoubor, QWidget* hlavniOkno, const QString& cekani, const QString& chyba) {
-    ukazCekani(cekani, hlavniOkno);
+            const tk::IniFile& IniSoubor, const CekaniNaSpojeni& cekani, const QString& text,
+            const QString& chyba) {
+    if (cekani.ukaz)
+        cekani.ukaz(text);
+    const auto zrusCekani = [&cekani] {
+        if (cekani.skryj)
+            cekani.skryj();
+    };
     // Why it failed, where the usual message would leave the user without a way on.
     QString duvod;
     const auto selhalo = [&] {
@@ -143,19 +129,19 @@ QString RetezecPripojeni(const tk::IniFile& IniSoubor, const QString& katalog,
     return s;
 }
 
-void PripojKN(TDmKL& dm, int& ChybyPripojeni, const tk::IniFile& IniSoubor, QWidget* hlavniOkno) {
+void PripojKN(TDmKL& dm, int& ChybyPripojeni, const tk::IniFile& IniSoubor, const CekaniNaSpojeni& cekani) {
     const QString databaze = QStringLiteral("Kinemo");
     const QString chyba =
         QStringLiteral(" Připojení k databási ") + databaze +
         QStringLiteral(" se nezdařilo !\r\n Byla již provedena instalace nové databáze ?\r\n"
                        " (Kinemo->Nabídka 5.Servis->4.Instalace->1.Nová databáze)");
-    if (!pripoj(dm, *dm.SpojeniKN, databaze, true, IniSoubor, hlavniOkno,
-                QStringLiteral("Čekejte prosím na KN"), chyba))
+    if (!pripoj(dm, *dm.SpojeniKN, databaze, true, IniSoubor, cekani, QStringLiteral("Čekejte prosím na KN"),
+                chyba))
         ChybyPripojeni += 1;
 }
 
-void PripojKL(TDmKL& dm, int& ChybyPripojeni, const tk::IniFile& IniSoubor, QWidget* hlavniOkno) {
-    if (!pripoj(dm, *dm.SpojeniKL, QStringLiteral("Kalendo"), false, IniSoubor, hlavniOkno,
+void PripojKL(TDmKL& dm, int& ChybyPripojeni, const tk::IniFile& IniSoubor, const CekaniNaSpojeni& cekani) {
+    if (!pripoj(dm, *dm.SpojeniKL, QStringLiteral("Kalendo"), false, IniSoubor, cekani,
                 QStringLiteral("Čekejte prosím na KL"), kChybaKL))
         ChybyPripojeni += 10;
 }
