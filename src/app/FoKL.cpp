@@ -5,6 +5,7 @@
 #include "data/DmKL.h"
 #include "data/KLConect.h"
 #include "data/KLDataUp.h"
+#include "data/StartDat.h"
 #include "editing/PanelDetailu.h"
 #include "overview/PKalendar.h"
 #include "overview/PanelSeznamu.h"
@@ -253,20 +254,8 @@ void TFoKL::FormActivate() {
 }
 
 void TFoKL::spustStart() {
-    ChybyPripojeni = 0;
     VybranyKod.clear();
-    PripojKL(dm_, ChybyPripojeni, *IniSoubor, cekaniOknem(this));
-    if (dm_.SpojeniKL->isOpen()) {
-        // A refusal unwinds from here and leaves the start to be tried again; a damaged own database is
-        // left alone like one that does not connect.
-        try {
-            OtevriData();
-        } catch (const tk::NotADatabaseError& e) {
-            if (!JeSouborKL(dm_, e))
-                throw;
-            PoskozenaKL(dm_, ChybyPripojeni, e);
-        }
-    }
+    OtevriData();
     StartNeprobehl = false;
 }
 
@@ -297,9 +286,9 @@ void TFoKL::dorucVybranyKod() {
 }
 
 void TFoKL::OtevriData() {
-    VerzeOK = false;
-    DataUpHooks hooks;
-    hooks.ukazUpgrade = [this] {
+    StartHooks hooks;
+    hooks.cekani = cekaniOknem(this);
+    hooks.upgrade.ukazUpgrade = [this] {
         LbZprava->setText(QStringLiteral("Probíhá UpGrade databáze"));
         LbZprava->adjustSize();
         // Moved left as far as a wider face needs, so that the narrow window shows the whole notice.
@@ -309,40 +298,22 @@ void TFoKL::OtevriData() {
         LbZprava->show();
         LbZprava->raise();
     };
-    hooks.skryjUpgrade = [this] { LbZprava->hide(); };
-    UpGradeDat(dm_, VerzeOK, hooks);
-    if (!VerzeOK) {
+    hooks.upgrade.skryjUpgrade = [this] { LbZprava->hide(); };
+    hooks.klientiZKinema = [this] { GBObdobi->ChBVRCP->setText(QStringLiteral("Klient (RČ)")); };
+    // A refusal unwinds from here and leaves the start to be tried again.
+    switch (PripojAOtevriData(dm_, *IniSoubor, ChybyPripojeni, VerzeOK, hooks)) {
+    case StartDat::Otevreno:
+        break;
+    case StartDat::BezDatabaze:
+        return;
+    case StartDat::ChybnaVerze:
         tk::dialogs().message(QStringLiteral("Chybná verze datového souboru.\r\n     Databázi nelze použít!"),
                               tk::MessageIcon::Error);
-        dm_.SpojeniKL->close();
+        tk::abort();
+    case StartDat::BezKinema:
+        tk::dialogs().message(QStringLiteral("Databáze Kinemo není k dispozici."), tk::MessageIcon::Error);
         tk::abort();
     }
-
-    // A start tried again finds them open from the try before.
-    dm_.QVerDatP->close();
-    dm_.QParamP->close();
-    dm_.QVerDatP->open();
-    dm_.QParamP->open();
-
-    if (dm_.QParamPDbKN->asBoolean()) {
-        PripojKN(dm_, ChybyPripojeni, *IniSoubor, cekaniOknem(this));
-        if (ChybyPripojeni > 0) {
-            tk::dialogs().message(QStringLiteral("Databáze Kinemo není k dispozici."),
-                                  tk::MessageIcon::Error);
-            tk::abort();
-        }
-        for (tk::Dataset* d : {dm_.QPacienti, dm_.QPracov, dm_.QPomKN}) {
-            d->close();
-            d->setConnection(dm_.SpojeniKN);
-        }
-        GBObdobi->ChBVRCP->setText(QStringLiteral("Klient (RČ)"));
-    }
-
-    dm_.PrikazKL->setCommandText(QStringLiteral("set datefirst 1"));
-    dm_.PrikazKL->execute();
-
-    dm_.OtevriPriStartu();
-    dm_.QReserve->last();
 
     N33Instalace->setEnabled(false);
     N33Instalace->setChecked(true);
@@ -358,8 +329,6 @@ void TFoKL::OtevriData() {
     }
     setStatusText(3, QStringLiteral("Poslední záloha provedena   ") + text);
 
-    dm_.PosledniIDRes = 0;
-    dm_.GenerovaniDne = false;
     Prehled->PotlacitObnovu = false;
 }
 

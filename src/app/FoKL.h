@@ -69,7 +69,8 @@ public:
     void N41NapovedaClick();
     void N4OaplikaciClick();
 
-    // The start sequence: data version, parameters, the sibling database when asked for, the datasets.
+    // The start sequence: the data layer connects and opens the databases (data/StartDat.h); the window
+    // shows the wait, the upgrade notice and the refusals, and sets its menu items and status bar.
     void OtevriData();
     // The overview's refresh, its presets and its moves through time (overview/Prehled.h), here for the
     // window's own handlers and for whoever drives the window.
