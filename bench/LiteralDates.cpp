@@ -23,6 +23,18 @@ QString LiteralDayEngine::driverName() const {
 int LiteralDayEngine::execute(QSqlDatabase& db, const QString& statement) {
     return inner_->execute(db, statement);
 }
+void LiteralDayEngine::useCatalog(QSqlDatabase& db, const QString& catalog) {
+    inner_->useCatalog(db, catalog);
+}
+void LiteralDayEngine::createCatalog(QSqlDatabase& db, const QString& catalog, const QString& folder) {
+    inner_->createCatalog(db, catalog, folder);
+}
+void LiteralDayEngine::setOwner(QSqlDatabase& db, const QString& login, const QString& catalog) {
+    inner_->setOwner(db, login, catalog);
+}
+void LiteralDayEngine::setFirstWeekday(QSqlDatabase& db, int day) {
+    inner_->setFirstWeekday(db, day);
+}
 void LiteralDayEngine::beginWriteTransaction(QSqlDatabase& db) {
     inner_->beginWriteTransaction(db);
 }

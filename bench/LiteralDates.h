@@ -23,6 +23,10 @@ public:
     void open(QSqlDatabase& db, const QString& connectionString, bool readOnly) override;
     QString driverName() const override;
     int execute(QSqlDatabase& db, const QString& statement) override;
+    void useCatalog(QSqlDatabase& db, const QString& catalog) override;
+    void createCatalog(QSqlDatabase& db, const QString& catalog, const QString& folder) override;
+    void setOwner(QSqlDatabase& db, const QString& login, const QString& catalog) override;
+    void setFirstWeekday(QSqlDatabase& db, int day) override;
     void beginWriteTransaction(QSqlDatabase& db) override;
     QVariant toDb(const QVariant& value, tk::FieldType type) const override;
     QVariant fromDb(const QVariant& raw, tk::FieldType type) const override;

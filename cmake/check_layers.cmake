@@ -3,8 +3,10 @@
 # script on each library's folder, so that an include that reaches a folder the table does not allow, or
 # a widget header in a library that must stay free of widgets, fails the build.
 #
-# An entry of the table:  <library> <folder under src/> [nowidgets] -> <library>...
+# An entry of the table:  <library> <folder under src/> [marks] -> <library>...
 #   nowidgets: the library includes no Qt widget, gui or printing header (it runs without a window).
+#   not=<path>: the library does not include this header (its path under src/), though its folder may be
+#               one the library uses.
 #
 # Included by the build, it defines kalendo_read_layers. Run as a script, it checks the sources:
 #   cmake -DSRC_DIR=<src folder> -DLAYERS=<file, one entry a line> [-DONLY=<library>] [-DSTAMP=<file>]
@@ -17,7 +19,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 # Reads the entries of `table` (a list) into <prefix>_NAMES and, for each library, <prefix>_<name>_FOLDER,
-# <prefix>_<name>_USES and <prefix>_<name>_NOWIDGETS. Refuses a malformed entry, a library used but not
+# <prefix>_<name>_USES, <prefix>_<name>_NOWIDGETS and <prefix>_<name>_NOT. Refuses a malformed entry, a library used but not
 # in the table, and a cycle.
 function(kalendo_read_layers table prefix)
   set(names "")
@@ -29,7 +31,7 @@ function(kalendo_read_layers table prefix)
     string(REGEX REPLACE "[ \t]+" ";" words "${entry}")
     list(FIND words "->" arrow)
     if(arrow LESS 2)
-      message(FATAL_ERROR "Layer table: \"${entry}\" is not \"<library> <folder> [nowidgets] -> <library>...\"")
+      message(FATAL_ERROR "Layer table: \"${entry}\" is not \"<library> <folder> [marks] -> <library>...\"")
     endif()
     list(GET words 0 name)
     list(GET words 1 folder)
@@ -45,9 +47,12 @@ function(kalendo_read_layers table prefix)
       list(SUBLIST words ${uses_begin} -1 uses)
     endif()
     set(nowidgets FALSE)
+    set(not "")
     foreach(flag IN LISTS flags)
       if(flag STREQUAL "nowidgets")
         set(nowidgets TRUE)
+      elseif(flag MATCHES "^not=(.+)$")
+        list(APPEND not "${CMAKE_MATCH_1}")
       else()
         message(FATAL_ERROR "Layer table: ${name}: unknown mark \"${flag}\"")
       endif()
@@ -56,6 +61,7 @@ function(kalendo_read_layers table prefix)
     set(${prefix}_${name}_FOLDER ${folder} PARENT_SCOPE)
     set(${prefix}_${name}_USES ${uses} PARENT_SCOPE)
     set(${prefix}_${name}_NOWIDGETS ${nowidgets} PARENT_SCOPE)
+    set(${prefix}_${name}_NOT "${not}" PARENT_SCOPE)
     set(uses_${name} ${uses})
   endforeach()
 
@@ -160,6 +166,10 @@ foreach(name IN LISTS checked)
       endif()
       file(RELATIVE_PATH inside "${src}" "${target}")
       if(inside MATCHES "^\\.\\./")
+        continue()
+      endif()
+      if(inside IN_LIST L_${name}_NOT)
+        list(APPEND bad "  src/${shown}: ${line} reaches ${inside}, which ${name} may not include")
         continue()
       endif()
       kalendo_layer_of("${inside}" L reached)

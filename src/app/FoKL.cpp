@@ -1,6 +1,7 @@
 #include "FoKL.h"
 
 #include "app/FoCekat.h"
+#include "app/ZpravyDat.h"
 #include "codelists/FoNapovedaP.h"
 #include "data/DmKL.h"
 #include "data/KLConect.h"
@@ -62,6 +63,8 @@ TFoKL::TFoKL(TDmKL& dm, const QString& programFolder, QWidget* parent) : QMainWi
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     if (!FoKL)
         FoKL = this;
+    // The data module's refusals and notices are shown as message boxes.
+    UkazujZpravy(dm_);
     setObjectName(QStringLiteral("FoKL"));
     // No maximise button.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

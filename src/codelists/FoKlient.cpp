@@ -186,6 +186,24 @@ void TFoKlient::zapisPoznamku() {
     tk::guard([this] { DmKL->QPacientiPoznamka->setAsString(MemPoznamka->toPlainText()); });
 }
 
+void KontrolaRC(const QString& Text, bool Show, bool& Error) {
+    switch (PosudRC(Text)) {
+    case PosudekRC::Prazdne:
+        return;
+    case PosudekRC::NeniCislo:
+        tk::dialogs().message(QStringLiteral("Toto není tvar RČ"));
+        return;
+    case PosudekRC::Chybne:
+        if (Show)
+            tk::dialogs().message(QStringLiteral("Chybné RČ"));
+        Error = true;
+        return;
+    case PosudekRC::Platne:
+        Error = false;
+        return;
+    }
+}
+
 void TFoKlient::EdRCExit() {
     tk::Dataset* d = DmKL->QPacienti;
     // The first client of an empty list is a row too while it is inserted.

@@ -10,6 +10,11 @@
 
 class TCiselniky;
 
+// Checks a birth number as typed (blanks ignored, PosudRC). An empty text, and a text that is not a whole
+// number ("Toto není tvar RČ" is shown whatever `Show` says), leave `Error` untouched; otherwise `Error`
+// tells whether the number is wrong, and `Show` lets a wrong one be reported with "Chybné RČ".
+void KontrolaRC(const QString& Text, bool Show, bool& Error);
+
 // The client card "Klient": every detail of the clients list's current row, the birth-number check and
 // the insurer's abbreviation. It moves with the list; closing it drops an unposted change.
 class TFoKlient : public QWidget {

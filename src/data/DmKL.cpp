@@ -2,7 +2,6 @@
 
 #include "Kontroly.h"
 #include "toolkit/core/DateTime.h"
-#include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
 
 #include <QCoreApplication>
@@ -504,13 +503,12 @@ void TDmKL::QObjektAfterInsert(tk::Dataset&) {
 void TDmKL::QObjektBeforePost(tk::Dataset&) {
     const QString kod = BezMezer(QObjektKod->asString());
     if (kod.isEmpty() || kod == QLatin1String("00000")) {
-        tk::dialogs().message(QStringLiteral("Kód pracoviště musí být nenulový"));
-        tk::abort();
+        Odmitni(QStringLiteral("Kód pracoviště musí být nenulový"));
     }
 }
 
 tk::PostErrorAction TDmKL::QObjektPostError(tk::Dataset&, const tk::DatabaseError&) {
-    tk::dialogs().message(QStringLiteral("Duplicitní kód pracoviště !"));
+    Ohlas(QStringLiteral("Duplicitní kód pracoviště !"));
     return tk::PostErrorAction::Abort;
 }
 
@@ -520,8 +518,7 @@ void TDmKL::QPracovBeforePost(tk::Dataset&) {
     // "00" stands for no worker in the workplaces and the bookings.
     const QString kod = BezMezer(QPracovKod->asString());
     if (kod.isEmpty() || kod == QLatin1String("00")) {
-        tk::dialogs().message(QStringLiteral("Kód pracovníka musí být nenulový"));
-        tk::abort();
+        Odmitni(QStringLiteral("Kód pracovníka musí být nenulový"));
     }
 }
 
@@ -529,11 +526,33 @@ tk::PostErrorAction TDmKL::QPracovPostError(tk::Dataset&, const tk::DatabaseErro
     // A lost link to the server, or a row another station changed meanwhile, is told as it is.
     if (E.message().startsWith(tk::lostConnectionText()) || dynamic_cast<const tk::RowChangedError*>(&E))
         return tk::PostErrorAction::Fail;
-    tk::dialogs().message(QStringLiteral("Duplicitní kód pracovníka !"));
+    Ohlas(QStringLiteral("Duplicitní kód pracovníka !"));
     return tk::PostErrorAction::Abort;
 }
 
 tk::PostErrorAction TDmKL::QSvatekPostError(tk::Dataset&, const tk::DatabaseError&) {
-    tk::dialogs().message(QStringLiteral("Duplicitní Datum !"));
+    Ohlas(QStringLiteral("Duplicitní Datum !"));
     return tk::PostErrorAction::Abort;
+}
+
+// --- what the user is told ---
+
+void TDmKL::Ohlas(const QString& text, tk::MessageIcon ikona) {
+    Q_EMIT zprava(text, ikona);
+}
+
+void TDmKL::Odmitni(const QString& text, tk::MessageIcon ikona) {
+    Ohlas(text, ikona);
+    tk::abort();
+}
+
+bool TDmKL::Hlidej(const std::function<void()>& body) {
+    try {
+        body();
+        return true;
+    } catch (...) {
+        if (const std::optional<QString> text = tk::messageOf(std::current_exception()))
+            Ohlas(*text, tk::MessageIcon::Error);
+        return false;
+    }
 }

@@ -7,6 +7,7 @@
 #include "toolkit/core/DataSource.h"
 #include "toolkit/core/Dataset.h"
 #include "toolkit/core/Field.h"
+#include "toolkit/core/MessageIcon.h"
 
 #include <QDate>
 #include <QObject>
@@ -36,7 +37,8 @@ struct Pracoviste {
 // The data module: both connections, the command objects and every dataset of the program with its
 // fields, for the whole run. Windows keep no data of their own; they read and write through these.
 // It never touches a window: the record rules work for the selection handed to them (NastavVyber) and
-// report what changed by signals, which the main window turns into its layout.
+// report what changed by signals, which the main window turns into its layout; what the user is to read
+// (a refusal, a notice) goes out by the signal zprava, which the windows show.
 //
 // The connections get their engine and connection string when the program connects (KLConect.h); until
 // then they are closed and empty.
@@ -296,7 +298,20 @@ public:
     // The IDRes of the row posted last.
     int PosledniIDRes = 0;
 
+    // --- What the user is told ---
+
+    // A notice for the user (zprava).
+    void Ohlas(const QString& text, tk::MessageIcon ikona = tk::MessageIcon::None);
+    // Tells the user why the action is refused, then ends it with the silent abort.
+    [[noreturn]] void Odmitni(const QString& text, tk::MessageIcon ikona = tk::MessageIcon::None);
+    // Runs a clean-up whose failure must not stop the rule that runs it: the failure is told (zprava) as
+    // the general error report would show it. False when the body failed.
+    bool Hlidej(const std::function<void()>& body);
+
 Q_SIGNALS:
+    // A text for the user with its icon, at the moment the rule reaches it: the windows show it in a
+    // message box before the rule goes on (connected directly, KLConect.h).
+    void zprava(const QString& text, tk::MessageIcon ikona);
     // A row is about to be written (edit layout) or browsing is back (browse layout).
     void zacalaUprava();
     void skoncilaUprava();

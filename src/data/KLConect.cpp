@@ -1,7 +1,6 @@
 #include "KLConect.h"
 
 #include "data/DmKL.h"
-#include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Engine.h"
 #include "toolkit/core/Errors.h"
 
@@ -42,7 +41,7 @@ bool pripoj(TDmKL& dm, tk::Connection& spojeni, const QString& katalog, bool jen
     const auto selhalo = [&] {
         zrusCekani();
         spojeni.close();
-        tk::dialogs().message(SChybou(chyba, duvod), tk::MessageIcon::Error);
+        dm.Ohlas(SChybou(chyba, duvod), tk::MessageIcon::Error);
         return false;
     };
     try {
@@ -156,6 +155,6 @@ void PoskozenaKL(TDmKL& dm, int& ChybyPripojeni, const tk::NotADatabaseError& ch
         if (d->connection() == dm.SpojeniKL)
             d->close();
     dm.SpojeniKL->close();
-    tk::dialogs().message(SChybou(kChybaKL, JakVratitData(chyba.message())), tk::MessageIcon::Error);
+    dm.Ohlas(SChybou(kChybaKL, JakVratitData(chyba.message())), tk::MessageIcon::Error);
     ChybyPripojeni += 10;
 }

@@ -39,8 +39,8 @@ struct CekaniNaSpojeni {
     std::function<void()> skryj;
 };
 
-// Open SpojeniKN (read only) or SpojeniKL, with the wait shown meanwhile. A failure is reported in a
-// message box and adds 1 (Kinemo) or 10 (Kalendo) to ChybyPripojeni; it is not passed on. A connection
+// Open SpojeniKN (read only) or SpojeniKL, with the wait shown meanwhile. A failure is told to the user
+// (TDmKL::zprava) and adds 1 (Kinemo) or 10 (Kalendo) to ChybyPripojeni; it is not passed on. A connection
 // that is already open stays as it is.
 void PripojKN(TDmKL& dm, int& ChybyPripojeni, const tk::IniFile& IniSoubor,
               const CekaniNaSpojeni& cekani = {});
@@ -50,6 +50,6 @@ void PripojKL(TDmKL& dm, int& ChybyPripojeni, const tk::IniFile& IniSoubor,
 // Whether a file found to be no database is the own database's (not the sibling's).
 bool JeSouborKL(TDmKL& dm, const tk::NotADatabaseError& chyba);
 // The own database turned out damaged after it had connected (a statement of the start could not read
-// it): reported as PripojKL reports a file that is no database; its datasets and SpojeniKL are closed and
+// it): told as PripojKL tells a file that is no database; its datasets and SpojeniKL are closed and
 // ChybyPripojeni gets 10.
 void PoskozenaKL(TDmKL& dm, int& ChybyPripojeni, const tk::NotADatabaseError& chyba);

@@ -2,7 +2,6 @@
 
 #include "data/DmKL.h"
 #include "toolkit/core/Clock.h"
-#include "toolkit/core/Dialogs.h"
 
 namespace {
 
@@ -128,23 +127,15 @@ QStringList IndexyVyhledavani(const tk::SqlDialect& dialect) {
     return out;
 }
 
-QString VytvoreniDatabaze(const QString& slozkaProgramu) {
+QString SlozkaDatServeru(const QString& slozkaProgramu) {
     // The subfolder is joined with the separator the program's folder ends with.
     const QChar oddelovac = slozkaProgramu.endsWith(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('\\');
-    const QString data = slozkaProgramu + QStringLiteral("data") + oddelovac;
-    return QStringLiteral("create database Kalendo on (name='Kalendo', filename='") + data +
-           QStringLiteral("Kalendo.mdf')\r\nlog on (name='KalendoLog', filename='") + data +
-           QStringLiteral("Kalendo.ldf')");
+    return slozkaProgramu + QStringLiteral("data") + oddelovac;
 }
 
-QStringList PrikazyInstalace(const QString& slozkaProgramu, const tk::SqlDialect& dialect) {
-    QStringList out;
-    out << QStringLiteral("use master") << VytvoreniDatabaze(slozkaProgramu) << QStringLiteral("use Kalendo");
-    out << dialect.createTable(kVerDatP.nazev, kVerDatP.sloupce);
-    out << QStringLiteral("insert into VerDatP (VerDatP) values (0)");
-    // The owner is always the built-in login, whatever login the settings file names.
-    out << QStringLiteral("alter authorization on database::Kalendo to resv");
-    return out;
+QStringList PrikazyInstalace(const tk::SqlDialect& dialect) {
+    return dialect.createTable(kVerDatP.nazev, kVerDatP.sloupce)
+           << QStringLiteral("insert into VerDatP (VerDatP) values (0)");
 }
 
 QString RetezecMaster(const QString& retezecKL) {
@@ -171,7 +162,7 @@ int VerzeDat(TDmKL& dm) {
 void UpGradeDat(TDmKL& dm, bool& ok, const DataUpHooks& hooks) {
     const int verze = VerzeDat(dm);
     if (verze > kAktualniVerzeDat)
-        tk::dialogs().message(QStringLiteral("Data pochází z vyšší verze programu Kalendo."));
+        dm.Ohlas(QStringLiteral("Data pochází z vyšší verze programu Kalendo."));
 
     // Only version 0 has a step; a negative version gets the notice and the report of the version it
     // still has, and is then refused by the caller like a higher one. Nothing is written to it.
@@ -202,8 +193,8 @@ void UpGradeDat(TDmKL& dm, bool& ok, const DataUpHooks& hooks) {
         }
         if (hooks.skryjUpgrade)
             hooks.skryjUpgrade();
-        tk::dialogs().message(QStringLiteral("Byl proveden UpGrade dat Kalendo na verzi ") +
-                              QString::number(VerzeDat(dm)) + QLatin1Char('.'));
+        dm.Ohlas(QStringLiteral("Byl proveden UpGrade dat Kalendo na verzi ") +
+                 QString::number(VerzeDat(dm)) + QLatin1Char('.'));
     }
 
     if (VerzeDat(dm) == kAktualniVerzeDat) {
@@ -249,19 +240,22 @@ void InstalaceKL(TDmKL& dm, const DataUpHooks& hooks) {
 
     int citac = 0;
     if (spojeni.isOpen()) {
-        const QStringList prikazy = PrikazyInstalace(dm.SlozkaProgramu, spojeni.dialect());
-        vykonej(dm, prikazy.at(0));
+        const QString kalendo = QStringLiteral("Kalendo");
+        spojeni.useCatalog(QStringLiteral("master"));
         citac = 1;
-        vykonej(dm, prikazy.at(1));
+        spojeni.createCatalog(kalendo, SlozkaDatServeru(dm.SlozkaProgramu));
         citac = 2;
-        vykonej(dm, prikazy.mid(2));
+        spojeni.useCatalog(kalendo);
+        vykonej(dm, PrikazyInstalace(spojeni.dialect()));
+        // The owner is always the built-in login, whatever login the settings file names.
+        spojeni.setOwner(QStringLiteral("resv"), kalendo);
         citac = 3;
     }
     if (citac < 3)
-        tk::dialogs().message(QStringLiteral("Instalace Kalendo NEPROBĚHLA dobře."));
+        dm.Ohlas(QStringLiteral("Instalace Kalendo NEPROBĚHLA dobře."));
     else
-        tk::dialogs().message(QStringLiteral("Databáze Kalendo byla vytvořena.\r\n       Spusťte znovu "
-                                             "program!\r\nNejdříve pak nastavte číselníky."));
+        dm.Ohlas(QStringLiteral("Databáze Kalendo byla vytvořena.\r\n       Spusťte znovu "
+                                "program!\r\nNejdříve pak nastavte číselníky."));
     spojeni.close();
     if (hooks.ukonciProgram)
         hooks.ukonciProgram();

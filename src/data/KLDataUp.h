@@ -42,10 +42,11 @@ std::vector<TabulkaKL> TabulkyObnovy();
 QStringList PrikazyPrazdneDatabaze(const tk::SqlDialect& dialect);
 // The indexes the look-ups rely on for speed; created with the tables, and again where they are missing.
 QStringList IndexyVyhledavani(const tk::SqlDialect& dialect);
-// The statements that create the database and its version table after connecting to master.
-QStringList PrikazyInstalace(const QString& slozkaProgramu, const tk::SqlDialect& dialect);
-// The creation statement with the data and log files in the subfolder data of the program's folder.
-QString VytvoreniDatabaze(const QString& slozkaProgramu);
+// The statements of the installation in the database it has created: the version table and its row.
+QStringList PrikazyInstalace(const tk::SqlDialect& dialect);
+// Where a server that is told so keeps the database's data and log files: the subfolder data of the
+// program's folder, with the separator the program's folder ends with.
+QString SlozkaDatServeru(const QString& slozkaProgramu);
 // The connection string for the creation: the catalogue and the login pieces name master instead of
 // Kalendo; the Data Source piece (a server, or SQLite's folder) is kept.
 QString RetezecMaster(const QString& retezecKL);
@@ -59,5 +60,6 @@ void UpGradeDat(TDmKL& dm, bool& ok, const DataUpHooks& hooks = {});
 // for the client and name of free slots written as NULL, keys that refuse NULL. Run by UpGradeDat.
 void OpravaDat(TDmKL& dm);
 // Creates the database on the server SpojeniKL names (menu "Instalace databáze"), then ends the program;
-// the tables are created by UpGradeDat at the next start. Errors are passed on.
+// the tables are created by UpGradeDat at the next start. Errors are passed on. On the server: master,
+// the database with its files in SlozkaDatServeru, the version table, the owner resv.
 void InstalaceKL(TDmKL& dm, const DataUpHooks& hooks = {});

@@ -13,8 +13,6 @@ QString DoplnNulami(const QString& text, int width) {
     return QString(width - stripped.size(), QLatin1Char('0')) + stripped;
 }
 
-#include "toolkit/core/Dialogs.h"
-
 namespace {
 
 bool jenCislice(const QString& text) {
@@ -35,18 +33,14 @@ bool platneDesetimistne(const QString& rc) {
 
 } // namespace
 
-void KontrolaRC(const QString& Text, bool Show, bool& Error) {
-    const QString rc = BezMezer(Text);
+PosudekRC PosudRC(const QString& text) {
+    const QString rc = BezMezer(text);
     if (rc.isEmpty())
-        return;
-    if (!jenCislice(rc)) {
-        tk::dialogs().message(QStringLiteral("Toto není tvar RČ"));
-        return;
-    }
+        return PosudekRC::Prazdne;
+    if (!jenCislice(rc))
+        return PosudekRC::NeniCislo;
     const qsizetype delka = rc.size();
     const bool chybne = (delka == 10 && !platneDesetimistne(rc)) || (delka == 9 && rc.left(2).toInt() > 53) ||
                         (delka >= 5 && delka <= 8);
-    if (chybne && Show)
-        tk::dialogs().message(QStringLiteral("Chybné RČ"));
-    Error = chybne;
+    return chybne ? PosudekRC::Chybne : PosudekRC::Platne;
 }

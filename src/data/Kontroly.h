@@ -12,8 +12,7 @@ QString BezMezer(const QString& text);
 // unchanged; a value of only blanks becomes all zeros.
 QString DoplnNulami(const QString& text, int width);
 
-// Checks a birth number as typed (blanks ignored). An empty text, and a text that is not a whole number
-// ("Toto není tvar RČ" is shown whatever `Show` says), leave `Error` untouched; otherwise `Error` tells
-// whether the number is wrong, and `Show` lets a wrong one be reported with "Chybné RČ". Numbers of 1 to 4
-// digits are client identifiers and pass.
-void KontrolaRC(const QString& Text, bool Show, bool& Error);
+// What a birth number as typed is (blanks ignored). Numbers of 1 to 4 digits are client identifiers and
+// pass as valid.
+enum class PosudekRC { Prazdne, NeniCislo, Platne, Chybne };
+PosudekRC PosudRC(const QString& text);

@@ -306,10 +306,10 @@ void TDmKL::objednejDen(const Kurz& k, const QDate& d, const Pracoviste& p, bool
         q.post();
     } catch (...) {
         if (q.isEditing())
-            tk::guard([&] { q.cancel(); });
+            Hlidej([&] { q.cancel(); });
         // A day founded for this visit alone goes again with it: the date is booked whole or not touched.
         if (zalozit)
-            tk::guard([&] { zrusZalozenyDen(k.objKod, d); });
+            Hlidej([&] { zrusZalozenyDen(k.objKod, d); });
         throw;
     }
 }

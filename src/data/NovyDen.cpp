@@ -3,7 +3,6 @@
 #include "DmKL.h"
 #include "ZamekDne.h"
 
-#include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
 
 using tk::kMinute;
@@ -56,8 +55,8 @@ void TDmKL::ZalozNovyDen() {
     tk::Dataset& q = *QReserve;
     q.close();
     q.open();
-    const auto zalozeniNelze = [] {
-        tk::dialogs().message(
+    const auto zalozeniNelze = [this] {
+        Odmitni(
             QStringLiteral(
                 "Založení nového pracovního dne je možné jen pokud\r\n- je vybrán určitý den a pracoviště\r\n"
                 "- je bez položek (přehled rezervací)\r\n- není omezen určitým klientem či pracovníkem\r\n"
@@ -65,7 +64,6 @@ void TDmKL::ZalozNovyDen() {
                 "  (generování polední pauzy či jednotlivých intervalů).\r\n"
                 "  Začátky a konce pracovní doby pak můžete upravit ručně."),
             tk::MessageIcon::Information);
-        tk::abort();
     };
     if (!q.isEmpty() || !v.zapisovatelny())
         zalozeniNelze();
@@ -73,8 +71,7 @@ void TDmKL::ZalozNovyDen() {
     // day's lock lets one through at a time, and the later one finds the rows below.
     DrzenyZamekDne zamek(*SpojeniKL, v.objKod, v.datum, IdPc);
     if (!zamek.ziskan()) {
-        tk::dialogs().message(ZpravaZamceno(), tk::MessageIcon::Warning);
-        tk::abort();
+        Odmitni(ZpravaZamceno(), tk::MessageIcon::Warning);
     }
     q.close();
     q.open();
@@ -124,7 +121,7 @@ void TDmKL::ZalozNovyDen() {
         // Show the day as the database has it after the rollback; closing drops the row being inserted
         // without a cancel, so the navigator and the step buttons are put back into browsing here.
         q.close();
-        tk::guard([&] { q.open(); });
+        Hlidej([&] { q.open(); });
         RezimProhlizeni();
         throw;
     }

@@ -7,7 +7,6 @@
 #include "Kontroly.h"
 #include "ZamekDne.h"
 
-#include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
 
 using tk::kMinute;
@@ -57,8 +56,7 @@ void TDmKL::ZamkniDen() {
         return;
     const Vyber& v = aktualniVyber();
     if (!ZamkniDenPracoviste(*SpojeniKL, v.objKod, v.datum, IdPc)) {
-        tk::dialogs().message(kZamceno, tk::MessageIcon::Warning);
-        tk::abort(); // the rule that asked puts the list back into browsing
+        Odmitni(kZamceno, tk::MessageIcon::Warning); // the rule that asked puts the list back into browsing
     }
     zamekDrzen_ = true;
     zamekObjekt_ = v.objKod;
@@ -166,11 +164,10 @@ void TDmKL::znovuNactiPodZamkem(tk::Dataset& ds) {
 void TDmKL::odmitniZmenenyRadek(tk::Dataset& ds, int idRes, const QString& termin) {
     if (ds.isActive() && !ds.isEditing())
         ds.locate(QStringLiteral("IDRes"), idRes);
-    tk::dialogs().message(QStringLiteral("Termín %1 mezitím změnila nebo smazala jiná stanice.\r\n"
-                                         "Seznam je znovu načten, nic nebylo přepsáno.")
-                              .arg(termin),
-                          tk::MessageIcon::Warning);
-    tk::abort();
+    Odmitni(QStringLiteral("Termín %1 mezitím změnila nebo smazala jiná stanice.\r\n"
+                           "Seznam je znovu načten, nic nebylo přepsáno.")
+                .arg(termin),
+            tk::MessageIcon::Warning);
 }
 
 tk::PostErrorAction TDmKL::QReserveZapisOdmitnut(tk::Dataset& ds, const tk::DatabaseError& e) {
@@ -182,7 +179,7 @@ tk::PostErrorAction TDmKL::QReserveZapisOdmitnut(tk::Dataset& ds, const tk::Data
                            ds.isEditing() ? QReserveDatumCas->asDateTime()
                                           : ds.rowValue(ds.recNo(), *QReserveDatumCas).toDouble());
     // Nothing was written: the edit ends, the lock goes and the list shows the other station's rows.
-    tk::guard([&] {
+    Hlidej([&] {
         ds.cancel();
         ds.requery();
     });
@@ -204,12 +201,10 @@ void TDmKL::QReserveBeforeInsert(tk::Dataset& ds) {
     // As before an edit: the lock before the rows, and a failure gives both back.
     try {
         const Vyber& v = aktualniVyber();
-        const auto nezalozeno = [] {
-            tk::dialogs().message(
-                QStringLiteral("Před vložením nové rezervace je nutné\r\nzaložit nový pracovní den "
-                               "tlačítkem \"Nový\"."),
-                tk::MessageIcon::Warning);
-            tk::abort();
+        const auto nezalozeno = [this] {
+            Odmitni(QStringLiteral("Před vložením nové rezervace je nutné\r\nzaložit nový pracovní den "
+                                   "tlačítkem \"Nový\"."),
+                    tk::MessageIcon::Warning);
         };
         if (!GenerovaniDne && ds.isEmpty()) {
             RezimUpravy(); // no lock for a day that has nothing to insert into
@@ -221,11 +216,9 @@ void TDmKL::QReserveBeforeInsert(tk::Dataset& ds) {
         if (ds.isEmpty() && !GenerovaniDne)
             nezalozeno();
         if (ds.recNo() == 1 && ds.recordCount() > 1 && !GenerovaniDne) {
-            tk::dialogs().message(
-                QStringLiteral("Nová rezervace se vkládá vždy před vybranou.\r\nZačátek pracovního dne "
-                               "můžete posunout ručně."),
-                tk::MessageIcon::Warning);
-            tk::abort();
+            Odmitni(QStringLiteral("Nová rezervace se vkládá vždy před vybranou.\r\nZačátek pracovního dne "
+                                   "můžete posunout ručně."),
+                    tk::MessageIcon::Warning);
         }
         if (!GenerovaniDne) {
             const int n = ds.recNo();
@@ -273,18 +266,17 @@ void TDmKL::QReserveBeforePost(tk::Dataset&) {
     static const QStringList znacky{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                     QStringLiteral("4")};
     if (!rc.isEmpty() && !znacky.contains(BezMezer(rc)) && !JmenoKlienta(rc)) {
-        tk::dialogs().message(QStringLiteral("Klient \"%1\" není v evidenci klientů.\r\nZadejte existujícího "
-                                             "klienta (F7 vybere ze seznamu), nebo pole Kdo vyprázdněte.")
-                                  .arg(rc),
-                              tk::MessageIcon::Warning);
+        Ohlas(QStringLiteral("Klient \"%1\" není v evidenci klientů.\r\nZadejte existujícího "
+                             "klienta (F7 vybere ze seznamu), nebo pole Kdo vyprázdněte.")
+                  .arg(rc),
+              tk::MessageIcon::Warning);
         Q_EMIT fokusPole(QStringLiteral("RCPacienta"));
         tk::abort();
     }
     if (QReserveDatumCas->asDateTime() < KonecPredchozi - kTolerance ||
         QReserveVDatCasDo->asDateTime() > ZacatekNasledujici + kTolerance) {
-        tk::dialogs().message(QStringLiteral("Rezervace se časově překrývá s předchozí nebo následující. "),
-                              tk::MessageIcon::Warning);
-        tk::abort();
+        Odmitni(QStringLiteral("Rezervace se časově překrývá s předchozí nebo následující. "),
+                tk::MessageIcon::Warning);
     }
 }
 
@@ -328,9 +320,8 @@ void TDmKL::QParamPBeforePost(tk::Dataset&) {
             ++chyby;
     }
     if (chyby > 0) {
-        tk::dialogs().message(
-            QStringLiteral("Tak takhle se pracovat nedá !\r\nNastavte nejdříve parametry pracovní doby."),
-            tk::MessageIcon::Warning);
+        Ohlas(QStringLiteral("Tak takhle se pracovat nedá !\r\nNastavte nejdříve parametry pracovní doby."),
+              tk::MessageIcon::Warning);
         Q_EMIT pracovniDobaOdmitnuta();
         tk::abort();
     }

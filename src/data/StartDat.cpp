@@ -33,8 +33,7 @@ StartDat otevri(TDmKL& dm, const tk::IniFile& IniSoubor, int& ChybyPripojeni, bo
             hooks.klientiZKinema();
     }
 
-    dm.PrikazKL->setCommandText(QStringLiteral("set datefirst 1"));
-    dm.PrikazKL->execute();
+    dm.SpojeniKL->setFirstWeekday(1);
 
     dm.OtevriPriStartu();
     dm.QReserve->last();

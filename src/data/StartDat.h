@@ -28,8 +28,8 @@ struct StartHooks {
 // The program's start on the data module, as the main window runs it and the tests open a database:
 // ChybyPripojeni set to 0; the own database connected; its version checked and upgraded (UpGradeDat, which
 // sets VerzeOK); the version and parameter rows opened; the sibling database connected when the
-// parameters ask for it, the clients, workers and its scratch query moved there; "set datefirst 1"; the
-// datasets opened as the start opens them, the list on its last row. A connection that fails is reported
-// as PripojKL and PripojKN report it; any other failure of the database is passed on.
+// parameters ask for it, the clients, workers and its scratch query moved there; Monday the first day of
+// the week; the datasets opened as the start opens them, the list on its last row. A connection that
+// fails is told as PripojKL and PripojKN tell it; any other failure of the database is passed on.
 StartDat PripojAOtevriData(TDmKL& dm, const tk::IniFile& IniSoubor, int& ChybyPripojeni, bool& VerzeOK,
                            const StartHooks& hooks = {});

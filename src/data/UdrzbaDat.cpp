@@ -6,7 +6,6 @@
 
 #include "toolkit/core/Connection.h"
 #include "toolkit/core/Errors.h"
-#include "toolkit/core/SqlQuote.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -157,5 +156,5 @@ void UvolniMisto(TDmKL& dm, const tk::Progress& prubeh) {
 }
 
 void OpravVlastnika(TDmKL& dm) {
-    vykonej(dm, QStringLiteral("exec sp_changedbowner ") + tk::sqlText(QStringLiteral("resv")));
+    dm.SpojeniKL->setOwner(QStringLiteral("resv"));
 }

@@ -16,13 +16,21 @@ class TestFoKLVzhled : public QObject {
     TFoKL& w() { return program->w(); }
 
 private Q_SLOTS:
-    void initTestCase() {
-        tktest::installTestEnvironment();
+    void initTestCase() { tktest::installTestEnvironment(); }
+
+    // A window of its own for each function and row, started on a database of the current version, but
+    // for the look before the start.
+    void init() {
         folder = std::make_unique<ProgramFolder>();
         folder->createKalendo(1);
         program = std::make_unique<Program>(*folder);
+        if (QTest::currentTestFunction() != QByteArrayLiteral("beforeTheStart"))
+            QVERIFY(program->activate());
     }
-    void cleanupTestCase() { program.reset(); }
+    void cleanup() {
+        program.reset();
+        folder.reset();
+    }
 
     void beforeTheStart() {
         QVERIFY(!w().isVisible());
@@ -47,38 +55,30 @@ private Q_SLOTS:
         QCOMPARE(w().ImgUvod->geometry(), QRect(3, 98, 662, 553));
     }
 
-    void controlsByName_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("shownWhileLocked");
+    // Every control carries its name; those of the locked window are shown, the rest wait for the password
+    // (the detail panel's controls are hidden with it).
+    void controlsByName() {
         const char* shown[] = {"GBObdobi",  "RBVDen",   "RBVTyden",   "RBVMesic", "RBVRok",
                                "RBVVse",    "EdVDatum", "LbZvyrazni", "UpDwDen",  "UpDwTyden",
                                "UpDwMesic", "LbDen",    "LbTyden",    "LbMesic",  "ChBVObj",
                                "ChBVRCP",   "ChBVKPr",  "LbVNazObj",  "LbVJmPac", "LbVJmPr",
                                "StatusBar", "LbHeslo",  "EdHeslo",    "BtOK",     "ImgUvod"};
-        const char* hidden[] = {"EdVObj",    "EdVRCP",       "EdVKPr",      "BbTiskO",   "BbOjednat",
-                                "BbTiskK",   "BbTiskP",      "GBDetail",    "Navigator", "BbTiskNovy",
-                                "GBZobraz",  "RBZVolno",     "RBZObsazeno", "RBZVse",    "PgCReserve",
-                                "TbSSeznam", "DBGridSeznam", "LbBlok",      "LbZprava",  "PKalendar"};
+        const char* hidden[] = {
+            "EdVObj",     "EdVRCP",    "EdVKPr",       "BbTiskO",  "BbOjednat", "BbTiskK",     "BbTiskP",
+            "GBDetail",   "Navigator", "BbTiskNovy",   "GBZobraz", "RBZVolno",  "RBZObsazeno", "RBZVse",
+            "PgCReserve", "TbSSeznam", "DBGridSeznam", "LbBlok",   "LbZprava",  "PKalendar",   "LbKdy",
+            "EdDDatum",   "UpDwHod",   "UpDw10min",    "UpDwMin",  "LbPomlcka", "EdDCasDo",    "LbDoba",
+            "EdDDoba",    "UpDwDoba",  "LbMin",        "LbKde",    "EdDObj",    "LbDNazObj",   "LbKdo",
+            "EdDRCP",     "EdDJmPac",  "ChBDHotovo",   "LbKym",    "EdDKPr",    "LbDJmPr"};
+        const auto check = [&](const char* name, bool shownWhileLocked) {
+            auto* control = w().findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(control, name);
+            QVERIFY2(control->isVisible() == shownWhileLocked, name);
+        };
         for (const char* n : shown)
-            QTest::newRow(n) << QString::fromLatin1(n) << true;
+            check(n, true);
         for (const char* n : hidden)
-            QTest::newRow(n) << QString::fromLatin1(n) << false;
-        // The detail panel's controls are hidden with it.
-        for (const char* n :
-             {"LbKdy",  "EdDDatum", "UpDwHod",  "UpDw10min",  "UpDwMin", "LbPomlcka", "EdDCasDo",
-              "LbDoba", "EdDDoba",  "UpDwDoba", "LbMin",      "LbKde",   "EdDObj",    "LbDNazObj",
-              "LbKdo",  "EdDRCP",   "EdDJmPac", "ChBDHotovo", "LbKym",   "EdDKPr",    "LbDJmPr"})
-            QTest::newRow(n) << QString::fromLatin1(n) << false;
-    }
-
-    void controlsByName() {
-        QFETCH(QString, name);
-        QFETCH(bool, shownWhileLocked);
-        if (!w().isVisible())
-            QVERIFY(program->activate()); // the start runs on a database of the current version
-        auto* control = w().findChild<QWidget*>(name);
-        QVERIFY(control);
-        QCOMPARE(control->isVisible(), shownWhileLocked);
+            check(n, false);
     }
 
     void lockedLayout() {

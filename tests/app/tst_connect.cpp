@@ -1,4 +1,5 @@
 #include "app/FoCekat.h"
+#include "app/ZpravyDat.h"
 #include "data/DmKL.h"
 #include "data/KLConect.h"
 #include "data/KLDataUp.h"
@@ -195,6 +196,7 @@ void TestConnect::failedConnection() {
     ProgramFolder folder;
     folder.writeIni(ini);
     TDmKL dm(folder.slozkaProgramu());
+    UkazujZpravy(dm);
     QWidget main;
     main.move(40, 20);
     int chyby = counterBefore;
@@ -224,6 +226,7 @@ void TestConnect::connectsAndReadsStation() {
     folder.createKalendo();
     waiter_->seen.clear();
     TDmKL dm(folder.slozkaProgramu());
+    UkazujZpravy(dm);
     int chyby = 0;
     PripojKL(dm, chyby, folder.ini(), cekaniOknem());
     QCOMPARE(chyby, 0);
@@ -239,6 +242,7 @@ void TestConnect::connectsAndReadsStation() {
 
     folder.writeIni(QString());
     TDmKL dm2(folder.slozkaProgramu());
+    UkazujZpravy(dm2);
     PripojKL(dm2, chyby, folder.ini(), cekaniOknem());
     QCOMPARE(chyby, 0);
     QCOMPARE(IdPc, QStringLiteral("??"));
@@ -248,6 +252,7 @@ void TestConnect::siblingIsReadOnly() {
     ProgramFolder folder;
     folder.createKinemo();
     TDmKL dm(folder.slozkaProgramu());
+    UkazujZpravy(dm);
     int chyby = 0;
     PripojKN(dm, chyby, folder.ini(), cekaniOknem());
     QCOMPARE(chyby, 0);
@@ -277,6 +282,7 @@ void TestConnect::alreadyOpenStaysAsItIs() {
     ProgramFolder folder;
     folder.createKalendo();
     TDmKL dm(folder.slozkaProgramu());
+    UkazujZpravy(dm);
     int chyby = 0;
     PripojKL(dm, chyby, folder.ini(), cekaniOknem());
     QVERIFY(dm.SpojeniKL->isOpen());
@@ -311,6 +317,7 @@ void TestConnect::relativeDataSourceIsTheProgramsFolder() {
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(elsewhere.path()));
     TDmKL dm(folder.slozkaProgramu());
+    UkazujZpravy(dm);
     int chyby = 0;
     PripojKL(dm, chyby, folder.ini(), cekaniOknem());
     QVERIFY(QDir::setCurrent(before));

@@ -1,9 +1,12 @@
+#include "app/ZpravyDat.h"
 #include "data/DmKL.h"
 #include "data/KLConect.h"
 #include "data/KLDataUp.h"
 #include "support/KalendoFixture.h"
+#include "support/tk_SqlServerLog.h"
 #include "support/tk_TestEngine.h"
 #include "support/tk_TestEnv.h"
+#include "toolkit/core/Engine.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/core/SqlDialect.h"
 
@@ -66,6 +69,7 @@ private:
 
 std::unique_ptr<TDmKL> connectTo(const ProgramFolder& folder) {
     auto dm = std::make_unique<TDmKL>(folder.slozkaProgramu());
+    UkazujZpravy(*dm);
     int chyby = 0;
     PripojKL(*dm, chyby, folder.ini());
     if (chyby != 0)
@@ -80,6 +84,9 @@ class TestDataUp : public QObject {
 private Q_SLOTS:
     void init() { dialogs_ = &tktest::installTestEnvironment(); }
 
+    void sqlServerInstallation_data();
+    void sqlServerInstallation();
+    void installationInAFolderWithAnApostrophe();
     void sqlServerTexts();
     void createThenUpgrade();
     void createRefusedWhenPresent();
@@ -96,19 +103,77 @@ private:
     tktest::TestDialogs* dialogs_ = nullptr;
 };
 
+// The installation as SQL Server receives it from the menu command: the program's folder reaches the
+// creation only as quoted text.
+void TestDataUp::sqlServerInstallation_data() {
+    QTest::addColumn<QString>("slozka");
+    QTest::addColumn<QString>("vytvoreni");
+    QTest::newRow("a clinic's folder")
+        << "C:\\Kinemo\\Kalend\\"
+        << "create database Kalendo on (name='Kalendo', "
+           "filename='C:\\Kinemo\\Kalend\\data\\Kalendo.mdf')\r\n"
+           "log on (name='KalendoLog', filename='C:\\Kinemo\\Kalend\\data\\Kalendo.ldf')";
+    QTest::newRow("a folder with an apostrophe")
+        << "/tmp/x/O'Brien/Kalend/"
+        << "create database Kalendo on (name='Kalendo', "
+           "filename='/tmp/x/O''Brien/Kalend/data/Kalendo.mdf')\r\n"
+           "log on (name='KalendoLog', filename='/tmp/x/O''Brien/Kalend/data/Kalendo.ldf')";
+}
+
+void TestDataUp::sqlServerInstallation() {
+    QFETCH(QString, slozka);
+    QFETCH(QString, vytvoreni);
+    tktest::SqlServerLog server;
+    TDmKL dm(slozka);
+    UkazujZpravy(dm);
+    dm.SpojeniKL->setEngine(tk::makeEngine(QStringLiteral("mssql")));
+    dm.SpojeniKL->setConnectionString(QStringLiteral(
+        "Provider=SQLOLEDB.1;Password=x;User ID=resv;Initial Catalog=Kalendo;Data Source=SERVER\\KINEMO"));
+    Trace trace;
+    InstalaceKL(dm, trace.hooks());
+    QCOMPARE(server.statements(), (QStringList{
+                                      "use master",
+                                      vytvoreni,
+                                      "use Kalendo",
+                                      "create table VerDatP (VerDatP int)",
+                                      "insert into VerDatP (VerDatP) values (0)",
+                                      "alter authorization on database::Kalendo to resv",
+                                  }));
+    QCOMPARE(dialogs_->texts(),
+             QStringList{QStringLiteral("Databáze Kalendo byla vytvořena.\r\n       Spusťte "
+                                        "znovu program!\r\nNejdříve pak nastavte číselníky.")});
+    QCOMPARE(trace.events, QStringList{QStringLiteral("end")});
+}
+
+// The installation in a program folder whose path holds an apostrophe, through the menu command on the
+// engine under test, then the first start's upgrade.
+void TestDataUp::installationInAFolderWithAnApostrophe() {
+    ProgramFolder folder(QStringLiteral("O'Brien"));
+    QVERIFY(folder.slozkaProgramu().endsWith(QStringLiteral("/O'Brien/Kalend/")));
+    {
+        TDmKL dm(folder.slozkaProgramu());
+        UkazujZpravy(dm);
+        int chyby = 0;
+        PripojKL(dm, chyby, folder.ini());
+        QCOMPARE(chyby, 10);
+        dialogs_->clear();
+        InstalaceKL(dm);
+        QCOMPARE(dialogs_->texts(),
+                 QStringList{QStringLiteral("Databáze Kalendo byla vytvořena.\r\n       Spusťte "
+                                            "znovu program!\r\nNejdříve pak nastavte číselníky.")});
+        QVERIFY(folder.kalendoExists());
+    }
+    auto dm = connectTo(folder);
+    bool ok = false;
+    UpGradeDat(*dm, ok);
+    QVERIFY(ok);
+    QCOMPARE(VerzeDat(*dm), 1);
+    QCOMPARE(tablesOf(*dm), (QStringList{"BlokRes", "Objekt", "Pacienti", "ParamP", "Pracov", "Reserve",
+                                         "Svatek", "VerDatP"}));
+}
+
 void TestDataUp::sqlServerTexts() {
     const tk::MssqlDialect mssql;
-    QCOMPARE(PrikazyInstalace(QStringLiteral("C:\\Kinemo\\Kalend\\"), mssql),
-             (QStringList{
-                 "use master",
-                 "create database Kalendo on (name='Kalendo', "
-                 "filename='C:\\Kinemo\\Kalend\\data\\Kalendo.mdf')\r\n"
-                 "log on (name='KalendoLog', filename='C:\\Kinemo\\Kalend\\data\\Kalendo.ldf')",
-                 "use Kalendo",
-                 "create table VerDatP (VerDatP int)",
-                 "insert into VerDatP (VerDatP) values (0)",
-                 "alter authorization on database::Kalendo to resv",
-             }));
     QCOMPARE(
         PrikazyVerze1(mssql),
         (QStringList{
@@ -145,6 +210,7 @@ void TestDataUp::createThenUpgrade() {
     {
         // First start: the own database is missing, the menu command creates it and ends the program.
         TDmKL dm(folder.slozkaProgramu());
+        UkazujZpravy(dm);
         int chyby = 0;
         PripojKL(dm, chyby, folder.ini());
         QCOMPARE(chyby, 10);
@@ -208,6 +274,7 @@ void TestDataUp::createRefusedWhenPresent() {
     ProgramFolder folder;
     folder.createKalendo(0);
     TDmKL dm(folder.slozkaProgramu());
+    UkazujZpravy(dm);
     int chyby = 0;
     PripojKL(dm, chyby, folder.ini());
     QCOMPARE(chyby, 0);

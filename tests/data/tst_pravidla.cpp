@@ -1,7 +1,9 @@
 // The record rules of reservations on the data module alone, without any window: the lock of the
 // workplace-day, the free window, the overlap refusal, the defaults of a new row, and what they report.
 
+#include "app/ZpravyDat.h"
 #include "data/DmKL.h"
+#include "data/KLConect.h"
 #include "support/KalendoFixture.h"
 #include "support/tk_TestEnv.h"
 #include "toolkit/core/Clock.h"
@@ -172,6 +174,29 @@ private Q_SLOTS:
         QCOMPARE(
             scalarKL(*dm_, QStringLiteral("select JmenoPac from Reserve where IDRes=%1").arg(id)).toString(),
             QStringLiteral("NOVÁKOVÁ Jana Ing."));
+    }
+
+    // The rules show nothing themselves: a refusal goes out as the data module's notice before the abort,
+    // and the program shows each notice once however often it connects the module.
+    void aRefusalIsTheDataModulesNotice() {
+        QSignalSpy zprava(dm_.get(), &TDmKL::zprava);
+        UkazujZpravy(*dm_);
+        tk::Dataset& q = *dm_->QReserve;
+        q.setRecNo(2);
+        q.edit();
+        dm_->QReserveDoba->setAsInteger(31);
+        QVERIFY_THROWS_EXCEPTION(tk::Abort, q.post());
+        const QString text = QStringLiteral("Rezervace se časově překrývá s předchozí nebo následující. ");
+        QCOMPARE(zprava.count(), 1);
+        QCOMPARE(zprava.at(0).at(0).toString(), text);
+        QCOMPARE(zprava.at(0).at(1).value<tk::MessageIcon>(), tk::MessageIcon::Warning);
+        QCOMPARE(dialogs_->texts(), QStringList{text});
+        QCOMPARE(dialogs_->shown().back().icon, tk::MessageIcon::Warning);
+        q.cancel();
+
+        TDmKL samotny(folder_->slozkaProgramu());
+        samotny.Ohlas(text);
+        QCOMPARE(dialogs_->texts().size(), 1);
     }
 
     void theDefaultsOfANewRow_data() {

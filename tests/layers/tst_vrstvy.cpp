@@ -44,7 +44,7 @@ bool zapis(const QString& soubor, const QString& text) {
 // A made-up program: a core without widgets, a data layer on it, windows on both and a program on top.
 const QString kTabulka = QStringLiteral("# library folder marks -> uses\n"
                                         "core core nowidgets ->\n"
-                                        "data data nowidgets -> core\n"
+                                        "data data nowidgets not=core/Boxes.h -> core\n"
                                         "ui   ui             -> data core\n"
                                         "app  app            -> ui data core\n");
 
@@ -129,6 +129,16 @@ private Q_SLOTS:
         QTest::newRow("core: printing") << "core"
                                         << "#include <QtPrintSupport/QPrinter>"
                                         << "widget";
+        // A header the table keeps from a library, in a folder it may use.
+        QTest::newRow("data: the boxes") << "data"
+                                         << "#include \"core/Boxes.h\""
+                                         << "core/Boxes.h";
+        QTest::newRow("data: the boxes up one folder") << "data"
+                                                       << "#include \"../core/Boxes.h\""
+                                                       << "core/Boxes.h";
+        QTest::newRow("ui: the boxes") << "ui"
+                                       << "#include \"core/Boxes.h\""
+                                       << "";
 
         // Allowed.
         QTest::newRow("data: the core") << "data"
@@ -180,10 +190,12 @@ private Q_SLOTS:
             QVERIFY2(v.rc != 0, qPrintable(v.vystup));
             QVERIFY2(v.vystup.contains(QStringLiteral("src/") + slozka + QStringLiteral("/Pravidlo.cpp")),
                      qPrintable(v.vystup));
-            const QString proc = dosazeno == QLatin1String("widget")
-                                     ? QStringLiteral("Qt widget, gui or printing header, which ") + slozka
-                                     : QStringLiteral("reaches ") + dosazeno + QStringLiteral(", which ") +
-                                           slozka + QStringLiteral(" may not use");
+            const QString proc =
+                dosazeno == QLatin1String("widget")
+                    ? QStringLiteral("Qt widget, gui or printing header, which ") + slozka
+                    : QStringLiteral("reaches ") + dosazeno + QStringLiteral(", which ") + slozka +
+                          (dosazeno.endsWith(QLatin1String(".h")) ? QStringLiteral(" may not include")
+                                                                  : QStringLiteral(" may not use"));
             QVERIFY2(v.vystup.contains(proc), qPrintable(v.vystup));
         }
     }
@@ -211,6 +223,12 @@ private Q_SLOTS:
                                          << "#include \"data/DmKL.h\"" << true;
         QTest::newRow("codelists -> overview") << "codelists/FoKlient.cpp"
                                                << "#include \"overview/PanelVyberu.h\"" << true;
+        QTest::newRow("data -> message boxes") << "data/Kontroly.cpp"
+                                               << "#include \"toolkit/core/Dialogs.h\"" << true;
+        QTest::newRow("data -> a message's icon") << "data/DmKL.h"
+                                                  << "#include \"toolkit/core/MessageIcon.h\"" << false;
+        QTest::newRow("app -> message boxes") << "app/ZpravyDat.cpp"
+                                              << "#include \"toolkit/core/Dialogs.h\"" << false;
         QTest::newRow("app -> overview") << "app/FoKL.cpp"
                                          << "#include \"overview/Prehled.h\"" << false;
         QTest::newRow("maintenance -> data") << "maintenance/Udrzba.cpp"

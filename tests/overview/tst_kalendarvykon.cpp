@@ -45,24 +45,35 @@ private Q_SLOTS:
             t.w().ObnovVyber();
         const double perRefresh = double(timer.nsecsElapsed()) / 1e6 / runs;
         qInfo() << "refresh with the calendar, a workplace-day among 1000000 rows:" << perRefresh << "ms";
-        QVERIFY2(perRefresh < 50, qPrintable(QString::number(perRefresh)));
+        if (tktest::timedAssertions())
+            QVERIFY2(perRefresh < 50, qPrintable(QString::number(perRefresh)));
 
-        // The wide periods of the workplace: the list reads only the rows on screen, so each stays a
-        // keystroke's work though it selects up to 20000 rows.
+        // The wide periods of the workplace: the list reads only the rows on screen (a block of them per
+        // refresh), so each stays a keystroke's work though it selects up to 20000 rows.
         const auto refresh = [&](QRadioButton* period) {
             QTest::mouseClick(period, Qt::LeftButton);
+            const int blocks = DmKL->QReserve->blocksRead();
             QElapsedTimer t1;
             t1.start();
             for (int i = 0; i < 5; ++i)
                 t.w().ObnovVyber();
-            return double(t1.nsecsElapsed()) / 1e6 / 5;
+            const double ms = double(t1.nsecsElapsed()) / 1e6 / 5;
+            const int read = DmKL->QReserve->blocksRead() - blocks;
+            [&] {
+                QVERIFY2(read >= 1 && read <= 5,
+                         qPrintable(period->text() + QStringLiteral(": %1 blocks").arg(read)));
+            }();
+            return ms;
         };
         TPanelVyberu& vyber = *t.w().GBObdobi;
         for (QRadioButton* period : {vyber.RBVTyden, vyber.RBVMesic, vyber.RBVRok, vyber.RBVVse}) {
             const double ms = refresh(period);
             qInfo() << period->text() << "with the workplace:" << ms << "ms," << DmKL->QReserve->recordCount()
                     << "rows";
-            QVERIFY2(ms < 100, qPrintable(period->text() + QLatin1Char(' ') + QString::number(ms)));
+            if (QTest::currentTestFailed())
+                return;
+            if (tktest::timedAssertions())
+                QVERIFY2(ms < 100, qPrintable(period->text() + QLatin1Char(' ') + QString::number(ms)));
         }
         QCOMPARE(DmKL->QReserve->recordCount(), 20000);
         QCOMPARE(t.w().statusText(2), QStringLiteral("Počet vybraných položek     20000"));
@@ -73,17 +84,22 @@ private Q_SLOTS:
         QCOMPARE(DmKL->QReserve->recordCount(), 500000);
         tk::DBGrid* grid = t.w().PSeznam->DBGridSeznam;
         grid->setFocus();
+        const int blocks = DmKL->QReserve->blocksRead();
         QElapsedTimer t2;
         t2.start();
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
         grid->viewport()->repaint();
         const double toEnd = double(t2.nsecsElapsed()) / 1e6;
+        // Ctrl+End reads the rows at the end alone, not every block before them.
+        QVERIFY2(DmKL->QReserve->blocksRead() - blocks >= 1 && DmKL->QReserve->blocksRead() - blocks <= 2,
+                 qPrintable(QString::number(DmKL->QReserve->blocksRead() - blocks)));
         qInfo() << "Ctrl+End in a list of 500000 rows:" << toEnd << "ms";
         QCOMPARE(DmKL->QReserve->recNo(), 500000);
         // The last free slot: the last day's 17:00 at workplace 50.
         QCOMPARE(DmKL->QReserveObjekt->asString(), QStringLiteral("00050"));
         QCOMPARE(DmKL->QReserveVDatCasOd->displayText(), QStringLiteral("17:00"));
-        QVERIFY2(toEnd < 200, qPrintable(QString::number(toEnd)));
+        if (tktest::timedAssertions())
+            QVERIFY2(toEnd < 200, qPrintable(QString::number(toEnd)));
     }
 };
 

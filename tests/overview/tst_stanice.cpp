@@ -65,6 +65,10 @@ public:
         return last_;
     }
     const QString& last() const { return last_; }
+    bool hasAnswer() {
+        process_.waitForReadyRead(0);
+        return process_.canReadLine();
+    }
     void kill() {
         process_.kill();
         process_.waitForFinished(10000);
@@ -176,6 +180,34 @@ private Q_SLOTS:
             QCOMPARE(count(QStringLiteral("BlokRes")), 1);
             execKL(*dm, QStringLiteral("delete from BlokRes"));
         }
+    }
+
+    // The order in which only the lock's unique index keeps two holders apart: another connection has
+    // written its lock row for the day and not yet committed it when B tries for the same day. B's
+    // attempt waits for that connection and, once it commits, has lost; it never holds the day as well.
+    void aLockNotYetCommittedStillHoldsTheDay() {
+        Stanice b(*folder, QStringLiteral("STAN-B"));
+        QVERIFY2(b.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")), qPrintable(b.last()));
+        const bool server = tktest::onServer();
+        execKL(*dm, server ? QStringLiteral("begin") : QStringLiteral("begin immediate"));
+        execKL(*dm, QStringLiteral("insert into BlokRes (Objekt,Datum,IdPC) values ('00001',%1,'STAN-A')")
+                        .arg(dm->SpojeniKL->dialect().dateValue(QDate(2026, 12, 14))));
+        b.send(QStringLiteral("waited take 00001 2026-12-14"));
+        if (server) {
+            // Either B's insert waits for the uncommitted row, or (without the index) B has answered.
+            QTRY_VERIFY_WITH_TIMEOUT(b.hasAnswer() ||
+                                         count(QStringLiteral("pg_stat_activity where wait_event_type='Lock' "
+                                                              "and datname=current_database()")) > 0,
+                                     30000);
+        } else {
+            QCOMPARE(b.answer(), QStringLiteral("waiting"));
+        }
+        execKL(*dm, QStringLiteral("commit"));
+        const QString pokus = b.answer();
+        QVERIFY2(pokus.startsWith(QLatin1String("lost ")), qPrintable(pokus));
+        QCOMPARE(count(QStringLiteral("BlokRes")), 1);
+        QCOMPARE(scalarKL(*dm, QStringLiteral("select IdPC from BlokRes")).toString(),
+                 QStringLiteral("STAN-A"));
     }
 
     // Two stations found the same day at the same moment: one founded day, the other is told why not.

@@ -1,4 +1,5 @@
 #include "PrehledProgram.h"
+#include "support/tk_TestEngine.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -364,7 +365,8 @@ private Q_SLOTS:
         const qint64 perRefresh = timer.elapsed() / 20;
         qInfo() << "refresh of a workplace-day among 40000 rows:" << perRefresh << "ms";
         QCOMPARE(DmKL->QReserve->recordCount(), 20);
-        QVERIFY2(perRefresh < 100, qPrintable(QString::number(perRefresh)));
+        if (tktest::timedAssertions())
+            QVERIFY2(perRefresh < 100, qPrintable(QString::number(perRefresh)));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "KalendoFixture.h"
 #include "PdfText.h"
 
+#include "app/ZpravyDat.h"
 #include "data/KLConect.h"
 #include "data/KLDataUp.h"
 #include "data/StartDat.h"
@@ -24,8 +25,8 @@ void clearDialogs() {
         d->clear();
 }
 
-ProgramFolder::ProgramFolder() : prefix_(tktest::uniquePrefix()) {
-    QDir(dir_.path()).mkpath(QStringLiteral("Kalend"));
+ProgramFolder::ProgramFolder(const QString& parent) : parent_(parent), prefix_(tktest::uniquePrefix()) {
+    QDir(root()).mkpath(QStringLiteral("Kalend"));
     // The report project lies beside the program, as the build ships it.
     copyReportProject(slozkaProgramu());
     if (tktest::onServer())
@@ -56,7 +57,7 @@ bool ProgramFolder::kalendoExists() const {
 }
 
 QString ProgramFolder::root() const {
-    return dir_.path() + QLatin1Char('/');
+    return dir_.path() + QLatin1Char('/') + (parent_.isEmpty() ? QString() : parent_ + QLatin1Char('/'));
 }
 QString ProgramFolder::slozkaProgramu() const {
     return root() + QStringLiteral("Kalend/");
@@ -97,6 +98,7 @@ void ProgramFolder::removeIni() {
 
 void ProgramFolder::createKalendo(int version) {
     TDmKL dm(slozkaProgramu());
+    UkazujZpravy(dm);
     const tk::IniFile settings = ini();
     const QString engine = KLEngine(settings);
     dm.SpojeniKL->setEngine(tk::makeEngine(engine));
@@ -130,8 +132,8 @@ void createKinemoIn(const QString& dataFolder, const QString& prefix) {
     c.setEngine(tk::makeEngine(tktest::testEngine()));
     c.setConnectionString(tktest::testConnectionString(dataFolder, prefix, QStringLiteral("master")));
     c.open();
-    c.execute(QStringLiteral("create database Kinemo"));
-    c.execute(QStringLiteral("use Kinemo"));
+    c.createCatalog(QStringLiteral("Kinemo"));
+    c.useCatalog(QStringLiteral("Kinemo"));
     auto column = [](const char* name, const char* type, bool key = false, int seed = 0) {
         return tk::ColumnDef{QString::fromLatin1(name), QString::fromLatin1(type), key, seed, QString()};
     };
@@ -159,6 +161,7 @@ void createKinemoIn(const QString& dataFolder, const QString& prefix) {
 
 std::unique_ptr<TDmKL> openKalendo(const ProgramFolder& folder) {
     auto dm = std::make_unique<TDmKL>(folder.slozkaProgramu());
+    UkazujZpravy(*dm);
     int chyby = 0;
     bool ok = false;
     switch (PripojAOtevriData(*dm, folder.ini(), chyby, ok)) {

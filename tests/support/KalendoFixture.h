@@ -15,7 +15,9 @@ namespace kltest {
 // prefix of this folder's own, and the folder's databases are removed from the server with it.
 class ProgramFolder {
 public:
-    ProgramFolder();
+    // `parent`: the installation lies in a folder of this name inside the temporary one (a name with an
+    // apostrophe, say); by default in the temporary folder itself.
+    explicit ProgramFolder(const QString& parent = QString());
     ~ProgramFolder();
     ProgramFolder(const ProgramFolder&) = delete;
     ProgramFolder& operator=(const ProgramFolder&) = delete;
@@ -45,6 +47,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QString parent_;
     QString prefix_;
 };
 

@@ -11,7 +11,7 @@ TempDatabase::TempDatabase(const QString& catalog) : prefix_(uniquePrefix()), ca
     master->setEngine(tk::makeEngine(testEngine()));
     master->setConnectionString(testConnectionString(dir_.path(), prefix_, QStringLiteral("master")));
     master->open();
-    master->execute(QStringLiteral("create database %1").arg(catalog));
+    master->createCatalog(catalog);
     master->close();
     connection_ = openAnother(QStringLiteral("test"));
 }

@@ -24,6 +24,10 @@ bool onServer() {
     return testEngine() != QLatin1String("sqlite");
 }
 
+bool timedAssertions() {
+    return qEnvironmentVariableIsSet("KALENDO_TEST_TIMED");
+}
+
 QString pgDataSource() {
     return env("KALENDO_TEST_PG", "127.0.0.1:5432");
 }

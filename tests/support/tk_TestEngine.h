@@ -12,6 +12,9 @@ namespace tktest {
 // and tests may run at the same time.
 QString testEngine();
 bool onServer(); // the engine is a database server (the databases are not files in a folder)
+// KALENDO_TEST_TIMED set: the performance run (ctest label "performance"), which also holds the tests to
+// wall-clock limits. The default run checks the work counted instead, which a busy machine cannot upset.
+bool timedAssertions();
 
 QString pgDataSource();
 QString pgUser();

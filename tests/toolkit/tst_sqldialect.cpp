@@ -1,3 +1,4 @@
+#include "support/tk_SqlServerLog.h"
 #include "support/tk_TempDatabase.h"
 #include "support/tk_TestEngine.h"
 #include "support/tk_TestEnv.h"
@@ -269,83 +270,199 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(QStringLiteral("select max(IDPacienta) from Pacienti")).toInt(), 12);
     }
 
-    void sqliteCatalogueStatements() {
-        if (tktest::onServer())
-            QSKIP("the catalogues of SQLite are files in a folder; serverCatalogueStatements covers the "
-                  "server");
+    // The operations of a catalogue, each as the engine under test carries it out: "master" is the folder
+    // (SQLite) or the server's maintenance database, a new database is found by the name the program uses
+    // (on the server it has the blank-insensitive comparisons before its first table), and the owner and
+    // the week's first day are left to the engine.
+    void catalogueOperations() {
         QTemporaryDir dir;
-        Connection master(QStringLiteral("m"));
-        master.setEngine(makeEngine(QStringLiteral("sqlite")));
-        master.setConnectionString(
-            QStringLiteral("Data Source =%1/data;Initial Catalog=master;").arg(dir.path()));
-        master.open();
-        master.execute(QStringLiteral("use master"));
-        master.execute(
-            QStringLiteral("create database Kalendo on (name='Kalendo', filename='x')\r\nlog on (name='y')"));
-        QVERIFY(QFile::exists(dir.path() + QStringLiteral("/data/Kalendo.sqlite")));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, master.execute(QStringLiteral("create database Kalendo")));
-        master.execute(QStringLiteral("use Kalendo"));
-        master.execute(QStringLiteral("create table VerDatP (VerDatP int)"));
-        master.execute(QStringLiteral("alter authorization on database::Kalendo to resv"));
-        master.execute(QStringLiteral("set datefirst 1"));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, master.execute(QStringLiteral("use Nikde")));
-        master.close();
-
-        Connection kl(QStringLiteral("kl"));
-        kl.setEngine(makeEngine(QStringLiteral("sqlite")));
-        kl.setConnectionString(
-            QStringLiteral("Data Source =%1/data;Initial Catalog=Kalendo;").arg(dir.path()));
-        kl.open();
-        kl.execute(QStringLiteral("insert into VerDatP values (0)"));
-        Connection missing(QStringLiteral("x"));
-        missing.setEngine(makeEngine(QStringLiteral("sqlite")));
-        missing.setConnectionString(
-            QStringLiteral("Data Source =%1/data;Initial Catalog=Kinemo;").arg(dir.path()));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, missing.open());
-        QVERIFY(!missing.isOpen());
-        QVERIFY(!QFile::exists(dir.path() + QStringLiteral("/data/Kinemo.sqlite")));
-    }
-
-    // The program's statements for creating a database, on a server: the maintenance database serves as
-    // master, the new database is found by the name the statements use, and has the blank-insensitive
-    // comparisons before its first table.
-    void serverCatalogueStatements() {
-        if (!tktest::onServer())
-            QSKIP("needs a database server (KALENDO_TEST_ENGINE=pgsql)");
         const QString prefix = tktest::uniquePrefix();
+        const QString data = dir.path() + QStringLiteral("/data");
+        const auto connect = [&](const QString& name, const QString& catalog) {
+            auto c = std::make_unique<Connection>(name);
+            c->setEngine(makeEngine(tktest::testEngine()));
+            c->setConnectionString(tktest::testConnectionString(data, prefix, catalog));
+            c->open();
+            return c;
+        };
         {
-            Connection master(QStringLiteral("m"));
-            master.setEngine(makeEngine(tktest::testEngine()));
-            master.setConnectionString(tktest::testConnectionString({}, prefix, QStringLiteral("master")));
-            master.open();
-            master.execute(QStringLiteral("use master"));
-            master.execute(QStringLiteral(
-                "create database Kalendo on (name='Kalendo', filename='x')\r\nlog on (name='y')"));
-            QVERIFY_THROWS_EXCEPTION(DatabaseError,
-                                     master.execute(QStringLiteral("create database Kalendo")));
-            master.execute(QStringLiteral("use Kalendo"));
-            master.execute(QStringLiteral("create table VerDatP (VerDatP int)"));
-            master.execute(QStringLiteral("alter authorization on database::Kalendo to resv"));
-            master.execute(QStringLiteral("set datefirst 1"));
-            QVERIFY_THROWS_EXCEPTION(DatabaseError, master.execute(QStringLiteral("use Nikde")));
+            auto master = connect(QStringLiteral("m"), QStringLiteral("master"));
+            master->useCatalog(QStringLiteral("master"));
+            // The folder is the server's files' place: neither engine is told where to keep them.
+            master->createCatalog(QStringLiteral("Kalendo"), dir.path() + QStringLiteral("/O'Brien/data/"));
+            QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/O'Brien")));
+            if (!tktest::onServer())
+                QVERIFY(QFile::exists(data + QStringLiteral("/Kalendo.sqlite")));
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, master->createCatalog(QStringLiteral("Kalendo")));
+            master->useCatalog(QStringLiteral("Kalendo"));
+            master->execute(QStringLiteral("create table VerDatP (VerDatP int)"));
+            master->setOwner(QStringLiteral("resv"), QStringLiteral("Kalendo"));
+            master->setOwner(QStringLiteral("resv"));
+            master->setFirstWeekday(1);
+            master->execute(QStringLiteral("insert into VerDatP values (0)"));
+            for (int day : {0, 8})
+                QVERIFY_THROWS_EXCEPTION(DatabaseError, master->setFirstWeekday(day));
+            // A catalogue is a name: nothing else reaches a file path or a statement.
+            for (const QString& name :
+                 {QStringLiteral("../Kalendo"), QStringLiteral("Kalendo;x"), QString()}) {
+                QVERIFY_THROWS_EXCEPTION(DatabaseError, master->useCatalog(name));
+                QVERIFY_THROWS_EXCEPTION(DatabaseError, master->createCatalog(name));
+            }
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, master->useCatalog(QStringLiteral("Nikde")));
         }
-        Connection kl(QStringLiteral("kl"));
-        kl.setEngine(makeEngine(tktest::testEngine()));
-        kl.setConnectionString(tktest::testConnectionString({}, prefix, QStringLiteral("Kalendo")));
-        kl.open();
-        kl.execute(QStringLiteral("insert into VerDatP values (0)"));
-        kl.execute(QStringLiteral("create table N (A varchar(5))"));
-        kl.execute(QStringLiteral("insert into N values ('')"));
-        QSqlQuery q(kl.database());
-        QVERIFY(q.exec(QStringLiteral("select count(*) from N where A=' '")) && q.next());
-        QCOMPARE(q.value(0).toInt(), 1);
-        kl.close();
+        auto kl = connect(QStringLiteral("kl"), QStringLiteral("Kalendo"));
+        QCOMPARE(kl->select(QStringLiteral("select count(*) from VerDatP"), {}, {FieldType::Integer})
+                     .value(0)
+                     .value(0)
+                     .toInt(),
+                 1);
+        if (tktest::onServer()) {
+            kl->execute(QStringLiteral("create table N (A varchar(5))"));
+            kl->execute(QStringLiteral("insert into N values ('')"));
+            QSqlQuery q(kl->database());
+            QVERIFY(q.exec(QStringLiteral("select count(*) from N where A=' '")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+        }
+        kl.reset();
         Connection missing(QStringLiteral("x"));
         missing.setEngine(makeEngine(tktest::testEngine()));
-        missing.setConnectionString(tktest::testConnectionString({}, prefix, QStringLiteral("Kinemo")));
+        missing.setConnectionString(tktest::testConnectionString(data, prefix, QStringLiteral("Kinemo")));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, missing.open());
         QVERIFY(!missing.isOpen());
+        QVERIFY(!QFile::exists(data + QStringLiteral("/Kinemo.sqlite")));
         tktest::dropDatabases(prefix);
+    }
+
+    // SQL Server's statements for these operations are no statements of the other engines: sent as text,
+    // each fails with the engine's error, like a misspelt one, and changes nothing.
+    void sqlServerStatementsFailElsewhere_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("misspelt week") << "set datefrist 1";
+        QTest::newRow("week") << "set datefirst 1";
+        QTest::newRow("use") << "use Kalendo";
+        QTest::newRow("use master") << "use master";
+        QTest::newRow("create") << "create database Kalendo";
+        QTest::newRow("create in a folder")
+            << "create database Kalendo on (name='Kalendo', filename='x')\r\nlog on (name='y')";
+        QTest::newRow("owner") << "alter authorization on database::Kalendo to resv";
+        QTest::newRow("owner of the connected one") << "exec sp_changedbowner 'resv'";
+    }
+    void sqlServerStatementsFailElsewhere() {
+        QFETCH(QString, statement);
+        tktest::TempDatabase db;
+        db.exec(QStringLiteral("create table T1 (A int)"));
+        const auto serverDatabases = [&] {
+            return db.scalar(QStringLiteral("select count(*) from pg_database where datname='kalendo'"))
+                .toInt();
+        };
+        const int before = tktest::onServer() ? serverDatabases() : 0;
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.connection().execute(statement));
+        // Still on the same database, with nothing made beside it.
+        db.exec(QStringLiteral("insert into T1 values (1)"));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from T1")).toInt(), 1);
+        if (tktest::onServer())
+            QCOMPARE(serverDatabases(), before);
+        else
+            QCOMPARE(QDir(db.folder()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 1);
+    }
+
+    // SQL Server gets each operation as the statement it has always been sent; a name that is no plain
+    // word, or a day that is none, is refused before anything is sent.
+    void sqlServerOperationTexts_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<QString>("text"); // empty: refused
+        QTest::newRow("use master") << "use"
+                                    << "master"
+                                    << ""
+                                    << "use master";
+        QTest::newRow("use Kalendo") << "use"
+                                     << "Kalendo"
+                                     << ""
+                                     << "use Kalendo";
+        QTest::newRow("create") << "create"
+                                << "Kinemo"
+                                << ""
+                                << "create database Kinemo";
+        QTest::newRow("create in a folder")
+            << "create"
+            << "Kalendo"
+            << "C:\\Kinemo\\Kalend\\data\\"
+            << "create database Kalendo on (name='Kalendo', "
+               "filename='C:\\Kinemo\\Kalend\\data\\Kalendo.mdf')\r\n"
+               "log on (name='KalendoLog', filename='C:\\Kinemo\\Kalend\\data\\Kalendo.ldf')";
+        QTest::newRow("create in a folder with a quote")
+            << "create"
+            << "Kalendo"
+            << "/tmp/x/O'Brien/Kalend/data/"
+            << "create database Kalendo on (name='Kalendo', "
+               "filename='/tmp/x/O''Brien/Kalend/data/Kalendo.mdf')\r\n"
+               "log on (name='KalendoLog', filename='/tmp/x/O''Brien/Kalend/data/Kalendo.ldf')";
+        QTest::newRow("owner") << "owner"
+                               << "resv"
+                               << "Kalendo"
+                               << "alter authorization on database::Kalendo to resv";
+        QTest::newRow("owner of the connected one") << "owner"
+                                                    << "resv"
+                                                    << ""
+                                                    << "exec sp_changedbowner 'resv'";
+        QTest::newRow("Monday first") << "week"
+                                      << "1"
+                                      << ""
+                                      << "set datefirst 1";
+        QTest::newRow("Sunday first") << "week"
+                                      << "7"
+                                      << ""
+                                      << "set datefirst 7";
+        QTest::newRow("no day 0") << "week"
+                                  << "0"
+                                  << ""
+                                  << "";
+        QTest::newRow("no day 8") << "week"
+                                  << "8"
+                                  << ""
+                                  << "";
+        QTest::newRow("use of a path") << "use"
+                                       << "Kalendo;drop table Reserve"
+                                       << ""
+                                       << "";
+        QTest::newRow("create of a quote") << "create"
+                                           << "Kal'endo"
+                                           << "C:\\data\\"
+                                           << "";
+        QTest::newRow("owner of a login with a blank") << "owner"
+                                                       << "resv x"
+                                                       << "Kalendo"
+                                                       << "";
+    }
+    void sqlServerOperationTexts() {
+        QFETCH(QString, operation);
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(QString, text);
+        tktest::SqlServerLog server;
+        Connection c(QStringLiteral("mssql"));
+        c.setEngine(makeEngine(QStringLiteral("mssql")));
+        c.setConnectionString(QStringLiteral("Data Source=SERVER;Initial Catalog=master;User ID=resv;"));
+        c.open();
+        const auto run = [&] {
+            if (operation == QLatin1String("use"))
+                c.useCatalog(a);
+            else if (operation == QLatin1String("create"))
+                c.createCatalog(a, b);
+            else if (operation == QLatin1String("owner"))
+                c.setOwner(a, b);
+            else
+                c.setFirstWeekday(a.toInt());
+        };
+        if (text.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, run());
+            QCOMPARE(server.statements(), QStringList());
+        } else {
+            run();
+            QCOMPARE(server.statements(), QStringList{text});
+        }
     }
 
     void readOnlyConnectionRefusesWrites() {

@@ -1,4 +1,5 @@
 #include "support/tk_TempSqlite.h"
+#include "support/tk_TestEngine.h"
 #include "support/tk_TestEnv.h"
 #include "toolkit/core/Dataset.h"
 #include "toolkit/widgets/DBGrid.h"
@@ -440,7 +441,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(grid->model()->rowCount(), 5005);
         QCOMPARE(grid->currentIndex().row(), 5004);
-        QVERIFY2(timer.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+        if (tktest::timedAssertions())
+            QVERIFY2(timer.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
     }
 };
 

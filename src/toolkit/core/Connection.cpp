@@ -149,14 +149,38 @@ void Connection::runPending(QSqlDatabase& db) {
     runningPending_ = false;
 }
 
-int Connection::execute(const QString& statement) {
+QSqlDatabase Connection::forWholeDatabase() {
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Spojení k databázi není otevřeno."));
     QSqlDatabase db = database();
-    // An engine may carry out a statement by opening another file on the link ("use"), or change the
-    // tables the kept statements read.
     forgetStatements();
+    return db;
+}
+
+int Connection::execute(const QString& statement) {
+    // A statement may change the tables the kept statements read.
+    QSqlDatabase db = forWholeDatabase();
     return engine_->execute(db, statement);
+}
+
+void Connection::useCatalog(const QString& catalog) {
+    QSqlDatabase db = forWholeDatabase();
+    engine_->useCatalog(db, catalog);
+}
+
+void Connection::createCatalog(const QString& catalog, const QString& folder) {
+    QSqlDatabase db = forWholeDatabase();
+    engine_->createCatalog(db, catalog, folder);
+}
+
+void Connection::setOwner(const QString& login, const QString& catalog) {
+    QSqlDatabase db = forWholeDatabase();
+    engine_->setOwner(db, login, catalog);
+}
+
+void Connection::setFirstWeekday(int day) {
+    QSqlDatabase db = forWholeDatabase();
+    engine_->setFirstWeekday(db, day);
 }
 
 QList<QVariantList> Connection::select(const QString& statement, const QList<Bound>& binds,
@@ -216,26 +240,17 @@ void Connection::inTransaction(const std::function<void()>& body) {
 }
 
 void Connection::backupDatabase(const QString& catalog, const QString& file, const Progress& progress) {
-    if (!isOpen())
-        throw DatabaseError(QStringLiteral("Spojení k databázi není otevřeno."));
-    QSqlDatabase db = database();
-    forgetStatements();
+    QSqlDatabase db = forWholeDatabase();
     engine_->backupDatabase(db, catalog, file, progress);
 }
 
 void Connection::restoreDatabase(const RestoreRequest& request) {
-    if (!isOpen())
-        throw DatabaseError(QStringLiteral("Spojení k databázi není otevřeno."));
-    QSqlDatabase db = database();
-    forgetStatements();
+    QSqlDatabase db = forWholeDatabase();
     engine_->restoreDatabase(db, request);
 }
 
 void Connection::reclaimSpace(const QString& catalog, const Progress& progress) {
-    if (!isOpen())
-        throw DatabaseError(QStringLiteral("Spojení k databázi není otevřeno."));
-    QSqlDatabase db = database();
-    forgetStatements();
+    QSqlDatabase db = forWholeDatabase();
     engine_->reclaimSpace(db, catalog, progress);
 }
 

@@ -43,6 +43,11 @@ public:
     bool isOpen() const;
 
     int execute(const QString& statement); // the number of rows changed, -1 when unknown
+    // The operations of a catalogue, each as its engine does it (see Engine::useCatalog and those after).
+    void useCatalog(const QString& catalog);
+    void createCatalog(const QString& catalog, const QString& folder = QString());
+    void setOwner(const QString& login, const QString& catalog = QString());
+    void setFirstWeekday(int day);
     // `column` as a term of an "order by" that orders its texts in Czech where the engine can (see
     // Engine::czechCollation); ordersCzech says whether it does.
     QString czechOrder(const QString& column);
@@ -97,6 +102,9 @@ private:
     bool revive_ = false; // the link was lost and could not be opened again yet
 
     void closeLink();
+    // The open database for work that may open another file on the link or change the tables the kept
+    // statements read: they are forgotten first.
+    QSqlDatabase forWholeDatabase();
     void runPending(QSqlDatabase& db);
     QStringList pending_;
     bool runningPending_ = false;

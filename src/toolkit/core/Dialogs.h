@@ -1,12 +1,12 @@
 #pragma once
 
+#include "MessageIcon.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 namespace tk {
-
-enum class MessageIcon { None, Information, Warning, Error, Question };
 
 // Message boxes and file dialogs. The widget layer installs the real ones; tests install a recorder that
 // answers from a queue. Line breaks inside texts are "\r\n" as the system writes them.

@@ -38,6 +38,24 @@ QString ConnectionPieces::value(const QString& connectionString, const QString& 
     return {};
 }
 
+namespace {
+
+// A catalogue or a login is a name in a statement, not a value: only a plain word can be one.
+const QString& plainName(const QString& name) {
+    static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!word.match(name).hasMatch())
+        throw DatabaseError(QStringLiteral("Neplatný název databáze: ") + name);
+    return name;
+}
+
+int weekday(int day) {
+    if (day < 1 || day > 7)
+        throw DatabaseError(QStringLiteral("Neplatný první den týdne: %1").arg(day));
+    return day;
+}
+
+} // namespace
+
 namespace mssql {
 
 QString backupStatement(const QString& catalog, const QString& file) {
@@ -58,6 +76,31 @@ QString restoreStatement(const RestoreRequest& r) {
 
 QString truncateLogStatement(const QString& catalog) {
     return QStringLiteral("backup log ") + catalog + QStringLiteral(" with no_log");
+}
+
+QString useStatement(const QString& catalog) {
+    return QStringLiteral("use ") + plainName(catalog);
+}
+
+QString createCatalogStatement(const QString& catalog, const QString& folder) {
+    if (folder.isEmpty())
+        return QStringLiteral("create database ") + plainName(catalog);
+    return QStringLiteral("create database ") + plainName(catalog) + QStringLiteral(" on (name=") +
+           sqlText(catalog) + QStringLiteral(", filename=") +
+           sqlText(folder + catalog + QStringLiteral(".mdf")) + QStringLiteral(")\r\nlog on (name=") +
+           sqlText(catalog + QStringLiteral("Log")) + QStringLiteral(", filename=") +
+           sqlText(folder + catalog + QStringLiteral(".ldf")) + QLatin1Char(')');
+}
+
+QString ownerStatement(const QString& login, const QString& catalog) {
+    if (catalog.isEmpty())
+        return QStringLiteral("exec sp_changedbowner ") + sqlText(login);
+    return QStringLiteral("alter authorization on database::") + plainName(catalog) + QStringLiteral(" to ") +
+           plainName(login);
+}
+
+QString firstWeekdayStatement(int day) {
+    return QStringLiteral("set datefirst ") + QString::number(weekday(day));
 }
 
 } // namespace mssql
@@ -369,27 +412,17 @@ public:
         openCatalog(db, catalog);
     }
 
-    int execute(QSqlDatabase& db, const QString& statement) override {
-        static const QRegularExpression use(QStringLiteral(R"(^\s*use\s+\[?(\w+)\]?\s*;?\s*$)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression create(QStringLiteral(R"(^\s*create\s+database\s+\[?(\w+)\]?)"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression noop(
-            QStringLiteral(
-                R"(^\s*(alter\s+authorization\s+on\s+database::|set\s+datefirst\s|exec\s+sp_changedbowner\b))"),
-            QRegularExpression::CaseInsensitiveOption);
-        if (auto m = use.match(statement); m.hasMatch()) {
-            openCatalog(db, m.captured(1));
-            return 0;
-        }
-        if (auto m = create.match(statement); m.hasMatch()) {
-            createCatalog(db, m.captured(1));
-            return 1;
-        }
-        if (noop.match(statement).hasMatch())
-            return 0; // no owner and no week setting in a file database
-        return run(db, statement);
+    int execute(QSqlDatabase& db, const QString& statement) override { return run(db, statement); }
+
+    void useCatalog(QSqlDatabase& db, const QString& catalog) override {
+        openCatalog(db, plainName(catalog));
     }
+    void createCatalog(QSqlDatabase& db, const QString& catalog, const QString&) override {
+        createFile(db, plainName(catalog));
+    }
+    // A file database has no owner and no week setting.
+    void setOwner(QSqlDatabase&, const QString&, const QString&) override {}
+    void setFirstWeekday(QSqlDatabase&, int day) override { weekday(day); }
 
     void beginWriteTransaction(QSqlDatabase& db) override {
         // IMMEDIATE takes the write lock up front (waiting up to the busy timeout), so that two stations'
@@ -559,7 +592,7 @@ private:
                                         nullptr);
     }
 
-    void createCatalog(QSqlDatabase& db, const QString& catalog) {
+    void createFile(QSqlDatabase& db, const QString& catalog) {
         const QString path = fileOf(db, catalog);
         if (QFileInfo::exists(path))
             throw DatabaseError(QStringLiteral("Databáze %1 již existuje (%2).").arg(catalog, path));
@@ -616,6 +649,19 @@ public:
     }
 
     int execute(QSqlDatabase& db, const QString& statement) override { return execPlain(db, statement); }
+
+    void useCatalog(QSqlDatabase& db, const QString& catalog) override {
+        execPlain(db, mssql::useStatement(catalog));
+    }
+    void createCatalog(QSqlDatabase& db, const QString& catalog, const QString& folder) override {
+        execPlain(db, mssql::createCatalogStatement(catalog, folder));
+    }
+    void setOwner(QSqlDatabase& db, const QString& login, const QString& catalog) override {
+        execPlain(db, mssql::ownerStatement(login, catalog));
+    }
+    void setFirstWeekday(QSqlDatabase& db, int day) override {
+        execPlain(db, mssql::firstWeekdayStatement(day));
+    }
 
     void beginWriteTransaction(QSqlDatabase& db) override {
         if (!db.transaction())
@@ -719,30 +765,27 @@ public:
     }
 
     int execute(QSqlDatabase& db, const QString& statement) override {
-        static const QRegularExpression use(QStringLiteral(R"(^\s*use\s+\[?(\w+)\]?\s*;?\s*$)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression create(QStringLiteral(R"(^\s*create\s+database\s+\[?(\w+)\]?)"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        // The creator owns a new database; the server has no week setting for a connection.
-        static const QRegularExpression noop(
-            QStringLiteral(
-                R"(^\s*(alter\s+authorization\s+on\s+database::|set\s+datefirst\s|exec\s+sp_changedbowner\b))"),
-            QRegularExpression::CaseInsensitiveOption);
-        if (auto m = use.match(statement); m.hasMatch()) {
-            openCatalog(db, m.captured(1));
-            return 0;
-        }
-        if (auto m = create.match(statement); m.hasMatch()) {
-            createCatalog(db, m.captured(1));
-            return 1;
-        }
-        if (noop.match(statement).hasMatch())
-            return 0;
+        // The server would make such a database outside the installation's prefix and without the
+        // comparisons the program relies on.
+        static const QRegularExpression createDatabase(QStringLiteral(R"(^\s*create\s+database\b)"),
+                                                       QRegularExpression::CaseInsensitiveOption);
+        if (createDatabase.match(statement).hasMatch())
+            throw DatabaseError(QStringLiteral("Databáze se nezakládá příkazem: ") + statement.trimmed());
         QSqlQuery q(db);
         if (!q.exec(statement))
             throw DatabaseError(failureText(db, q.lastError(), errorText(q.lastError())));
         return q.numRowsAffected();
     }
+
+    void useCatalog(QSqlDatabase& db, const QString& catalog) override {
+        openCatalog(db, plainName(catalog));
+    }
+    void createCatalog(QSqlDatabase& db, const QString& catalog, const QString&) override {
+        createDatabase(db, plainName(catalog));
+    }
+    // The creator owns a new database; the server has no week setting for a connection.
+    void setOwner(QSqlDatabase&, const QString&, const QString&) override {}
+    void setFirstWeekday(QSqlDatabase&, int day) override { weekday(day); }
 
     void beginWriteTransaction(QSqlDatabase& db) override {
         if (!db.transaction())
@@ -883,7 +926,7 @@ private:
             }
     }
 
-    void createCatalog(QSqlDatabase& db, const QString& catalog) {
+    void createDatabase(QSqlDatabase& db, const QString& catalog) {
         const QString database = databaseOf(db, catalog);
         static const QRegularExpression plain(QStringLiteral("^[a-z0-9_]+$"));
         if (!plain.match(database).hasMatch())

@@ -67,10 +67,15 @@ QString backupStatement(const QString& catalog, const QString& file);
 QString verifyStatement(const QString& file);
 QString restoreStatement(const RestoreRequest& request);
 QString truncateLogStatement(const QString& catalog);
+// The texts of the operations of a catalogue (see Engine::useCatalog and the ones after it).
+QString useStatement(const QString& catalog);
+QString createCatalogStatement(const QString& catalog, const QString& folder);
+QString ownerStatement(const QString& login, const QString& catalog);
+QString firstWeekdayStatement(int day);
 } // namespace mssql
 
-// A database engine: how a connection string is opened, how the constructs are rendered, how statements
-// that have no meaning for the engine are carried out, and how values travel to and from it.
+// A database engine: how a connection string is opened, how the constructs are rendered, how the
+// operations of a catalogue are carried out, and how values travel to and from it.
 class Engine {
 public:
     virtual ~Engine() = default;
@@ -82,10 +87,28 @@ public:
     virtual void open(QSqlDatabase& db, const QString& connectionString, bool readOnly) = 0;
     virtual QString driverName() const = 0;
 
-    // Executes one statement; statements like "use X" or "create database" are carried out here for
-    // engines that have no server. Returns the number of rows the statement changed (-1 when unknown).
-    // Throws DatabaseError.
+    // Executes one statement as it is written: a statement the engine does not know fails with its error,
+    // and PostgreSQL refuses "create database" (see createCatalog). Returns the number of rows the
+    // statement changed (-1 when unknown). Throws DatabaseError.
     virtual int execute(QSqlDatabase& db, const QString& statement) = 0;
+
+    // The operations of a catalogue. SQL Server is sent its statements for them (mssql::); the other
+    // engines carry them out their own way, and refuse those statements as text like any they do not
+    // know. Each throws DatabaseError.
+    //
+    // Connects `db` to another catalogue of the same server or folder ("master": the one on which
+    // catalogues are created).
+    virtual void useCatalog(QSqlDatabase& db, const QString& catalog) = 0;
+    // Creates a catalogue; refused when it exists. A server told where to keep files puts its data and
+    // log files into `folder` (ending with a separator; empty: where the server chooses); SQLite's file
+    // goes into its folder of databases, and PostgreSQL chooses its place itself.
+    virtual void createCatalog(QSqlDatabase& db, const QString& catalog, const QString& folder) = 0;
+    // Makes the login the owner of the catalogue (empty: the one `db` is connected to). Engines without
+    // owners leave the creator's.
+    virtual void setOwner(QSqlDatabase& db, const QString& login, const QString& catalog) = 0;
+    // The first day of the week (1 Monday ... 7 Sunday) of the connection's date functions; engines
+    // without such a setting keep their own.
+    virtual void setFirstWeekday(QSqlDatabase& db, int day) = 0;
 
     // Starts a transaction in which this connection may write at once: a read made inside it cannot be
     // overtaken by another station's write before this one commits.

@@ -11,18 +11,23 @@ void abort() {
 DatabaseError::DatabaseError(const QString& message)
     : std::runtime_error(message.toStdString()), message_(message) {}
 
-void reportException(std::exception_ptr error) {
+std::optional<QString> messageOf(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const Abort&) {
-        // The silent abort: nothing to show.
+        return std::nullopt; // the silent abort: nothing to show
     } catch (const DatabaseError& e) {
-        dialogs().message(e.message(), MessageIcon::Error);
+        return e.message();
     } catch (const std::exception& e) {
-        dialogs().message(QString::fromLocal8Bit(e.what()), MessageIcon::Error);
+        return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        dialogs().message(QStringLiteral("Neznámá chyba."), MessageIcon::Error);
+        return QStringLiteral("Neznámá chyba.");
     }
+}
+
+void reportException(std::exception_ptr error) {
+    if (const std::optional<QString> text = messageOf(error))
+        dialogs().message(*text, MessageIcon::Error);
 }
 
 bool guard(const std::function<void()>& body) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace tk {
@@ -45,8 +46,10 @@ public:
 };
 
 // The one place where errors that nobody caught end up: the silent abort shows nothing, everything else
-// shows its text in an error message box (through Dialogs).
+// shows its text (messageOf) in an error message box (through Dialogs).
 void reportException(std::exception_ptr error);
+// The text reportException shows for an error; none for the silent abort.
+std::optional<QString> messageOf(std::exception_ptr error);
 
 // Runs a handler body so that no exception leaves it; used by every slot that Qt's event loop calls.
 // Returns false when the body ended with an exception (abort or error).
