@@ -2,8 +2,8 @@
 
 #include "Common.h"
 
-#include "app/KLConect.h"
 #include "data/DmKL.h"
+#include "data/KLConect.h"
 #include "data/KLDataUp.h"
 #include "data/Svatky.h"
 #include "toolkit/core/Engine.h"

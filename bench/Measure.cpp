@@ -112,9 +112,9 @@ public:
 // Changes several controls of the selection with the refresh held back, then refreshes once: each control
 // alone would refresh, some of them on a far wider selection than the one wanted.
 void setSelection(TFoKL& w, const std::function<void()>& changes) {
-    w.PotlacitObnovu = true;
+    w.Prehled->PotlacitObnovu = true;
     changes();
-    w.PotlacitObnovu = false;
+    w.Prehled->PotlacitObnovu = false;
     w.ObnovVyber();
 }
 

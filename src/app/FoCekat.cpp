@@ -1,5 +1,7 @@
 #include "FoCekat.h"
 
+#include "toolkit/core/Clock.h"
+
 #include <QFont>
 #include <QPalette>
 #include <QVBoxLayout>
@@ -27,4 +29,25 @@ TFoCekat::TFoCekat(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(LbCekat);
+}
+
+CekaniNaSpojeni cekaniOknem(QWidget* hlavniOkno) {
+    CekaniNaSpojeni c;
+    // A window that is up already stays as it is.
+    c.ukaz = [hlavniOkno](const QString& text) {
+        if (FoCekat)
+            return;
+        FoCekat = new TFoCekat();
+        if (hlavniOkno)
+            FoCekat->move(hlavniOkno->x() + 185, hlavniOkno->y() + 330);
+        FoCekat->LbCekat->setText(text);
+        FoCekat->show();
+        tk::waiter().processEvents();
+    };
+    c.skryj = [] {
+        delete FoCekat;
+        FoCekat = nullptr;
+        tk::waiter().processEvents();
+    };
+    return c;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/KLConect.h"
+
 #include <QLabel>
 #include <QWidget>
 
@@ -14,3 +16,7 @@ public:
 
 // At most one wait window exists; it is created on demand and freed after each connecting attempt.
 extern TFoCekat* FoCekat;
+
+// The wait of a connection shown in this window, placed relative to `hlavniOkno` when given: what the
+// program hands to PripojKL and PripojKN (data/KLConect.h).
+CekaniNaSpojeni cekaniOknem(QWidget* hlavniOkno = nullptr);

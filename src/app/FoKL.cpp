@@ -1,11 +1,13 @@
 #include "FoKL.h"
 
-#include "app/KLConect.h"
+#include "app/FoCekat.h"
+#include "app/ZpravyDat.h"
 #include "codelists/FoNapovedaP.h"
 #include "data/DmKL.h"
+#include "data/KLConect.h"
 #include "data/KLDataUp.h"
+#include "data/StartDat.h"
 #include "editing/PanelDetailu.h"
-#include "maintenance/Udrzba.h"
 #include "overview/PKalendar.h"
 #include "overview/PanelSeznamu.h"
 #include "overview/PanelVyberu.h"
@@ -29,12 +31,6 @@ static void initResources() {
 }
 
 TFoKL* FoKL = nullptr;
-
-const QStringList TFoKL::NazvyMesicu = {
-    QStringLiteral("leden"),    QStringLiteral("únor"),     QStringLiteral("březen"),
-    QStringLiteral("duben"),    QStringLiteral("květen"),   QStringLiteral("červen"),
-    QStringLiteral("červenec"), QStringLiteral("srpen"),    QStringLiteral("září"),
-    QStringLiteral("říjen"),    QStringLiteral("listopad"), QStringLiteral("prosinec")};
 
 namespace {
 
@@ -67,6 +63,8 @@ TFoKL::TFoKL(TDmKL& dm, const QString& programFolder, QWidget* parent) : QMainWi
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     if (!FoKL)
         FoKL = this;
+    // The data module's refusals and notices are shown as message boxes.
+    UkazujZpravy(dm_);
     setObjectName(QStringLiteral("FoKL"));
     // No maximise button.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -86,10 +84,10 @@ TFoKL::TFoKL(TDmKL& dm, const QString& programFolder, QWidget* parent) : QMainWi
     PSeznam = new TPanelSeznamu(dm_, central);
     PKalendar = new TPKalendar(dm_, central);
     PKalendar->setGeometry(668, 0, 529, 635);
+    Prehled = new TPrehled(dm_, *GBObdobi, *PSeznam, *PKalendar, this);
     vytvorStatusBar();
     pripojPanely();
     PripojCiselniky();
-    PripojNavigaci();
     PripojTisk();
 
     // Stacking: the picture lies under the password prompt and the upgrade notice; the list covers the
@@ -110,16 +108,9 @@ TFoKL::TFoKL(TDmKL& dm, const QString& programFolder, QWidget* parent) : QMainWi
 }
 
 void TFoKL::pripojPanely() {
-    GBObdobi->obnovVyber = [this] { ObnovVyber(); };
-    PSeznam->obnovVyber = [this] { ObnovVyber(); };
-    PSeznam->nepracovniDen = [this] { return GBObdobi->NepracovniDen; };
-    PSeznam->poZalozeniDne = [this] {
-        // After a step from one of the client's bookings, the list lands on the same time of the new day.
-        if (CilovyCas > 0 && !GBObdobi->EdVRCP->text().trimmed().isEmpty())
-            PSeznam->NajdiCas(CilovyCas);
+    Prehled->pocetPolozek = [this](int pocet) {
+        setStatusText(2, QStringLiteral("Počet vybraných položek     ") + QString::number(pocet));
     };
-    connect(PSeznam->DBGridSeznam, &tk::DBGrid::cellDoubleClicked, this,
-            [this] { tk::guard([this] { DBGridSeznamDblClick(); }); });
     connect(PSeznam->BbOpakovat, &QPushButton::clicked, this,
             [this] { tk::guard([this] { BbOpakovatClick(); }); });
     auto* opakovat = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
@@ -215,7 +206,7 @@ void TFoKL::FormCreate() {
     PSeznam->PgCReserve->hide();
 
     StartNeprobehl = true;
-    CilovyCas = 0;
+    Prehled->CilovyCas = 0;
     GBObdobi->NepracovniDen = 0;
 }
 
@@ -266,20 +257,8 @@ void TFoKL::FormActivate() {
 }
 
 void TFoKL::spustStart() {
-    ChybyPripojeni = 0;
     VybranyKod.clear();
-    PripojKL(dm_, ChybyPripojeni, *IniSoubor, this);
-    if (dm_.SpojeniKL->isOpen()) {
-        // A refusal unwinds from here and leaves the start to be tried again; a damaged own database is
-        // left alone like one that does not connect.
-        try {
-            OtevriData();
-        } catch (const tk::NotADatabaseError& e) {
-            if (!JeSouborKL(dm_, e))
-                throw;
-            PoskozenaKL(dm_, ChybyPripojeni, e);
-        }
-    }
+    OtevriData();
     StartNeprobehl = false;
 }
 
@@ -310,9 +289,9 @@ void TFoKL::dorucVybranyKod() {
 }
 
 void TFoKL::OtevriData() {
-    VerzeOK = false;
-    DataUpHooks hooks;
-    hooks.ukazUpgrade = [this] {
+    StartHooks hooks;
+    hooks.cekani = cekaniOknem(this);
+    hooks.upgrade.ukazUpgrade = [this] {
         LbZprava->setText(QStringLiteral("Probíhá UpGrade databáze"));
         LbZprava->adjustSize();
         // Moved left as far as a wider face needs, so that the narrow window shows the whole notice.
@@ -322,39 +301,22 @@ void TFoKL::OtevriData() {
         LbZprava->show();
         LbZprava->raise();
     };
-    hooks.skryjUpgrade = [this] { LbZprava->hide(); };
-    UpGradeDat(dm_, VerzeOK, hooks);
-    if (!VerzeOK) {
+    hooks.upgrade.skryjUpgrade = [this] { LbZprava->hide(); };
+    hooks.klientiZKinema = [this] { GBObdobi->ChBVRCP->setText(QStringLiteral("Klient (RČ)")); };
+    // A refusal unwinds from here and leaves the start to be tried again.
+    switch (PripojAOtevriData(dm_, *IniSoubor, ChybyPripojeni, VerzeOK, hooks)) {
+    case StartDat::Otevreno:
+        break;
+    case StartDat::BezDatabaze:
+        return;
+    case StartDat::ChybnaVerze:
         tk::dialogs().message(QStringLiteral("Chybná verze datového souboru.\r\n     Databázi nelze použít!"),
                               tk::MessageIcon::Error);
-        dm_.SpojeniKL->close();
+        tk::abort();
+    case StartDat::BezKinema:
+        tk::dialogs().message(QStringLiteral("Databáze Kinemo není k dispozici."), tk::MessageIcon::Error);
         tk::abort();
     }
-
-    // A start tried again finds them open from the try before.
-    dm_.QVerDatP->close();
-    dm_.QParamP->close();
-    dm_.QVerDatP->open();
-    dm_.QParamP->open();
-
-    if (dm_.QParamPDbKN->asBoolean()) {
-        PripojKN(dm_, ChybyPripojeni, *IniSoubor, this);
-        if (ChybyPripojeni > 0) {
-            tk::dialogs().message(QStringLiteral("Databáze Kinemo není k dispozici."),
-                                  tk::MessageIcon::Error);
-            tk::abort();
-        }
-        for (tk::Dataset* d : {dm_.QPacienti, dm_.QPracov, dm_.QPomKN}) {
-            d->close();
-            d->setConnection(dm_.SpojeniKN);
-        }
-        GBObdobi->ChBVRCP->setText(QStringLiteral("Klient (RČ)"));
-    }
-
-    dm_.SpojeniKL->setFirstWeekday(1);
-
-    dm_.OtevriPriStartu();
-    dm_.QReserve->last();
 
     N33Instalace->setEnabled(false);
     N33Instalace->setChecked(true);
@@ -370,9 +332,7 @@ void TFoKL::OtevriData() {
     }
     setStatusText(3, QStringLiteral("Poslední záloha provedena   ") + text);
 
-    dm_.PosledniIDRes = 0;
-    dm_.GenerovaniDne = false;
-    PotlacitObnovu = false;
+    Prehled->PotlacitObnovu = false;
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -515,22 +475,6 @@ void TFoKL::odemkni() {
 // ----------------------------------------------------------------------------------------------------
 // Menu
 
-void TFoKL::N2RedukceClick() {
-    TUdrzba(*this, dm_).N2RedukceClick();
-}
-
-void TFoKL::N31ZalohaClick() {
-    TUdrzba(*this, dm_).ZalohaDat();
-}
-
-void TFoKL::N32ObnovaClick() {
-    TUdrzba(*this, dm_).ObnovaDat();
-}
-
-void TFoKL::N3XClick() {
-    TUdrzba(*this, dm_).N3XClick();
-}
-
 void TFoKL::N33InstalaceClick() {
     if (!DmKL->SpojeniKL->engine()) {
         // Nothing can be created while the settings file names an engine the program does not know.
@@ -564,82 +508,13 @@ void TFoKL::N4OaplikaciClick() {
 }
 
 // ----------------------------------------------------------------------------------------------------
-// The selection's refresh
+// Printing
 
-Vyber TFoKL::vyber() const {
-    Vyber v = GBObdobi->vyber();
-    v.zobrazeni = PSeznam->zobrazeni();
-    return v;
-}
-
-void TFoKL::ObnovVyber() {
-    if (PotlacitObnovu)
-        tk::abort();
-    SestavSeznam();
-    const int rezimSeznamu = PSeznam->rezimTlacitka();
-    GBObdobi->ZvyrazniDen();
-
-    const Vyber v = vyber();
-    if (v.zapisovatelny())
-        PSeznam->NavigatorProhlizeni();
-    else
-        PSeznam->NavigatorJenCteni();
-
-    const int rezim = urciRezimTlacitka(v, dm_.QReserve->isEmpty());
-    PSeznam->NastavRezimTlacitka(rezim);
-    // The from-today condition of the list must always match the mode shown.
-    if (rezim == RezimTiskK || rezimSeznamu == RezimTiskK)
-        SestavSeznam();
-}
-
-void TFoKL::SestavSeznam() {
-    const Vyber v = vyber();
-    DenTydne = v.datum.dayOfWeek();
-    PSeznam->SestavSeznam(v);
-    setStatusText(2, QStringLiteral("Počet vybraných položek     ") +
-                         QString::number(dm_.QReserve->recordCount()));
-    SestavKalendar();
-}
-
-void TFoKL::SestavKalendar() {
-    PKalendar->SestavKalendar(GBObdobi->EdVDatum->date(), DenTydne, GBObdobi->EdVObj->text(),
-                              GBObdobi->LbVNazObj->text());
-}
-
-void TFoKL::NastavRezervaci() {
-    GBObdobi->RBVDen->setChecked(true);
-    GBObdobi->ChBVObj->setChecked(true);
-    GBObdobi->ChBVRCP->setChecked(false);
-    GBObdobi->ChBVKPr->setChecked(false);
-    PSeznam->RBZVse->setChecked(true);
-}
-
-void TFoKL::DBGridSeznamDblClick() {
-    tk::Dataset& q = *dm_.QReserve;
-    if (q.isEmpty() || q.recNo() == 0)
-        return;
-    const QString objekt = dm_.QReserveObjekt->asString();
-    const QDate den = tk::toDate(dm_.QReserveVDen->asDateTime());
-    {
-        // The workplace's name and permanent worker follow its code; the refresh waits for the whole
-        // selection.
-        struct Potlaceni {
-            bool& flag;
-            ~Potlaceni() { flag = false; }
-        } potlaceni{PotlacitObnovu};
-        PotlacitObnovu = true;
-        dm_.PosledniIDRes = dm_.QReserveIDRes->asInteger();
-        GBObdobi->EdVObj->setText(objekt);
-        GBObdobi->NastavDatum(den);
-    }
-    GBObdobi->ChBVRCP->setChecked(false);
-    GBObdobi->ChBVKPr->setChecked(false);
-    GBObdobi->ChBVObj->setChecked(true);
-    GBObdobi->RBVDen->setChecked(true);
-    PSeznam->RBZVse->setChecked(true);
-    ObnovVyber();
-    q.locate(QStringLiteral("IDRes"), dm_.PosledniIDRes);
-    for (tk::Dataset* d : dm_.dnyTydne())
-        if (d->isActive())
-            d->locate(QStringLiteral("IDRes"), dm_.PosledniIDRes);
+void TFoKL::PripojTisk() {
+    // The report project of the universal button's printing modes.
+    RvKalendo = std::make_unique<rv::RvProject>(dm_.RvKalendoProjectFile);
+    RvKalendo->setSeznam(dm_.QReserve);
+    RvKalendo->setRadek(QStringLiteral("ParamP"), dm_.QParamP);
+    PSeznam->tiskniSestavu = [this](const QString& sestava) { RvKalendo->ExecuteReport(sestava, this); };
+    RvKalendo->denSestavy = [this] { return GBObdobi->EdVDatum->date(); };
 }

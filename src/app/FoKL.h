@@ -2,6 +2,7 @@
 
 #include "codelists/Ciselniky.h"
 #include "data/Vyber.h"
+#include "overview/Prehled.h"
 
 #include "toolkit/core/DateTime.h"
 #include "toolkit/core/IniFile.h"
@@ -68,18 +69,16 @@ public:
     void N41NapovedaClick();
     void N4OaplikaciClick();
 
-    // The start sequence: data version, parameters, the sibling database when asked for, the datasets.
+    // The start sequence: the data layer connects and opens the databases (data/StartDat.h); the window
+    // shows the wait, the upgrade notice and the refusals, and sets its menu items and status bar.
     void OtevriData();
-    // The refresh of the selection: the list, the week calendar, the date's frame, the navigator and the
-    // universal button; the record rules are handed the selection it was built for.
-    void ObnovVyber();
-    void SestavSeznam();
-    void SestavKalendar();
-    // The writable selection preset: "Den", the workplace filter alone, "Vše".
-    void NastavRezervaci();
-    // A double click on the list: the writable selection of the clicked row's workplace and day, with
-    // the row current.
-    void DBGridSeznamDblClick();
+    // The overview's refresh, its presets and its moves through time (overview/Prehled.h), here for the
+    // window's own handlers and for whoever drives the window.
+    void ObnovVyber() { Prehled->ObnovVyber(); }
+    void SestavSeznam() { Prehled->SestavSeznam(); }
+    void SestavKalendar() { Prehled->SestavKalendar(); }
+    void NastavRezervaci() { Prehled->NastavRezervaci(); }
+    void DBGridSeznamDblClick() { Prehled->DBGridSeznamDblClick(); }
     // "Opakovat" (and Ctrl+O): a course of further visits from the booked row of a writable selection.
     void BbOpakovatClick();
 
@@ -88,23 +87,23 @@ public:
     std::function<void(int Left, int Top, int Mode, const QString&Code)> OtevriObjekty, OtevriKlienty,
         OtevriPracovniky;
     // The selection as the controls hold it now.
-    Vyber vyber() const;
+    Vyber vyber() const { return Prehled->vyber(); }
 
-    // Moving through time and the week calendar's clicks (overview/Navigace.cpp).
-    void UpDwDenClick(bool up);
-    void UpDwTydenClick(bool up);
-    void UpDwMesicClick(bool up);
-    void NavigatorClick(tk::DBNavigator::Button button);
-    void KalendarDenClick(const QDate& datum);
-    void KalendarDenDblClick(const QDate& datum);
-    void KalendarRadekClick(int idRes);
-    void KalendarRadekDblClick(const QDate& datum, int den, int idRes);
-    void KalendarTydenClick(int dny);
+    void UpDwDenClick(bool up) { Prehled->UpDwDenClick(up); }
+    void UpDwTydenClick(bool up) { Prehled->UpDwTydenClick(up); }
+    void UpDwMesicClick(bool up) { Prehled->UpDwMesicClick(up); }
+    void NavigatorClick(tk::DBNavigator::Button button) { Prehled->NavigatorClick(button); }
+    void KalendarDenClick(const QDate& datum) { Prehled->KalendarDenClick(datum); }
+    void KalendarDenDblClick(const QDate& datum) { Prehled->KalendarDenDblClick(datum); }
+    void KalendarRadekClick(int idRes) { Prehled->KalendarRadekClick(idRes); }
+    void KalendarRadekDblClick(const QDate& datum, int den, int idRes) {
+        Prehled->KalendarRadekDblClick(datum, den, idRes);
+    }
+    void KalendarTydenClick(int dny) { Prehled->KalendarTydenClick(dny); }
+    void BbTiskOClick() { Prehled->BbTiskOClick(); }
+    void BbTiskKClick() { Prehled->BbTiskKClick(); }
+    void BbTiskPClick() { Prehled->BbTiskPClick(); }
 
-    // The preset buttons of the selection box (overview/Tisk.cpp).
-    void BbTiskOClick();
-    void BbTiskKClick();
-    void BbTiskPClick();
     // The report project beside the program, reading the list and the parameter row; the universal
     // button prints through it.
     std::unique_ptr<rv::RvProject> RvKalendo;
@@ -128,14 +127,6 @@ public:
     std::unique_ptr<TCiselniky> Ciselniky;      // the code-list windows and their opening routines
     int Tag = 0;                                // 1 after a start in which a database could not be used
 
-    // State shared with the reservation overview and editing.
-    int DenTydne = 0;
-    tk::TDateTime CilovyCas = 0;
-    bool PotlacitObnovu = false;
-    int VybranyIDRes = 0; // the slot double-clicked in the calendar, kept across the refresh
-
-    static const QStringList NazvyMesicu; // "leden" ... "prosinec"
-
     // Menu.
     QMenu *N1Ciselniky, *N2Rezervace, *N3Servis, *N4Napoveda;
     QAction *N11Pracoviste, *N12VolneDny, *N13Parametry, *N14Pacienti, *N15Pracov;
@@ -148,6 +139,9 @@ public:
     TPanelDetailu* GBDetail;
     TPanelSeznamu* PSeznam;
     TPKalendar* PKalendar;
+    // The selection box, the list and the calendar driven as one; a child of the window, so that it
+    // outlives the panels, whose controls still report while the window is torn down.
+    TPrehled* Prehled;
 
     // Locked window.
     QLabel* LbHeslo;
@@ -170,9 +164,7 @@ private:
     void vytvorZamceni();
     void vytvorStatusBar();
     void pripojPanely();
-    void PripojNavigaci();
     void PripojTisk();
-    void posunObdobi(int dny, bool up);
     void spustStart();
     void dorucVybranyKod();
     void odemkni();

@@ -1,11 +1,9 @@
 #include "Udrzba.h"
 
-#include "UdrzbaDat.h"
+#include "OknoUdrzby.h"
 
-#include "app/FoKL.h"
 #include "data/DmKL.h"
-#include "overview/PanelSeznamu.h"
-#include "overview/PanelVyberu.h"
+#include "data/UdrzbaDat.h"
 
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
@@ -14,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QWidget>
 
 namespace {
 
@@ -25,22 +24,12 @@ const QColor kYellow(255, 255, 0);
 // started meanwhile would find the connections closed or the data half copied).
 class Cekani : public QObject {
 public:
-    Cekani(TFoKL& okno, const QString& text, const QColor& barva, bool zakazVyber = false)
-        : okno_(okno), zobrazBylVidet_(okno.PSeznam->GBZobraz->isVisible()),
-          vyberBylPovolen_(okno.GBObdobi->isEnabled()), zakazVyber_(zakazVyber) {
-        QLabel* lb = okno.LbZprava;
-        QString radky = text;
-        lb->setText(radky.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        QPalette paleta = lb->palette();
-        paleta.setColor(QPalette::Window, barva);
-        lb->setPalette(paleta);
-        lb->setAutoFillBackground(true);
-        lb->adjustSize();
+    Cekani(TOknoUdrzby& okno, const QString& text, const QColor& barva, bool zakazVyber = false)
+        : okno_(okno), vyberBylPovolen_(okno.vyberObdobi().isEnabled()), zakazVyber_(zakazVyber) {
         if (zakazVyber_)
-            okno.GBObdobi->setEnabled(false);
-        okno.PSeznam->GBZobraz->hide();
-        lb->show();
-        lb->raise();
+            okno.vyberObdobi().setEnabled(false);
+        QString radky = text;
+        okno.ukazZpravu(radky.replace(QStringLiteral("\r\n"), QStringLiteral("\n")), barva);
         qApp->installEventFilter(this);
         tk::waiter().processEvents();
     }
@@ -54,10 +43,9 @@ public:
             return;
         hotovo_ = true;
         qApp->removeEventFilter(this);
-        okno_.LbZprava->hide();
-        okno_.PSeznam->GBZobraz->setVisible(zobrazBylVidet_);
+        okno_.skryjZpravu();
         if (zakazVyber_)
-            okno_.GBObdobi->setEnabled(vyberBylPovolen_);
+            okno_.vyberObdobi().setEnabled(vyberBylPovolen_);
     }
 
     static void prubeh() { tk::waiter().processEvents(); }
@@ -92,14 +80,13 @@ protected:
         auto* w = qobject_cast<QWidget*>(watched);
         for (QWidget* top = w ? w->window() : nullptr; top;
              top = top->parentWidget() ? top->parentWidget()->window() : nullptr)
-            if (top == &okno_)
+            if (top == &okno_.okno())
                 return true;
         return false;
     }
 
 private:
-    TFoKL& okno_;
-    bool zobrazBylVidet_;
+    TOknoUdrzby& okno_;
     bool vyberBylPovolen_;
     bool zakazVyber_;
     bool hotovo_ = false;
@@ -113,7 +100,7 @@ QString datumText(tk::TDateTime datum) {
 
 void TUdrzba::ZalohaDat() {
     const QString navrh = NavrhZalohy(tk::clock().now());
-    const QString slozka = okno_.SlozkaProgramu + QStringLiteral("Zaloha");
+    const QString slozka = okno_.slozkaProgramu() + QStringLiteral("Zaloha");
     // The dialog starts in the backup folder; a first backup finds it there.
     QDir().mkpath(slozka);
     const QString soubor =
@@ -127,9 +114,9 @@ void TUdrzba::ZalohaDat() {
         Cekani cekani(okno_, QStringLiteral("Probíhá záloha databáze"), kLime);
         ZalohujKL(dm_, QDir::toNativeSeparators(QFileInfo(soubor).absoluteFilePath()), &Cekani::prubeh);
         ZapisDatumZalohy(dm_, tk::clock().today());
-        okno_.setStatusText(3, QStringLiteral("Poslední záloha provedena : ") +
-                                   datumText(dm_.QParamPZaloha->asDateTime()));
-        okno_.N31Zaloha->setChecked(true);
+        okno_.ukazStav(3, QStringLiteral("Poslední záloha provedena : ") +
+                              datumText(dm_.QParamPZaloha->asDateTime()));
+        okno_.zalohaProvedena();
     }
     tk::dialogs().message(QStringLiteral("Záloha dat byla provedena."));
 }
@@ -137,13 +124,13 @@ void TUdrzba::ZalohaDat() {
 void TUdrzba::ObnovaDat() {
     const QString soubor = tk::dialogs().openFile(QStringLiteral("Obnova Dat"),
                                                   QStringLiteral("Obnova dat *.bak|*.bak|Všechny soubory|*"),
-                                                  okno_.SlozkaProgramu + QStringLiteral("Zaloha"));
+                                                  okno_.slozkaProgramu() + QStringLiteral("Zaloha"));
     if (soubor.isEmpty()) {
         tk::dialogs().message(QStringLiteral("Nebyl vybrán žádný soubor pro obnovu."));
         return;
     }
     // From here on every way out that is not a failed connection to the server disables the item.
-    auto zakazObnovu = [this] { okno_.N32Obnova->setEnabled(false); };
+    auto zakazObnovu = [this] { okno_.zakazObnovu(); };
     const QFileInfo info(soubor);
     if (!info.exists()) {
         tk::dialogs().message(QStringLiteral("Soubor nelze nalézt."));
@@ -169,7 +156,7 @@ void TUdrzba::ObnovaDat() {
     // The data a restore replaces is protected by its own password, also when this station never got
     // past its prompt (the service menu is open while the database cannot be reached at the start). A
     // missing or damaged database has none to give, so that a clinic can still recover.
-    if (const std::optional<QString> heslo = HesloObnovovaneDatabaze(dm_, *okno_.IniSoubor);
+    if (const std::optional<QString> heslo = HesloObnovovaneDatabaze(dm_, okno_.nastaveni());
         heslo && !heslo->isEmpty()) {
         QString zadano;
         if (!tk::dialogs().password(QStringLiteral("Přístupové heslo databáze, která bude obnovou přepsána:"),
@@ -187,17 +174,17 @@ void TUdrzba::ObnovaDat() {
                       kYellow, true);
         dm_.SpojeniKL->close();
         dm_.SpojeniKN->close();
-        okno_.setStatusText(2, QStringLiteral("?"));
-        okno_.setStatusText(3, QStringLiteral("?"));
+        okno_.ukazStav(2, QStringLiteral("?"));
+        okno_.ukazStav(3, QStringLiteral("?"));
         tk::waiter().processEvents();
-        PripravSpojeniMaster(dm_, *okno_.IniSoubor);
+        PripravSpojeniMaster(dm_, okno_.nastaveni());
         // Time for the server to let go of the connections just closed.
         tk::waiter().wait(90000);
         // A failure to connect unwinds from here to the general error report; the item stays enabled.
         dm_.SpojeniKL->open();
         if (dm_.SpojeniKL->isOpen()) {
             try {
-                ObnovKL(dm_, okno_.SlozkaProgramu, cesta, &Cekani::prubeh);
+                ObnovKL(dm_, okno_.slozkaProgramu(), cesta, &Cekani::prubeh);
                 cekani.konec();
                 tk::dialogs().message(QStringLiteral("Obnova dat byla provedena."));
             } catch (const tk::DatabaseError& e) {
@@ -217,10 +204,7 @@ void TUdrzba::ObnovaDat() {
     tk::dialogs().message(QStringLiteral("Spusťte znovu program !"));
     zakazObnovu();
     // Takes effect once this command has returned.
-    if (okno_.ukonciProgram)
-        okno_.ukonciProgram();
-    else
-        QCoreApplication::quit();
+    okno_.ukonciProgram();
 }
 
 void TUdrzba::N2RedukceClick() {
@@ -229,7 +213,7 @@ void TUdrzba::N2RedukceClick() {
         tk::dialogs().message(QStringLiteral("Ukončete nejprve úpravu rezervace!"), tk::MessageIcon::Warning);
         tk::abort();
     }
-    const QDate D = okno_.vyber().datum;
+    const QDate D = okno_.vybranyDen();
     const QString L = D.addDays(-1).toString(QStringLiteral("dd.MM.yyyy"));
     const QString titulek = QStringLiteral("Redukce datového souboru rezervací");
     if (!tk::dialogs().question(

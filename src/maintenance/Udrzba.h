@@ -3,15 +3,16 @@
 #include <QColor>
 #include <QString>
 
-class TFoKL;
+class TOknoUdrzby;
 class TDmKL;
 
 // The maintenance commands of the main window: backup and restore of the own database (menu
 // "3 Servis"), the reduction of old reservations (menu "2 Rezervace") and the owner repair. It shows
-// the main window's wait label meanwhile and leaves the database work to UdrzbaDat.h.
+// the main window's wait message meanwhile (OknoUdrzby.h) and leaves the database work to the data
+// layer (data/UdrzbaDat.h).
 class TUdrzba {
 public:
-    TUdrzba(TFoKL& okno, TDmKL& dm) : okno_(okno), dm_(dm) {}
+    TUdrzba(TOknoUdrzby& okno, TDmKL& dm) : okno_(okno), dm_(dm) {}
 
     void ZalohaDat();
     void ObnovaDat();
@@ -19,6 +20,6 @@ public:
     void N3XClick();
 
 private:
-    TFoKL& okno_;
+    TOknoUdrzby& okno_;
     TDmKL& dm_;
 };

@@ -1,6 +1,5 @@
 #include "PKalendar.h"
 
-#include "app/FoKL.h"
 #include "data/DmKL.h"
 
 #include "toolkit/core/Errors.h"
@@ -40,6 +39,12 @@ QLineEdit* pole(QWidget* rodic, const char* nazev, const QString& text) {
 }
 
 } // namespace
+
+const QStringList TPKalendar::NazvyMesicu = {
+    QStringLiteral("leden"),    QStringLiteral("únor"),     QStringLiteral("březen"),
+    QStringLiteral("duben"),    QStringLiteral("květen"),   QStringLiteral("červen"),
+    QStringLiteral("červenec"), QStringLiteral("srpen"),    QStringLiteral("září"),
+    QStringLiteral("říjen"),    QStringLiteral("listopad"), QStringLiteral("prosinec")};
 
 TPKalendar::TPKalendar(TDmKL& dm, QWidget* parent) : QFrame(parent), dm_(dm) {
     setObjectName(QStringLiteral("PKalendar"));
@@ -176,7 +181,7 @@ void TPKalendar::SestavKalendar(const QDate& datum, int denTydne, const QString&
     for (int i = 0; i < 7; ++i)
         h[i]->setText(zkratky[i] + QString::number(dny[i]->day()));
 
-    const QStringList& mesice = TFoKL::NazvyMesicu;
+    const QStringList& mesice = NazvyMesicu;
     EdMesic->setText(DatumPo.month() == DatumNe.month() ? mesice.at(DatumPo.month() - 1)
                                                         : mesice.at(DatumPo.month() - 1) + QLatin1Char('/') +
                                                               mesice.at(DatumNe.month() - 1));

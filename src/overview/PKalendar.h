@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <array>
 
 class TDmKL;
@@ -16,7 +17,7 @@ class TDmKL;
 // Seven columns, Monday to Sunday, each with a header (day name and day of the month), a strip that is
 // green while the day has a free slot (or no slots) and red when it is fully booked, and a grid of the
 // day's slots with the occupied ones marked. The panel shows; what a click means for the selection is the
-// main window's, told by the signals.
+// overview's (Prehled.h), told by the signals.
 class TPKalendar : public QFrame {
     Q_OBJECT
 public:
@@ -63,6 +64,8 @@ public:
     std::array<QDate, 7> datumy() const {
         return {DatumPo, DatumUt, DatumSt, DatumCt, DatumPa, DatumSo, DatumNe};
     }
+
+    static const QStringList NazvyMesicu; // "leden" ... "prosinec"
 
     QFrame* PMesic;
     QLabel *LbKalendar, *LbPracoviste, *LbTydRok;

@@ -1,6 +1,7 @@
 #include "app/FoCekat.h"
-#include "app/KLConect.h"
+#include "app/ZpravyDat.h"
 #include "data/DmKL.h"
+#include "data/KLConect.h"
 #include "data/KLDataUp.h"
 #include "support/KalendoFixture.h"
 #include "support/tk_TestEngine.h"
@@ -195,13 +196,14 @@ void TestConnect::failedConnection() {
     ProgramFolder folder;
     folder.writeIni(ini);
     TDmKL dm(folder.slozkaProgramu());
+    UkazujZpravy(dm);
     QWidget main;
     main.move(40, 20);
     int chyby = counterBefore;
     if (own)
-        PripojKL(dm, chyby, folder.ini(), &main);
+        PripojKL(dm, chyby, folder.ini(), cekaniOknem(&main));
     else
-        PripojKN(dm, chyby, folder.ini(), &main);
+        PripojKN(dm, chyby, folder.ini(), cekaniOknem(&main));
 
     QCOMPARE(chyby, counterAfter);
     QCOMPARE(dialogs_->texts(), QStringList{message.replace(QStringLiteral("%INI%"),
@@ -224,8 +226,9 @@ void TestConnect::connectsAndReadsStation() {
     folder.createKalendo();
     waiter_->seen.clear();
     TDmKL dm(folder.slozkaProgramu());
+    UkazujZpravy(dm);
     int chyby = 0;
-    PripojKL(dm, chyby, folder.ini());
+    PripojKL(dm, chyby, folder.ini(), cekaniOknem());
     QCOMPARE(chyby, 0);
     QVERIFY(dialogs_->texts().isEmpty());
     QVERIFY(dm.SpojeniKL->isOpen());
@@ -239,7 +242,8 @@ void TestConnect::connectsAndReadsStation() {
 
     folder.writeIni(QString());
     TDmKL dm2(folder.slozkaProgramu());
-    PripojKL(dm2, chyby, folder.ini());
+    UkazujZpravy(dm2);
+    PripojKL(dm2, chyby, folder.ini(), cekaniOknem());
     QCOMPARE(chyby, 0);
     QCOMPARE(IdPc, QStringLiteral("??"));
 }
@@ -248,8 +252,9 @@ void TestConnect::siblingIsReadOnly() {
     ProgramFolder folder;
     folder.createKinemo();
     TDmKL dm(folder.slozkaProgramu());
+    UkazujZpravy(dm);
     int chyby = 0;
-    PripojKN(dm, chyby, folder.ini());
+    PripojKN(dm, chyby, folder.ini(), cekaniOknem());
     QCOMPARE(chyby, 0);
     QVERIFY(dm.SpojeniKN->isOpen());
     QVERIFY(dm.SpojeniKN->readOnly());
@@ -277,15 +282,16 @@ void TestConnect::alreadyOpenStaysAsItIs() {
     ProgramFolder folder;
     folder.createKalendo();
     TDmKL dm(folder.slozkaProgramu());
+    UkazujZpravy(dm);
     int chyby = 0;
-    PripojKL(dm, chyby, folder.ini());
+    PripojKL(dm, chyby, folder.ini(), cekaniOknem());
     QVERIFY(dm.SpojeniKL->isOpen());
     const QString before = dm.SpojeniKL->connectionString();
     waiter_->seen.clear();
 
     // A settings file that would now fail is not read again.
     folder.writeIni(QStringLiteral("[Connect]\r\nEngine=abc\r\nIdPc=JINY\r\n"));
-    PripojKL(dm, chyby, folder.ini());
+    PripojKL(dm, chyby, folder.ini(), cekaniOknem());
     QCOMPARE(chyby, 0);
     QVERIFY(dialogs_->texts().isEmpty());
     QVERIFY(dm.SpojeniKL->isOpen());
@@ -311,8 +317,9 @@ void TestConnect::relativeDataSourceIsTheProgramsFolder() {
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(elsewhere.path()));
     TDmKL dm(folder.slozkaProgramu());
+    UkazujZpravy(dm);
     int chyby = 0;
-    PripojKL(dm, chyby, folder.ini());
+    PripojKL(dm, chyby, folder.ini(), cekaniOknem());
     QVERIFY(QDir::setCurrent(before));
     QCOMPARE(dialogs_->texts(), QStringList());
     QCOMPARE(chyby, 0);

@@ -1,8 +1,8 @@
 #include "CiselnikyProgram.h"
 
-#include "app/KLConect.h"
 #include "codelists/FoBlokRes.h"
 #include "codelists/FoParamP.h"
+#include "data/KLConect.h"
 
 #include <QtTest>
 

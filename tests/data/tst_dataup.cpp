@@ -1,5 +1,6 @@
-#include "app/KLConect.h"
+#include "app/ZpravyDat.h"
 #include "data/DmKL.h"
+#include "data/KLConect.h"
 #include "data/KLDataUp.h"
 #include "support/KalendoFixture.h"
 #include "support/tk_SqlServerLog.h"
@@ -68,6 +69,7 @@ private:
 
 std::unique_ptr<TDmKL> connectTo(const ProgramFolder& folder) {
     auto dm = std::make_unique<TDmKL>(folder.slozkaProgramu());
+    UkazujZpravy(*dm);
     int chyby = 0;
     PripojKL(*dm, chyby, folder.ini());
     if (chyby != 0)
@@ -150,6 +152,7 @@ void TestDataUp::installationInAFolderWithAnApostrophe() {
     QVERIFY(folder.slozkaProgramu().endsWith(QStringLiteral("/O'Brien/Kalend/")));
     {
         TDmKL dm(folder.slozkaProgramu());
+        UkazujZpravy(dm);
         int chyby = 0;
         PripojKL(dm, chyby, folder.ini());
         QCOMPARE(chyby, 10);
@@ -207,6 +210,7 @@ void TestDataUp::createThenUpgrade() {
     {
         // First start: the own database is missing, the menu command creates it and ends the program.
         TDmKL dm(folder.slozkaProgramu());
+        UkazujZpravy(dm);
         int chyby = 0;
         PripojKL(dm, chyby, folder.ini());
         QCOMPARE(chyby, 10);
@@ -270,6 +274,7 @@ void TestDataUp::createRefusedWhenPresent() {
     ProgramFolder folder;
     folder.createKalendo(0);
     TDmKL dm(folder.slozkaProgramu());
+    UkazujZpravy(dm);
     int chyby = 0;
     PripojKL(dm, chyby, folder.ini());
     QCOMPARE(chyby, 0);

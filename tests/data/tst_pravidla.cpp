@@ -1,8 +1,9 @@
 // The record rules of reservations on the data module alone, without any window: the lock of the
 // workplace-day, the free window, the overlap refusal, the defaults of a new row, and what they report.
 
-#include "app/KLConect.h"
+#include "app/ZpravyDat.h"
 #include "data/DmKL.h"
+#include "data/KLConect.h"
 #include "support/KalendoFixture.h"
 #include "support/tk_TestEnv.h"
 #include "toolkit/core/Clock.h"

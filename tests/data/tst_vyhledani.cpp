@@ -1,8 +1,8 @@
 // The data module's named look-ups: each finds its row by bound values on its own query, in the database
 // where the rows live, and leaves the shared datasets where they were.
 
-#include "app/KLConect.h"
 #include "data/DmKL.h"
+#include "data/KLConect.h"
 #include "support/KalendoFixture.h"
 #include "support/tk_TestEnv.h"
 

@@ -342,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(v().EdVDatum->date(), dnes().addDays(1));
         QCOMPARE(DmKL->QReserveIDRes->asInteger(), id);
         QVERIFY(t->w().PSeznam->Navigator->visibleButtons().contains(N::Edit));
-        QVERIFY(!t->w().PotlacitObnovu);
+        QVERIFY(!t->w().Prehled->PotlacitObnovu);
     }
 
     void aDoubleClickOnAnEmptyListChangesNothing() {

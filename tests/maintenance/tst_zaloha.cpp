@@ -2,7 +2,7 @@
 #include "support/tk_DamagedFile.h"
 #include "support/tk_TestEngine.h"
 
-#include "maintenance/UdrzbaDat.h"
+#include "data/UdrzbaDat.h"
 #include "toolkit/core/Engine.h"
 
 #include <QDir>

@@ -133,7 +133,7 @@ private Q_SLOTS:
         QTest::mouseClick(t.w().GBObdobi->UpDwDen->upButton(), Qt::LeftButton);
         QCOMPARE(t.w().GBObdobi->EdVDatum->date(), dnes().addDays(1));
         QCOMPARE(aktualni(), QStringLiteral("pá 11.12.2026  09:30 "));
-        QCOMPARE(tk::formatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), t.w().CilovyCas),
+        QCOMPARE(tk::formatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), t.w().Prehled->CilovyCas),
                  QStringLiteral("11.12.2026 09:30"));
         QTest::mouseClick(t.w().GBObdobi->UpDwDen->upButton(), Qt::LeftButton);
         QCOMPARE(t.w().GBObdobi->EdVDatum->date(), dnes().addDays(2));
@@ -151,11 +151,11 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         t.pracovisteDen("00001", dnes());
         QVERIFY(DmKL->QReserve->isEmpty());
-        QCOMPARE(t.w().CilovyCas, 0.0);
+        QCOMPARE(t.w().Prehled->CilovyCas, 0.0);
         QTest::mouseClick(t.w().GBObdobi->UpDwTyden->upButton(), Qt::LeftButton);
-        QCOMPARE(t.w().CilovyCas, 7.0);
+        QCOMPARE(t.w().Prehled->CilovyCas, 7.0);
         QTest::mouseClick(t.w().GBObdobi->UpDwDen->downButton(), Qt::LeftButton);
-        QCOMPARE(t.w().CilovyCas, 6.0);
+        QCOMPARE(t.w().Prehled->CilovyCas, 6.0);
         QCOMPARE(t.w().GBObdobi->EdVDatum->date(), dnes().addDays(6));
     }
 
@@ -167,11 +167,11 @@ private Q_SLOTS:
         QTest::mouseClick(t.w().PKalendar->BbTPo, Qt::LeftButton);
         QCOMPARE(t.w().GBObdobi->EdVDatum->date(), dnes().addDays(7));
         QCOMPARE(t.w().PKalendar->EdTyden->text(), QStringLiteral("51."));
-        QCOMPARE(t.w().CilovyCas, 0.0); // the target is the spinners' alone
+        QCOMPARE(t.w().Prehled->CilovyCas, 0.0); // the target is the spinners' alone
         QTest::mouseClick(t.w().PKalendar->BbTPred, Qt::LeftButton);
         QTest::mouseClick(t.w().PKalendar->BbTPred, Qt::LeftButton);
         QCOMPARE(t.w().GBObdobi->EdVDatum->date(), dnes().addDays(-7));
-        QCOMPARE(t.w().CilovyCas, 0.0);
+        QCOMPARE(t.w().Prehled->CilovyCas, 0.0);
     }
 
     // A header click shows that day with the filters as they are; a double click makes it the writable
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QCOMPARE(g->cellText(3, 0), QStringLiteral("09:30"));
         const int id = DmKL->QSo->rowValue(4, *DmKL->QSoIDRes).toInt();
         dvojklik(g, 3);
-        QCOMPARE(w.VybranyIDRes, id);
+        QCOMPARE(w.Prehled->VybranyIDRes, id);
         QCOMPARE(w.GBObdobi->EdVDatum->date(), sobota);
         QVERIFY(w.GBObdobi->RBVDen->isChecked());
         QVERIFY(w.GBObdobi->ChBVObj->isChecked());

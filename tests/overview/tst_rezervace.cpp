@@ -1,6 +1,6 @@
 #include "PrehledProgram.h"
 
-#include "app/KLConect.h"
+#include "data/KLConect.h"
 #include "data/ZamekDne.h"
 #include "support/tk_TestEngine.h"
 

@@ -24,9 +24,9 @@
 // Answers carry the list state and the texts of the boxes shown meanwhile (line breaks as "|").
 
 #include "app/FoKLProgram.h"
-#include "app/KLConect.h"
 #include "codelists/Ciselniky.h"
 #include "codelists/FoBlokRes.h"
+#include "data/KLConect.h"
 #include "data/ZamekDne.h"
 
 #include <QRandomGenerator>

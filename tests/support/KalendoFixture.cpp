@@ -1,8 +1,10 @@
 #include "KalendoFixture.h"
 #include "PdfText.h"
 
-#include "app/KLConect.h"
+#include "app/ZpravyDat.h"
+#include "data/KLConect.h"
 #include "data/KLDataUp.h"
+#include "data/StartDat.h"
 #include "tk_TestEngine.h"
 #include "tk_TestEnv.h"
 #include "toolkit/core/Connection.h"
@@ -96,6 +98,7 @@ void ProgramFolder::removeIni() {
 
 void ProgramFolder::createKalendo(int version) {
     TDmKL dm(slozkaProgramu());
+    UkazujZpravy(dm);
     const tk::IniFile settings = ini();
     const QString engine = KLEngine(settings);
     dm.SpojeniKL->setEngine(tk::makeEngine(engine));
@@ -158,19 +161,24 @@ void createKinemoIn(const QString& dataFolder, const QString& prefix) {
 
 std::unique_ptr<TDmKL> openKalendo(const ProgramFolder& folder) {
     auto dm = std::make_unique<TDmKL>(folder.slozkaProgramu());
+    UkazujZpravy(*dm);
     int chyby = 0;
-    PripojKL(*dm, chyby, folder.ini());
-    if (chyby != 0)
-        throw tk::DatabaseError(QStringLiteral("Kalendo does not open"));
     bool ok = false;
-    UpGradeDat(*dm, ok);
-    if (!ok)
+    switch (PripojAOtevriData(*dm, folder.ini(), chyby, ok)) {
+    case StartDat::Otevreno:
+        break;
+    case StartDat::ChybnaVerze:
         throw tk::DatabaseError(QStringLiteral("Kalendo is not at the current version"));
-    dm->QVerDatP->open();
-    dm->QParamP->open();
-    dm->SpojeniKL->setFirstWeekday(1);
-    for (tk::Dataset* d : {dm->QPacienti, dm->QPracov, dm->QSvatek, dm->QObjekt, dm->QBlokRes, dm->QReserve})
+    default:
+        throw tk::DatabaseError(QStringLiteral("Kalendo does not open"));
+    }
+    // The start reads the two long lists page by page, read only; the tests write their rows through the
+    // module, as a list window or the selection does after reading them whole.
+    for (tk::Dataset* d : {dm->QPacienti, dm->QReserve}) {
+        d->close();
+        d->setFetchOnDemand(false);
         d->open();
+    }
     clearDialogs();
     return dm;
 }

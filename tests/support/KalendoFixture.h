@@ -55,8 +55,8 @@ private:
 // server: under the given database prefix).
 void createKinemoIn(const QString& dataFolder, const QString& prefix = QString());
 
-// A data module connected to the folder's Kalendo database (which must exist at version 1) with the
-// datasets opened as the start sequence opens them. The dialogs of the connection are cleared.
+// A data module connected to the folder's Kalendo database (which must exist at version 1) and opened by
+// the program's own start (data/StartDat.h). The dialogs of the connection are cleared.
 std::unique_ptr<TDmKL> openKalendo(const ProgramFolder& folder);
 
 // Forgets the boxes the recording dialogs have shown so far (when they are installed).

@@ -1,7 +1,7 @@
 #include "UdrzbaDat.h"
 
-#include "app/KLConect.h"
 #include "data/DmKL.h"
+#include "data/KLConect.h"
 #include "data/KLDataUp.h"
 
 #include "toolkit/core/Connection.h"

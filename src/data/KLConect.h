@@ -4,8 +4,8 @@
 #include "toolkit/core/IniFile.h"
 
 #include <QString>
+#include <functional>
 
-class QWidget;
 class TDmKL;
 
 // Connecting the data module to the program's own database Kalendo and to the sibling database Kinemo.
@@ -32,19 +32,24 @@ QString VychoziDataSource(const QString& engine, const QString& slozkaProgramu);
 QString RetezecPripojeni(const tk::IniFile& IniSoubor, const QString& katalog,
                          const QString& vychoziDataSource, const QString& slozkaRelativnichCest = QString());
 
-// The data module's texts for the user (TDmKL::zprava) are shown in message boxes, each when the data
-// module gives it; done by the first connection (PripojKN, PripojKL), once for a data module.
-void UkazujZpravy(TDmKL& dm);
+// What the program shows while a connection is being opened (the wait window, app/FoCekat.h): `ukaz`
+// with the text to show, `skryj` when the attempt is over. Either may be empty.
+struct CekaniNaSpojeni {
+    std::function<void(const QString& text)> ukaz;
+    std::function<void()> skryj;
+};
 
-// Open SpojeniKN (read only) or SpojeniKL, showing the wait window meanwhile. A failure is reported in a
-// message box and adds 1 (Kinemo) or 10 (Kalendo) to ChybyPripojeni; it is not passed on. The wait window
-// is placed relative to `hlavniOkno` when given. A connection that is already open stays as it is.
-void PripojKN(TDmKL& dm, int& ChybyPripojeni, const tk::IniFile& IniSoubor, QWidget* hlavniOkno = nullptr);
-void PripojKL(TDmKL& dm, int& ChybyPripojeni, const tk::IniFile& IniSoubor, QWidget* hlavniOkno = nullptr);
+// Open SpojeniKN (read only) or SpojeniKL, with the wait shown meanwhile. A failure is told to the user
+// (TDmKL::zprava) and adds 1 (Kinemo) or 10 (Kalendo) to ChybyPripojeni; it is not passed on. A connection
+// that is already open stays as it is.
+void PripojKN(TDmKL& dm, int& ChybyPripojeni, const tk::IniFile& IniSoubor,
+              const CekaniNaSpojeni& cekani = {});
+void PripojKL(TDmKL& dm, int& ChybyPripojeni, const tk::IniFile& IniSoubor,
+              const CekaniNaSpojeni& cekani = {});
 
 // Whether a file found to be no database is the own database's (not the sibling's).
 bool JeSouborKL(TDmKL& dm, const tk::NotADatabaseError& chyba);
 // The own database turned out damaged after it had connected (a statement of the start could not read
-// it): reported as PripojKL reports a file that is no database; its datasets and SpojeniKL are closed and
+// it): told as PripojKL tells a file that is no database; its datasets and SpojeniKL are closed and
 // ChybyPripojeni gets 10.
 void PoskozenaKL(TDmKL& dm, int& ChybyPripojeni, const tk::NotADatabaseError& chyba);

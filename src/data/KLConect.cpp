@@ -1,15 +1,11 @@
 #include "KLConect.h"
 
-#include "app/FoCekat.h"
 #include "data/DmKL.h"
-#include "toolkit/core/Clock.h"
-#include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Engine.h"
 #include "toolkit/core/Errors.h"
 
 #include <QDir>
 #include <QSqlDatabase>
-#include <QWidget>
 
 namespace {
 
@@ -30,40 +26,22 @@ QString SChybou(const QString& chyba, const QString& duvod) {
     return duvod.isEmpty() ? chyba : chyba + QStringLiteral("\r\n\r\n") + duvod;
 }
 
-void ukazCekani(const QString& text, QWidget* hlavniOkno) {
-    if (FoCekat)
-        return;
-    FoCekat = new TFoCekat();
-    if (hlavniOkno)
-        FoCekat->move(hlavniOkno->x() + 185, hlavniOkno->y() + 330);
-    FoCekat->LbCekat->setText(text);
-    FoCekat->show();
-    tk::waiter().processEvents();
-}
-
-void zrusCekani() {
-    delete FoCekat;
-    FoCekat = nullptr;
-    tk::waiter().processEvents();
-}
-
-// Shows the data module's texts in message boxes.
-class ZpravyDat : public QObject {
-public:
-    void ukaz(const QString& text, tk::MessageIcon ikona) { tk::dialogs().message(text, ikona); }
-};
-
 // Steps shared by both connections; returns false after a failure has been reported.
 bool pripoj(TDmKL& dm, tk::Connection& spojeni, const QString& katalog, bool jenCteni,
-            const tk::IniFile& IniSoubor, QWidget* hlavniOkno, const QString& cekani, const QString& chyba) {
-    UkazujZpravy(dm);
-    ukazCekani(cekani, hlavniOkno);
+            const tk::IniFile& IniSoubor, const CekaniNaSpojeni& cekani, const QString& text,
+            const QString& chyba) {
+    if (cekani.ukaz)
+        cekani.ukaz(text);
+    const auto zrusCekani = [&cekani] {
+        if (cekani.skryj)
+            cekani.skryj();
+    };
     // Why it failed, where the usual message would leave the user without a way on.
     QString duvod;
     const auto selhalo = [&] {
         zrusCekani();
         spojeni.close();
-        tk::dialogs().message(SChybou(chyba, duvod), tk::MessageIcon::Error);
+        dm.Ohlas(SChybou(chyba, duvod), tk::MessageIcon::Error);
         return false;
     };
     try {
@@ -95,13 +73,6 @@ bool pripoj(TDmKL& dm, tk::Connection& spojeni, const QString& katalog, bool jen
 }
 
 } // namespace
-
-void UkazujZpravy(TDmKL& dm) {
-    static ZpravyDat okna;
-    // Direct: the box is shown and closed before the data module goes on, as its rule reads.
-    QObject::connect(&dm, &TDmKL::zprava, &okna, &ZpravyDat::ukaz,
-                     Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
-}
 
 QString KLEngine(const tk::IniFile& IniSoubor) {
     return IniSoubor.readString(kSekce, QStringLiteral("Engine"), QStringLiteral("sqlite"))
@@ -157,19 +128,19 @@ QString RetezecPripojeni(const tk::IniFile& IniSoubor, const QString& katalog,
     return s;
 }
 
-void PripojKN(TDmKL& dm, int& ChybyPripojeni, const tk::IniFile& IniSoubor, QWidget* hlavniOkno) {
+void PripojKN(TDmKL& dm, int& ChybyPripojeni, const tk::IniFile& IniSoubor, const CekaniNaSpojeni& cekani) {
     const QString databaze = QStringLiteral("Kinemo");
     const QString chyba =
         QStringLiteral(" Připojení k databási ") + databaze +
         QStringLiteral(" se nezdařilo !\r\n Byla již provedena instalace nové databáze ?\r\n"
                        " (Kinemo->Nabídka 5.Servis->4.Instalace->1.Nová databáze)");
-    if (!pripoj(dm, *dm.SpojeniKN, databaze, true, IniSoubor, hlavniOkno,
-                QStringLiteral("Čekejte prosím na KN"), chyba))
+    if (!pripoj(dm, *dm.SpojeniKN, databaze, true, IniSoubor, cekani, QStringLiteral("Čekejte prosím na KN"),
+                chyba))
         ChybyPripojeni += 1;
 }
 
-void PripojKL(TDmKL& dm, int& ChybyPripojeni, const tk::IniFile& IniSoubor, QWidget* hlavniOkno) {
-    if (!pripoj(dm, *dm.SpojeniKL, QStringLiteral("Kalendo"), false, IniSoubor, hlavniOkno,
+void PripojKL(TDmKL& dm, int& ChybyPripojeni, const tk::IniFile& IniSoubor, const CekaniNaSpojeni& cekani) {
+    if (!pripoj(dm, *dm.SpojeniKL, QStringLiteral("Kalendo"), false, IniSoubor, cekani,
                 QStringLiteral("Čekejte prosím na KL"), kChybaKL))
         ChybyPripojeni += 10;
 }
@@ -184,6 +155,6 @@ void PoskozenaKL(TDmKL& dm, int& ChybyPripojeni, const tk::NotADatabaseError& ch
         if (d->connection() == dm.SpojeniKL)
             d->close();
     dm.SpojeniKL->close();
-    tk::dialogs().message(SChybou(kChybaKL, JakVratitData(chyba.message())), tk::MessageIcon::Error);
+    dm.Ohlas(SChybou(kChybaKL, JakVratitData(chyba.message())), tk::MessageIcon::Error);
     ChybyPripojeni += 10;
 }

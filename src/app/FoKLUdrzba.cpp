@@ -1,0 +1,79 @@
+#include "FoKL.h"
+
+#include "maintenance/OknoUdrzby.h"
+#include "maintenance/Udrzba.h"
+#include "overview/PanelSeznamu.h"
+#include "overview/PanelVyberu.h"
+
+#include <QCoreApplication>
+
+// The maintenance menu: the commands (maintenance/Udrzba.h) work on the window through this.
+
+namespace {
+
+class OknoUdrzbyKL : public TOknoUdrzby {
+public:
+    explicit OknoUdrzbyKL(TFoKL& okno) : okno_(okno) {}
+
+    QWidget& okno() override { return okno_; }
+
+    void ukazZpravu(const QString& text, const QColor& barva) override {
+        zobrazBylVidet_ = okno_.PSeznam->GBZobraz->isVisible();
+        QLabel* lb = okno_.LbZprava;
+        lb->setText(text);
+        QPalette paleta = lb->palette();
+        paleta.setColor(QPalette::Window, barva);
+        lb->setPalette(paleta);
+        lb->setAutoFillBackground(true);
+        lb->adjustSize();
+        okno_.PSeznam->GBZobraz->hide();
+        lb->show();
+        lb->raise();
+    }
+
+    void skryjZpravu() override {
+        okno_.LbZprava->hide();
+        okno_.PSeznam->GBZobraz->setVisible(zobrazBylVidet_);
+    }
+
+    QWidget& vyberObdobi() override { return *okno_.GBObdobi; }
+    QDate vybranyDen() const override { return okno_.vyber().datum; }
+    QString slozkaProgramu() const override { return okno_.SlozkaProgramu; }
+    const tk::IniFile& nastaveni() const override { return *okno_.IniSoubor; }
+    void ukazStav(int panel, const QString& text) override { okno_.setStatusText(panel, text); }
+    void zalohaProvedena() override { okno_.N31Zaloha->setChecked(true); }
+    void zakazObnovu() override { okno_.N32Obnova->setEnabled(false); }
+
+    void ukonciProgram() override {
+        if (okno_.ukonciProgram)
+            okno_.ukonciProgram();
+        else
+            QCoreApplication::quit();
+    }
+
+private:
+    TFoKL& okno_;
+    bool zobrazBylVidet_ = false;
+};
+
+} // namespace
+
+void TFoKL::N2RedukceClick() {
+    OknoUdrzbyKL okno(*this);
+    TUdrzba(okno, dm_).N2RedukceClick();
+}
+
+void TFoKL::N31ZalohaClick() {
+    OknoUdrzbyKL okno(*this);
+    TUdrzba(okno, dm_).ZalohaDat();
+}
+
+void TFoKL::N32ObnovaClick() {
+    OknoUdrzbyKL okno(*this);
+    TUdrzba(okno, dm_).ObnovaDat();
+}
+
+void TFoKL::N3XClick() {
+    OknoUdrzbyKL okno(*this);
+    TUdrzba(okno, dm_).N3XClick();
+}

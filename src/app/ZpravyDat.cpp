@@ -1,0 +1,24 @@
+#include "ZpravyDat.h"
+
+#include "data/DmKL.h"
+
+#include "toolkit/core/Dialogs.h"
+
+#include <QObject>
+
+namespace {
+
+// Shows the data module's texts in message boxes.
+class ZpravyDat : public QObject {
+public:
+    void ukaz(const QString& text, tk::MessageIcon ikona) { tk::dialogs().message(text, ikona); }
+};
+
+} // namespace
+
+void UkazujZpravy(TDmKL& dm) {
+    static ZpravyDat okna;
+    // Direct: the box is shown and closed before the data module goes on, as its rule reads.
+    QObject::connect(&dm, &TDmKL::zprava, &okna, &ZpravyDat::ukaz,
+                     Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+}

@@ -1,0 +1,63 @@
+#include "StartDat.h"
+
+#include "data/DmKL.h"
+
+#include "toolkit/core/Errors.h"
+
+namespace {
+
+StartDat otevri(TDmKL& dm, const tk::IniFile& IniSoubor, int& ChybyPripojeni, bool& VerzeOK,
+                const StartHooks& hooks) {
+    VerzeOK = false;
+    UpGradeDat(dm, VerzeOK, hooks.upgrade);
+    if (!VerzeOK) {
+        dm.SpojeniKL->close();
+        return StartDat::ChybnaVerze;
+    }
+
+    // A start tried again finds them open from the try before.
+    dm.QVerDatP->close();
+    dm.QParamP->close();
+    dm.QVerDatP->open();
+    dm.QParamP->open();
+
+    if (dm.QParamPDbKN->asBoolean()) {
+        PripojKN(dm, ChybyPripojeni, IniSoubor, hooks.cekani);
+        if (ChybyPripojeni > 0)
+            return StartDat::BezKinema;
+        for (tk::Dataset* d : {dm.QPacienti, dm.QPracov, dm.QPomKN}) {
+            d->close();
+            d->setConnection(dm.SpojeniKN);
+        }
+        if (hooks.klientiZKinema)
+            hooks.klientiZKinema();
+    }
+
+    dm.SpojeniKL->setFirstWeekday(1);
+
+    dm.OtevriPriStartu();
+    dm.QReserve->last();
+
+    dm.PosledniIDRes = 0;
+    dm.GenerovaniDne = false;
+    return StartDat::Otevreno;
+}
+
+} // namespace
+
+StartDat PripojAOtevriData(TDmKL& dm, const tk::IniFile& IniSoubor, int& ChybyPripojeni, bool& VerzeOK,
+                           const StartHooks& hooks) {
+    ChybyPripojeni = 0;
+    PripojKL(dm, ChybyPripojeni, IniSoubor, hooks.cekani);
+    if (!dm.SpojeniKL->isOpen())
+        return StartDat::BezDatabaze;
+    // A damaged own database is left alone like one that does not connect.
+    try {
+        return otevri(dm, IniSoubor, ChybyPripojeni, VerzeOK, hooks);
+    } catch (const tk::NotADatabaseError& e) {
+        if (!JeSouborKL(dm, e))
+            throw;
+        PoskozenaKL(dm, ChybyPripojeni, e);
+        return StartDat::BezDatabaze;
+    }
+}

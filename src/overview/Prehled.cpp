@@ -1,0 +1,221 @@
+#include "Prehled.h"
+
+#include "data/DmKL.h"
+#include "overview/PKalendar.h"
+#include "overview/PanelSeznamu.h"
+#include "overview/PanelVyberu.h"
+
+#include "toolkit/core/Errors.h"
+
+TPrehled::TPrehled(TDmKL& dm, TPanelVyberu& vyber, TPanelSeznamu& seznam, TPKalendar& kalendar,
+                   QObject* parent)
+    : QObject(parent), dm_(dm), GBObdobi(&vyber), PSeznam(&seznam), PKalendar(&kalendar) {
+    GBObdobi->obnovVyber = [this] { ObnovVyber(); };
+    PSeznam->obnovVyber = [this] { ObnovVyber(); };
+    PSeznam->nepracovniDen = [this] { return GBObdobi->NepracovniDen; };
+    PSeznam->poZalozeniDne = [this] {
+        // After a step from one of the client's bookings, the list lands on the same time of the new day.
+        if (CilovyCas > 0 && !GBObdobi->EdVRCP->text().trimmed().isEmpty())
+            PSeznam->NajdiCas(CilovyCas);
+    };
+    connect(PSeznam->DBGridSeznam, &tk::DBGrid::cellDoubleClicked, this,
+            [this] { tk::guard([this] { DBGridSeznamDblClick(); }); });
+
+    // Moving the selected date through time, and the week calendar's clicks turned into the selection.
+    connect(GBObdobi->UpDwDen, &TUpDown::clicked, this,
+            [this](bool up) { tk::guard([&] { UpDwDenClick(up); }); });
+    connect(GBObdobi->UpDwTyden, &TUpDown::clicked, this,
+            [this](bool up) { tk::guard([&] { UpDwTydenClick(up); }); });
+    connect(GBObdobi->UpDwMesic, &TUpDown::clicked, this,
+            [this](bool up) { tk::guard([&] { UpDwMesicClick(up); }); });
+    PSeznam->Navigator->onClick = [this](tk::DBNavigator::Button b) { NavigatorClick(b); };
+    connect(PKalendar, &TPKalendar::denVybran, this,
+            [this](const QDate& d) { tk::guard([&] { KalendarDenClick(d); }); });
+    connect(PKalendar, &TPKalendar::denKRezervaci, this,
+            [this](const QDate& d) { tk::guard([&] { KalendarDenDblClick(d); }); });
+    connect(PKalendar, &TPKalendar::radekVybran, this,
+            [this](int id) { tk::guard([&] { KalendarRadekClick(id); }); });
+    connect(PKalendar, &TPKalendar::radekKRezervaci, this, [this](const QDate& d, int den, int id) {
+        tk::guard([&] { KalendarRadekDblClick(d, den, id); });
+    });
+    connect(PKalendar, &TPKalendar::tydenPosun, this,
+            [this](int dny) { tk::guard([&] { KalendarTydenClick(dny); }); });
+
+    // The small buttons that preset the selection for printing or for booking.
+    const auto pripoj = [this](QPushButton* b, void (TPrehled::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { tk::guard([&] { (this->*handler)(); }); });
+    };
+    pripoj(GBObdobi->BbTiskO, &TPrehled::BbTiskOClick);
+    pripoj(GBObdobi->BbOjednat, &TPrehled::BbTiskOClick);
+    pripoj(GBObdobi->BbTiskK, &TPrehled::BbTiskKClick);
+    pripoj(GBObdobi->BbTiskP, &TPrehled::BbTiskPClick);
+}
+
+// ----------------------------------------------------------------------------------------------------
+// The selection's refresh
+
+Vyber TPrehled::vyber() const {
+    Vyber v = GBObdobi->vyber();
+    v.zobrazeni = PSeznam->zobrazeni();
+    return v;
+}
+
+void TPrehled::ObnovVyber() {
+    if (PotlacitObnovu)
+        tk::abort();
+    SestavSeznam();
+    const int rezimSeznamu = PSeznam->rezimTlacitka();
+    GBObdobi->ZvyrazniDen();
+
+    const Vyber v = vyber();
+    if (v.zapisovatelny())
+        PSeznam->NavigatorProhlizeni();
+    else
+        PSeznam->NavigatorJenCteni();
+
+    const int rezim = urciRezimTlacitka(v, dm_.QReserve->isEmpty());
+    PSeznam->NastavRezimTlacitka(rezim);
+    // The from-today condition of the list must always match the mode shown.
+    if (rezim == RezimTiskK || rezimSeznamu == RezimTiskK)
+        SestavSeznam();
+}
+
+void TPrehled::SestavSeznam() {
+    const Vyber v = vyber();
+    DenTydne = v.datum.dayOfWeek();
+    PSeznam->SestavSeznam(v);
+    if (pocetPolozek)
+        pocetPolozek(dm_.QReserve->recordCount());
+    SestavKalendar();
+}
+
+void TPrehled::SestavKalendar() {
+    PKalendar->SestavKalendar(GBObdobi->EdVDatum->date(), DenTydne, GBObdobi->EdVObj->text(),
+                              GBObdobi->LbVNazObj->text());
+}
+
+void TPrehled::NastavRezervaci() {
+    GBObdobi->RBVDen->setChecked(true);
+    GBObdobi->ChBVObj->setChecked(true);
+    GBObdobi->ChBVRCP->setChecked(false);
+    GBObdobi->ChBVKPr->setChecked(false);
+    PSeznam->RBZVse->setChecked(true);
+}
+
+void TPrehled::DBGridSeznamDblClick() {
+    tk::Dataset& q = *dm_.QReserve;
+    if (q.isEmpty() || q.recNo() == 0)
+        return;
+    const QString objekt = dm_.QReserveObjekt->asString();
+    const QDate den = tk::toDate(dm_.QReserveVDen->asDateTime());
+    {
+        // The workplace's name and permanent worker follow its code; the refresh waits for the whole
+        // selection.
+        struct Potlaceni {
+            bool& flag;
+            ~Potlaceni() { flag = false; }
+        } potlaceni{PotlacitObnovu};
+        PotlacitObnovu = true;
+        dm_.PosledniIDRes = dm_.QReserveIDRes->asInteger();
+        GBObdobi->EdVObj->setText(objekt);
+        GBObdobi->NastavDatum(den);
+    }
+    GBObdobi->ChBVRCP->setChecked(false);
+    GBObdobi->ChBVKPr->setChecked(false);
+    GBObdobi->ChBVObj->setChecked(true);
+    GBObdobi->RBVDen->setChecked(true);
+    PSeznam->RBZVse->setChecked(true);
+    ObnovVyber();
+    q.locate(QStringLiteral("IDRes"), dm_.PosledniIDRes);
+    for (tk::Dataset* d : dm_.dnyTydne())
+        if (d->isActive())
+            d->locate(QStringLiteral("IDRes"), dm_.PosledniIDRes);
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Moving through time
+
+void TPrehled::posunObdobi(int dny, bool up) {
+    // The list's current time travels along, so that the same slot is found on the new day.
+    tk::Dataset& q = *dm_.QReserve;
+    if (q.isActive() && !q.isEmpty() && dm_.QReserveDatumCas->asDateTime() > 0)
+        CilovyCas = dm_.QReserveDatumCas->asDateTime();
+    const int krok = up ? dny : -dny;
+    CilovyCas += krok;
+    GBObdobi->NastavDatum(GBObdobi->EdVDatum->date().addDays(krok));
+    ObnovVyber();
+    PSeznam->NajdiCas(CilovyCas);
+}
+
+void TPrehled::UpDwDenClick(bool up) {
+    posunObdobi(1, up);
+}
+
+void TPrehled::UpDwTydenClick(bool up) {
+    posunObdobi(7, up);
+}
+
+void TPrehled::UpDwMesicClick(bool up) {
+    // Thirty days, not a calendar month: the weekday moves by two.
+    posunObdobi(30, up);
+}
+
+void TPrehled::NavigatorClick(tk::DBNavigator::Button) {
+    // The list is not rebuilt; only the calendar's marks and strips follow the change.
+    SestavKalendar();
+}
+
+void TPrehled::KalendarDenClick(const QDate& datum) {
+    GBObdobi->NastavDatum(datum);
+    ObnovVyber();
+}
+
+void TPrehled::KalendarDenDblClick(const QDate& datum) {
+    GBObdobi->NastavDatum(datum);
+    NastavRezervaci();
+    ObnovVyber();
+}
+
+void TPrehled::KalendarRadekClick(int idRes) {
+    // A row the list does not hold (another period, mode or filter) leaves the list where it is.
+    tk::Dataset& q = *dm_.QReserve;
+    if (q.isActive() && !q.isEditing())
+        q.locate(QStringLiteral("IDRes"), idRes);
+}
+
+void TPrehled::KalendarRadekDblClick(const QDate& datum, int den, int idRes) {
+    VybranyIDRes = idRes;
+    GBObdobi->NastavDatum(datum);
+    NastavRezervaci();
+    ObnovVyber();
+    dm_.dnyTydne().at(den)->locate(QStringLiteral("IDRes"), VybranyIDRes);
+    dm_.QReserve->locate(QStringLiteral("IDRes"), VybranyIDRes);
+}
+
+void TPrehled::KalendarTydenClick(int dny) {
+    GBObdobi->NastavDatum(GBObdobi->EdVDatum->date().addDays(dny));
+    ObnovVyber();
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Presets
+
+void TPrehled::BbTiskOClick() {
+    NastavRezervaci();
+}
+
+void TPrehled::BbTiskKClick() {
+    GBObdobi->RBVVse->setChecked(true);
+    GBObdobi->ChBVRCP->setChecked(true);
+    PSeznam->RBZObsazeno->setChecked(true);
+    GBObdobi->ChBVObj->setChecked(false);
+    GBObdobi->ChBVKPr->setChecked(false);
+}
+
+void TPrehled::BbTiskPClick() {
+    GBObdobi->RBVDen->setChecked(true);
+    GBObdobi->ChBVKPr->setChecked(true);
+    PSeznam->RBZObsazeno->setChecked(true);
+    GBObdobi->ChBVObj->setChecked(false);
+    GBObdobi->ChBVRCP->setChecked(false);
+}

@@ -1,0 +1,284 @@
+// The build's layer check (cmake/check_layers.cmake): the real sources pass with the build's own table; on
+// made-up source folders an include that reaches a library the table does not allow fails the check,
+// naming the file and the library reached, whatever form its path takes, while the allowed ones pass; a
+// table that is malformed or has a cycle is refused.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Vysledek {
+    int rc = -1;
+    QString vystup;
+};
+
+Vysledek zkontroluj(const QString& src, const QString& tabulka, const QString& jen = QString()) {
+    QStringList args{QStringLiteral("-DSRC_DIR=") + src, QStringLiteral("-DLAYERS=") + tabulka};
+    if (!jen.isEmpty())
+        args << QStringLiteral("-DONLY=") + jen;
+    args << QStringLiteral("-P") << QStringLiteral(KALENDO_CHECK_SCRIPT);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(KALENDO_CMAKE), args);
+    Vysledek v;
+    if (!p.waitForFinished(60000))
+        return v;
+    v.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    v.vystup = QString::fromUtf8(p.readAll());
+    return v;
+}
+
+bool zapis(const QString& soubor, const QString& text) {
+    QDir().mkpath(QFileInfo(soubor).path());
+    QFile f(soubor);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.write(text.toUtf8());
+    return true;
+}
+
+// A made-up program: a core without widgets, a data layer on it, windows on both and a program on top.
+const QString kTabulka = QStringLiteral("# library folder marks -> uses\n"
+                                        "core core nowidgets ->\n"
+                                        "data data nowidgets not=core/Boxes.h -> core\n"
+                                        "ui   ui             -> data core\n"
+                                        "app  app            -> ui data core\n");
+
+// A source tree under `root`/src with a header in each folder and the table beside it.
+struct Program {
+    QTemporaryDir root;
+    QString src() const { return root.filePath(QStringLiteral("src")); }
+    QString tabulka() const { return root.filePath(QStringLiteral("layers.txt")); }
+    bool vytvor(const QString& tabulka = kTabulka) {
+        return root.isValid() && zapis(this->tabulka(), tabulka) &&
+               zapis(src() + QStringLiteral("/core/Base.h"), QStringLiteral("#pragma once\n")) &&
+               zapis(src() + QStringLiteral("/data/Model.h"),
+                     QStringLiteral("#pragma once\n#include \"core/Base.h\"\n")) &&
+               zapis(src() + QStringLiteral("/ui/Panel.h"),
+                     QStringLiteral("#pragma once\n#include \"data/Model.h\"\n")) &&
+               zapis(src() + QStringLiteral("/app/Okno.h"),
+                     QStringLiteral("#pragma once\n#include \"ui/Panel.h\"\n"));
+    }
+};
+
+} // namespace
+
+class TestVrstvy : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theRealSourcesPass() {
+        const Vysledek v = zkontroluj(QStringLiteral(KALENDO_SRC_DIR), QStringLiteral(KALENDO_LAYERS_FILE));
+        QVERIFY2(v.rc == 0, qPrintable(v.vystup));
+    }
+
+    void anIncludeIsCheckedWhereverItLeads_data() {
+        QTest::addColumn<QString>("slozka");
+        QTest::addColumn<QString>("radek");
+        QTest::addColumn<QString>("dosazeno"); // the library named as reached; empty when allowed
+
+        // Upwards from the data layer, in every form a path can take.
+        QTest::newRow("data: from the include root") << "data"
+                                                     << "#include \"app/Okno.h\""
+                                                     << "app";
+        QTest::newRow("data: angled") << "data"
+                                      << "#include <app/Okno.h>"
+                                      << "app";
+        QTest::newRow("data: up one folder") << "data"
+                                             << "#include \"../app/Okno.h\""
+                                             << "app";
+        QTest::newRow("data: out of src and back") << "data"
+                                                   << "#include \"../../src/app/Okno.h\""
+                                                   << "app";
+        QTest::newRow("data: through another folder") << "data"
+                                                      << "#include \"ui/../app/Okno.h\""
+                                                      << "app";
+        QTest::newRow("data: from here") << "data"
+                                         << "#include \"./../ui/Panel.h\""
+                                         << "ui";
+        QTest::newRow("data: blanks") << "data"
+                                      << "  #  include   \"ui/Panel.h\""
+                                      << "ui";
+        // From the windows to the program, and from the core to anything.
+        QTest::newRow("ui: from the include root") << "ui"
+                                                   << "#include \"app/Okno.h\""
+                                                   << "app";
+        QTest::newRow("ui: up one folder") << "ui"
+                                           << "#include \"../app/Okno.h\""
+                                           << "app";
+        QTest::newRow("core: data") << "core"
+                                    << "#include \"data/Model.h\""
+                                    << "data";
+        QTest::newRow("core: windows up one folder") << "core"
+                                                     << "#include \"../ui/Panel.h\""
+                                                     << "ui";
+        // Widgets where the table marks a library as free of them.
+        QTest::newRow("data: a widget") << "data"
+                                        << "#include <QWidget>"
+                                        << "widget";
+        QTest::newRow("data: a gui class") << "data"
+                                           << "#include <QColor>"
+                                           << "widget";
+        QTest::newRow("core: the widgets module") << "core"
+                                                  << "#include <QtWidgets/QLabel>"
+                                                  << "widget";
+        QTest::newRow("core: printing") << "core"
+                                        << "#include <QtPrintSupport/QPrinter>"
+                                        << "widget";
+        // A header the table keeps from a library, in a folder it may use.
+        QTest::newRow("data: the boxes") << "data"
+                                         << "#include \"core/Boxes.h\""
+                                         << "core/Boxes.h";
+        QTest::newRow("data: the boxes up one folder") << "data"
+                                                       << "#include \"../core/Boxes.h\""
+                                                       << "core/Boxes.h";
+        QTest::newRow("ui: the boxes") << "ui"
+                                       << "#include \"core/Boxes.h\""
+                                       << "";
+
+        // Allowed.
+        QTest::newRow("data: the core") << "data"
+                                        << "#include \"core/Base.h\""
+                                        << "";
+        QTest::newRow("data: the core up one folder") << "data"
+                                                      << "#include \"../core/Base.h\""
+                                                      << "";
+        QTest::newRow("data: its own header") << "data"
+                                              << "#include \"Model.h\""
+                                              << "";
+        QTest::newRow("data: Qt core") << "data"
+                                       << "#include <QString>"
+                                       << "";
+        QTest::newRow("data: the standard library") << "data"
+                                                    << "#include <vector>"
+                                                    << "";
+        QTest::newRow("data: a comment") << "data"
+                                         << "// #include \"app/Okno.h\""
+                                         << "";
+        QTest::newRow("ui: the data layer") << "ui"
+                                            << "#include \"../data/Model.h\""
+                                            << "";
+        QTest::newRow("ui: a widget") << "ui"
+                                      << "#include <QWidget>"
+                                      << "";
+        QTest::newRow("app: the windows") << "app"
+                                          << "#include \"ui/Panel.h\""
+                                          << "";
+        QTest::newRow("app: the core up one folder") << "app"
+                                                     << "#include \"../core/Base.h\""
+                                                     << "";
+    }
+    void anIncludeIsCheckedWhereverItLeads() {
+        QFETCH(QString, slozka);
+        QFETCH(QString, radek);
+        QFETCH(QString, dosazeno);
+        Program p;
+        QVERIFY(p.vytvor());
+        QVERIFY(zapis(p.src() + QLatin1Char('/') + slozka + QStringLiteral("/Pravidlo.cpp"),
+                      radek + QStringLiteral("\nint x = 0;\n")));
+        // The whole tree, and the folder's library alone as the build checks it.
+        for (const QString& jen : {QString(), slozka}) {
+            const Vysledek v = zkontroluj(p.src(), p.tabulka(), jen);
+            if (dosazeno.isEmpty()) {
+                QVERIFY2(v.rc == 0, qPrintable(v.vystup));
+                continue;
+            }
+            QVERIFY2(v.rc != 0, qPrintable(v.vystup));
+            QVERIFY2(v.vystup.contains(QStringLiteral("src/") + slozka + QStringLiteral("/Pravidlo.cpp")),
+                     qPrintable(v.vystup));
+            const QString proc =
+                dosazeno == QLatin1String("widget")
+                    ? QStringLiteral("Qt widget, gui or printing header, which ") + slozka
+                    : QStringLiteral("reaches ") + dosazeno + QStringLiteral(", which ") + slozka +
+                          (dosazeno.endsWith(QLatin1String(".h")) ? QStringLiteral(" may not include")
+                                                                  : QStringLiteral(" may not use"));
+            QVERIFY2(v.vystup.contains(proc), qPrintable(v.vystup));
+        }
+    }
+
+    // The build's own table, on a made-up tree with its folders: the folder cycles stay broken.
+    void theBuildsTableKeepsTheFoldersApart_data() {
+        QTest::addColumn<QString>("soubor");
+        QTest::addColumn<QString>("radek");
+        QTest::addColumn<bool>("odmitnuto");
+        QTest::newRow("overview -> app") << "overview/PKalendar.cpp"
+                                         << "#include \"app/FoKL.h\"" << true;
+        QTest::newRow("maintenance -> app") << "maintenance/Udrzba.cpp"
+                                            << "#include \"../app/FoKL.h\"" << true;
+        QTest::newRow("maintenance -> overview") << "maintenance/Udrzba.cpp"
+                                                 << "#include \"overview/PanelSeznamu.h\"" << true;
+        QTest::newRow("data -> maintenance") << "data/UdrzbaDat.cpp"
+                                             << "#include \"maintenance/Udrzba.h\"" << true;
+        QTest::newRow("data -> app") << "data/KLConect.cpp"
+                                     << "#include \"app/FoCekat.h\"" << true;
+        QTest::newRow("data -> widgets") << "data/DmKL.cpp"
+                                         << "#include \"toolkit/widgets/DBGrid.h\"" << true;
+        QTest::newRow("toolkit core -> widgets") << "toolkit/core/Dataset.cpp"
+                                                 << "#include \"../widgets/DBGrid.h\"" << true;
+        QTest::newRow("reports -> data") << "reports/RvTisk.cpp"
+                                         << "#include \"data/DmKL.h\"" << true;
+        QTest::newRow("codelists -> overview") << "codelists/FoKlient.cpp"
+                                               << "#include \"overview/PanelVyberu.h\"" << true;
+        QTest::newRow("data -> message boxes") << "data/Kontroly.cpp"
+                                               << "#include \"toolkit/core/Dialogs.h\"" << true;
+        QTest::newRow("data -> a message's icon") << "data/DmKL.h"
+                                                  << "#include \"toolkit/core/MessageIcon.h\"" << false;
+        QTest::newRow("app -> message boxes") << "app/ZpravyDat.cpp"
+                                              << "#include \"toolkit/core/Dialogs.h\"" << false;
+        QTest::newRow("app -> overview") << "app/FoKL.cpp"
+                                         << "#include \"overview/Prehled.h\"" << false;
+        QTest::newRow("maintenance -> data") << "maintenance/Udrzba.cpp"
+                                             << "#include \"data/UdrzbaDat.h\"" << false;
+        QTest::newRow("editing -> overview") << "editing/PanelDetailu.cpp"
+                                             << "#include \"overview/PanelVyberu.h\"" << false;
+    }
+    void theBuildsTableKeepsTheFoldersApart() {
+        QFETCH(QString, soubor);
+        QFETCH(QString, radek);
+        QFETCH(bool, odmitnuto);
+        QTemporaryDir root;
+        const QString src = root.filePath(QStringLiteral("src"));
+        QVERIFY(zapis(src + QLatin1Char('/') + soubor, radek + QLatin1Char('\n')));
+        const Vysledek v = zkontroluj(src, QStringLiteral(KALENDO_LAYERS_FILE));
+        QVERIFY2((v.rc != 0) == odmitnuto, qPrintable(v.vystup));
+        if (odmitnuto)
+            QVERIFY2(v.vystup.contains(QStringLiteral("src/") + soubor), qPrintable(v.vystup));
+    }
+
+    void aBadTableOrAStrayFolderIsRefused_data() {
+        QTest::addColumn<QString>("tabulka");
+        QTest::addColumn<QString>("soubor"); // a source of its own under src/, when given
+        QTest::addColumn<QString>("duvod");
+        QTest::newRow("a cycle") << kTabulka + QStringLiteral("x x -> y core\ny y -> x\n") << QString()
+                                 << QStringLiteral("the libraries x, y use each other in a cycle");
+        QTest::newRow("a library used but not listed")
+            << kTabulka + QStringLiteral("tools tools -> gone\n") << QString() << QStringLiteral("gone");
+        QTest::newRow("no arrow") << QStringLiteral("core core\n") << QString()
+                                  << QStringLiteral("core core");
+        QTest::newRow("a library listed twice") << kTabulka + QStringLiteral("ui ui2 -> core\n") << QString()
+                                                << QStringLiteral("ui is listed twice");
+        QTest::newRow("an unknown mark")
+            << QStringLiteral("core core nogui ->\n") << QString() << QStringLiteral("nogui");
+        QTest::newRow("a folder outside the table")
+            << kTabulka << QStringLiteral("tools/Nastroj.cpp") << QStringLiteral("src/tools/Nastroj.cpp");
+    }
+    void aBadTableOrAStrayFolderIsRefused() {
+        QFETCH(QString, tabulka);
+        QFETCH(QString, soubor);
+        QFETCH(QString, duvod);
+        Program p;
+        QVERIFY(p.vytvor(tabulka));
+        if (!soubor.isEmpty())
+            QVERIFY(zapis(p.src() + QLatin1Char('/') + soubor, QStringLiteral("int y = 0;\n")));
+        const Vysledek v = zkontroluj(p.src(), p.tabulka());
+        QVERIFY2(v.rc != 0, qPrintable(v.vystup));
+        QVERIFY2(v.vystup.contains(duvod), qPrintable(v.vystup));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVrstvy)
+#include "tst_vrstvy.moc"
