@@ -860,10 +860,7 @@ public:
             return true;
         if (!db.isOpen() || !db.driver())
             return false;
-        const QVariant handle = db.driver()->handle();
-        if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
-            return false;
-        auto* conn = *static_cast<PGconn* const*>(handle.constData());
+        PGconn* conn = pgsql::nativeHandle(db);
         return conn && PQstatus(conn) == CONNECTION_BAD;
     }
 

@@ -18,6 +18,15 @@
 
 namespace tk::pgsql {
 
+pg_conn* nativeHandle(const QSqlDatabase& db) {
+    const QVariant handle = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
+    // The driver's handle, named after libpq's type or its struct depending on where it is asked.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
 namespace {
 
 // The tool on the PATH, else from the newest server installation.
@@ -136,12 +145,9 @@ void restoreRows(const QSqlDatabase& master, const QString& database, const Rest
                 throw DatabaseError(db.lastError().text());
             for (const QString& statement : request.schema)
                 exec(db, statement);
-            const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-            // The driver's handle, named after libpq's type or its struct depending on where it is asked.
-            if (!handle.isValid() ||
-                (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+            PGconn* conn = nativeHandle(db);
+            if (!conn)
                 throw DatabaseError(QStringLiteral("Spojení nemá databázi PostgreSQL."));
-            PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
             QFile f(script);
             if (!f.open(QIODevice::ReadOnly))
                 throw DatabaseError(QStringLiteral("Zálohu %1 nelze přečíst.").arg(request.file));

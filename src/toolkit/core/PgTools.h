@@ -7,7 +7,12 @@
 
 // Whole-database work on a PostgreSQL server through the server's own tools, pg_dump and pg_restore in
 // their custom format, run with the login of the program's connection.
+struct pg_conn;
+
 namespace tk::pgsql {
+
+// libpq's connection behind an open database of Qt's PostgreSQL driver; nullptr for any other.
+pg_conn* nativeHandle(const QSqlDatabase& db);
 
 // A consistent copy of the database `database` (pg_dump takes one snapshot, whatever other stations write
 // meanwhile) into `file`, which is replaced only once the copy is complete.
