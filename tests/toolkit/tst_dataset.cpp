@@ -327,6 +327,26 @@ private Q_SLOTS:
         QCOMPARE(sqlInteger(QStringLiteral("-5")), QStringLiteral("NULL"));
     }
 
+    // A "?" inside a literal or a quoted name is text, not a value to bind; the values bound after it
+    // still land in their places, each run anew.
+    void aQuestionMarkInALiteralIsNoParameter() {
+        Connection& c = db->connection();
+        const QString sql =
+            QStringLiteral("select Nazev, '?' as \"Co?\" from Item where Nazev<>'?' and Pocet=? "
+                           "and Kod=?");
+        for (const auto& [pocet, kod, nazev] :
+             {std::tuple{2, "00002", "dva"}, std::tuple{3, "00003", "tri"}, std::tuple{2, "00003", ""}}) {
+            const auto rows = c.select(
+                sql, {Bound{pocet, FieldType::Integer}, Bound{QString::fromLatin1(kod), FieldType::String}},
+                {FieldType::String, FieldType::String});
+            QCOMPARE(rows.size(), qsizetype(*nazev ? 1 : 0));
+            if (*nazev) {
+                QCOMPARE(rows.front().at(0).toString(), QString::fromLatin1(nazev));
+                QCOMPARE(rows.front().at(1).toString(), QStringLiteral("?"));
+            }
+        }
+    }
+
     // A backslash is only a character, also on a server whose literals take backslash escapes by default:
     // a value ending in a backslash and a quote never ends its literal early.
     void aBackslashNeverEndsALiteral() {

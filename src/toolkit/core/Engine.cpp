@@ -759,6 +759,203 @@ private:
 // folder), the catalogue is the database: in lower case, as the server folds the names the statements use,
 // after an optional "Database Prefix" piece that lets one server hold several installations. The catalogue
 // "master" is the server's maintenance database, on which databases are created.
+// ---------------------------------------------------------------------------------------------------------
+// A read statement kept prepared on a PostgreSQL connection and run through libpq itself: one round trip
+// a run, where the driver prepares, executes and deallocates (three). The rows of a run arrive whole, so
+// nothing stays pending on the link between statements. The statements no longer kept are deallocated
+// together when the connection next prepares one.
+class PgRows : public Rows {
+public:
+    using Retired = std::shared_ptr<std::vector<QByteArray>>;
+    PgRows(PGconn* conn, QByteArray name, QByteArray sql, int params, Retired retired)
+        : conn_(conn), name_(std::move(name)), sql_(std::move(sql)), params_(params),
+          retired_(std::move(retired)) {}
+    ~PgRows() override {
+        clear();
+        retired_->push_back(name_);
+    }
+    PgRows(const PgRows&) = delete;
+    PgRows& operator=(const PgRows&) = delete;
+
+    bool exec(const QVariantList& binds) override {
+        clear();
+        error_ = QSqlError();
+        if (binds.size() != params_) {
+            error_ =
+                QSqlError(QStringLiteral("Parameter count mismatch"), QString(), QSqlError::StatementError);
+            return false;
+        }
+        std::vector<QByteArray> texts(size_t(binds.size()));
+        std::vector<const char*> values(size_t(binds.size()), nullptr);
+        for (int i = 0; i < binds.size(); ++i) {
+            const QVariant& b = binds.at(i);
+            if (!b.isValid() || b.isNull())
+                continue;
+            texts[size_t(i)] = paramText(b);
+            values[size_t(i)] = texts[size_t(i)].constData();
+        }
+        result_ =
+            PQexecPrepared(conn_, name_.constData(), int(values.size()), values.data(), nullptr, nullptr, 0);
+        // Another station changed a table the statement reads with "*": prepared anew, it reads the
+        // table as it is now.
+        if (failedWith(kPlanChanged) && prepareAgain())
+            result_ = PQexecPrepared(conn_, name_.constData(), int(values.size()), values.data(), nullptr,
+                                     nullptr, 0);
+        if (!result_ || PQresultStatus(result_) != PGRES_TUPLES_OK) {
+            const char* code = result_ ? PQresultErrorField(result_, PG_DIAG_SQLSTATE) : nullptr;
+            error_ = QSqlError(
+                QStringLiteral("Unable to execute statement"),
+                QString::fromUtf8(result_ ? PQresultErrorMessage(result_) : PQerrorMessage(conn_)).trimmed(),
+                QSqlError::StatementError, QString::fromLatin1(code ? code : ""));
+            clear();
+            return false;
+        }
+        row_ = -1;
+        return true;
+    }
+
+    bool next() override { return result_ && ++row_ < PQntuples(result_); }
+    int columnCount() const override { return result_ ? PQnfields(result_) : 0; }
+    QString columnName(int column) const override {
+        return column >= 0 && column < columnCount() ? QString::fromUtf8(PQfname(result_, column))
+                                                     : QString();
+    }
+    FieldType columnType(int column) const override {
+        switch (column >= 0 && column < columnCount() ? PQftype(result_, column) : 0) {
+        case kBool:
+            return FieldType::Boolean;
+        case kInt2:
+        case kInt4:
+        case kInt8:
+            return FieldType::Integer;
+        case kFloat4:
+        case kFloat8:
+        case kNumeric:
+            return FieldType::Float;
+        case kDate:
+        case kTimestamp:
+            return FieldType::DateTime;
+        case kText:
+            return FieldType::Memo;
+        default:
+            return FieldType::String;
+        }
+    }
+
+    // The values in the forms Qt's driver gives them.
+    QVariant value(int column) const override {
+        if (!result_ || row_ < 0 || row_ >= PQntuples(result_) || column < 0 || column >= columnCount())
+            return {};
+        if (PQgetisnull(result_, row_, column))
+            return QVariant(QMetaType::fromType<QString>());
+        const char* text = PQgetvalue(result_, row_, column);
+        const int length = PQgetlength(result_, row_, column);
+        switch (PQftype(result_, column)) {
+        case kBool:
+            return text[0] == 't';
+        case kInt2:
+        case kInt4:
+            return QByteArray::fromRawData(text, length).toInt();
+        case kInt8:
+            return QByteArray::fromRawData(text, length).toLongLong();
+        case kFloat4:
+        case kFloat8:
+        case kNumeric:
+            return QByteArray::fromRawData(text, length).toDouble();
+        case kDate:
+            return QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate);
+        case kTimestamp: {
+            // "yyyy-MM-dd hh:mm:ss[.ffffff]": a wall-clock time without a zone.
+            const QString s = QString::fromLatin1(text, length);
+            const QDate date = QDate::fromString(s.left(10), Qt::ISODate);
+            const QTime time = QTime::fromString(s.mid(11, 12).leftJustified(12, QLatin1Char('0')).left(12),
+                                                 QStringLiteral("hh:mm:ss.zzz"));
+            return QDateTime(date, time.isValid() ? time : QTime::fromString(s.mid(11, 8), Qt::ISODate),
+                             Qt::UTC);
+        }
+        default:
+            return QString::fromUtf8(text, length);
+        }
+    }
+
+    QSqlError error() const override { return error_; }
+    void finish() override { clear(); }
+
+private:
+    // The type identifiers of the server's built-in types (pg_type.oid).
+    static constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700,
+                         kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kNumeric = 1700;
+
+    static QByteArray paramText(const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            return v.toBool() ? "1" : "0"; // the program's yes/no columns are numbers
+        case QMetaType::QDateTime:
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1();
+        case QMetaType::QDate:
+            return v.toDate().toString(Qt::ISODate).toLatin1();
+        case QMetaType::Double:
+            return QByteArray::number(v.toDouble(), 'g', 17);
+        default:
+            return v.toString().toUtf8();
+        }
+    }
+
+    static constexpr const char* kPlanChanged = "0A000"; // "cached plan must not change result type"
+
+    bool failedWith(const char* code) const {
+        const char* got = result_ ? PQresultErrorField(result_, PG_DIAG_SQLSTATE) : nullptr;
+        return got && qstrcmp(got, code) == 0;
+    }
+
+    bool prepareAgain() {
+        clear();
+        PQclear(PQexec(conn_, ("deallocate " + name_).constData()));
+        PGresult* prepared = PQprepare(conn_, name_.constData(), sql_.constData(), 0, nullptr);
+        const bool ok = prepared && PQresultStatus(prepared) == PGRES_COMMAND_OK;
+        PQclear(prepared);
+        return ok;
+    }
+
+    void clear() {
+        if (result_)
+            PQclear(result_);
+        result_ = nullptr;
+        row_ = -1;
+    }
+
+    PGconn* conn_;
+    QByteArray name_;
+    QByteArray sql_;
+    int params_;
+    Retired retired_;
+    PGresult* result_ = nullptr;
+    int row_ = -1;
+    QSqlError error_;
+};
+
+// The statement with its "?" outside literals and quoted names numbered as the server wants them ($1, …);
+// the number of parameters goes to `count`.
+QString numberedParameters(const QString& text, int& count) {
+    QString out;
+    out.reserve(text.size() + 16);
+    QChar quote;
+    count = 0;
+    for (const QChar c : text) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++count);
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
 class PgsqlEngine : public OwnCatalogueEngine {
 public:
     QString name() const override { return QStringLiteral("pgsql"); }
@@ -855,6 +1052,37 @@ public:
         return *st.czech;
     }
 
+    std::unique_ptr<Rows> keepStatement(QSqlDatabase& db, const QString& text) const override {
+        static const QRegularExpression read(QStringLiteral(R"(^\s*(select|with)\b)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        PGconn* conn = db.isOpen() ? pgsql::nativeHandle(db) : nullptr;
+        const auto found = settings_.find(db.connectionName());
+        if (!conn || found == settings_.end() || PQstatus(conn) != CONNECTION_OK ||
+            PQtransactionStatus(conn) == PQTRANS_ACTIVE || !read.match(text).hasMatch() ||
+            text.contains(QLatin1Char(';')))
+            return nullptr;
+        std::vector<QByteArray>& retired = *found->second.retired;
+        if (!retired.empty()) {
+            QByteArray deallocate;
+            for (const QByteArray& name : retired)
+                deallocate += "deallocate " + name + ";";
+            retired.clear();
+            // All in one round trip before the new one is prepared; a failure (an aborted transaction)
+            // only leaves them until the session ends.
+            PQclear(PQexec(conn, deallocate.constData()));
+        }
+        int count = 0;
+        const QByteArray sql = numberedParameters(text, count).toUtf8();
+        const QByteArray name = "kl_" + QByteArray::number(++statementNames_);
+        PGresult* prepared = PQprepare(conn, name.constData(), sql.constData(), 0, nullptr);
+        const bool ok = prepared && PQresultStatus(prepared) == PGRES_COMMAND_OK;
+        PQclear(prepared);
+        // Anything the server refuses goes the usual way, which reports what is wrong.
+        if (!ok)
+            return nullptr;
+        return std::make_unique<PgRows>(conn, name, sql, count, found->second.retired);
+    }
+
     bool isBroken(const QSqlDatabase& db) const override {
         if (lost_.count(db.connectionName()))
             return true;
@@ -892,7 +1120,11 @@ private:
         QString prefix;
         bool readOnly = false;
         std::optional<QString> czech; // the collate clause, once asked for on the open database
+        // Kept statements no longer kept, to deallocate; a new link starts a new list, since the server
+        // forgets a session's statements with it.
+        PgRows::Retired retired = std::make_shared<std::vector<QByteArray>>();
     };
+    mutable quint64 statementNames_ = 0;
     mutable std::set<QString> lost_; // links known to be lost, until they are opened again
 
     QString databaseOf(const QSqlDatabase& db, const QString& catalog) const {
@@ -906,6 +1138,7 @@ private:
         db.close();
         lost_.erase(db.connectionName());
         settings_[db.connectionName()].czech.reset();
+        settings_[db.connectionName()].retired = std::make_shared<std::vector<QByteArray>>();
         if (catalog.isEmpty())
             throw DatabaseError(QStringLiteral("Není zadána databáze (Initial Catalog)."));
         db.setDatabaseName(databaseOf(db, catalog));
