@@ -16,6 +16,8 @@
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
+#include "toolkit/widgets/Keys.h"
 #include "toolkit/widgets/Look.h"
 
 #include <QApplication>
@@ -111,8 +113,7 @@ void TFoKL::pripojPanely() {
     Prehled->pocetPolozek = [this](int pocet) {
         setStatusText(2, QStringLiteral("Počet vybraných položek     ") + QString::number(pocet));
     };
-    connect(PSeznam->BbOpakovat, &QPushButton::clicked, this,
-            [this] { tk::guard([this] { BbOpakovatClick(); }); });
+    connect(PSeznam->BbOpakovat, &QPushButton::clicked, this, tk::guarded(this, &TFoKL::BbOpakovatClick));
     auto* opakovat = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
     connect(opakovat, &QShortcut::activated, this, [this] {
         if (PSeznam->BbOpakovat->isVisible() && PSeznam->BbOpakovat->isEnabled())
@@ -341,12 +342,12 @@ void TFoKL::OtevriData() {
 bool TFoKL::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QMainWindow::eventFilter(watched, event);
-    auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != this)
-        return false;
     // A key that a control leaves alone travels on to its parents and passes here again; every window
     // key does the same thing twice over, and Enter is swallowed at the first control.
-    auto* key = static_cast<QKeyEvent*>(event);
+    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
+    if (!key)
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
     bool swallowed = false;
     tk::guard([&] {
         FormKeyDown(key);
@@ -379,7 +380,7 @@ void TFoKL::FormKeyDown(QKeyEvent* event) {
 }
 
 bool TFoKL::FormKeyPress(QWidget* receiver, QKeyEvent* event) {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+    if (!tk::isEnterKey(event))
         return false;
     // Enter acts as Tab everywhere; on a focused push button it presses the button, as the system's
     // buttons take Enter before the window sees it.
@@ -387,7 +388,7 @@ bool TFoKL::FormKeyPress(QWidget* receiver, QKeyEvent* event) {
         button->click();
         return true;
     }
-    focusNextPrevChild(true);
+    tk::focusNext(this);
     return true;
 }
 

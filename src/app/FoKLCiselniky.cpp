@@ -2,6 +2,7 @@
 #include "overview/PanelVyberu.h"
 
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
 
 // The code-list menu: the windows are placed relative to the main window.
 
@@ -15,8 +16,7 @@ void TFoKL::PripojCiselniky() {
         Ciselniky->OtevriPracovniky(l, t, m, c);
     };
     auto pripoj = [this](QAction* a, void (TFoKL::*handler)()) {
-        connect(a, &QAction::triggered, this,
-                [this, handler] { tk::guard([this, handler] { (this->*handler)(); }); });
+        connect(a, &QAction::triggered, this, tk::guarded(this, handler));
     };
     pripoj(N11Pracoviste, &TFoKL::N11PracovisteClick);
     pripoj(N12VolneDny, &TFoKL::N12VolneDnyClick);

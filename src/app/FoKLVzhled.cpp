@@ -1,6 +1,7 @@
 #include "FoKL.h"
 
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Look.h"
 
 #include <QImageReader>
@@ -77,17 +78,17 @@ void TFoKL::vytvorMenu() {
     for (QMenu* m : {N1Ciselniky, N2Rezervace, N3Servis})
         m->menuAction()->setEnabled(false);
 
-    connect(N2Redukce, &QAction::triggered, this, [this] { tk::guard([this] { N2RedukceClick(); }); });
+    connect(N2Redukce, &QAction::triggered, this, tk::guarded(this, &TFoKL::N2RedukceClick));
     connect(N31Zaloha, &QAction::triggered, this, [this](bool zaskrtnuto) {
         // The mark tells whether a backup is recent; a click alone does not change it.
         N31Zaloha->setChecked(!zaskrtnuto);
         tk::guard([this] { N31ZalohaClick(); });
     });
-    connect(N32Obnova, &QAction::triggered, this, [this] { tk::guard([this] { N32ObnovaClick(); }); });
-    connect(N3X, &QAction::triggered, this, [this] { tk::guard([this] { N3XClick(); }); });
-    connect(N33Instalace, &QAction::triggered, this, [this] { tk::guard([this] { N33InstalaceClick(); }); });
-    connect(N41Napoveda, &QAction::triggered, this, [this] { tk::guard([this] { N41NapovedaClick(); }); });
-    connect(N4Oaplikaci, &QAction::triggered, this, [this] { tk::guard([this] { N4OaplikaciClick(); }); });
+    connect(N32Obnova, &QAction::triggered, this, tk::guarded(this, &TFoKL::N32ObnovaClick));
+    connect(N3X, &QAction::triggered, this, tk::guarded(this, &TFoKL::N3XClick));
+    connect(N33Instalace, &QAction::triggered, this, tk::guarded(this, &TFoKL::N33InstalaceClick));
+    connect(N41Napoveda, &QAction::triggered, this, tk::guarded(this, &TFoKL::N41NapovedaClick));
+    connect(N4Oaplikaci, &QAction::triggered, this, tk::guarded(this, &TFoKL::N4OaplikaciClick));
 }
 
 void TFoKL::vytvorZamceni() {
@@ -102,7 +103,7 @@ void TFoKL::vytvorZamceni() {
     EdHeslo->setEchoMode(QLineEdit::Password);
     EdHeslo->setStyle(new HvezdickyHesla(this)); // outlives the field
     BtOK = named(new QPushButton(QStringLiteral("OK"), c), "BtOK");
-    connect(BtOK, &QPushButton::clicked, this, [this] { tk::guard([this] { BtOKClick(); }); });
+    connect(BtOK, &QPushButton::clicked, this, tk::guarded(this, &TFoKL::BtOKClick));
     EdHeslo->installEventFilter(this);
 
     LbZprava = named(new QLabel(c), "LbZprava");

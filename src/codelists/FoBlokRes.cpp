@@ -7,6 +7,7 @@
 
 #include "data/DmKL.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Keys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -75,11 +76,11 @@ bool TFoBlokRes::FormKeyDown(QKeyEvent* event) {
 }
 
 bool TFoBlokRes::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
-        static_cast<QWidget*>(watched)->window() != this)
+    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
+    if (!key)
         return false;
     bool consumed = false;
-    tk::guard([&] { consumed = FormKeyDown(static_cast<QKeyEvent*>(event)); });
+    tk::guard([&] { consumed = FormKeyDown(key); });
     return consumed;
 }
 

@@ -8,6 +8,7 @@
 #include "data/DmKL.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
 
 #include <QApplication>
@@ -128,7 +129,7 @@ TFoKlient::TFoKlient(TCiselniky& ciselniky, QWidget* parent)
     for (size_t i = 0; i + 1 < std::size(poradi); ++i)
         setTabOrder(poradi[i], poradi[i + 1]);
 
-    connect(EdKodZP, &QLineEdit::textChanged, this, [this] { tk::guard([this] { EdKodZPChange(); }); });
+    connect(EdKodZP, &QLineEdit::textChanged, this, tk::guarded(this, &TFoKlient::EdKodZPChange));
     tk::Dataset* d = DmKL->QPacienti;
     for (auto signal : {&tk::Dataset::currentChanged, &tk::Dataset::stateChanged, &tk::Dataset::rowsChanged})
         connect(d, signal, this, &TFoKlient::ukazPoznamku);
@@ -249,10 +250,7 @@ bool TFoKlient::EdRCKeyPress(QKeyEvent* event) {
 }
 
 bool TFoKlient::FormKeyPress(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        return false;
-    focusNextChild();
-    return true;
+    return tk::enterAsTab(this, event);
 }
 
 bool TFoKlient::eventFilter(QObject* watched, QEvent* event) {
@@ -267,10 +265,9 @@ bool TFoKlient::eventFilter(QObject* watched, QEvent* event) {
             tk::guard([this] { EdDatNarExit(); });
         return false;
     }
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
-        static_cast<QWidget*>(watched)->window() != this)
+    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
+    if (!key)
         return false;
-    auto* key = static_cast<QKeyEvent*>(event);
     bool consumed = false;
     tk::guard([&] {
         consumed = FormKeyPress(key);

@@ -7,6 +7,7 @@
 #include "data/DmKL.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Keys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -231,10 +232,7 @@ bool TFoParamP::FormKeyDown(QKeyEvent* event) {
 }
 
 bool TFoParamP::FormKeyPress(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        return false;
-    focusNextChild();
-    return true;
+    return tk::enterAsTab(this, event);
 }
 
 bool TFoParamP::eventFilter(QObject* watched, QEvent* event) {
@@ -253,10 +251,9 @@ bool TFoParamP::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::FocusOut)
             tk::guard([this] { EdHesloExit(); });
     }
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
-        static_cast<QWidget*>(watched)->window() != this)
+    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
+    if (!key)
         return false;
-    auto* key = static_cast<QKeyEvent*>(event);
     bool consumed = false;
     tk::guard([&] {
         consumed = FormKeyDown(key) || FormKeyPress(key) || (watched == EdHeslo && EdHesloKeyPress(key));

@@ -5,6 +5,8 @@
 #include "OknoCiselniku.h"
 
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
+#include "toolkit/widgets/Keys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,11 +49,9 @@ TFoSeznam::TFoSeznam(TCiselniky& ciselniky, SeznamPopis popis, QWidget* parent)
     setTabOrder(EdHledat, FoGrid);
     setTabOrder(FoGrid, Navigator);
 
-    connect(EdHledat, &QLineEdit::textChanged, this, [this] { tk::guard([this] { EdHledatChange(); }); });
-    connect(FoGrid, &tk::DBGrid::titleClicked, this,
-            [this](int column) { tk::guard([this, column] { FoGridTitleClick(column); }); });
-    connect(FoGrid, &tk::DBGrid::cellDoubleClicked, this,
-            [this] { tk::guard([this] { FoGridDblClick(); }); });
+    connect(EdHledat, &QLineEdit::textChanged, this, tk::guarded(this, &TFoSeznam::EdHledatChange));
+    connect(FoGrid, &tk::DBGrid::titleClicked, this, tk::guarded(this, &TFoSeznam::FoGridTitleClick));
+    connect(FoGrid, &tk::DBGrid::cellDoubleClicked, this, tk::guarded(this, &TFoSeznam::FoGridDblClick));
     Navigator->onClick = [this](tk::DBNavigator::Button b) { NavigatorClick(b); };
     // The window sees keys before its controls do.
     qApp->installEventFilter(this);
@@ -117,10 +117,7 @@ void TFoSeznam::EdHledatExit() {
 }
 
 bool TFoSeznam::EdHledatKeyPress(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        return false;
-    focusNextChild();
-    return true;
+    return tk::enterAsTab(this, event);
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -175,7 +172,7 @@ void TFoSeznam::FoGridDblClick() {
 bool TFoSeznam::FoGridKeyDown(QKeyEvent* event) {
     if (FoGrid->mode() != tk::DBGrid::Mode::Edit)
         return false;
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+    if (!tk::isEnterKey(event))
         return false;
     dalsiSloupec(FoGrid);
     return true;
@@ -233,18 +230,16 @@ bool TFoSeznam::eventFilter(QObject* watched, QEvent* event) {
         else if (event->type() == QEvent::FocusOut)
             tk::guard([this] { EdHledatExit(); });
     }
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
+    if (!key)
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != this)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
     bool consumed = false;
     tk::guard([&] {
         consumed = FormKeyDown(key);
         if (consumed)
             return;
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool enter = tk::isEnterKey(key);
         if (widget == EdHledat) {
             consumed = EdHledatKeyPress(key);
         } else if (widget == FoGrid) {

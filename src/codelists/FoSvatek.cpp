@@ -8,6 +8,7 @@
 #include "data/DmKL.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
 
 #include <QApplication>
@@ -52,7 +53,7 @@ TFoSvatek::TFoSvatek(TCiselniky& ciselniky, QWidget* parent)
     sloupec->addLayout(dole);
     sloupec->addWidget(StatusBar);
 
-    connect(BbImport, &QPushButton::clicked, this, [this] { tk::guard([this] { BbImportClick(); }); });
+    connect(BbImport, &QPushButton::clicked, this, tk::guarded(this, &TFoSvatek::BbImportClick));
     qApp->installEventFilter(this);
     resize(520, 420);
     FormCreate();
@@ -110,7 +111,7 @@ bool TFoSvatek::FormKeyDown(QKeyEvent* event) {
 }
 
 bool TFoSvatek::FoGridKeyDown(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+    if (!tk::isEnterKey(event))
         return false;
     dalsiSloupec(FoGrid);
     return true;
@@ -131,12 +132,10 @@ bool TFoSvatek::FoGridKeyPress(QKeyEvent* event) {
 }
 
 bool TFoSvatek::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
+    if (!key)
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != this)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
     bool consumed = false;
     tk::guard([&] {
         consumed = FormKeyDown(key);
@@ -144,7 +143,7 @@ bool TFoSvatek::eventFilter(QObject* watched, QEvent* event) {
             return;
         if (widget == FoGrid)
             consumed = FoGridKeyDown(key);
-        else if (FoGrid->isAncestorOf(widget) && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        else if (FoGrid->isAncestorOf(widget) && !tk::isEnterKey(key))
             consumed = FoGridKeyPress(key);
     });
     return consumed;

@@ -3,6 +3,7 @@
 #include "data/DmKL.h"
 
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Look.h"
 
 #include <QButtonGroup>
@@ -104,7 +105,7 @@ TFoOpakovat::TFoOpakovat(TDmKL& dm, const Kurz& kurz, QWidget* parent)
     okno->addWidget(LbVysledek);
     okno->addLayout(tlacitka);
 
-    const auto zmena = [this] { tk::guard([this] { ZmenaNastaveni(); }); };
+    const auto zmena = tk::guarded(this, &TFoOpakovat::ZmenaNastaveni);
     connect(EdPocet, &QSpinBox::valueChanged, this, zmena);
     for (QRadioButton* rb : {RBKazdyTyden, RBKazdeDvaTydny, RBDnyTydne})
         connect(rb, &QRadioButton::toggled, this, [zmena](bool on) {
@@ -116,8 +117,8 @@ TFoOpakovat::TFoOpakovat(TDmKL& dm, const Kurz& kurz, QWidget* parent)
             if (RBDnyTydne->isChecked())
                 zmena();
         });
-    connect(BbObjednat, &QPushButton::clicked, this, [this] { tk::guard([this] { BbObjednatClick(); }); });
-    connect(BbTiskK, &QPushButton::clicked, this, [this] { tk::guard([this] { BbTiskKClick(); }); });
+    connect(BbObjednat, &QPushButton::clicked, this, tk::guarded(this, &TFoOpakovat::BbObjednatClick));
+    connect(BbTiskK, &QPushButton::clicked, this, tk::guarded(this, &TFoOpakovat::BbTiskKClick));
     connect(BbZavrit, &QPushButton::clicked, this, &QDialog::accept);
     BbObjednat->setDefault(true);
     ZmenaNastaveni();

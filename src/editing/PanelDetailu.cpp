@@ -2,13 +2,13 @@
 
 #include "data/DmKL.h"
 #include "data/Kontroly.h"
-#include "overview/PanelVyberu.h"
 
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/DateKeyFilter.h"
 #include "toolkit/widgets/ElidedLabel.h"
+#include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Look.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -27,8 +27,7 @@ TPanelDetailu::TPanelDetailu(TDmKL& dm, QWidget* parent)
 
 void TPanelDetailu::pripoj() {
     const auto zmena = [this](tk::DBEdit* e, void (TPanelDetailu::*handler)()) {
-        connect(e, &QLineEdit::textChanged, this,
-                [this, handler] { tk::guard([&] { (this->*handler)(); }); });
+        connect(e, &QLineEdit::textChanged, this, tk::guarded(this, handler));
     };
     zmena(EdDDatum, &TPanelDetailu::EdDDatumChange);
     zmena(EdDCasDo, &TPanelDetailu::EdDCasDoChange);
@@ -36,8 +35,7 @@ void TPanelDetailu::pripoj() {
     zmena(EdDObj, &TPanelDetailu::EdDObjChange);
     zmena(EdDKPr, &TPanelDetailu::EdDKPrChange);
     const auto krok = [this](TUpDown* u, void (TPanelDetailu::*handler)(bool)) {
-        connect(u, &TUpDown::clicked, this,
-                [this, handler](bool nahoru) { tk::guard([&] { (this->*handler)(nahoru); }); });
+        connect(u, &TUpDown::clicked, this, tk::guarded(this, handler));
     };
     krok(UpDwHod, &TPanelDetailu::UpDwHodClick);
     krok(UpDw10min, &TPanelDetailu::UpDw10minClick);
@@ -249,15 +247,7 @@ bool TPanelDetailu::EdDDatumKeyPress(QKeyEvent* event) {
         return true;
     if (event->key() == Qt::Key_Backspace)
         return false;
-    const QChar c = FiltrKlavesyData(text.at(0));
-    if (c.isNull())
-        return true;
-    if (c != text.at(0)) {
-        QKeyEvent mapped(event->type(), 0, event->modifiers(), QString(c));
-        QCoreApplication::sendEvent(EdDDatum, &mapped);
-        return true;
-    }
-    return false;
+    return DateKeyFilter::filter(event, EdDDatum);
 }
 
 void TPanelDetailu::EdDDatumChange() {

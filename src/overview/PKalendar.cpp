@@ -3,6 +3,7 @@
 #include "data/DmKL.h"
 
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Look.h"
 
 #include <QEvent>
@@ -88,8 +89,8 @@ TPKalendar::TPKalendar(TDmKL& dm, QWidget* parent) : QFrame(parent), dm_(dm) {
     BbTPo->setToolTip(QStringLiteral("Další týden"));
     BbTPo->setGeometry(480, 42, 28, 27);
     BbTPo->setFocusPolicy(Qt::NoFocus);
-    connect(BbTPred, &QPushButton::clicked, this, [this] { tk::guard([this] { BbTPredClick(); }); });
-    connect(BbTPo, &QPushButton::clicked, this, [this] { tk::guard([this] { BbTPoClick(); }); });
+    connect(BbTPred, &QPushButton::clicked, this, tk::guarded(this, &TPKalendar::BbTPredClick));
+    connect(BbTPo, &QPushButton::clicked, this, tk::guarded(this, &TPKalendar::BbTPoClick));
 
     const char* hlavicky[7] = {"EdPo", "EdUt", "EdSt", "EdCt", "EdPa", "EdSo", "EdNe"};
     const QString dny[7] = {QStringLiteral("Po"), QStringLiteral("Út"), QStringLiteral("St"),

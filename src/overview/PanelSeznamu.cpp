@@ -5,6 +5,7 @@
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Look.h"
 
 #include <QHeaderView>
@@ -50,7 +51,7 @@ TPanelSeznamu::TPanelSeznamu(TDmKL& dm, QWidget* parent) : QWidget(parent), dm_(
     pripoj(RBZVolno, &TPanelSeznamu::RBZVolnoClick);
     pripoj(RBZObsazeno, &TPanelSeznamu::RBZObsazenoClick);
     pripoj(RBZVse, &TPanelSeznamu::RBZVseClick);
-    connect(BbTiskNovy, &QPushButton::clicked, this, [this] { tk::guard([this] { BbTiskNovyClick(); }); });
+    connect(BbTiskNovy, &QPushButton::clicked, this, tk::guarded(this, &TPanelSeznamu::BbTiskNovyClick));
 }
 
 void TPanelSeznamu::vytvor() {

@@ -6,26 +6,15 @@
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/widgets/DateEdit.h"
+#include "toolkit/widgets/DateKeyFilter.h"
 #include "toolkit/widgets/ElidedLabel.h"
+#include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
 #include "toolkit/widgets/Look.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 
 using namespace tk;
-
-QChar FiltrKlavesyData(QChar c) {
-    if (c == QLatin1Char(','))
-        c = QLatin1Char('.');
-    else if (c == QLatin1Char('+'))
-        c = QLatin1Char(' ');
-    else if (c == QLatin1Char('*') || c == QLatin1Char('-'))
-        c = QLatin1Char(':');
-    if (c == QChar(8) || c == QLatin1Char(' ') || (c.unicode() >= 46 && c.unicode() <= 58))
-        return c;
-    return QChar();
-}
 
 namespace {
 // The width of the left column of the main window and of the boxes in it.
@@ -193,17 +182,15 @@ void TPanelVyberu::pripoj() {
     pripojRB(RBVRok, &TPanelVyberu::RBVRokClick);
     pripojRB(RBVVse, &TPanelVyberu::RBVVseClick);
     const auto pripojChB = [this](QCheckBox* chb, void (TPanelVyberu::*handler)()) {
-        connect(chb, &QCheckBox::toggled, this,
-                [this, handler](bool) { tk::guard([&] { (this->*handler)(); }); });
+        connect(chb, &QCheckBox::toggled, this, tk::guarded(this, handler));
     };
     pripojChB(ChBVObj, &TPanelVyberu::ChBVObjClick);
     pripojChB(ChBVRCP, &TPanelVyberu::ChBVRCPClick);
     pripojChB(ChBVKPr, &TPanelVyberu::ChBVKPrClick);
-    connect(EdVDatum, &QDateEdit::dateChanged, this,
-            [this](const QDate&) { tk::guard([this] { EdVDatumChange(); }); });
-    connect(EdVObj, &QLineEdit::textChanged, this, [this] { tk::guard([this] { EdVObjChange(); }); });
-    connect(EdVRCP, &QLineEdit::textChanged, this, [this] { tk::guard([this] { EdVRCPChange(); }); });
-    connect(EdVKPr, &QLineEdit::textChanged, this, [this] { tk::guard([this] { EdVKPrChange(); }); });
+    connect(EdVDatum, &QDateEdit::dateChanged, this, tk::guarded(this, &TPanelVyberu::EdVDatumChange));
+    connect(EdVObj, &QLineEdit::textChanged, this, tk::guarded(this, &TPanelVyberu::EdVObjChange));
+    connect(EdVRCP, &QLineEdit::textChanged, this, tk::guarded(this, &TPanelVyberu::EdVRCPChange));
+    connect(EdVKPr, &QLineEdit::textChanged, this, tk::guarded(this, &TPanelVyberu::EdVKPrChange));
     for (QLineEdit* e : {EdVObj, EdVRCP, EdVKPr})
         e->installEventFilter(this);
     // The date's keys reach its inner editor; both are watched.
@@ -315,15 +302,7 @@ bool TPanelVyberu::EdVDatumKeyPress(QKeyEvent* event) {
     if (text.size() != 1 || !text.at(0).isPrint() || event->key() == Qt::Key_Backspace ||
         (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
-    const QChar c = FiltrKlavesyData(text.at(0));
-    if (c.isNull())
-        return true; // discarded
-    if (c != text.at(0)) {
-        QKeyEvent mapped(event->type(), 0, event->modifiers(), QString(c));
-        QCoreApplication::sendEvent(EdVDatum->focusWidget() ? EdVDatum->focusWidget() : EdVDatum, &mapped);
-        return true;
-    }
-    return false;
+    return DateKeyFilter::filter(event, EdVDatum->focusWidget() ? EdVDatum->focusWidget() : EdVDatum);
 }
 
 void TPanelVyberu::EdVDatumExit() {

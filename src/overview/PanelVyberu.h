@@ -16,11 +16,6 @@
 class TDmKL;
 class QKeyEvent;
 
-// The key filter of the date fields, made for the Czech numeric keypad: "," becomes ".", "+" a blank, "*"
-// and "-" a colon; then only backspace, the blank and "." "/" "0"-"9" ":" pass. A null character means
-// the key is discarded.
-QChar FiltrKlavesyData(QChar c);
-
 // The selection box "Výběr období" (GBObdobi): the period, the selected date with its coloured frame and
 // spinners, and the three filters with their code fields, names and quick buttons. Every change of the
 // selection runs `obnovVyber`, which the main window wires to its refresh.

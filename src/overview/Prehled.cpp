@@ -6,6 +6,7 @@
 #include "overview/PanelVyberu.h"
 
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
 
 TPrehled::TPrehled(TDmKL& dm, TPanelVyberu& vyber, TPanelSeznamu& seznam, TPKalendar& kalendar,
                    QObject* parent)
@@ -19,31 +20,23 @@ TPrehled::TPrehled(TDmKL& dm, TPanelVyberu& vyber, TPanelSeznamu& seznam, TPKale
             PSeznam->NajdiCas(CilovyCas);
     };
     connect(PSeznam->DBGridSeznam, &tk::DBGrid::cellDoubleClicked, this,
-            [this] { tk::guard([this] { DBGridSeznamDblClick(); }); });
+            tk::guarded(this, &TPrehled::DBGridSeznamDblClick));
 
     // Moving the selected date through time, and the week calendar's clicks turned into the selection.
-    connect(GBObdobi->UpDwDen, &TUpDown::clicked, this,
-            [this](bool up) { tk::guard([&] { UpDwDenClick(up); }); });
-    connect(GBObdobi->UpDwTyden, &TUpDown::clicked, this,
-            [this](bool up) { tk::guard([&] { UpDwTydenClick(up); }); });
-    connect(GBObdobi->UpDwMesic, &TUpDown::clicked, this,
-            [this](bool up) { tk::guard([&] { UpDwMesicClick(up); }); });
+    connect(GBObdobi->UpDwDen, &TUpDown::clicked, this, tk::guarded(this, &TPrehled::UpDwDenClick));
+    connect(GBObdobi->UpDwTyden, &TUpDown::clicked, this, tk::guarded(this, &TPrehled::UpDwTydenClick));
+    connect(GBObdobi->UpDwMesic, &TUpDown::clicked, this, tk::guarded(this, &TPrehled::UpDwMesicClick));
     PSeznam->Navigator->onClick = [this](tk::DBNavigator::Button b) { NavigatorClick(b); };
-    connect(PKalendar, &TPKalendar::denVybran, this,
-            [this](const QDate& d) { tk::guard([&] { KalendarDenClick(d); }); });
-    connect(PKalendar, &TPKalendar::denKRezervaci, this,
-            [this](const QDate& d) { tk::guard([&] { KalendarDenDblClick(d); }); });
-    connect(PKalendar, &TPKalendar::radekVybran, this,
-            [this](int id) { tk::guard([&] { KalendarRadekClick(id); }); });
-    connect(PKalendar, &TPKalendar::radekKRezervaci, this, [this](const QDate& d, int den, int id) {
-        tk::guard([&] { KalendarRadekDblClick(d, den, id); });
-    });
-    connect(PKalendar, &TPKalendar::tydenPosun, this,
-            [this](int dny) { tk::guard([&] { KalendarTydenClick(dny); }); });
+    connect(PKalendar, &TPKalendar::denVybran, this, tk::guarded(this, &TPrehled::KalendarDenClick));
+    connect(PKalendar, &TPKalendar::denKRezervaci, this, tk::guarded(this, &TPrehled::KalendarDenDblClick));
+    connect(PKalendar, &TPKalendar::radekVybran, this, tk::guarded(this, &TPrehled::KalendarRadekClick));
+    connect(PKalendar, &TPKalendar::radekKRezervaci, this,
+            tk::guarded(this, &TPrehled::KalendarRadekDblClick));
+    connect(PKalendar, &TPKalendar::tydenPosun, this, tk::guarded(this, &TPrehled::KalendarTydenClick));
 
     // The small buttons that preset the selection for printing or for booking.
     const auto pripoj = [this](QPushButton* b, void (TPrehled::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { tk::guard([&] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this, tk::guarded(this, handler));
     };
     pripoj(GBObdobi->BbTiskO, &TPrehled::BbTiskOClick);
     pripoj(GBObdobi->BbOjednat, &TPrehled::BbTiskOClick);

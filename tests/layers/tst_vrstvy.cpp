@@ -223,6 +223,8 @@ private Q_SLOTS:
                                          << "#include \"data/DmKL.h\"" << true;
         QTest::newRow("codelists -> overview") << "codelists/FoKlient.cpp"
                                                << "#include \"overview/PanelVyberu.h\"" << true;
+        QTest::newRow("editing -> overview") << "editing/PanelDetailu.cpp"
+                                             << "#include \"overview/PanelVyberu.h\"" << true;
         QTest::newRow("data -> message boxes") << "data/Kontroly.cpp"
                                                << "#include \"toolkit/core/Dialogs.h\"" << true;
         QTest::newRow("data -> a message's icon") << "data/DmKL.h"
@@ -233,8 +235,6 @@ private Q_SLOTS:
                                          << "#include \"overview/Prehled.h\"" << false;
         QTest::newRow("maintenance -> data") << "maintenance/Udrzba.cpp"
                                              << "#include \"data/UdrzbaDat.h\"" << false;
-        QTest::newRow("editing -> overview") << "editing/PanelDetailu.cpp"
-                                             << "#include \"overview/PanelVyberu.h\"" << false;
     }
     void theBuildsTableKeepsTheFoldersApart() {
         QFETCH(QString, soubor);

@@ -1,5 +1,6 @@
 #include "PrehledProgram.h"
 #include "support/tk_TestEngine.h"
+#include "toolkit/widgets/DateKeyFilter.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -152,10 +153,10 @@ private Q_SLOTS:
     void theDateFieldsKeyFilter() {
         QString out;
         for (QChar c : QStringLiteral("12,5+8-30x*a/"))
-            if (QChar m = FiltrKlavesyData(c); !m.isNull())
+            if (QChar m = tk::DateKeyFilter::map(c); !m.isNull())
                 out += m;
         QCOMPARE(out, QStringLiteral("12.5 8:30:/"));
-        QCOMPARE(FiltrKlavesyData(QChar(8)), QChar(8));
+        QCOMPARE(tk::DateKeyFilter::map(QChar(8)), QChar(8));
     }
 
     // The keypad's comma, plus, star and minus reach the picker as the separators it understands.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace tk {
 
@@ -14,6 +15,37 @@ inline QChar typedCharacter(const QKeyEvent* event) {
         (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return {};
     return text.at(0);
+}
+
+// Return on the main keyboard and Enter on the numeric keypad, which the windows treat alike.
+inline bool isEnterKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// Moves the focus from a window's focused control to the next one, as Tab does.
+inline void focusNext(QWidget* window) {
+    // The widget's own step is protected; a derived name makes it reachable from here.
+    struct Step : QWidget {
+        using QWidget::focusNextPrevChild;
+    };
+    (window->*&Step::focusNextPrevChild)(true);
+}
+
+// Enter acts as Tab in the windows that fill in a form: returns whether the key was Enter and so taken.
+inline bool enterAsTab(QWidget* window, const QKeyEvent* event) {
+    if (!isEnterKey(event))
+        return false;
+    focusNext(window);
+    return true;
+}
+
+// The key press that a window's key filter sees for one of its own controls; null for any other event,
+// for objects that are no widgets and for controls of other windows (popups, dialogs).
+inline QKeyEvent* windowKeyPress(const QWidget* window, QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != window)
+        return nullptr;
+    return static_cast<QKeyEvent*>(event);
 }
 
 } // namespace tk
