@@ -77,7 +77,6 @@ class Program {
 public:
     explicit Program(const QString& folder) {
         dm = std::make_unique<TDmKL>(folder);
-        DmKL = dm.get();
         w = std::make_unique<TFoKL>(*dm, folder);
         w->ukonciProgram = [] {};
         FoNapovedaP = new TFoNapovedaP();
@@ -86,7 +85,6 @@ public:
         w.reset();
         delete FoNapovedaP;
         FoNapovedaP = nullptr;
-        DmKL = nullptr;
         dm.reset();
     }
     Program(const Program&) = delete;
@@ -369,7 +367,7 @@ private:
                     QTest::keyClick(okno->EdHledat, c.toLatin1());
                     QApplication::processEvents();
                 }));
-            const QString found = DmKL->QPacientiPrijmeni->asString();
+            const QString found = dm().QPacientiPrijmeni->asString();
             if (!found.startsWith(typed))
                 keys.note = QStringLiteral("the search stopped at \"%1\"").arg(found);
             okno->close();

@@ -6,7 +6,9 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
-TFoCekat* FoCekat = nullptr;
+namespace {
+TFoCekat* FoCekat = nullptr; // the one wait window while it is up
+} // namespace
 
 TFoCekat::TFoCekat(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

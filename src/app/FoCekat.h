@@ -14,9 +14,7 @@ public:
     QLabel* LbCekat;
 };
 
-// At most one wait window exists; it is created on demand and freed after each connecting attempt.
-extern TFoCekat* FoCekat;
-
-// The wait of a connection shown in this window, placed relative to `hlavniOkno` when given: what the
+// The wait of a connection shown in this window (at most one exists; it is created on demand and freed
+// after each connecting attempt), placed relative to `hlavniOkno` when given: what the
 // program hands to PripojKL and PripojKN (data/KLConect.h).
 CekaniNaSpojeni cekaniOknem(QWidget* hlavniOkno = nullptr);

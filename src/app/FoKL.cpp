@@ -32,8 +32,6 @@ static void initResources() {
     Q_INIT_RESOURCE(kalendo);
 }
 
-TFoKL* FoKL = nullptr;
-
 namespace {
 
 bool onlyModifiers(const QKeyEvent* event, Qt::KeyboardModifiers wanted) {
@@ -63,8 +61,6 @@ TFoKL::TFoKL(TDmKL& dm, const QString& programFolder, QWidget* parent) : QMainWi
     // The interface is Czech whatever the machine's locale: day and month names, numbers. Set before the
     // controls are made, so that they take it.
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    if (!FoKL)
-        FoKL = this;
     // The data module's refusals and notices are shown as message boxes.
     UkazujZpravy(dm_);
     setObjectName(QStringLiteral("FoKL"));
@@ -163,8 +159,6 @@ void TFoKL::pripojPanely() {
 TFoKL::~TFoKL() {
     dm_.NastavZdrojVyberu({});
     qApp->removeEventFilter(this);
-    if (FoKL == this)
-        FoKL = nullptr;
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -477,7 +471,7 @@ void TFoKL::odemkni() {
 // Menu
 
 void TFoKL::N33InstalaceClick() {
-    if (!DmKL->SpojeniKL->engine()) {
+    if (!dm_.SpojeniKL->engine()) {
         // Nothing can be created while the settings file names an engine the program does not know.
         const QString duvod = NeznamyStroj(*IniSoubor);
         if (!duvod.isEmpty()) {

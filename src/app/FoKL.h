@@ -175,6 +175,3 @@ private:
     bool returningFromModal_ = false;
     bool closing_ = false;
 };
-
-// The main window of the running program.
-extern TFoKL* FoKL;

@@ -18,7 +18,6 @@ int main(int argc, char** argv) {
     // owned here and outlives every window; the main window's closing frees the help and code-list
     // windows and ends the loop.
     auto dm = std::make_unique<TDmKL>();
-    DmKL = dm.get();
     {
         auto okno = std::make_unique<TFoKL>(*dm);
         FoNapovedaP = new TFoNapovedaP();
@@ -29,7 +28,6 @@ int main(int argc, char** argv) {
         const int result = app.exec();
         okno.reset();
         delete FoNapovedaP;
-        DmKL = nullptr;
         return result;
     }
 }

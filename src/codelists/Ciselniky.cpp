@@ -11,7 +11,8 @@
 #include "data/DmKL.h"
 #include "toolkit/core/Dialogs.h"
 
-TCiselniky::TCiselniky(QWidget& hlavni, TVyberKodu& vyber) : hlavni_(hlavni), vyber_(vyber) {
+TCiselniky::TCiselniky(TDmKL& dm, QWidget& hlavni, TVyberKodu& vyber)
+    : dm_(dm), hlavni_(hlavni), vyber_(vyber) {
     vybraneDatum = [] { return QDate::currentDate(); };
 }
 
@@ -83,32 +84,32 @@ void otevriSeznam(Okno* okno, int Mode, tk::Dataset* d, const QString& pole, con
 } // namespace
 
 void TCiselniky::OtevriObjekty(int Left, int Top, int Mode, const QString& Code) {
-    if (!rozepsanyZaznamVyresen(FoObjekt, FoObjekt ? FoObjekt->Navigator : nullptr, DmKL->QObjekt))
+    if (!rozepsanyZaznamVyresen(FoObjekt, FoObjekt ? FoObjekt->Navigator : nullptr, dm_.QObjekt))
         return;
-    DmKL->SeradObjekty(0);
+    dm_.SeradObjekty(0);
     auto* okno = vytvorJednou(FoObjekt, Left, Top, [this] { return new TFoObjekt(*this); });
-    otevriSeznam(okno, Mode, DmKL->QObjekt, QStringLiteral("Kod"), Code, vyber_);
+    otevriSeznam(okno, Mode, dm_.QObjekt, QStringLiteral("Kod"), Code, vyber_);
 }
 
 void TCiselniky::OtevriKlienty(int Left, int Top, int Mode, const QString& Code) {
     // A client may be being written in the card as well as in the list.
-    if (!(FoKlient ? rozepsanyZaznamVyresen(FoKlient, FoKlient->Navigator, DmKL->QPacienti)
-                   : rozepsanyZaznamVyresen(FoSeznamP, FoSeznamP ? FoSeznamP->Navigator : nullptr,
-                                            DmKL->QPacienti)))
+    if (!(FoKlient
+              ? rozepsanyZaznamVyresen(FoKlient, FoKlient->Navigator, dm_.QPacienti)
+              : rozepsanyZaznamVyresen(FoSeznamP, FoSeznamP ? FoSeznamP->Navigator : nullptr, dm_.QPacienti)))
         return;
-    DmKL->SeradPacienty(1);
+    dm_.SeradPacienty(1);
     auto* okno = vytvorJednou(FoSeznamP, Left, Top, [this] { return new TFoSeznamP(*this); });
     // Fewer than 9 characters: a client identifier, else a birth number.
     const QString pole = Code.size() < 9 ? QStringLiteral("IDPacienta") : QStringLiteral("RC");
-    otevriSeznam(okno, Mode, DmKL->QPacienti, pole, Code, vyber_);
+    otevriSeznam(okno, Mode, dm_.QPacienti, pole, Code, vyber_);
 }
 
 void TCiselniky::OtevriPracovniky(int Left, int Top, int Mode, const QString& Code) {
-    if (!rozepsanyZaznamVyresen(FoPracovP, FoPracovP ? FoPracovP->Navigator : nullptr, DmKL->QPracov))
+    if (!rozepsanyZaznamVyresen(FoPracovP, FoPracovP ? FoPracovP->Navigator : nullptr, dm_.QPracov))
         return;
-    DmKL->SeradPracovniky(1);
+    dm_.SeradPracovniky(1);
     auto* okno = vytvorJednou(FoPracovP, Left, Top, [this] { return new TFoPracovP(*this); });
-    otevriSeznam(okno, Mode, DmKL->QPracov, QStringLiteral("Kod"), Code, vyber_);
+    otevriSeznam(okno, Mode, dm_.QPracov, QStringLiteral("Kod"), Code, vyber_);
 }
 
 void TCiselniky::OtevriKlienta(int Left, int Top) {
@@ -121,8 +122,8 @@ void TCiselniky::OtevriKlienta(int Left, int Top) {
 }
 
 void TCiselniky::OtevriSvatky(int Left, int Top) {
-    if (!DmKL->QSvatek->isActive())
-        DmKL->QSvatek->open();
+    if (!dm_.QSvatek->isActive())
+        dm_.QSvatek->open();
     ukazOkno(vytvorJednou(FoSvatek, Left, Top, [this] { return new TFoSvatek(*this); }));
 }
 
@@ -131,7 +132,7 @@ void TCiselniky::OtevriParametry(int Left, int Top) {
 }
 
 void TCiselniky::OtevriBlokRes(int Left, int Top) {
-    if (!DmKL->QBlokRes->isActive())
-        DmKL->QBlokRes->open();
-    ukazOkno(vytvorJednou(FoBlokRes, Left, Top, [] { return new TFoBlokRes(); }));
+    if (!dm_.QBlokRes->isActive())
+        dm_.QBlokRes->open();
+    ukazOkno(vytvorJednou(FoBlokRes, Left, Top, [this] { return new TFoBlokRes(dm_); }));
 }

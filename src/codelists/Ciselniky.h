@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 
+class TDmKL;
 class TFoObjekt;
 class TFoSeznamP;
 class TFoPracovP;
@@ -21,11 +22,12 @@ class TFoBlokRes;
 // openers also serve as pickers: the pick comes back through the shared picker state.
 class TCiselniky {
 public:
-    TCiselniky(QWidget& hlavni, TVyberKodu& vyber);
+    TCiselniky(TDmKL& dm, QWidget& hlavni, TVyberKodu& vyber);
     ~TCiselniky(); // destroys the windows that exist
     TCiselniky(const TCiselniky&) = delete;
     TCiselniky& operator=(const TCiselniky&) = delete;
 
+    TDmKL& dm() { return dm_; }
     TVyberKodu& vyber() { return vyber_; }
     // The main window's position, which the windows' offsets count from.
     int Left() const { return hlavni_.x(); }
@@ -51,6 +53,7 @@ public:
     QPointer<TFoBlokRes> FoBlokRes;
 
 private:
+    TDmKL& dm_;
     QWidget& hlavni_;
     TVyberKodu& vyber_;
 };

@@ -15,12 +15,12 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-TFoBlokRes::TFoBlokRes(QWidget* parent) : QWidget(parent, Qt::Window) {
+TFoBlokRes::TFoBlokRes(TDmKL& dm, QWidget* parent) : QWidget(parent, Qt::Window), dm_(dm) {
     pripravOkno(this, "FoBlokRes", QStringLiteral("Blokované rezervace"));
 
     DBGrid1 = new tk::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(DmKL->DSBlokRes);
+    DBGrid1->setDataSource(dm_.DSBlokRes);
     DBGrid1->setColumns(
         {sloupec(QStringLiteral("Objekt"), QString(), Qt::AlignRight | Qt::AlignVCenter),
          sloupec(QStringLiteral("Datum"), QString(), Qt::AlignCenter, 90),
@@ -29,7 +29,7 @@ TFoBlokRes::TFoBlokRes(QWidget* parent) : QWidget(parent, Qt::Window) {
     rozsirSloupce(DBGrid1);
     Navigator = new tk::DBNavigator(this);
     Navigator->setObjectName(QStringLiteral("Navigator"));
-    Navigator->setDataSource(DmKL->DSBlokRes);
+    Navigator->setDataSource(dm_.DSBlokRes);
     Navigator->setVisibleButtons({tk::DBNavigator::First, tk::DBNavigator::Prior, tk::DBNavigator::Next,
                                   tk::DBNavigator::Last, tk::DBNavigator::Delete});
     Navigator->setHints({QStringLiteral("První věta"), QStringLiteral("Předchozí věta"),
@@ -63,9 +63,9 @@ TFoBlokRes::~TFoBlokRes() {
 
 void TFoBlokRes::FormCreate() {
     // A new window shows the locks as they are now.
-    DmKL->QBlokRes->close();
-    PanelPC->setText(QStringLiteral("Local PC : ") + IdPc);
-    DmKL->QBlokRes->open();
+    dm_.QBlokRes->close();
+    PanelPC->setText(QStringLiteral("Local PC : ") + dm_.IdPc);
+    dm_.QBlokRes->open();
 }
 
 bool TFoBlokRes::FormKeyDown(QKeyEvent* event) {
@@ -90,6 +90,6 @@ void TFoBlokRes::closeEvent(QCloseEvent* event) {
 }
 
 void TFoBlokRes::FormClose() {
-    DmKL->QBlokRes->close();
-    DmKL->QBlokRes->open();
+    dm_.QBlokRes->close();
+    dm_.QBlokRes->open();
 }

@@ -8,10 +8,12 @@
 #include <QWidget>
 
 // The locks of workplace-days "Blokované rezervace": deleting one frees its workplace-day for everybody.
+class TDmKL;
+
 class TFoBlokRes : public QWidget {
     Q_OBJECT
 public:
-    explicit TFoBlokRes(QWidget* parent = nullptr);
+    explicit TFoBlokRes(TDmKL& dm, QWidget* parent = nullptr);
     ~TFoBlokRes() override;
 
     tk::DBGrid* DBGrid1;
@@ -26,4 +28,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    TDmKL& dm_;
 };

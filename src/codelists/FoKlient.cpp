@@ -21,13 +21,13 @@
 #include <iterator>
 
 TFoKlient::TFoKlient(TCiselniky& ciselniky, QWidget* parent)
-    : QWidget(parent, Qt::Window), ciselniky_(ciselniky) {
+    : QWidget(parent, Qt::Window), ciselniky_(ciselniky), dm_(ciselniky.dm()) {
     pripravOkno(this, "FoKlient", QStringLiteral("Klient"));
 
     auto edit = [this](const char* name, const char* field, int chars) {
         auto* e = new tk::DBEdit(this);
         e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(DmKL->DSPacienti);
+        e->setDataSource(dm_.DSPacienti);
         e->setDataField(QString::fromLatin1(field));
         // Short codes get a field of their size; names and addresses take the card's width.
         const int sirka = e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 14;
@@ -70,7 +70,7 @@ TFoKlient::TFoKlient(TCiselniky& ciselniky, QWidget* parent)
     PanelZP->setMinimumWidth(60);
     Navigator = new tk::DBNavigator(this);
     Navigator->setObjectName(QStringLiteral("Navigator"));
-    Navigator->setDataSource(DmKL->DSPacienti);
+    Navigator->setDataSource(dm_.DSPacienti);
     Navigator->setHints({QStringLiteral("První klient"), QStringLiteral("Předchozí klient"),
                          QStringLiteral("Následující klient"), QStringLiteral("Poslední klient"),
                          QStringLiteral("Přidat klienta"), QStringLiteral("Smazat klienta"),
@@ -130,11 +130,11 @@ TFoKlient::TFoKlient(TCiselniky& ciselniky, QWidget* parent)
         setTabOrder(poradi[i], poradi[i + 1]);
 
     connect(EdKodZP, &QLineEdit::textChanged, this, tk::guarded(this, &TFoKlient::EdKodZPChange));
-    tk::Dataset* d = DmKL->QPacienti;
+    tk::Dataset* d = dm_.QPacienti;
     for (auto signal : {&tk::Dataset::currentChanged, &tk::Dataset::stateChanged, &tk::Dataset::rowsChanged})
         connect(d, signal, this, &TFoKlient::ukazPoznamku);
     connect(d, &tk::Dataset::fieldChanged, this, [this](tk::Field* f) {
-        if (f == DmKL->QPacientiPoznamka)
+        if (f == dm_.QPacientiPoznamka)
             ukazPoznamku();
     });
     connect(d, &tk::Dataset::updateRecordRequested, this, &TFoKlient::zapisPoznamku);
@@ -150,7 +150,7 @@ TFoKlient::~TFoKlient() {
 }
 
 void TFoKlient::FormCreate() {
-    navigatorKlientu(Navigator);
+    navigatorKlientu(dm_, Navigator);
 }
 
 QString TFoKlient::ZkratkaZP(const QString& kod) {
@@ -170,8 +170,8 @@ void TFoKlient::EdKodZPChange() {
 }
 
 void TFoKlient::ukazPoznamku() {
-    tk::Dataset* d = DmKL->QPacienti;
-    const QString text = d->isActive() && !d->isEmpty() ? DmKL->QPacientiPoznamka->asString() : QString();
+    tk::Dataset* d = dm_.QPacienti;
+    const QString text = d->isActive() && !d->isEmpty() ? dm_.QPacientiPoznamka->asString() : QString();
     MemPoznamka->setReadOnly(!d->isEditing());
     if (MemPoznamka->toPlainText() == text)
         return;
@@ -181,10 +181,10 @@ void TFoKlient::ukazPoznamku() {
 }
 
 void TFoKlient::zapisPoznamku() {
-    tk::Dataset* d = DmKL->QPacienti;
-    if (ukazuji_ || !d->isEditing() || DmKL->QPacientiPoznamka->asString() == MemPoznamka->toPlainText())
+    tk::Dataset* d = dm_.QPacienti;
+    if (ukazuji_ || !d->isEditing() || dm_.QPacientiPoznamka->asString() == MemPoznamka->toPlainText())
         return;
-    tk::guard([this] { DmKL->QPacientiPoznamka->setAsString(MemPoznamka->toPlainText()); });
+    tk::guard([this] { dm_.QPacientiPoznamka->setAsString(MemPoznamka->toPlainText()); });
 }
 
 void KontrolaRC(const QString& Text, bool Show, bool& Error) {
@@ -206,29 +206,27 @@ void KontrolaRC(const QString& Text, bool Show, bool& Error) {
 }
 
 void TFoKlient::EdRCExit() {
-    tk::Dataset* d = DmKL->QPacienti;
+    tk::Dataset* d = dm_.QPacienti;
     // The first client of an empty list is a row too while it is inserted.
     if (!d->isActive() || (d->isEmpty() && !d->isEditing()))
         return;
     if (d->isEditing())
-        DmKL->QPacientiRC->setAsString(BezMezer(DmKL->QPacientiRC->asString()));
+        dm_.QPacientiRC->setAsString(BezMezer(dm_.QPacientiRC->asString()));
     bool chyba = false;
     // A wrong number is reported, not refused.
-    KontrolaRC(DmKL->QPacientiRC->asString(), true, chyba);
-    const tk::TDateTime odvozene =
-        DmKL->QPacientiVDatNar->isNull() ? 0 : DmKL->QPacientiVDatNar->asDateTime();
+    KontrolaRC(dm_.QPacientiRC->asString(), true, chyba);
+    const tk::TDateTime odvozene = dm_.QPacientiVDatNar->isNull() ? 0 : dm_.QPacientiVDatNar->asDateTime();
     if (d->state() == tk::DatasetState::Insert && odvozene > 0 && !chyba)
-        DmKL->QPacientiDatNar->setAsDateTime(odvozene);
+        dm_.QPacientiDatNar->setAsDateTime(odvozene);
 }
 
 void TFoKlient::EdDatNarExit() {
-    tk::Dataset* d = DmKL->QPacienti;
+    tk::Dataset* d = dm_.QPacienti;
     // The first client of an empty list is a row too while it is inserted.
     if (!d->isActive() || (d->isEmpty() && !d->isEditing()))
         return;
-    const tk::TDateTime datum = DmKL->QPacientiDatNar->isNull() ? 0 : DmKL->QPacientiDatNar->asDateTime();
-    const tk::TDateTime odvozene =
-        DmKL->QPacientiVDatNar->isNull() ? 0 : DmKL->QPacientiVDatNar->asDateTime();
+    const tk::TDateTime datum = dm_.QPacientiDatNar->isNull() ? 0 : dm_.QPacientiDatNar->asDateTime();
+    const tk::TDateTime odvozene = dm_.QPacientiVDatNar->isNull() ? 0 : dm_.QPacientiVDatNar->asDateTime();
     if (datum > 0 && int(datum) != int(odvozene))
         tk::dialogs().message(QStringLiteral("Datum narození neodpovídá rodnému číslu."));
 }
@@ -286,6 +284,6 @@ void TFoKlient::closeEvent(QCloseEvent* event) {
 
 void TFoKlient::FormClose() {
     // An unposted change is dropped without a question.
-    if (DmKL->QPacienti->isEditing())
-        DmKL->QPacienti->cancel();
+    if (dm_.QPacienti->isEditing())
+        dm_.QPacienti->cancel();
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class TCiselniky;
+class TDmKL;
 
 // Checks a birth number as typed (blanks ignored, PosudRC). An empty text, and a text that is not a whole
 // number ("Toto není tvar RČ" is shown whatever `Show` says), leave `Error` untouched; otherwise `Error`
@@ -50,5 +51,6 @@ private:
     void ukazPoznamku();
     void zapisPoznamku();
     TCiselniky& ciselniky_;
+    TDmKL& dm_;
     bool ukazuji_ = false;
 };

@@ -14,11 +14,11 @@
 
 namespace {
 
-SeznamPopis popis() {
+SeznamPopis popis(TDmKL& dm) {
     SeznamPopis p;
     p.jmeno = "FoObjekt";
     p.titulek = QStringLiteral("Pracoviště");
-    p.zdroj = DmKL->DSObjekt;
+    p.zdroj = dm.DSObjekt;
     p.kodPole = p.hledatKod = QStringLiteral("Kod");
     p.nazevPole = p.hledatNazev = QStringLiteral("Nazev");
     p.lbKod = p.lbVychozi = QStringLiteral("Kód");
@@ -54,7 +54,8 @@ QString napovedaSloupce(const QString& pole) {
 
 } // namespace
 
-TFoObjekt::TFoObjekt(TCiselniky& ciselniky, QWidget* parent) : TFoSeznam(ciselniky, popis(), parent) {
+TFoObjekt::TFoObjekt(TCiselniky& ciselniky, QWidget* parent)
+    : TFoSeznam(ciselniky, popis(ciselniky.dm()), parent) {
     const Qt::Alignment center = Qt::AlignCenter;
     QList<tk::GridColumn> columns;
     columns << sloupec(QStringLiteral("Kod"), QStringLiteral("Kód *"), center);
@@ -80,7 +81,7 @@ TFoObjekt::TFoObjekt(TCiselniky& ciselniky, QWidget* parent) : TFoSeznam(ciselni
 }
 
 void TFoObjekt::serad(int poradi) {
-    DmKL->SeradObjekty(poradi);
+    dm_.SeradObjekty(poradi);
 }
 
 bool TFoObjekt::event(QEvent* event) {
@@ -94,8 +95,8 @@ void TFoObjekt::FormActivate() {
         return;
     QString& kod = ciselniky_.vyber().VybranyKod;
     // Writing the cell needs the row to be edited; a pick that comes after a cancel is dropped.
-    if (!kod.isEmpty() && DmKL->QObjekt->isEditing())
-        DmKL->QObjektKPr->setAsString(kod);
+    if (!kod.isEmpty() && dm_.QObjekt->isEditing())
+        dm_.QObjektKPr->setAsString(kod);
     Tag = PuvodniRezim;
     PuvodniRezim = 0;
     kod.clear();
@@ -113,14 +114,14 @@ void TFoObjekt::FoGridColExit() {
 }
 
 bool TFoObjekt::naBunceKPr() const {
-    return FoGrid->mode() == tk::DBGrid::Mode::Edit && FoGrid->selectedField() == DmKL->QObjektKPr;
+    return FoGrid->mode() == tk::DBGrid::Mode::Edit && FoGrid->selectedField() == dm_.QObjektKPr;
 }
 
 void TFoObjekt::vyberPracovnika() {
     if (PuvodniRezim == 0)
         PuvodniRezim = Tag;
     Tag = 2;
-    QString kod = DmKL->QObjektKPr->asString().trimmed();
+    QString kod = dm_.QObjektKPr->asString().trimmed();
     if (QLineEdit* e = FoGrid->cellEditor())
         kod = e->text().trimmed();
     ciselniky_.OtevriPracovniky(ciselniky_.Left() + 10, ciselniky_.Top() + 51, 1, kod);

@@ -2,6 +2,7 @@
 
 #include "OknoCiselniku.h"
 
+#include "Ciselniky.h"
 #include "FoNapovedaP.h"
 
 #include "data/DmKL.h"
@@ -17,7 +18,8 @@
 #include <QVBoxLayout>
 #include <iterator>
 
-TFoParamP::TFoParamP(TCiselniky&, QWidget* parent) : QWidget(parent, Qt::Window) {
+TFoParamP::TFoParamP(TCiselniky& ciselniky, QWidget* parent)
+    : QWidget(parent, Qt::Window), dm_(ciselniky.dm()) {
     pripravOkno(this, "FoParamP", QStringLiteral("Parametry"));
 
     auto label = [this](const char* name, const QString& text) {
@@ -29,7 +31,7 @@ TFoParamP::TFoParamP(TCiselniky&, QWidget* parent) : QWidget(parent, Qt::Window)
     auto cas = [this](const char* name, const char* field) {
         auto* e = new tk::DBEdit(this);
         e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(DmKL->DSParamP);
+        e->setDataSource(dm_.DSParamP);
         e->setDataField(QString::fromLatin1(field));
         e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
         e->setAlignment(Qt::AlignRight);
@@ -39,7 +41,7 @@ TFoParamP::TFoParamP(TCiselniky&, QWidget* parent) : QWidget(parent, Qt::Window)
         auto* c = new tk::DBCheckBox(this);
         c->setObjectName(QString::fromLatin1(name));
         c->setText(text);
-        c->setDataSource(DmKL->DSParamP);
+        c->setDataSource(dm_.DSParamP);
         c->setDataField(QString::fromLatin1(field));
         c->setFocusPolicy(Qt::ClickFocus);
         return c;
@@ -66,7 +68,7 @@ TFoParamP::TFoParamP(TCiselniky&, QWidget* parent) : QWidget(parent, Qt::Window)
     ChBDbKN->setToolTip(QStringLiteral("Změna se projeví až po  novém spuštění programu !"));
     EdHeslo = new tk::DBEdit(this);
     EdHeslo->setObjectName(QStringLiteral("EdHeslo"));
-    EdHeslo->setDataSource(DmKL->DSParamP);
+    EdHeslo->setDataSource(dm_.DSParamP);
     EdHeslo->setDataField(QStringLiteral("Heslo"));
     EdHeslo->setMaxLength(10);
     EdHeslo->setFocusPolicy(Qt::ClickFocus);
@@ -75,7 +77,7 @@ TFoParamP::TFoParamP(TCiselniky&, QWidget* parent) : QWidget(parent, Qt::Window)
     zamaskuj();
     Navigator = new tk::DBNavigator(this);
     Navigator->setObjectName(QStringLiteral("Navigator"));
-    Navigator->setDataSource(DmKL->DSParamP);
+    Navigator->setDataSource(dm_.DSParamP);
     Navigator->setVisibleButtons({tk::DBNavigator::Edit, tk::DBNavigator::Post, tk::DBNavigator::Cancel});
     Navigator->setHints({QString(), QString(), QString(), QString(), QString(), QString(),
                          QStringLiteral("Opravit údaje"), QStringLiteral("Potvrdit změny"),
@@ -156,7 +158,7 @@ void TFoParamP::NavigatorClick(tk::DBNavigator::Button) {
 }
 
 bool TFoParamP::EdHesloClick() {
-    if (DmKL->QParamP->state() == tk::DatasetState::Edit) {
+    if (dm_.QParamP->state() == tk::DatasetState::Edit) {
         EdHeslo->setEchoMode(QLineEdit::Normal);
         return false;
     }
@@ -272,5 +274,5 @@ void TFoParamP::closeEvent(QCloseEvent* event) {
 
 bool TFoParamP::FormClose() {
     // Post or cancel first; refused without a message.
-    return !DmKL->QParamP->isEditing();
+    return !dm_.QParamP->isEditing();
 }

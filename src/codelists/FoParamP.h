@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class TCiselniky;
+class TDmKL;
 
 // The parameters "Parametry": the one row of working hours, lunch pause, working days, the password and
 // the client source. Edited only after the navigator's Edit; it cannot be closed while edited.
@@ -45,5 +46,6 @@ private:
     void zamaskuj();
     tk::DBEdit* casovePole(QObject* watched) const;
     bool casovaUdalost(tk::DBEdit* pole, QEvent* event);
+    TDmKL& dm_;
     QVariant puvodniCas_; // the value of the time field as it was entered
 };

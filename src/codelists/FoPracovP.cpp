@@ -1,16 +1,17 @@
 #include "FoPracovP.h"
 
+#include "Ciselniky.h"
 #include "OknoCiselniku.h"
 
 #include "data/DmKL.h"
 
 namespace {
 
-SeznamPopis popis() {
+SeznamPopis popis(TDmKL& dm) {
     SeznamPopis p;
     p.jmeno = "FoPracovP";
     p.titulek = QStringLiteral("Rehabilitační pracovníci");
-    p.zdroj = DmKL->DSPracov;
+    p.zdroj = dm.DSPracov;
     p.kodPole = p.hledatKod = QStringLiteral("Kod");
     p.nazevPole = p.hledatNazev = QStringLiteral("Prijmeni");
     p.lbKod = QStringLiteral("Kód");
@@ -35,7 +36,8 @@ SeznamPopis popis() {
 
 } // namespace
 
-TFoPracovP::TFoPracovP(TCiselniky& ciselniky, QWidget* parent) : TFoSeznam(ciselniky, popis(), parent) {
+TFoPracovP::TFoPracovP(TCiselniky& ciselniky, QWidget* parent)
+    : TFoSeznam(ciselniky, popis(ciselniky.dm()), parent) {
     const Qt::Alignment center = Qt::AlignCenter;
     FoGrid->setColumns({sloupec(QStringLiteral("Kod"), QStringLiteral("Kód *"), center),
                         sloupec(QStringLiteral("Titul"), QStringLiteral("Titul")),
@@ -49,9 +51,9 @@ TFoPracovP::TFoPracovP(TCiselniky& ciselniky, QWidget* parent) : TFoSeznam(cisel
 }
 
 void TFoPracovP::FormCreate() {
-    FoGrid->setReadOnlyGrid(!navigatorKlientu(Navigator));
+    FoGrid->setReadOnlyGrid(!navigatorKlientu(dm_, Navigator));
 }
 
 void TFoPracovP::serad(int poradi) {
-    DmKL->SeradPracovniky(poradi);
+    dm_.SeradPracovniky(poradi);
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 class TCiselniky;
+class TDmKL;
 
 // What differs between the list windows that share TFoSeznam.
 struct SeznamPopis {
@@ -85,6 +86,7 @@ protected:
     void pridejStatusBar(const QStringList& panely);
 
     TCiselniky& ciselniky_;
+    TDmKL& dm_;
     SeznamPopis popis_;
     QList<QLabel*> panely_;
 };

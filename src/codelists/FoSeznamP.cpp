@@ -11,11 +11,11 @@
 
 namespace {
 
-SeznamPopis popis() {
+SeznamPopis popis(TDmKL& dm) {
     SeznamPopis p;
     p.jmeno = "FoSeznamP";
     p.titulek = QStringLiteral("Seznam klientů");
-    p.zdroj = DmKL->DSPacienti;
+    p.zdroj = dm.DSPacienti;
     p.kodPole = p.hledatKod = QStringLiteral("RC");
     p.nazevPole = QStringLiteral("VCeleJmeno");
     p.hledatNazev = QStringLiteral("Prijmeni");
@@ -35,7 +35,8 @@ SeznamPopis popis() {
 
 } // namespace
 
-TFoSeznamP::TFoSeznamP(TCiselniky& ciselniky, QWidget* parent) : TFoSeznam(ciselniky, popis(), parent) {
+TFoSeznamP::TFoSeznamP(TCiselniky& ciselniky, QWidget* parent)
+    : TFoSeznam(ciselniky, popis(ciselniky.dm()), parent) {
     const Qt::Alignment center = Qt::AlignCenter;
     FoGrid->setColumns({sloupec(QStringLiteral("RC"), QStringLiteral("RČ *")),
                         sloupec(QStringLiteral("VCeleJmeno"), QStringLiteral("Jméno *")),
@@ -51,17 +52,17 @@ TFoSeznamP::TFoSeznamP(TCiselniky& ciselniky, QWidget* parent) : TFoSeznam(cisel
 }
 
 void TFoSeznamP::FormCreate() {
-    navigatorKlientu(Navigator);
+    navigatorKlientu(dm_, Navigator);
 }
 
 void TFoSeznamP::serad(int poradi) {
-    DmKL->SeradPacienty(poradi);
+    dm_.SeradPacienty(poradi);
 }
 
 QString TFoSeznamP::kodRadku() const {
     // Clients without a birth number are known by their identifier.
-    const QString rc = BezMezer(DmKL->QPacientiRC->asString());
-    return rc.isEmpty() ? DmKL->QPacientiIDPacienta->asString().trimmed() : rc;
+    const QString rc = BezMezer(dm_.QPacientiRC->asString());
+    return rc.isEmpty() ? dm_.QPacientiIDPacienta->asString().trimmed() : rc;
 }
 
 void TFoSeznamP::poVyberu(bool dvojklik) {

@@ -18,17 +18,17 @@
 #include <QVBoxLayout>
 
 TFoSvatek::TFoSvatek(TCiselniky& ciselniky, QWidget* parent)
-    : QWidget(parent, Qt::Window), ciselniky_(ciselniky) {
+    : QWidget(parent, Qt::Window), ciselniky_(ciselniky), dm_(ciselniky.dm()) {
     pripravOkno(this, "FoSvatek", QStringLiteral("Svátky"));
 
     FoGrid = new tk::DBGrid(this);
     FoGrid->setObjectName(QStringLiteral("FoGrid"));
-    FoGrid->setDataSource(DmKL->DSSvatek);
+    FoGrid->setDataSource(dm_.DSSvatek);
     FoGrid->setColumns({sloupec(QStringLiteral("Datum")), sloupec(QStringLiteral("Nazev"))});
     FoGrid->setMode(tk::DBGrid::Mode::Edit);
     DBNavigator = new tk::DBNavigator(this);
     DBNavigator->setObjectName(QStringLiteral("DBNavigator"));
-    DBNavigator->setDataSource(DmKL->DSSvatek);
+    DBNavigator->setDataSource(dm_.DSSvatek);
     DBNavigator->setHints({QStringLiteral("První věta"), QStringLiteral("Předchozí věta"),
                            QStringLiteral("Následující věta"), QStringLiteral("Poslední věta"),
                            QStringLiteral("Přidat větu"), QStringLiteral("Smazat větu"),
@@ -65,8 +65,8 @@ TFoSvatek::~TFoSvatek() {
 
 void TFoSvatek::FormCreate() {
     // The latest holiday first.
-    if (DmKL->QSvatek->isActive())
-        DmKL->QSvatek->last();
+    if (dm_.QSvatek->isActive())
+        dm_.QSvatek->last();
 }
 
 bool TFoSvatek::event(QEvent* event) {
@@ -100,7 +100,7 @@ void TFoSvatek::BbImportClick() {
         tk::dialogs().message(QStringLiteral("Jóóó to byla jiná doba."));
         return;
     }
-    DmKL->ImportujSvatky(RokImportu);
+    dm_.ImportujSvatky(RokImportu);
 }
 
 bool TFoSvatek::FormKeyDown(QKeyEvent* event) {
@@ -118,7 +118,7 @@ bool TFoSvatek::FoGridKeyDown(QKeyEvent* event) {
 }
 
 bool TFoSvatek::FoGridKeyPress(QKeyEvent* event) {
-    if (FoGrid->selectedField() != DmKL->QSvatekDatum)
+    if (FoGrid->selectedField() != dm_.QSvatekDatum)
         return false;
     const QChar c = tk::typedCharacter(event);
     if (c.isNull())
@@ -155,7 +155,7 @@ void TFoSvatek::closeEvent(QCloseEvent* event) {
 }
 
 void TFoSvatek::FormClose() {
-    tk::Dataset* d = DmKL->QSvatek;
+    tk::Dataset* d = dm_.QSvatek;
     if (d->isEditing())
         d->cancel();
     d->close();

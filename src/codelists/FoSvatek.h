@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class TCiselniky;
+class TDmKL;
 
 // The holidays "Svátky": typed by hand in the grid, or a whole year replaced by the Czech public holidays
 // with "Import" (the year of the date selected in the main window).
@@ -39,4 +40,5 @@ protected:
 
 private:
     TCiselniky& ciselniky_;
+    TDmKL& dm_;
 };

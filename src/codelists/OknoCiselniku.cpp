@@ -11,9 +11,9 @@ void pripravOkno(QWidget* okno, const char* jmeno, const QString& titulek) {
     okno->setFont(font);
 }
 
-bool navigatorKlientu(tk::DBNavigator* navigator) {
+bool navigatorKlientu(const TDmKL& dm, tk::DBNavigator* navigator) {
     using N = tk::DBNavigator;
-    if (DmKL->KlientiZKinema()) {
+    if (dm.KlientiZKinema()) {
         navigator->setVisibleButtons({N::First, N::Prior, N::Next, N::Last, N::Refresh});
         return false;
     }

@@ -10,9 +10,6 @@
 
 using tk::FieldType;
 
-TDmKL* DmKL = nullptr;
-QString IdPc = QStringLiteral("??");
-
 namespace {
 
 QString programFolder() {
@@ -147,8 +144,6 @@ TDmKL::~TDmKL() {
     qDeleteAll(datasets);
     SpojeniKL->close();
     SpojeniKN->close();
-    if (DmKL == this)
-        DmKL = nullptr;
 }
 
 void TDmKL::DataModuleCreate() {

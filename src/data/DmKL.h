@@ -19,9 +19,6 @@
 #include <memory>
 #include <optional>
 
-// Station identifier written into lock rows; read from the settings file when the own database connects.
-extern QString IdPc;
-
 // A workplace as the named look-up finds it.
 // The starts of the slots of `Interval` minutes that fit whole between Od and Do.
 QList<tk::TDateTime> ZacatkyIntervalu(tk::TDateTime Od, tk::TDateTime Do, int Interval);
@@ -53,6 +50,9 @@ public:
     void DataModuleCreate();
 
     QString SlozkaProgramu;
+    // The station identifier written into lock rows; read from the settings file when the own database
+    // connects.
+    QString IdPc = QStringLiteral("??");
     // The report project file: the program's folder + "Kalendo.rav".
     QString RvKalendoProjectFile;
 
@@ -355,7 +355,6 @@ private:
 
 // The one data module of the running program: owned by the program entry (created first, freed last),
 // which sets this pointer; windows that are not handed the module reach it here.
-extern TDmKL* DmKL;
 
 // The birth date read from a birth number: invalid (no value) when the number yields no date text at
 // all, the zero date when the text is not a valid date, the date otherwise.

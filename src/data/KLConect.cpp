@@ -47,7 +47,7 @@ bool pripoj(TDmKL& dm, tk::Connection& spojeni, const QString& katalog, bool jen
     try {
         if (!spojeni.isOpen()) {
             if (&spojeni == dm.SpojeniKL)
-                IdPc = IniSoubor.readString(kSekce, QStringLiteral("IdPc"), QStringLiteral("??")).left(10);
+                dm.IdPc = IniSoubor.readString(kSekce, QStringLiteral("IdPc"), QStringLiteral("??")).left(10);
             const QString engine = KLEngine(IniSoubor);
             // The string stays set after a failure: the database creation derives its own from it.
             spojeni.setConnectionString(RetezecPripojeni(IniSoubor, katalog,

@@ -12,7 +12,7 @@ class TDmKL;
 // Everything comes from the sibling program's settings file Kinemo.INI, section "Connect"; its key
 // Engine chooses the database engine ("sqlite", the default, "mssql" or "pgsql").
 
-// The station identifier IdPc (data/DmKL.h) is read from the settings file when the own database
+// The station identifier (TDmKL::IdPc) is read from the settings file when the own database
 // connects.
 
 // The engine named by the settings file: "sqlite" when the key or the file is missing.

@@ -43,21 +43,22 @@ public:
     explicit Program(const QString& slozkaProgramu, bool ownWaiter = true) {
         if (ownWaiter)
             tk::setWaiter(std::make_unique<EventWaiter>());
-        DmKL = new TDmKL(slozkaProgramu);
-        window = std::make_unique<TFoKL>(*DmKL, slozkaProgramu);
+        dm_ = std::make_unique<TDmKL>(slozkaProgramu);
+        window = std::make_unique<TFoKL>(*dm_, slozkaProgramu);
         window->ukonciProgram = [this] { ++ended; };
         FoNapovedaP = new TFoNapovedaP();
     }
     ~Program() {
         window.reset();
         delete FoNapovedaP;
-        delete DmKL;
-        DmKL = nullptr;
+        dm_.reset();
     }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
     TFoKL& w() { return *window; }
+    // The program's data module, as the entry gives it to the main window.
+    TDmKL& dm() { return *dm_; }
 
     // The window becomes active: shown the first time, then brought back from another window, as when the
     // user switches to another program and back.
@@ -85,6 +86,10 @@ public:
         QTest::mouseClick(window->BtOK, Qt::LeftButton);
     }
 
+private:
+    std::unique_ptr<TDmKL> dm_; // before the window, which it outlives
+
+public:
     std::unique_ptr<TFoKL> window;
     int ended = 0;
 

@@ -122,20 +122,20 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         auto p = unlocked();
         QVERIFY(p && p->w().isUnlocked());
-        QVERIFY(DmKL->QReserve->recordCount() > 0);
+        QVERIFY(p->dm().QReserve->recordCount() > 0);
         // The client is chosen in the selection while browsing; the row is then opened as a user does.
         p->w().GBObdobi->EdVRCP->setText(client);
         auto* navigator = p->w().PSeznam->Navigator;
         if (editing) {
             QTest::mouseClick(navigator->button(tk::DBNavigator::Edit), Qt::LeftButton);
-            QVERIFY(DmKL->QReserve->isEditing());
+            QVERIFY(p->dm().QReserve->isEditing());
         }
         p->w().GBObdobi->EdVObj->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
-        QCOMPARE(DmKL->QReserveRCPacienta->asString().trimmed(), expected);
+        QCOMPARE(p->dm().QReserveRCPacienta->asString().trimmed(), expected);
         if (editing)
             QTest::mouseClick(navigator->button(tk::DBNavigator::Cancel), Qt::LeftButton);
-        QVERIFY(!DmKL->QReserve->isEditing());
+        QVERIFY(!p->dm().QReserve->isEditing());
     }
 
     void pickedCodeDelivery_data() {
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(p && p->w().isUnlocked());
         TFoKL& w = p->w();
         if (editing)
-            DmKL->QReserve->edit();
+            p->dm().QReserve->edit();
         QLineEdit* target = field.isEmpty() ? nullptr : w.findChild<QLineEdit*>(field);
         QVERIFY(field.isEmpty() || target);
         if (target)
@@ -180,20 +180,20 @@ private Q_SLOTS:
         for (const char* name : {"EdVObj", "EdVRCP", "EdVKPr", "EdDObj", "EdDRCP", "EdDKPr"})
             QCOMPARE(tk::tagOf(w.findChild<QWidget*>(QLatin1String(name))), 0);
         if (editing)
-            DmKL->QReserve->cancel();
+            p->dm().QReserve->cancel();
     }
 
     void closingWhileEditingKeepsTheWindow() {
         auto p = unlocked();
         QVERIFY(p && p->w().isUnlocked());
-        DmKL->QReserve->edit();
+        p->dm().QReserve->edit();
         QVERIFY(!p->w().close());
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Ukončete nejprve úpravu rezervace!")});
         QVERIFY(p->w().isVisible());
-        QVERIFY(DmKL && DmKL->QReserve->isEditing());
+        QVERIFY(p->dm().QReserve->isEditing());
         QCOMPARE(p->ended, 0);
 
-        DmKL->QReserve->cancel();
+        p->dm().QReserve->cancel();
         dialogs->clear();
         OtevriNapovedu(10, 10);
         QVERIFY(FoNapovedaP);
@@ -202,8 +202,8 @@ private Q_SLOTS:
         QCOMPARE(p->ended, 1);
         QVERIFY(!FoNapovedaP); // the help window is freed
         // Both connections are closed; the data module itself is freed by its owner, the program entry.
-        QVERIFY(!DmKL->SpojeniKL->isOpen());
-        QVERIFY(!DmKL->SpojeniKN->isOpen());
+        QVERIFY(!p->dm().SpojeniKL->isOpen());
+        QVERIFY(!p->dm().SpojeniKN->isOpen());
     }
 
     void f1ShowsOneHelpWindow() {

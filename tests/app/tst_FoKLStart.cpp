@@ -27,11 +27,20 @@ const QString kNewer = QStringLiteral("Data pochází z vyšší verze programu 
 const QString kWrongVersion = QStringLiteral("Chybná verze datového souboru.\r\n     Databázi nelze použít!");
 const QString kKinemoMissing = QStringLiteral("Databáze Kinemo není k dispozici.");
 
+// The program's main window while it exists.
+TFoKL* hlavniOkno() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* o = qobject_cast<TFoKL*>(w))
+            return o;
+    return nullptr;
+}
+
 // Notes what the upgrade notice showed whenever pending window messages were to be painted.
 class NoticeWaiter : public tk::Waiter {
 public:
     void processEvents() override {
         QCoreApplication::processEvents();
+        TFoKL* FoKL = hlavniOkno();
         if (FoKL && FoKL->LbZprava->isVisible())
             notices << FoKL->LbZprava->text();
         if (FoKL && FoKL->LbZprava->isVisible()) {
@@ -136,10 +145,10 @@ private Q_SLOTS:
         Program p(folder);
         QVERIFY(p.activate());
         QCOMPARE(dialogs->texts(), (QStringList{kNewer, kWrongVersion}));
-        QVERIFY(!DmKL->SpojeniKL->isOpen());
+        QVERIFY(!p.dm().SpojeniKL->isOpen());
         QVERIFY(p.w().StartNeprobehl);
-        QVERIFY(!DmKL->QParamP->isActive());
-        QVERIFY(!DmKL->QReserve->isActive());
+        QVERIFY(!p.dm().QParamP->isActive());
+        QVERIFY(!p.dm().QReserve->isActive());
         QVERIFY(p.w().EdHeslo->isVisible());
         QVERIFY(!menuEnabled(p.w().N3Servis));
 
@@ -163,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(p.w().StartNeprobehl);
         QVERIFY(p.w().EdHeslo->isVisible()); // the own database is there: no service-only window
         QVERIFY(!menuEnabled(p.w().N3Servis));
-        QVERIFY(!DmKL->QReserve->isActive());
+        QVERIFY(!p.dm().QReserve->isActive());
 
         dialogs->clear();
         QVERIFY(p.activate());
@@ -176,11 +185,11 @@ private Q_SLOTS:
         QCOMPARE(dialogs->texts(), QStringList{});
         QVERIFY(!p.w().StartNeprobehl);
         QCOMPARE(p.w().GBObdobi->ChBVRCP->text(), QStringLiteral("Klient (RČ)"));
-        QCOMPARE(DmKL->QPacienti->connection(), DmKL->SpojeniKN);
-        QCOMPARE(DmKL->QPracov->connection(), DmKL->SpojeniKN);
-        QCOMPARE(DmKL->QPomKN->connection(), DmKL->SpojeniKN);
-        QCOMPARE(DmKL->QPacienti->recordCount(), 2);
-        QVERIFY(DmKL->QReserve->isActive());
+        QCOMPARE(p.dm().QPacienti->connection(), p.dm().SpojeniKN);
+        QCOMPARE(p.dm().QPracov->connection(), p.dm().SpojeniKN);
+        QCOMPARE(p.dm().QPomKN->connection(), p.dm().SpojeniKN);
+        QCOMPARE(p.dm().QPacienti->recordCount(), 2);
+        QVERIFY(p.dm().QReserve->isActive());
     }
 
     void ownClientsKeepTheirCaption() {
@@ -189,9 +198,9 @@ private Q_SLOTS:
         Program p(folder);
         QVERIFY(p.activate());
         QCOMPARE(p.w().GBObdobi->ChBVRCP->text(), QStringLiteral("Klient"));
-        QCOMPARE(DmKL->QPacienti->connection(), DmKL->SpojeniKL);
-        for (tk::Dataset* d : {DmKL->QVerDatP, DmKL->QParamP, DmKL->QPacienti, DmKL->QPracov, DmKL->QSvatek,
-                               DmKL->QObjekt, DmKL->QBlokRes, DmKL->QReserve})
+        QCOMPARE(p.dm().QPacienti->connection(), p.dm().SpojeniKL);
+        for (tk::Dataset* d : {p.dm().QVerDatP, p.dm().QParamP, p.dm().QPacienti, p.dm().QPracov,
+                               p.dm().QSvatek, p.dm().QObjekt, p.dm().QBlokRes, p.dm().QReserve})
             QVERIFY2(d->isActive(), qPrintable(d->name()));
     }
 

@@ -19,10 +19,19 @@ using namespace kltest;
 
 namespace {
 
+// The wait window while it is up.
+TFoCekat* oknoCekani() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* o = qobject_cast<TFoCekat*>(w))
+            return o;
+    return nullptr;
+}
+
 // Records, each time window messages are processed, whether the wait window is up and what it says.
 class WatchingWaiter : public tk::Waiter {
 public:
     void processEvents() override {
+        TFoCekat* FoCekat = oknoCekani();
         if (!FoCekat)
             return;
         seen << FoCekat->LbCekat->text();
@@ -45,7 +54,7 @@ bool waitWindowLeft() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("FoCekat"))
             return true;
-    return FoCekat != nullptr;
+    return false;
 }
 
 const QString kKLFailed =
@@ -238,14 +247,14 @@ void TestConnect::connectsAndReadsStation() {
     QCOMPARE(waiter_->seen, QStringList{QStringLiteral("Čekejte prosím na KL")});
     QCOMPARE(waiter_->look, QStringLiteral("Probíhá připojení k SQL Serveru 277x23 #ff0000 bold=1 px=16"));
     // The lock column holds ten characters.
-    QCOMPARE(IdPc, QStringLiteral("RECEPCE-01"));
+    QCOMPARE(dm.IdPc, QStringLiteral("RECEPCE-01"));
 
     folder.writeIni(QString());
     TDmKL dm2(folder.slozkaProgramu());
     UkazujZpravy(dm2);
     PripojKL(dm2, chyby, folder.ini(), cekaniOknem());
     QCOMPARE(chyby, 0);
-    QCOMPARE(IdPc, QStringLiteral("??"));
+    QCOMPARE(dm2.IdPc, QStringLiteral("??"));
 }
 
 void TestConnect::siblingIsReadOnly() {
@@ -296,7 +305,7 @@ void TestConnect::alreadyOpenStaysAsItIs() {
     QVERIFY(dialogs_->texts().isEmpty());
     QVERIFY(dm.SpojeniKL->isOpen());
     QCOMPARE(dm.SpojeniKL->connectionString(), before);
-    QCOMPARE(IdPc, QStringLiteral("??"));
+    QCOMPARE(dm.IdPc, QStringLiteral("??"));
     QCOMPARE(waiter_->seen, QStringList{QStringLiteral("Čekejte prosím na KL")});
     QVERIFY(!waitWindowLeft());
 }

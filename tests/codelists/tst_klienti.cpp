@@ -120,24 +120,24 @@ private Q_SLOTS:
         QTest::keyClicks(karta->EdRC, QStringLiteral("8551011238"));
         QTest::keyClick(karta->EdRC, Qt::Key_Return); // leaves the field as Tab would
         QVERIFY(karta->EdDatNar->hasFocus());
-        QCOMPARE(datum(DmKL->QPacientiDatNar), QDate(1985, 1, 1));
+        QCOMPARE(datum(t.dm().QPacientiDatNar), QDate(1985, 1, 1));
         QCOMPARE(dialogs->texts(), QStringList());
         karta->Navigator->click(N::Post);
-        QCOMPARE(DmKL->QPacienti->state(), tk::DatasetState::Browse);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Pacienti where RC='8551011238' and "
-                                                "Prijmeni='SVOBODA' and DatNar is not null"))
+        QCOMPARE(t.dm().QPacienti->state(), tk::DatasetState::Browse);
+        QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Pacienti where RC='8551011238' and "
+                                                 "Prijmeni='SVOBODA' and DatNar is not null"))
                      .toInt(),
                  1);
 
         // Editing never overwrites the stored date.
-        QVERIFY(DmKL->QPacienti->locate(QStringLiteral("Prijmeni"), QStringLiteral("SVOBODA")));
+        QVERIFY(t.dm().QPacienti->locate(QStringLiteral("Prijmeni"), QStringLiteral("SVOBODA")));
         karta->Navigator->click(N::Edit);
         karta->EdRC->setFocus();
         karta->EdRC->selectAll();
         QTest::keyClick(karta->EdRC, Qt::Key_Delete);
         QTest::keyClicks(karta->EdRC, QStringLiteral("7551011237"));
         karta->EdKodZP->setFocus();
-        QCOMPARE(datum(DmKL->QPacientiDatNar), QDate(1985, 1, 1));
+        QCOMPARE(datum(t.dm().QPacientiDatNar), QDate(1985, 1, 1));
         // The date now disagrees with the number: said, not refused.
         karta->EdDatNar->setFocus();
         karta->EdKodZP->setFocus();
@@ -157,15 +157,15 @@ private Q_SLOTS:
         QTest::keyClicks(karta->EdRC, QStringLiteral("8551011239"));
         karta->EdDatNar->setFocus();
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Chybné RČ")});
-        QCOMPARE(DmKL->QPacientiRC->asString().trimmed(), QStringLiteral("8551011239"));
-        QVERIFY(DmKL->QPacientiDatNar->isNull());
+        QCOMPARE(t.dm().QPacientiRC->asString().trimmed(), QStringLiteral("8551011239"));
+        QVERIFY(t.dm().QPacientiDatNar->isNull());
         // Typed dates: a comma becomes a full stop, letters are dropped.
         QTest::keyClicks(karta->EdDatNar, QStringLiteral("1,x1.1985"));
         QCOMPARE(karta->EdDatNar->text(), QStringLiteral("1.1.1985"));
         karta->close();
-        QCOMPARE(DmKL->QPacienti->state(), tk::DatasetState::Browse);
+        QCOMPARE(t.dm().QPacienti->state(), tk::DatasetState::Browse);
         // Closing dropped the unposted client.
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Pacienti")).toInt(), 3);
+        QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Pacienti")).toInt(), 3);
     }
 
     // Editing keys reach the birth date: only typed characters are filtered.
@@ -199,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(karta->EdDatNar->text(), text);
         QCOMPARE(karta->EdDatNar->selectedText(), selected);
         QCOMPARE(QApplication::focusWidget(), movesOn ? karta->EdKodZP : karta->EdDatNar);
-        QCOMPARE(datum(DmKL->QPacientiDatNar), text.isEmpty() ? QDate() : QDate(1985, 1, 1));
+        QCOMPARE(datum(t.dm().QPacientiDatNar), text.isEmpty() ? QDate() : QDate(1985, 1, 1));
         karta->close();
     }
 
@@ -233,12 +233,12 @@ private Q_SLOTS:
         karta->EdDatNar->setFocus();
         QTest::keyClicks(karta->EdDatNar, typed);
         QTest::keyClick(karta->EdDatNar, Qt::Key_Tab);
-        QCOMPARE(datum(DmKL->QPacientiDatNar), stored);
+        QCOMPARE(datum(t.dm().QPacientiDatNar), stored);
         karta->Navigator->click(N::Post);
-        QCOMPARE(DmKL->QPacienti->state(), tk::DatasetState::Browse);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Pacienti where Prijmeni='SVOBODA' and "
-                                                "DatNar=%1")
-                                     .arg(DmKL->SpojeniKL->dialect().dateValue(stored)))
+        QCOMPARE(t.dm().QPacienti->state(), tk::DatasetState::Browse);
+        QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Pacienti where Prijmeni='SVOBODA' and "
+                                                 "DatNar=%1")
+                                      .arg(t.dm().SpojeniKL->dialect().dateValue(stored)))
                      .toInt(),
                  1);
         karta->close();
@@ -260,9 +260,9 @@ private Q_SLOTS:
         karta->EdRC->setFocus();
         QTest::keyClicks(karta->EdRC, typed);
         QTest::keyClick(karta->EdRC, Qt::Key_Tab);
-        QCOMPARE(DmKL->QPacientiRC->asString().trimmed(), QStringLiteral("8551011238"));
+        QCOMPARE(t.dm().QPacientiRC->asString().trimmed(), QStringLiteral("8551011238"));
         QCOMPARE(dialogs->texts(), QStringList());
-        QCOMPARE(datum(DmKL->QPacientiDatNar), QDate(1985, 1, 1));
+        QCOMPARE(datum(t.dm().QPacientiDatNar), QDate(1985, 1, 1));
         karta->close();
     }
 
@@ -369,19 +369,19 @@ private Q_SLOTS:
         QVERIFY(p.activate());
         p.givePassword(QString());
         QVERIFY(p.w().isUnlocked());
-        QVERIFY(DmKL->KlientiZKinema());
+        QVERIFY(p.dm().KlientiZKinema());
         const QList<N::Button> prohlizeni{N::First, N::Prior, N::Next, N::Last, N::Refresh};
 
         p.w().N14Pacienti->trigger();
         TFoSeznamP* seznam = p.w().Ciselniky->FoSeznamP;
         QVERIFY(seznam);
         QCOMPARE(seznam->Navigator->visibleButtons(), prohlizeni);
-        QCOMPARE(DmKL->QPacienti->recordCount(), 2);
+        QCOMPARE(p.dm().QPacienti->recordCount(), 2);
         QTest::keyClick(seznam->FoGrid, Qt::Key_Insert);
         TFoKlient* karta = p.w().Ciselniky->FoKlient;
         QVERIFY(karta);
         QCOMPARE(karta->Navigator->visibleButtons(), prohlizeni);
-        QCOMPARE(DmKL->QPacienti->state(), tk::DatasetState::Browse);
+        QCOMPARE(p.dm().QPacienti->state(), tk::DatasetState::Browse);
         QVERIFY(!karta->EdPrijmeni->canModify());
         karta->close();
         Ciselniky::dvojklik(seznam->FoGrid, 0, 1);
@@ -391,7 +391,7 @@ private Q_SLOTS:
         TFoPracovP* pracovnici = p.w().Ciselniky->FoPracovP;
         QVERIFY(pracovnici);
         QCOMPARE(pracovnici->Navigator->visibleButtons(), prohlizeni);
-        QCOMPARE(DmKL->QPracov->recordCount(), 2);
+        QCOMPARE(p.dm().QPracov->recordCount(), 2);
     }
 };
 

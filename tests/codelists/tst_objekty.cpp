@@ -104,23 +104,23 @@ private Q_SLOTS:
         QVERIFY(p && QTest::qWaitForWindowActive(p));
         QCOMPARE(o->Tag, 2);
         QCOMPARE(p->Tag, 1);
-        QCOMPARE(DmKL->QPracovKod->asString(), QStringLiteral("03")); // on the cell's worker
+        QCOMPARE(t->dm().QPracovKod->asString(), QStringLiteral("03")); // on the cell's worker
         QCOMPARE(p->pos(), t->w().pos() + QPoint(10, 51));
         Ciselniky::klikNaBunku(p->FoGrid, 1, 1); // Malá, 01
         QTest::keyClick(p->FoGrid, Qt::Key_Return);
         QVERIFY(!p->isVisible());
         QVERIFY(Ciselniky::aktivni(o));
-        QCOMPARE(DmKL->QObjektKPr->asString(), QStringLiteral("01"));
-        QCOMPARE(DmKL->QObjekt->state(), tk::DatasetState::Edit);
+        QCOMPARE(t->dm().QObjektKPr->asString(), QStringLiteral("01"));
+        QCOMPARE(t->dm().QObjekt->state(), tk::DatasetState::Edit);
         QCOMPARE(o->Tag, 1);
         QCOMPARE(o->PuvodniRezim, 0);
         QCOMPARE(t->w().VybranyKod, QString());
         o->Navigator->click(N::Post);
         QCOMPARE(o->FoGrid->mode(), tk::DBGrid::Mode::Browse);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select KPr from Objekt where Kod='00002'")).toString(),
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select KPr from Objekt where Kod='00002'")).toString(),
                  QStringLiteral("01"));
         // A picker again: a double click hands the workplace back.
-        QCOMPARE(DmKL->QObjektKod->asString(), QStringLiteral("00002"));
+        QCOMPARE(t->dm().QObjektKod->asString(), QStringLiteral("00002"));
         Ciselniky::dvojklik(o->FoGrid, 1, 1);
         QVERIFY(!o->isVisible());
         QCOMPARE(t->w().VybranyKod, QStringLiteral("00002"));
@@ -139,7 +139,7 @@ private Q_SLOTS:
         // Esc: the cell keeps its value.
         QTest::keyClick(p->FoGrid, Qt::Key_Escape);
         QVERIFY(Ciselniky::aktivni(o));
-        QCOMPARE(DmKL->QObjektKPr->asString(), QStringLiteral("00"));
+        QCOMPARE(t->dm().QObjektKPr->asString(), QStringLiteral("00"));
         QCOMPARE(o->Tag, 1);
         o->Navigator->click(N::Cancel);
     }
@@ -169,15 +169,15 @@ private Q_SLOTS:
         else
             o->Navigator->click(N::Post);
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("'x' není platná logická hodnota.")});
-        QCOMPARE(DmKL->QObjekt->state(), tk::DatasetState::Edit);
+        QCOMPARE(t->dm().QObjekt->state(), tk::DatasetState::Edit);
         QCOMPARE(o->FoGrid->selectedIndex(), stays ? gpp : gpp + 1);
         QTRY_VERIFY(o->FoGrid->cellEditor());
         if (stays)
             QCOMPARE(o->FoGrid->cellEditor()->text(), QStringLiteral("x"));
-        QVERIFY(DmKL->QObjektGpp->asBoolean());
+        QVERIFY(t->dm().QObjektGpp->asBoolean());
         o->Navigator->click(N::Cancel);
         QCOMPARE(dialogs->texts().size(), 1);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Objekt where Gpp=1")).toInt(), 1);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Objekt where Gpp=1")).toInt(), 1);
     }
 
     void aDuplicateWorkplaceIsRefusedAndStaysInEdit() {
@@ -191,10 +191,10 @@ private Q_SLOTS:
         napis(o->FoGrid, QStringLiteral("Druhy magnet"));
         o->Navigator->click(N::Post);
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Duplicitní kód pracoviště !")});
-        QCOMPARE(DmKL->QObjekt->state(), tk::DatasetState::Insert);
+        QCOMPARE(t->dm().QObjekt->state(), tk::DatasetState::Insert);
         QCOMPARE(o->FoGrid->mode(), tk::DBGrid::Mode::Edit);
-        QCOMPARE(DmKL->QObjektNazev->asString(), QStringLiteral("Druhy magnet"));
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select Nazev from Objekt where Kod='00002'")).toString(),
+        QCOMPARE(t->dm().QObjektNazev->asString(), QStringLiteral("Druhy magnet"));
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select Nazev from Objekt where Kod='00002'")).toString(),
                  QStringLiteral("Magnet"));
         o->Navigator->click(N::Cancel);
     }
@@ -214,11 +214,11 @@ private Q_SLOTS:
         p->Navigator->click(N::Post);
         QCOMPARE(dialogs->texts(), QStringList());
         QCOMPARE(p->FoGrid->mode(), tk::DBGrid::Mode::Browse);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select Prijmeni from Pracov where Kod='07'")).toString(),
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select Prijmeni from Pracov where Kod='07'")).toString(),
                  QStringLiteral("Novak"));
-        QCOMPARE(Ciselniky::hodnoty(DmKL->QPracov, QStringLiteral("Kod")),
+        QCOMPARE(Ciselniky::hodnoty(t->dm().QPracov, QStringLiteral("Kod")),
                  (QStringList{"03", "01", "07", "02"}));
-        QCOMPARE(DmKL->QPracovKod->asString(), QStringLiteral("07"));
+        QCOMPARE(t->dm().QPracovKod->asString(), QStringLiteral("07"));
     }
 
     void aWorkerCodeTakenOrMeaningNobodyIsRefusedAndStaysInEdit_data() {
@@ -245,14 +245,14 @@ private Q_SLOTS:
         napis(p->FoGrid, QStringLiteral("Druhy"));
         QTest::mouseClick(p->Navigator->button(N::Post), Qt::LeftButton);
         QCOMPARE(dialogs->texts(), QStringList{zprava});
-        QCOMPARE(DmKL->QPracov->state(), tk::DatasetState::Insert);
+        QCOMPARE(t->dm().QPracov->state(), tk::DatasetState::Insert);
         QCOMPARE(p->FoGrid->mode(), tk::DBGrid::Mode::Edit);
-        QCOMPARE(DmKL->QPracovPrijmeni->asString(), QStringLiteral("Druhy"));
-        QCOMPARE(
-            scalarKL(*DmKL, QStringLiteral("select Prijmeni from Pracov where Kod='%1'").arg(kod)).toString(),
-            vDatabazi);
+        QCOMPARE(t->dm().QPracovPrijmeni->asString(), QStringLiteral("Druhy"));
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select Prijmeni from Pracov where Kod='%1'").arg(kod))
+                     .toString(),
+                 vDatabazi);
         QTest::mouseClick(p->Navigator->button(N::Cancel), Qt::LeftButton);
-        QCOMPARE(DmKL->QPracov->recordCount(), 3);
+        QCOMPARE(t->dm().QPracov->recordCount(), 3);
     }
 };
 

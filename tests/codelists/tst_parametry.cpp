@@ -27,7 +27,7 @@ class TestParametry : public QObject {
         QTest::keyClick(e, Qt::Key_Delete);
         QTest::keyClicks(e, text);
     }
-    int zamky() { return scalarKL(*DmKL, QStringLiteral("select count(*) from BlokRes")).toInt(); }
+    int zamky() { return scalarKL(t->dm(), QStringLiteral("select count(*) from BlokRes")).toInt(); }
 
 private Q_SLOTS:
     void init() {
@@ -46,7 +46,7 @@ private Q_SLOTS:
         QCOMPARE(o->Navigator->visibleButtons(), (QList<N::Button>{N::Edit, N::Post, N::Cancel}));
         QCOMPARE(o->Navigator->button(N::Edit)->toolTip(), QStringLiteral("Opravit údaje"));
         QVERIFY(o->Navigator->hasFocus());
-        QCOMPARE(DmKL->QParamP->state(), tk::DatasetState::Browse);
+        QCOMPARE(t->dm().QParamP->state(), tk::DatasetState::Browse);
         QCOMPARE(o->EdPrOdH->text(), QStringLiteral("08"));
         QCOMPARE(o->EdPeDoM->text(), QStringLiteral("30"));
         QVERIFY(o->ChBPP->isChecked());
@@ -74,7 +74,7 @@ private Q_SLOTS:
         QTest::mouseClick(o->Navigator->button(N::Post), Qt::LeftButton);
         QCOMPARE(dialogs->texts(),
                  QStringList{"Tak takhle se pracovat nedá !\r\nNastavte nejdříve parametry pracovní doby."});
-        QCOMPARE(DmKL->QParamP->state(), tk::DatasetState::Edit);
+        QCOMPARE(t->dm().QParamP->state(), tk::DatasetState::Edit);
         QCOMPARE(e->text(), value);
         // Closing while edited is refused without a word.
         QVERIFY(!o->close());
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QPointer<TFoParamP> zavreno = o;
         QVERIFY(o->close());
         QTRY_VERIFY(zavreno.isNull());
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select PrOdH from ParamP")).toInt(), 8);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select PrOdH from ParamP")).toInt(), 8);
     }
 
     // An hour above 23 or a minute above 59 is refused as the field is left: by a key the focus stays
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(!o->ChBPP->isChecked());
         QTest::mouseClick(o->Navigator->button(N::Post), Qt::LeftButton);
         QCOMPARE(dialogs->texts(), QStringList());
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select PPOdH+PPOdM+PPDoH+PPDoM from ParamP")).toInt(), 0);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select PPOdH+PPOdM+PPDoH+PPDoM from ParamP")).toInt(), 0);
     }
 
     void thePasswordShowsOnlyWhileEdited() {
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(o->EdHeslo->echoMode(), QLineEdit::Normal);
         QTest::mouseClick(o->Navigator->button(N::Post), Qt::LeftButton);
         QCOMPARE(o->EdHeslo->echoMode(), QLineEdit::Password);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select Heslo from ParamP")).toString(),
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select Heslo from ParamP")).toString(),
                  QStringLiteral("tajne"));
     }
 
@@ -200,25 +200,26 @@ private Q_SLOTS:
         QVERIFY(o);
         QCOMPARE(o->windowTitle(), QStringLiteral("Blokované rezervace"));
         QCOMPARE(o->pos(), t->w().pos() + QPoint(365, 155));
-        QCOMPARE(o->PanelPC->text(), QStringLiteral("Local PC : ") + IdPc);
+        QCOMPARE(o->PanelPC->text(), QStringLiteral("Local PC : ") + t->dm().IdPc);
         QCOMPARE(o->DBGrid1->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Počítač"));
-        QCOMPARE(DmKL->QBlokRes->recordCount(), 0);
+        QCOMPARE(t->dm().QBlokRes->recordCount(), 0);
         QVERIFY(!o->Navigator->button(N::Delete)->isEnabled());
         QCOMPARE(o->Navigator->button(N::Delete)->toolTip(), QStringLiteral("Zrušit blokaci rezervace"));
     }
 
     void deletingAnotherStationsLockFreesTheDay() {
-        reservation(*DmKL, QStringLiteral("00001"), dnes(), 8, 0, 0, QStringLiteral("1"),
+        reservation(t->dm(), QStringLiteral("00001"), dnes(), 8, 0, 0, QStringLiteral("1"),
                     QStringLiteral("======ZPD======="));
-        reservation(*DmKL, QStringLiteral("00001"), dnes(), 8, 0, 30, QString(), QString());
-        reservation(*DmKL, QStringLiteral("00001"), dnes(), 16, 30, 0, QStringLiteral("4"),
+        reservation(t->dm(), QStringLiteral("00001"), dnes(), 8, 0, 30, QString(), QString());
+        reservation(t->dm(), QStringLiteral("00001"), dnes(), 16, 30, 0, QStringLiteral("4"),
                     QStringLiteral("======KPD======="));
-        execKL(*DmKL, QStringLiteral("insert into BlokRes (Objekt,Datum,IdPC) values ('00001','%1','JINYPC')")
-                          .arg(stamp(dnes(), 0, 0)));
+        execKL(t->dm(),
+               QStringLiteral("insert into BlokRes (Objekt,Datum,IdPC) values ('00001','%1','JINYPC')")
+                   .arg(stamp(dnes(), 0, 0)));
         t->pracovisteDen(QStringLiteral("00001"), dnes());
-        DmKL->QReserve->setRecNo(2);
+        t->dm().QReserve->setRecNo(2);
         t->w().PSeznam->Navigator->click(N::Edit);
-        QCOMPARE(DmKL->QReserve->state(), tk::DatasetState::Browse); // locked by the other station
+        QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Browse); // locked by the other station
         dialogs->clear();
 
         t->w().N21BlokRes->trigger();
@@ -230,17 +231,17 @@ private Q_SLOTS:
         QCOMPARE(dialogs->last(), QStringLiteral("Zrušit blokaci rezervace ?"));
         QVERIFY(dialogs->shown().back().defaultNo);
         QCOMPARE(zamky(), 0);
-        QCOMPARE(DmKL->QBlokRes->recordCount(), 0);
+        QCOMPARE(t->dm().QBlokRes->recordCount(), 0);
 
-        DmKL->QReserve->setRecNo(2);
+        t->dm().QReserve->setRecNo(2);
         t->w().PSeznam->Navigator->click(N::Edit);
-        QCOMPARE(DmKL->QReserve->state(), tk::DatasetState::Edit);
+        QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Edit);
         // The lock is now this station's, shown as in the status bar once the window is opened anew.
         o->close();
         QTRY_VERIFY(t->c().FoBlokRes.isNull());
         t->w().N21BlokRes->trigger();
-        QCOMPARE(t->c().FoBlokRes->DBGrid1->cellText(0, 2), IdPc);
-        DmKL->QReserve->cancel();
+        QCOMPARE(t->c().FoBlokRes->DBGrid1->cellText(0, 2), t->dm().IdPc);
+        t->dm().QReserve->cancel();
     }
 };
 

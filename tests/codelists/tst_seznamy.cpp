@@ -51,21 +51,21 @@ class TestSeznamy : public QObject {
         for (int i = 0; i < jmena.size(); ++i) {
             switch (s) {
             case Objekty:
-                DmKL->QObjekt->append();
-                DmKL->QObjektKod->setAsString(QStringLiteral("%1").arg(10 + i, 5, 10, QLatin1Char('0')));
-                DmKL->QObjektNazev->setAsString(jmena[i]);
-                DmKL->QObjekt->post();
+                t->dm().QObjekt->append();
+                t->dm().QObjektKod->setAsString(QStringLiteral("%1").arg(10 + i, 5, 10, QLatin1Char('0')));
+                t->dm().QObjektNazev->setAsString(jmena[i]);
+                t->dm().QObjekt->post();
                 break;
             case Klienti:
-                DmKL->QPacienti->append();
-                DmKL->QPacientiPrijmeni->setAsString(jmena[i]);
-                DmKL->QPacienti->post();
+                t->dm().QPacienti->append();
+                t->dm().QPacientiPrijmeni->setAsString(jmena[i]);
+                t->dm().QPacienti->post();
                 break;
             case Pracovnici:
-                DmKL->QPracov->append();
-                DmKL->QPracovKod->setAsString(QString::number(10 + i));
-                DmKL->QPracovPrijmeni->setAsString(jmena[i]);
-                DmKL->QPracov->post();
+                t->dm().QPracov->append();
+                t->dm().QPracovKod->setAsString(QString::number(10 + i));
+                t->dm().QPracovPrijmeni->setAsString(jmena[i]);
+                t->dm().QPracov->post();
                 break;
             }
         }
@@ -210,7 +210,7 @@ private Q_SLOTS:
 
     void aDetailFieldReceivesOnlyWhileTheRowIsEdited() {
         t->pracovisteDen(QStringLiteral("00001"), dnes());
-        tk::Dataset* q = DmKL->QReserve;
+        tk::Dataset* q = t->dm().QReserve;
         q->setRecNo(2);
         // Not edited: the pick stays undelivered. A double click on the field asks the workers' list.
         QTest::mouseDClick(t->w().GBDetail->EdDKPr, Qt::LeftButton);
@@ -219,7 +219,7 @@ private Q_SLOTS:
         Ciselniky::klikNaBunku(okno->FoGrid, 2, 1);
         QTest::keyClick(okno->FoGrid, Qt::Key_Return);
         QVERIFY(t->zpet());
-        QCOMPARE(DmKL->QReserveKodPrac->asString(), QStringLiteral("00"));
+        QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("00"));
         QCOMPARE(t->w().VybranyKod, QStringLiteral("02"));
         QCOMPARE(tagOf(t->w().GBDetail->EdDKPr), 0);
         // Edited: delivered into the reservation.
@@ -230,7 +230,7 @@ private Q_SLOTS:
         Ciselniky::klikNaBunku(okno->FoGrid, 1, 1);
         QTest::keyClick(okno->FoGrid, Qt::Key_Return);
         QVERIFY(t->zpet());
-        QCOMPARE(DmKL->QReserveKodPrac->asString(), QStringLiteral("01"));
+        QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("01"));
         QCOMPARE(t->w().VybranyKod, QString());
         t->w().PSeznam->Navigator->click(N::Cancel);
     }
@@ -242,7 +242,7 @@ private Q_SLOTS:
         TFoSeznam* okno = otevri(Objekty, 1, QStringLiteral("00002"));
         QVERIFY(QTest::qWaitForWindowActive(okno));
         QCOMPARE(t->w().VybranyKod, QStringLiteral("00002"));
-        QCOMPARE(DmKL->QObjektKod->asString(), QStringLiteral("00002"));
+        QCOMPARE(t->dm().QObjektKod->asString(), QStringLiteral("00002"));
         QTest::keyClick(okno->FoGrid, Qt::Key_Escape);
         QVERIFY(!okno->isVisible());
         QCOMPARE(t->w().VybranyKod, QString());
@@ -318,9 +318,9 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(QString, prijmeni);
         // Away from the first row first, so that staying there is seen.
-        DmKL->QPacienti->last();
+        t->dm().QPacienti->last();
         otevri(Klienti, 1, code);
-        QCOMPARE(DmKL->QPacientiPrijmeni->asString(), prijmeni);
+        QCOMPARE(t->dm().QPacientiPrijmeni->asString(), prijmeni);
         QCOMPARE(t->w().VybranyKod, code);
     }
 
@@ -373,8 +373,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(okno));
         okno->Navigator->click(N::Insert);
         QCOMPARE(okno->FoGrid->mode(), tk::DBGrid::Mode::Edit);
-        DmKL->QPracovKod->setAsString(QStringLiteral("07"));
-        DmKL->QPracovPrijmeni->setAsString(QStringLiteral("Nový"));
+        t->dm().QPracovKod->setAsString(QStringLiteral("07"));
+        t->dm().QPracovPrijmeni->setAsString(QStringLiteral("Nový"));
         // Back in the main window, F7 in the worker field.
         t->w().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&t->w()));
@@ -387,12 +387,12 @@ private Q_SLOTS:
         QVERIFY(dialogs->shown().front().isQuestion);
         QVERIFY(QTest::qWaitForWindowActive(okno));
         const int ulozeno =
-            scalarKL(*DmKL, QStringLiteral("select count(*) from Pracov where Kod='07'")).toInt();
+            scalarKL(t->dm(), QStringLiteral("select count(*) from Pracov where Kod='07'")).toInt();
         if (!ulozit) {
             // Nothing lost: the row is still being written, and Cancel works.
             QCOMPARE(ulozeno, 0);
-            QVERIFY(DmKL->QPracov->isEditing());
-            QCOMPARE(DmKL->QPracovPrijmeni->asString(), QStringLiteral("Nový"));
+            QVERIFY(t->dm().QPracov->isEditing());
+            QCOMPARE(t->dm().QPracovPrijmeni->asString(), QStringLiteral("Nový"));
             okno->Navigator->click(N::Cancel);
             QCOMPARE(okno->FoGrid->mode(), tk::DBGrid::Mode::Browse);
             return;
@@ -400,7 +400,7 @@ private Q_SLOTS:
         QCOMPARE(ulozeno, 1);
         QCOMPARE(okno->FoGrid->mode(), tk::DBGrid::Mode::Browse);
         // The picker works: Enter on the new worker hands its code back.
-        QVERIFY(DmKL->QPracov->locate(QStringLiteral("Kod"), QStringLiteral("07")));
+        QVERIFY(t->dm().QPracov->locate(QStringLiteral("Kod"), QStringLiteral("07")));
         QTest::keyClick(okno->FoGrid, Qt::Key_Return);
         QVERIFY(!okno->isVisible());
         QCOMPARE(t->w().VybranyKod, QStringLiteral("07"));
@@ -568,12 +568,12 @@ private Q_SLOTS:
         // Sorted by name again, as the title's click sorts, on the first row.
         Ciselniky::klikNaTitulek(okno->FoGrid,
                                  Ciselniky::sloupec(okno->FoGrid, QStringLiteral("VCeleJmeno")));
-        QCOMPARE(DmKL->QPacientiPrijmeni->asString(), QStringLiteral("Adámek"));
+        QCOMPARE(t->dm().QPacientiPrijmeni->asString(), QStringLiteral("Adámek"));
         QTest::keyClick(okno, Qt::Key_F3);
         QVERIFY(okno->EdHledat->hasFocus());
         tktest::typeText(okno->EdHledat, text);
         QCOMPARE(okno->EdHledat->text(), text);
-        QCOMPARE(DmKL->QPacientiPrijmeni->asString(), najde);
+        QCOMPARE(t->dm().QPacientiPrijmeni->asString(), najde);
         // The grid's current row is the one found.
         const QString radek =
             okno->FoGrid->cellText(okno->FoGrid->currentIndex().row(),
@@ -586,10 +586,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(okno));
         okno->EdHledat->setFocus();
         QTest::keyClicks(okno->EdHledat, QStringLiteral("   "));
-        QCOMPARE(DmKL->QObjektKod->asString(), QStringLiteral("00002"));
+        QCOMPARE(t->dm().QObjektKod->asString(), QStringLiteral("00002"));
         okno->FoGrid->setFocus();
         QCOMPARE(okno->EdHledat->text(), QString());
-        QCOMPARE(DmKL->QObjektKod->asString(), QStringLiteral("00002"));
+        QCOMPARE(t->dm().QObjektKod->asString(), QStringLiteral("00002"));
     }
 
     void f1ShowsTheHelp() {
@@ -602,13 +602,13 @@ private Q_SLOTS:
     void closingDestroysTheWindowAndRereadsTheList() {
         QPointer<TFoSeznam> okno = otevri(Pracovnici, 0);
         Ciselniky::klikNaTitulek(okno->FoGrid, Ciselniky::sloupec(okno->FoGrid, QStringLiteral("Kod")));
-        DmKL->QPracov->last();
+        t->dm().QPracov->last();
         okno->close();
         QTRY_VERIFY(okno.isNull());
         QVERIFY(t->c().FoPracovP.isNull());
         // Its current query, on the first row.
-        QCOMPARE(DmKL->QPracovKod->asString(), QStringLiteral("01"));
-        QVERIFY(DmKL->QPracov->isActive());
+        QCOMPARE(t->dm().QPracovKod->asString(), QStringLiteral("01"));
+        QVERIFY(t->dm().QPracov->isActive());
         TFoSeznam* nove = otevri(Pracovnici, 0);
         QCOMPARE(nove->pos(), t->w().pos() + QPoint(10, 51));
     }
@@ -640,7 +640,7 @@ private Q_SLOTS:
         QVERIFY(karta);
         QVERIFY(karta->isVisible());
         QCOMPARE(karta->pos(), okno->pos() + QPoint(10, 10));
-        QCOMPARE(DmKL->QPacienti->state(), tk::DatasetState::Browse);
+        QCOMPARE(t->dm().QPacienti->state(), tk::DatasetState::Browse);
         QCOMPARE(karta->EdPrijmeni->text(), QStringLiteral("DVOŘÁK")); // the surname's mask
         karta->close();
         QTRY_VERIFY(karta.isNull());
@@ -648,15 +648,15 @@ private Q_SLOTS:
         QVERIFY(Ciselniky::aktivni(okno));
         QTest::keyClick(okno->FoGrid, Qt::Key_Insert);
         QVERIFY(t->c().FoKlient);
-        QCOMPARE(DmKL->QPacienti->state(), tk::DatasetState::Browse);
+        QCOMPARE(t->dm().QPacienti->state(), tk::DatasetState::Browse);
         t->c().FoKlient->close();
         QTRY_VERIFY(t->c().FoKlient.isNull());
         // The navigator's Insert puts the row into insert state and opens the card.
         okno->Navigator->click(N::Insert);
-        QCOMPARE(DmKL->QPacienti->state(), tk::DatasetState::Insert);
+        QCOMPARE(t->dm().QPacienti->state(), tk::DatasetState::Insert);
         QVERIFY(t->c().FoKlient);
         t->c().FoKlient->close();
-        QCOMPARE(DmKL->QPacienti->state(), tk::DatasetState::Browse);
+        QCOMPARE(t->dm().QPacienti->state(), tk::DatasetState::Browse);
     }
 };
 

@@ -56,7 +56,7 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         t.w().N14Pacienti->trigger();
         TFoSeznamP* seznam = t.c().FoSeznamP;
-        DmKL->QPacienti->last(); // Nováková, with an address
+        t.dm().QPacienti->last(); // Nováková, with an address
         QTest::keyClick(seznam->FoGrid, Qt::Key_Insert);
         TFoKlient* karta = t.c().FoKlient;
         QVERIFY(karta && QTest::qWaitForWindowExposed(karta));
@@ -79,9 +79,9 @@ private Q_SLOTS:
         const QStringList ceske{"Adámek", "Cerha",    "ČERMÁK",  "Čermáková", "Hrubý", "Chalupa",
                                 "Novák",  "ŘEZNÍČEK", "ŠŤASTNÁ", "Zeman",     "Žák"};
         for (int i = 0; i < ceske.size(); ++i)
-            execKL(*DmKL, QStringLiteral("insert into Pacienti (RC,Prijmeni,Jmeno) values ('%1',%2,'Jan')")
-                              .arg(7001010000 + i)
-                              .arg(tk::sqlText(ceske.at(i))));
+            execKL(t.dm(), QStringLiteral("insert into Pacienti (RC,Prijmeni,Jmeno) values ('%1',%2,'Jan')")
+                               .arg(7001010000 + i)
+                               .arg(tk::sqlText(ceske.at(i))));
         t.w().N14Pacienti->trigger();
         TFoSeznamP* seznam = t.c().FoSeznamP;
         QVERIFY(QTest::qWaitForWindowExposed(seznam));

@@ -26,7 +26,7 @@ class TestSvatky : public QObject {
     std::unique_ptr<Ciselniky> t;
 
     int pocet(int r) {
-        return scalarKL(*DmKL, QStringLiteral("select count(*) from Svatek where ") + rok(r)).toInt();
+        return scalarKL(t->dm(), QStringLiteral("select count(*) from Svatek where ") + rok(r)).toInt();
     }
     // The holidays window for a year selected in the main window.
     TFoSvatek* okno(int r) {
@@ -77,7 +77,7 @@ private Q_SLOTS:
         QVERIFY(o);
         QCOMPARE(o->windowTitle(), QStringLiteral("Svátky"));
         QCOMPARE(o->pos(), t->w().pos() + QPoint(10, 120));
-        QCOMPARE(DmKL->QSvatekNazev->asString(), QStringLiteral("Vlastní volno"));
+        QCOMPARE(t->dm().QSvatekNazev->asString(), QStringLiteral("Vlastní volno"));
         QCOMPARE(o->BbImport->toolTip(),
                  QStringLiteral("Import svátků ČR pro rok 2024 (rok dle vybraného data)"));
         QCOMPARE(o->FoGrid->mode(), tk::DBGrid::Mode::Edit);
@@ -107,12 +107,12 @@ private Q_SLOTS:
                                              "ručně.")
                                   .arg(year));
         QCOMPARE(pocet(year), rows);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select Nazev from Svatek where Datum=%1")
-                                     .arg(DmKL->SpojeniKL->dialect().dateValue(QDate(year, 5, 8))))
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select Nazev from Svatek where Datum=%1")
+                                       .arg(t->dm().SpojeniKL->dialect().dateValue(QDate(year, 5, 8))))
                      .toString(),
                  QStringLiteral("Den vítězství"));
         // On the last row afterwards.
-        QCOMPARE(DmKL->QSvatek->recNo(), DmKL->QSvatek->recordCount());
+        QCOMPARE(t->dm().QSvatek->recNo(), t->dm().QSvatek->recordCount());
     }
 
     void import2024ReplacesTheYearAndKeepsOthers() {
@@ -121,12 +121,12 @@ private Q_SLOTS:
         importuj(o, true);
         QCOMPARE(pocet(2024), 13);
         QCOMPARE(pocet(2023), 1);
-        tk::Dataset* q = DmKL->QSvatek;
+        tk::Dataset* q = t->dm().QSvatek;
         QVERIFY(!q->locate(QStringLiteral("Nazev"), QStringLiteral("Vlastní volno")));
         QVERIFY(q->locate(QStringLiteral("Nazev"), QStringLiteral("Velký pátek")));
-        QCOMPARE(tk::toDate(DmKL->QSvatekDatum->asDateTime()), QDate(2024, 3, 29));
+        QCOMPARE(tk::toDate(t->dm().QSvatekDatum->asDateTime()), QDate(2024, 3, 29));
         QVERIFY(q->locate(QStringLiteral("Nazev"), QStringLiteral("Pondělí velikonoční")));
-        QCOMPARE(tk::toDate(DmKL->QSvatekDatum->asDateTime()), QDate(2024, 4, 1));
+        QCOMPARE(tk::toDate(t->dm().QSvatekDatum->asDateTime()), QDate(2024, 4, 1));
         QVERIFY(q->locate(QStringLiteral("Nazev"), QStringLiteral("Silvestr")));
     }
 
@@ -149,20 +149,20 @@ private Q_SLOTS:
         QCOMPARE(dialogs->shown().size(), size_t(2));
         QVERIFY(dialogs->shown().front().isQuestion);
         QCOMPARE(dialogs->last(), message);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Svatek")).toInt(), 3);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Svatek")).toInt(), 3);
     }
 
     void aFailedImportKeepsTheYearAsItWas() {
         // The server refuses one of the generated rows part-way through.
         if (tktest::onServer()) {
-            execKL(*DmKL,
+            execKL(t->dm(),
                    QStringLiteral("create function porucha() returns trigger language plpgsql as $$ begin "
                                   "if new.Nazev='Den české státnosti' then raise exception 'porucha disku'; "
                                   "end if; return new; end $$"));
-            execKL(*DmKL, QStringLiteral("create trigger Porucha before insert on Svatek for each row "
-                                         "execute function porucha()"));
+            execKL(t->dm(), QStringLiteral("create trigger Porucha before insert on Svatek for each row "
+                                           "execute function porucha()"));
         } else {
-            execKL(*DmKL,
+            execKL(t->dm(),
                    QStringLiteral(
                        "create trigger Porucha before insert on Svatek when "
                        "new.Nazev='Den české státnosti' begin select raise(abort,'porucha disku'); end"));
@@ -171,13 +171,13 @@ private Q_SLOTS:
         QVERIFY(o);
         importuj(o, true);
         QCOMPARE(pocet(2024), 2);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Svatek where Nazev='Vlastní volno'"))
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Svatek where Nazev='Vlastní volno'"))
                      .toInt(),
                  1);
         QCOMPARE(dialogs->shown().size(), size_t(2));
         QVERIFY2(dialogs->last().contains(QStringLiteral("porucha disku")), qPrintable(dialogs->last()));
-        QCOMPARE(DmKL->QSvatek->recordCount(), 3);
-        QCOMPARE(DmKL->QSvatek->state(), tk::DatasetState::Browse);
+        QCOMPARE(t->dm().QSvatek->recordCount(), 3);
+        QCOMPARE(t->dm().QSvatek->state(), tk::DatasetState::Browse);
     }
 
     void typingInTheGrid() {
@@ -198,8 +198,8 @@ private Q_SLOTS:
         QTest::keyClick(o->FoGrid->cellEditor(), Qt::Key_Return);
         QCOMPARE(o->FoGrid->selectedIndex(), 0);
         o->DBNavigator->click(tk::DBNavigator::Post);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select Nazev from Svatek where Datum>='2024-05-02' and "
-                                                "Datum<'2024-05-03'"))
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select Nazev from Svatek where Datum>='2024-05-02' and "
+                                                  "Datum<'2024-05-03'"))
                      .toString(),
                  QStringLiteral("Den, volno"));
     }
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QTest::keyClicks(o->FoGrid->cellEditor(), QStringLiteral("2.5.2024"));
         QTest::keyClick(o->FoGrid->cellEditor(), Qt::Key_Tab);
         QCOMPARE(o->FoGrid->selectedIndex(), 1);
-        QCOMPARE(tk::toDate(DmKL->QSvatekDatum->asDateTime()), QDate(2024, 5, 2));
+        QCOMPARE(tk::toDate(t->dm().QSvatekDatum->asDateTime()), QDate(2024, 5, 2));
         o->DBNavigator->click(tk::DBNavigator::Cancel);
     }
 
@@ -222,13 +222,13 @@ private Q_SLOTS:
         TFoSvatek* o = okno(2024);
         QVERIFY(o);
         o->DBNavigator->click(tk::DBNavigator::Insert);
-        DmKL->QSvatekDatum->setAsDateTime(tk::fromDate(QDate(2024, 1, 1)));
-        DmKL->QSvatekNazev->setAsString(QStringLiteral("Znovu"));
+        t->dm().QSvatekDatum->setAsDateTime(tk::fromDate(QDate(2024, 1, 1)));
+        t->dm().QSvatekNazev->setAsString(QStringLiteral("Znovu"));
         dialogs->clear();
         o->DBNavigator->click(tk::DBNavigator::Post);
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Duplicitní Datum !")});
-        QCOMPARE(DmKL->QSvatek->state(), tk::DatasetState::Insert);
-        QCOMPARE(DmKL->QSvatekNazev->asString(), QStringLiteral("Znovu"));
+        QCOMPARE(t->dm().QSvatek->state(), tk::DatasetState::Insert);
+        QCOMPARE(t->dm().QSvatekNazev->asString(), QStringLiteral("Znovu"));
         o->DBNavigator->click(tk::DBNavigator::Cancel);
         QCOMPARE(pocet(2024), 2);
     }

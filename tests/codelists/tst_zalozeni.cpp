@@ -103,22 +103,26 @@ private Q_SLOTS:
         parametry->close();
         QCOMPARE(dialogs.texts(), QStringList());
 
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select Nazev||'/'||Interval||'/'||KPr from Objekt where "
-                                                "Kod='00001'"))
-                     .toString(),
-                 QStringLiteral("Vana/30/00"));
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select Prijmeni from Pracov where Kod='05'")).toString(),
-                 QStringLiteral("Mala"));
+        QCOMPARE(
+            scalarKL(program->dm(), QStringLiteral("select Nazev||'/'||Interval||'/'||KPr from Objekt where "
+                                                   "Kod='00001'"))
+                .toString(),
+            QStringLiteral("Vana/30/00"));
+        QCOMPARE(
+            scalarKL(program->dm(), QStringLiteral("select Prijmeni from Pracov where Kod='05'")).toString(),
+            QStringLiteral("Mala"));
         // The birth date 01.01.1975, asked for as a range that reads the same on every engine.
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Pacienti where RC='7551011237' and "
-                                                "DatNar>='1975-01-01' and DatNar<'1975-01-02'"))
-                     .toInt(),
-                 1);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Svatek where Datum>='2026-01-01' and "
-                                                "Datum<'2027-01-01'"))
+        QCOMPARE(
+            scalarKL(program->dm(), QStringLiteral("select count(*) from Pacienti where RC='7551011237' and "
+                                                   "DatNar>='1975-01-01' and DatNar<'1975-01-02'"))
+                .toInt(),
+            1);
+        QCOMPARE(scalarKL(program->dm(),
+                          QStringLiteral("select count(*) from Svatek where Datum>='2026-01-01' and "
+                                         "Datum<'2027-01-01'"))
                      .toInt(),
                  13);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select Heslo from ParamP")).toString(),
+        QCOMPARE(scalarKL(program->dm(), QStringLiteral("select Heslo from ParamP")).toString(),
                  QStringLiteral("recepce"));
 
         // The booking: the workplace picked into the selection from its list, by a double click on the
@@ -138,10 +142,10 @@ private Q_SLOTS:
         klikni(s.RBZVse);
         QCOMPARE(s.BbTiskNovy->text(), QStringLiteral("Nový D"));
         QTest::mouseClick(s.BbTiskNovy, Qt::LeftButton);
-        tk::Dataset& q = *DmKL->QReserve;
+        tk::Dataset& q = *program->dm().QReserve;
         int radek = -1;
         for (int i = 1; i <= q.recordCount(); ++i)
-            if (q.rowDisplayText(i, *DmKL->QReserveVDatCasOd) == QStringLiteral("09:00"))
+            if (q.rowDisplayText(i, *program->dm().QReserveVDatCasOd) == QStringLiteral("09:00"))
                 radek = i;
         QVERIFY(radek > 0);
         tk::DBGrid* grid = s.DBGridSeznam;
@@ -149,7 +153,7 @@ private Q_SLOTS:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(radek - 1, 2)).center());
         QCOMPARE(q.recNo(), radek);
-        const int id = DmKL->QReserveIDRes->asInteger();
+        const int id = program->dm().QReserveIDRes->asInteger();
         QTest::mouseClick(s.Navigator->button(N::Edit), Qt::LeftButton);
         QCOMPARE(q.state(), tk::DatasetState::Edit);
         TPanelDetailu& d = *w.GBDetail;
@@ -160,11 +164,11 @@ private Q_SLOTS:
         QCOMPARE(q.state(), tk::DatasetState::Browse);
         QCOMPARE(dialogs.texts(), QStringList());
         QCOMPARE(
-            scalarKL(*DmKL,
+            scalarKL(program->dm(),
                      QStringLiteral("select RCPacienta||'/'||JmenoPac from Reserve where IDRes=%1").arg(id))
                 .toString(),
             QStringLiteral("7551011237/SVOBODA Jan "));
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from BlokRes")).toInt(), 0);
+        QCOMPARE(scalarKL(program->dm(), QStringLiteral("select count(*) from BlokRes")).toInt(), 0);
 
         // The next start asks for the password set in the parameters.
         program.reset();

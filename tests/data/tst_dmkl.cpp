@@ -27,7 +27,6 @@ private Q_SLOTS:
         folder_ = std::make_unique<ProgramFolder>();
         folder_->createKalendo();
         dm_ = openKalendo(*folder_);
-        DmKL = dm_.get();
     }
     void cleanup() {
         dm_.reset();

@@ -68,7 +68,7 @@ private Q_SLOTS:
         execKL(*dm_,
                QStringLiteral("insert into Pacienti (RC,Titul,Prijmeni,Jmeno) values "
                               "('8551011234','Ing.','NOVÁKOVÁ','Jana'),('535228123','','DVOŘÁK','Petr')"));
-        IdPc = QStringLiteral("PC1");
+        dm_->IdPc = QStringLiteral("PC1");
         zalozDen();
     }
     void cleanup() {

@@ -26,7 +26,7 @@ class TestDetail : public QObject {
 
     TPanelDetailu& d() { return *t->w().GBDetail; }
     TPanelVyberu& v() { return *t->w().GBObdobi; }
-    tk::Dataset& q() { return *DmKL->QReserve; }
+    tk::Dataset& q() { return *t->dm().QReserve; }
 
     // The founded day of workplace 00001 with the 8:00 slot (row 2) opened for editing.
     void upravSlot(int radek = 2) {
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QFETCH(QString, jmeno);
         upravSlot();
         zadejKlienta(text);
-        QCOMPARE(DmKL->QReserveJmenoPac->asString(), jmeno);
+        QCOMPARE(t->dm().QReserveJmenoPac->asString(), jmeno);
         QCOMPARE(d().EdDJmPac->text(), jmeno);
     }
 
@@ -98,9 +98,9 @@ private Q_SLOTS:
         t->w().ObnovVyber();
         upravSlot();
         zadejKlienta(QStringLiteral("11")); // a short text is a birth number too: nobody
-        QCOMPARE(DmKL->QReserveJmenoPac->asString(), QString());
+        QCOMPARE(t->dm().QReserveJmenoPac->asString(), QString());
         zadejKlienta(QStringLiteral("535228123"));
-        QCOMPARE(DmKL->QReserveJmenoPac->asString(), QStringLiteral("DVOŘÁK Petr "));
+        QCOMPARE(t->dm().QReserveJmenoPac->asString(), QStringLiteral("DVOŘÁK Petr "));
     }
 
     void namesOfTheRowsWorkerAndWorkplace() {
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QTest::keyClicks(d().EdDKPr, QStringLiteral("7"));
         QTest::keyClick(d().EdDKPr, Qt::Key_Delete);
         QTest::keyClick(d().EdDKPr, Qt::Key_Tab);
-        QCOMPARE(DmKL->QReserveKodPrac->asString(), QStringLiteral("07"));
+        QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("07"));
     }
 
     // A click anywhere in an empty code or birth-number field lets the typed characters in from its start,
@@ -164,9 +164,9 @@ private Q_SLOTS:
         QCOMPARE(q().state(), tk::DatasetState::Browse);
         const QString sloupec =
             pole == QLatin1String("EdDRCP") ? QStringLiteral("RCPacienta") : QStringLiteral("KodPrac");
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select %1 from Reserve where IDRes=%2")
-                                     .arg(sloupec)
-                                     .arg(DmKL->QReserveIDRes->asInteger()))
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select %1 from Reserve where IDRes=%2")
+                                       .arg(sloupec)
+                                       .arg(t->dm().QReserveIDRes->asInteger()))
                      .toString()
                      .trimmed(),
                  ulozeno);
@@ -181,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(d().EdDKPr->hasFocus());
         QTest::keyClicks(d().EdDKPr, QStringLiteral("3"));
         QTest::keyClick(d().EdDKPr, Qt::Key_Tab);
-        QCOMPARE(DmKL->QReserveKodPrac->asString(), QStringLiteral("03"));
+        QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("03"));
         QCOMPARE(d().EdDKPr->text(), QStringLiteral("03"));
         QCOMPARE(d().LbDJmPr->text(), QStringLiteral("MUDr. Malá Eva"));
     }
@@ -191,21 +191,23 @@ private Q_SLOTS:
     void aClientWhoDoesNotExistIsNotPosted() {
         upravSlot();
         zadejKlienta(QStringLiteral("1234567890"));
-        QCOMPARE(DmKL->QReserveJmenoPac->asString(), QString());
+        QCOMPARE(t->dm().QReserveJmenoPac->asString(), QString());
         QTest::mouseClick(t->w().PSeznam->Navigator->button(N::Post), Qt::LeftButton);
         QCOMPARE(q().state(), tk::DatasetState::Edit);
         QCOMPARE(dialogs->texts().size(), 1);
         QVERIFY2(dialogs->last().contains(QStringLiteral("1234567890")), qPrintable(dialogs->last()));
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where RCPacienta='1234567890'"))
-                     .toInt(),
-                 0);
+        QCOMPARE(
+            scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve where RCPacienta='1234567890'"))
+                .toInt(),
+            0);
         // The right number posts.
         zadejKlienta(QStringLiteral("8551011234"));
         QTest::mouseClick(t->w().PSeznam->Navigator->button(N::Post), Qt::LeftButton);
         QCOMPARE(q().state(), tk::DatasetState::Browse);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where RCPacienta='8551011234'"))
-                     .toInt(),
-                 1);
+        QCOMPARE(
+            scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve where RCPacienta='8551011234'"))
+                .toInt(),
+            1);
     }
 
     void theSelectionsClientIsCopied_data() {
@@ -238,9 +240,9 @@ private Q_SLOTS:
         else
             QTest::mouseClick(d().EdDRCP, jak == 1 ? Qt::LeftButton : Qt::RightButton,
                               jak == 1 ? Qt::ControlModifier : Qt::KeyboardModifiers());
-        QCOMPARE(DmKL->QReserveRCPacienta->asString().trimmed(), rc);
+        QCOMPARE(t->dm().QReserveRCPacienta->asString().trimmed(), rc);
         if (!rc.isEmpty())
-            QCOMPARE(DmKL->QReserveJmenoPac->asString(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
+            QCOMPARE(t->dm().QReserveJmenoPac->asString(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
     }
 
     void pickersOfTheDetail() {
@@ -257,8 +259,8 @@ private Q_SLOTS:
         QCOMPARE(tagOf(d().EdDRCP), 2);
         t->w().VybranyKod = QStringLiteral("12");
         QVERIFY(t->program->activate());
-        QCOMPARE(DmKL->QReserveRCPacienta->asString().trimmed(), QStringLiteral("12"));
-        QCOMPARE(DmKL->QReserveJmenoPac->asString(), QStringLiteral("DVOŘÁK Petr "));
+        QCOMPARE(t->dm().QReserveRCPacienta->asString().trimmed(), QStringLiteral("12"));
+        QCOMPARE(t->dm().QReserveJmenoPac->asString(), QStringLiteral("DVOŘÁK Petr "));
         QTest::keyClick(d().EdDKPr, Qt::Key_F7);
         QCOMPARE(log.size(), 2);
         QCOMPARE(log[1].seznam, QStringLiteral("pracovnici"));
@@ -267,25 +269,25 @@ private Q_SLOTS:
         QTest::mouseDClick(d().EdDKPr, Qt::LeftButton);
         t->w().VybranyKod = QStringLiteral("05");
         QVERIFY(t->program->activate());
-        QCOMPARE(DmKL->QReserveKodPrac->asString(), QStringLiteral("00"));
+        QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("00"));
     }
 
     void theStepButtons() {
         QVERIFY(!d().UpDwHod->isEnabled()); // browsing: the buttons wait for an edit
         upravSlot(19);                      // the end-of-day row: free up to 23:59
         QVERIFY(d().UpDwHod->isEnabled());
-        DmKL->QReserveDatumCas->setAsDateTime(cas(dnes(), 23, 30));
+        t->dm().QReserveDatumCas->setAsDateTime(cas(dnes(), 23, 30));
         QTest::mouseClick(d().UpDwHod->upButton(), Qt::LeftButton);
-        QVERIFY(near(DmKL->QReserveDatumCas->asDateTime(), cas(dnes().addDays(1), 0, 30)));
+        QVERIFY(near(t->dm().QReserveDatumCas->asDateTime(), cas(dnes().addDays(1), 0, 30)));
         QTest::mouseClick(d().UpDwHod->downButton(), Qt::LeftButton);
         QTest::mouseClick(d().UpDw10min->downButton(), Qt::LeftButton);
         QTest::mouseClick(d().UpDwMin->upButton(), Qt::LeftButton);
-        QVERIFY(near(DmKL->QReserveDatumCas->asDateTime(), cas(dnes(), 23, 21)));
-        QCOMPARE(DmKL->QReserveDoba->asInteger(), 0);
+        QVERIFY(near(t->dm().QReserveDatumCas->asDateTime(), cas(dnes(), 23, 21)));
+        QCOMPARE(t->dm().QReserveDoba->asInteger(), 0);
         QTest::mouseClick(d().UpDwDoba->downButton(), Qt::LeftButton);
-        QCOMPARE(DmKL->QReserveDoba->asInteger(), 0); // never below 0
+        QCOMPARE(t->dm().QReserveDoba->asInteger(), 0); // never below 0
         QTest::mouseClick(d().UpDwDoba->upButton(), Qt::LeftButton);
-        QCOMPARE(DmKL->QReserveDoba->asInteger(), 1);
+        QCOMPARE(t->dm().QReserveDoba->asInteger(), 1);
         QTest::mouseClick(t->w().PSeznam->Navigator->button(N::Cancel), Qt::LeftButton);
         QVERIFY(!d().UpDwDoba->isEnabled());
     }
@@ -297,7 +299,7 @@ private Q_SLOTS:
         QTest::keyClick(d().EdDDatum, Qt::Key_Backspace);
         QTest::keyClicks(d().EdDDatum, QStringLiteral("26,5,2021+14-30"));
         QCOMPARE(d().EdDDatum->text(), QStringLiteral("26.5.2021 14:30"));
-        QVERIFY(near(DmKL->QReserveDatumCas->asDateTime(), cas(QDate(2021, 5, 26), 14, 30)));
+        QVERIFY(near(t->dm().QReserveDatumCas->asDateTime(), cas(QDate(2021, 5, 26), 14, 30)));
         QTest::keyClicks(d().EdDDatum, QStringLiteral("ab"));
         QCOMPARE(d().EdDDatum->text(), QStringLiteral("26.5.2021 14:30")); // letters are discarded
     }
@@ -319,8 +321,8 @@ private Q_SLOTS:
     }
 
     void aDoubleClickOnAWeekListSetsUpTheWritableDay() {
-        reservation(*DmKL, QStringLiteral("00002"), dnes().addDays(1), 10, 0, 20, QStringLiteral("535228123"),
-                    QStringLiteral("DVOŘÁK Petr "));
+        reservation(t->dm(), QStringLiteral("00002"), dnes().addDays(1), 10, 0, 20,
+                    QStringLiteral("535228123"), QStringLiteral("DVOŘÁK Petr "));
         // A week list of every workplace: not writable.
         QTest::mouseClick(v().ChBVObj, Qt::LeftButton, {}, QPoint(8, v().ChBVObj->height() / 2));
         QTest::mouseClick(v().RBVTyden, Qt::LeftButton, {}, QPoint(8, v().RBVTyden->height() / 2));
@@ -328,7 +330,7 @@ private Q_SLOTS:
                           QPoint(8, t->w().PSeznam->RBZObsazeno->height() / 2));
         QVERIFY(!v().ChBVObj->isChecked());
         QCOMPARE(q().recordCount(), 1);
-        const int id = DmKL->QReserveIDRes->asInteger();
+        const int id = t->dm().QReserveIDRes->asInteger();
         tk::DBGrid* grid = t->w().PSeznam->DBGridSeznam;
         const QRect bunka = grid->visualRect(grid->model()->index(0, 2));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, bunka.center());
@@ -340,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(v().EdVObj->text(), QStringLiteral("00002"));
         QCOMPARE(v().LbVNazObj->text(), QStringLiteral("Magnet"));
         QCOMPARE(v().EdVDatum->date(), dnes().addDays(1));
-        QCOMPARE(DmKL->QReserveIDRes->asInteger(), id);
+        QCOMPARE(t->dm().QReserveIDRes->asInteger(), id);
         QVERIFY(t->w().PSeznam->Navigator->visibleButtons().contains(N::Edit));
         QVERIFY(!t->w().Prehled->PotlacitObnovu);
     }

@@ -31,7 +31,7 @@ private Q_SLOTS:
     void cleanup() { t.reset(); }
 
     void eachCharacterLooksUpAndRefreshes() {
-        QSignalSpy obnovy(DmKL->QReserve, &tk::Dataset::rowsChanged);
+        QSignalSpy obnovy(t->dm().QReserve, &tk::Dataset::rowsChanged);
         prepis(v().EdVObj, QString());
         QStringList nazvy;
         int predtim = obnovy.count();
@@ -212,18 +212,18 @@ private Q_SLOTS:
     void aTextThatTriesToAlterAStatementChangesNothing() {
         QFETCH(QString, pole);
         QFETCH(QString, text);
-        reservation(*DmKL, QStringLiteral("00001"), dnes(), 9, 0, 30, QStringLiteral("8551011234"),
+        reservation(t->dm(), QStringLiteral("00001"), dnes(), 9, 0, 30, QStringLiteral("8551011234"),
                     QStringLiteral("NOVÁKOVÁ Jana Ing."));
         auto* e = v().findChild<QLineEdit*>(pole);
         QTest::mouseClick(v().ChBVObj, Qt::LeftButton, {}, QPoint(8, v().ChBVObj->height() / 2));
         e->setText(text); // as pasted
         opust(e);
         QCOMPARE(dialogs->texts(), QStringList()); // no server error
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve")).toInt(), 1);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Pacienti")).toInt(), 3);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Pracov")).toInt(), 2);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Objekt")).toInt(), 6);
-        QVERIFY(DmKL->QReserve->isActive());
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve")).toInt(), 1);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Pacienti")).toInt(), 3);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Pracov")).toInt(), 2);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Objekt")).toInt(), 6);
+        QVERIFY(t->dm().QReserve->isActive());
     }
 
     void pickersOpenAtTheFieldsCode_data() {

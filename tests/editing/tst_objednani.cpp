@@ -52,14 +52,14 @@ private Q_SLOTS:
         // Founding the day.
         QTest::mouseClick(s.BbTiskNovy, Qt::LeftButton);
         QCOMPARE(s.BbTiskNovy->text(), QStringLiteral("Tisk O"));
-        tk::Dataset& q = *DmKL->QReserve;
+        tk::Dataset& q = *p.dm().QReserve;
         QVERIFY(q.recordCount() > 10);
 
         // A free slot: the 9:00 one, clicked in the list.
         int radek = -1;
         for (int i = 1; i <= q.recordCount(); ++i)
-            if (q.rowDisplayText(i, *DmKL->QReserveVDatCasOd) == QStringLiteral("09:00") &&
-                q.rowValue(i, *DmKL->QReserveJmenoPac).toString().trimmed().isEmpty())
+            if (q.rowDisplayText(i, *p.dm().QReserveVDatCasOd) == QStringLiteral("09:00") &&
+                q.rowValue(i, *p.dm().QReserveJmenoPac).toString().trimmed().isEmpty())
                 radek = i;
         QVERIFY(radek > 0);
         tk::DBGrid* grid = s.DBGridSeznam;
@@ -67,13 +67,13 @@ private Q_SLOTS:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(radek - 1, 2)).center());
         QCOMPARE(q.recNo(), radek);
-        const int id = DmKL->QReserveIDRes->asInteger();
+        const int id = p.dm().QReserveIDRes->asInteger();
 
         // Edit, the birth number, the name, a step of the time, Post.
         QTest::mouseClick(s.Navigator->button(N::Edit), Qt::LeftButton);
         QVERIFY(q.isEditing());
         QVERIFY(s.LbBlok->isVisible());
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from BlokRes")).toInt(), 1);
+        QCOMPARE(scalarKL(p.dm(), QStringLiteral("select count(*) from BlokRes")).toInt(), 1);
         QVERIFY(d.EdDRCP->hasFocus());
         QTest::keyClick(d.EdDRCP, Qt::Key_Home);
         QTest::keyClicks(d.EdDRCP, QStringLiteral("8551011234"));
@@ -89,17 +89,17 @@ private Q_SLOTS:
 
         QTest::mouseClick(s.Navigator->button(N::Post), Qt::LeftButton);
         QVERIFY(!q.isEditing());
-        QCOMPARE(DmKL->QReserveIDRes->asInteger(), id); // the posted row stays current
+        QCOMPARE(p.dm().QReserveIDRes->asInteger(), id); // the posted row stays current
         QVERIFY(!s.LbBlok->isVisible());
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from BlokRes")).toInt(), 0);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select RCPacienta from Reserve where IDRes=%1").arg(id))
+        QCOMPARE(scalarKL(p.dm(), QStringLiteral("select count(*) from BlokRes")).toInt(), 0);
+        QCOMPARE(scalarKL(p.dm(), QStringLiteral("select RCPacienta from Reserve where IDRes=%1").arg(id))
                      .toString()
                      .trimmed(),
                  QStringLiteral("8551011234"));
-        QCOMPARE(
-            scalarKL(*DmKL, QStringLiteral("select JmenoPac from Reserve where IDRes=%1").arg(id)).toString(),
-            QStringLiteral("NOVÁKOVÁ Jana Ing."));
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select Doba from Reserve where IDRes=%1").arg(id)).toInt(),
+        QCOMPARE(scalarKL(p.dm(), QStringLiteral("select JmenoPac from Reserve where IDRes=%1").arg(id))
+                     .toString(),
+                 QStringLiteral("NOVÁKOVÁ Jana Ing."));
+        QCOMPARE(scalarKL(p.dm(), QStringLiteral("select Doba from Reserve where IDRes=%1").arg(id)).toInt(),
                  29);
     }
 };

@@ -34,7 +34,7 @@ class TestOpakovani : public QObject {
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
     }
     int pocet(const QString& where) {
-        return scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where ") + where).toInt();
+        return scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve where ") + where).toInt();
     }
 
     // The 9:00 slot of workplace 00001 on `d`, clicked in the list; the day founded with "Nový D" first
@@ -42,13 +42,13 @@ class TestOpakovani : public QObject {
     void naDevet(const QDate& d) {
         t->pracovisteDen(QStringLiteral("00001"), d);
         TPanelSeznamu& s = *t->w().PSeznam;
-        tk::Dataset& q = *DmKL->QReserve;
+        tk::Dataset& q = *t->dm().QReserve;
         if (q.isEmpty())
             QTest::mouseClick(s.BbTiskNovy, Qt::LeftButton);
         int radek = -1;
         for (int i = 1; i <= q.recordCount(); ++i)
-            if (q.rowDisplayText(i, *DmKL->QReserveVDatCasOd) == QStringLiteral("09:00") &&
-                q.rowValue(i, *DmKL->QReserveDoba).toInt() > 0)
+            if (q.rowDisplayText(i, *t->dm().QReserveVDatCasOd) == QStringLiteral("09:00") &&
+                q.rowValue(i, *t->dm().QReserveDoba).toInt() > 0)
                 radek = i;
         QVERIFY(radek > 0);
         tk::DBGrid* grid = s.DBGridSeznam;
@@ -62,7 +62,7 @@ class TestOpakovani : public QObject {
     void objednej(const QDate& d, const QString& rc) {
         naDevet(d);
         TPanelSeznamu& s = *t->w().PSeznam;
-        tk::Dataset& q = *DmKL->QReserve;
+        tk::Dataset& q = *t->dm().QReserve;
         QTest::mouseClick(s.Navigator->button(N::Edit), Qt::LeftButton);
         QVERIFY(q.isEditing());
         TPanelDetailu& d2 = *t->w().GBDetail;
@@ -70,7 +70,7 @@ class TestOpakovani : public QObject {
         QTest::keyClicks(d2.EdDRCP, rc);
         QTest::mouseClick(s.Navigator->button(N::Post), Qt::LeftButton);
         QVERIFY(!q.isEditing());
-        QCOMPARE(DmKL->QReserveRCPacienta->asString().trimmed(), rc);
+        QCOMPARE(t->dm().QReserveRCPacienta->asString().trimmed(), rc);
     }
 
     TFoOpakovat* otevreno() { return t->w().findChild<TFoOpakovat*>(QStringLiteral("FoOpakovat")); }
@@ -123,7 +123,7 @@ private Q_SLOTS:
     }
 
     void aTenWeekCourseAcrossAHolidayAndAFullDay() {
-        DmKL->ImportujSvatky(2026);            // 24.12.2026 is a Thursday
+        t->dm().ImportujSvatky(2026);          // 24.12.2026 is a Thursday
         objednej(dnes().addDays(35), kDvorak); // the 9:00 slot of the fifth Thursday is taken
         objednej(dnes(), kNovakova);
         klikni(t->w().PSeznam->BbOpakovat);
@@ -150,10 +150,10 @@ private Q_SLOTS:
         QCOMPARE(pocet(QStringLiteral("RCPacienta='8551011234' and Doba=30")), 9);
         QCOMPARE(pocet(QStringLiteral("DatumCas>='2026-12-24' and DatumCas<'2026-12-25'")), 0);
         QCOMPARE(pocet(QStringLiteral("RCPacienta='535228123'")), 1);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from BlokRes")).toInt(), 0);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from BlokRes")).toInt(), 0);
         // The list is back on the day and the row the course started from.
         QCOMPARE(t->w().GBObdobi->EdVDatum->date(), dnes());
-        QCOMPARE(DmKL->QReserveRCPacienta->asString().trimmed(), kNovakova);
+        QCOMPARE(t->dm().QReserveRCPacienta->asString().trimmed(), kNovakova);
 
         // The client's schedule printed right after: the nine visits.
         const QString pdf = t->folder.root() + QStringLiteral("kurz.pdf");
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QVERIFY(o->BbTiskK->isVisible());
         klikni(o->BbTiskK);
         QCOMPARE(t->w().PSeznam->BbTiskNovy->text(), QStringLiteral("Tisk K"));
-        QCOMPARE(DmKL->QReserve->recordCount(), 9);
+        QCOMPARE(t->dm().QReserve->recordCount(), 9);
         QVERIFY(QFile::exists(pdf));
         QVERIFY(pdfText(pdf).contains(QStringLiteral("NOVÁKOVÁ")));
         zavri(o);
@@ -181,7 +181,7 @@ private Q_SLOTS:
     void aDayHeldByAnotherStationIsReportedNotBooked() {
         objednej(dnes(), kNovakova);
         const QDate drzeny = dnes().addDays(7);
-        QVERIFY(ZamkniDenPracoviste(*DmKL->SpojeniKL, QStringLiteral("00001"), drzeny,
+        QVERIFY(ZamkniDenPracoviste(*t->dm().SpojeniKL, QStringLiteral("00001"), drzeny,
                                     QStringLiteral("RECEPCE2")));
         t->w().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&t->w()));
@@ -199,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(pocet(QStringLiteral("DatumCas>='2026-12-17' and DatumCas<'2026-12-18'")), 0);
         QCOMPARE(pocet(QStringLiteral("RCPacienta='8551011234'")), 2);
         // The other station's lock stays; this station's are gone.
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select IdPC from BlokRes")).toString().trimmed(),
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select IdPC from BlokRes")).toString().trimmed(),
                  QStringLiteral("RECEPCE2"));
         zavri(o);
     }
@@ -207,7 +207,7 @@ private Q_SLOTS:
     void aFailureOnTheFifthDateKeepsTheFirstFour() {
         objednej(dnes(), kNovakova);
         // The server refuses every change on the fifth Thursday (14.1.2027).
-        failOn(*DmKL, QStringLiteral("update"), QStringLiteral("Reserve"),
+        failOn(t->dm(), QStringLiteral("update"), QStringLiteral("Reserve"),
                QStringLiteral("new.DatumCas>='2027-01-14' and new.DatumCas<'2027-01-15'"),
                QStringLiteral("Porucha disku"));
         klikni(t->w().PSeznam->BbOpakovat);
@@ -223,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(pocet(QStringLiteral("RCPacienta='8551011234'")), 5);
         // The fifth day is as it was: not founded.
         QCOMPARE(pocet(QStringLiteral("DatumCas>='2027-01-14' and DatumCas<'2027-01-15'")), 0);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from BlokRes")).toInt(), 0);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from BlokRes")).toInt(), 0);
         zavri(o);
     }
 
@@ -254,8 +254,8 @@ private Q_SLOTS:
     void onlyABookedRowOfAWritableDayStartsACourse() {
         t->pracovisteDen(QStringLiteral("00001"), dnes());
         QTest::mouseClick(t->w().PSeznam->BbTiskNovy, Qt::LeftButton);
-        QVERIFY(!DmKL->QReserve->isEmpty());
-        DmKL->QReserve->setRecNo(3); // a free slot
+        QVERIFY(!t->dm().QReserve->isEmpty());
+        t->dm().QReserve->setRecNo(3); // a free slot
         klikni(t->w().PSeznam->BbOpakovat);
         QVERIFY(!otevreno());
         QCOMPARE(dialogs->texts().size(), 1);

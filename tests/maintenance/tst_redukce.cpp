@@ -36,12 +36,12 @@ class TestRedukce : public QObject {
     TFoKL& w() { return t->w(); }
 
     int radkuDne(const QDate& den) {
-        return scalarKL(*DmKL,
+        return scalarKL(t->dm(),
                         QStringLiteral("select count(*) from Reserve where DatumCas>='%1' and DatumCas<'%2'")
                             .arg(stamp(den, 0, 0), stamp(den.addDays(1), 0, 0)))
             .toInt();
     }
-    int radku() { return scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve")).toInt(); }
+    int radku() { return scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve")).toInt(); }
 
     // The selected date with its week shown, so that the list holds rows of the days before it.
     void vyberTyden(const QDate& den) {
@@ -55,10 +55,10 @@ class TestRedukce : public QObject {
 
     // The rows of the list that lie on the day.
     int vSeznamu(const QDate& den) {
-        tk::Dataset& q = *DmKL->QReserve;
+        tk::Dataset& q = *t->dm().QReserve;
         int n = 0;
         for (int i = 1; i <= q.recordCount(); ++i)
-            if (tk::toDate(q.rowValue(i, *DmKL->QReserveDatumCas).toDouble()) == den)
+            if (tk::toDate(q.rowValue(i, *t->dm().QReserveDatumCas).toDouble()) == den)
                 ++n;
         return n;
     }
@@ -123,7 +123,7 @@ private Q_SLOTS:
         const int osmeho = radkuDne(brezen(8));
         const int pred = radkuDne(brezen(4)) + radkuDne(brezen(7));
         QVERIFY(osmeho > 1 && pred > 2);
-        const int seznam = DmKL->QReserve->recordCount();
+        const int seznam = t->dm().QReserve->recordCount();
         const int seznamSedmeho = vSeznamu(brezen(7));
         QVERIFY(datum.month() == 1 || seznamSedmeho > 0);
 
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(radku(), smazano ? vsech - pred : vsech);
         QCOMPARE(radkuDne(brezen(7)), smazano ? 0 : radkuDne(brezen(7)));
         // The list is read again.
-        QCOMPARE(DmKL->QReserve->recordCount(), smazano ? seznam - seznamSedmeho : seznam);
+        QCOMPARE(t->dm().QReserve->recordCount(), smazano ? seznam - seznamSedmeho : seznam);
         QCOMPARE(vSeznamu(brezen(7)), smazano ? 0 : seznamSedmeho);
         QVERIFY(!w().LbZprava->isVisible());
         QVERIFY(w().PSeznam->GBZobraz->isVisible());
@@ -150,7 +150,7 @@ private Q_SLOTS:
     void theFreedSpaceIsGivenBack() {
         if (tktest::onServer())
             QSKIP("measures the SQLite file; a server gives the space back by its own vacuum");
-        mnohoRezervaci(*DmKL, brezen(1), 4000);
+        mnohoRezervaci(t->dm(), brezen(1), 4000);
         const QString soubor = t->folder.dataFolder() + QStringLiteral("/Kalendo.sqlite");
         const qint64 pred = QFileInfo(soubor).size();
         vyberTyden(brezen(8));
@@ -163,13 +163,13 @@ private Q_SLOTS:
 
     void notWhileAReservationIsWritten() {
         t->pracovisteDen(QStringLiteral("00001"), brezen(7));
-        DmKL->QReserve->setRecNo(2);
+        t->dm().QReserve->setRecNo(2);
         w().PSeznam->Navigator->click(N::Edit);
-        QCOMPARE(DmKL->QReserve->state(), tk::DatasetState::Edit);
+        QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Edit);
         const int vsech = radku();
         redukuj({true, true});
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Ukončete nejprve úpravu rezervace!")});
-        QCOMPARE(DmKL->QReserve->state(), tk::DatasetState::Edit);
+        QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Edit);
         QCOMPARE(radku(), vsech);
         w().PSeznam->Navigator->click(N::Cancel);
     }

@@ -78,14 +78,14 @@ class TestZaloha : public QObject {
     }
 
     void zarezervuj(int radek, const QString& rc, const QString& jmeno) {
-        klientVEvidenci(*DmKL, rc, jmeno);
-        DmKL->QReserve->setRecNo(radek);
+        klientVEvidenci(t->dm(), rc, jmeno);
+        t->dm().QReserve->setRecNo(radek);
         w().PSeznam->Navigator->click(N::Edit);
-        QCOMPARE(DmKL->QReserve->state(), tk::DatasetState::Edit);
-        DmKL->QReserveRCPacienta->setAsString(rc);
-        DmKL->QReserveJmenoPac->setAsString(jmeno);
+        QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Edit);
+        t->dm().QReserveRCPacienta->setAsString(rc);
+        t->dm().QReserveJmenoPac->setAsString(jmeno);
         w().PSeznam->Navigator->click(N::Post);
-        QCOMPARE(DmKL->QReserve->state(), tk::DatasetState::Browse);
+        QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Browse);
     }
 
     bool zalohuj(const QString& soubor) {
@@ -116,11 +116,11 @@ class TestZaloha : public QObject {
     }
 
     // Every row of the program's tables on the server, one line each, in a stable order.
-    QStringList obsahServeru() { return radkyTabulek(DmKL->SpojeniKL->database(), QStringLiteral("1,2")); }
+    QStringList obsahServeru() { return radkyTabulek(t->dm().SpojeniKL->database(), QStringLiteral("1,2")); }
     // The databases the restore makes beside the program's own while it works.
     int pomocneDatabaze() {
-        return scalarKL(*DmKL, QStringLiteral("select count(*) from pg_database where datname like "
-                                              "current_database() || '\\_%'"))
+        return scalarKL(t->dm(), QStringLiteral("select count(*) from pg_database where datname like "
+                                                "current_database() || '\\_%'"))
             .toInt();
     }
 
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Záloha dat NEbyla provedena!")});
         QCOMPARE(w().statusText(3), panel);
         QVERIFY(!w().N31Zaloha->isChecked());
-        QVERIFY(scalarKL(*DmKL, QStringLiteral("select Zaloha from ParamP")).isNull());
+        QVERIFY(scalarKL(t->dm(), QStringLiteral("select Zaloha from ParamP")).isNull());
     }
 
     void aBackupIsRecorded() {
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(zalohuj(zaloha()));
         QCOMPARE(w().statusText(3), QStringLiteral("Poslední záloha provedena : 10.12.2026"));
         QVERIFY(w().N31Zaloha->isChecked());
-        QCOMPARE(DmKL->QParamPZaloha->asDateTime(), tk::encodeDate(2026, 12, 10));
+        QCOMPARE(t->dm().QParamPZaloha->asDateTime(), tk::encodeDate(2026, 12, 10));
         QVERIFY(!w().LbZprava->isVisible());
         QVERIFY(w().PSeznam->GBZobraz->isVisible());
         // The copy holds the database as it was, before the date of the backup was recorded.
@@ -194,8 +194,8 @@ private Q_SLOTS:
         QFETCH(bool, zapsano);
         QFETCH(QString, zprava);
         if (!parametry.isEmpty()) {
-            execKL(*DmKL, QStringLiteral("update ParamP set ") + parametry);
-            DmKL->QParamP->requery();
+            execKL(t->dm(), QStringLiteral("update ParamP set ") + parametry);
+            t->dm().QParamP->requery();
         }
         const QString panel = w().statusText(3);
         dialogs->fileNext(zaloha(soubor));
@@ -203,8 +203,8 @@ private Q_SLOTS:
         QCOMPARE(dialogs->texts().size(), 1);
         QVERIFY2(dialogs->last().startsWith(zprava), qPrintable(dialogs->last()));
         QCOMPARE(QFileInfo::exists(zaloha(soubor)), zapsano);
-        QVERIFY(scalarKL(*DmKL, QStringLiteral("select Zaloha from ParamP")).isNull());
-        QCOMPARE(DmKL->QParamP->state(), tk::DatasetState::Browse);
+        QVERIFY(scalarKL(t->dm(), QStringLiteral("select Zaloha from ParamP")).isNull());
+        QCOMPARE(t->dm().QParamP->state(), tk::DatasetState::Browse);
         QCOMPARE(w().statusText(3), panel);
         QVERIFY(!w().N31Zaloha->isChecked());
         QVERIFY(!w().LbZprava->isVisible());
@@ -262,7 +262,7 @@ private Q_SLOTS:
             QCOMPARE(dialogs->lastTitle, QStringLiteral("Obnova Dat"));
             QCOMPARE(dialogs->lastFolder, t->folder.slozkaProgramu() + QStringLiteral("Zaloha"));
         }
-        QVERIFY(DmKL->SpojeniKL->isOpen());
+        QVERIFY(t->dm().SpojeniKL->isOpen());
         QCOMPARE(t->program->ended, 0);
         QCOMPARE(obsahSouboru(databaze()), pred);
         QVERIFY(!w().LbZprava->isVisible());
@@ -277,7 +277,7 @@ private Q_SLOTS:
         QVERIFY(zalohuj(zaloha()));
         // Changes after the backup: another booking, a deleted slot.
         zarezervuj(3, QStringLiteral("535228123"), QStringLiteral("DVOŘÁK Petr"));
-        DmKL->QReserve->setRecNo(5);
+        t->dm().QReserve->setRecNo(5);
         w().PSeznam->Navigator->click(N::Delete);
         QVERIFY(obsahDatabaze(databaze()) != zalozeno);
 
@@ -293,8 +293,8 @@ private Q_SLOTS:
             QVERIFY(!w().PSeznam->GBZobraz->isVisible());
             QCOMPARE(w().statusText(2), QStringLiteral("?"));
             QCOMPARE(w().statusText(3), QStringLiteral("?"));
-            QVERIFY(!DmKL->SpojeniKL->isOpen());
-            QVERIFY(!DmKL->SpojeniKN->isOpen());
+            QVERIFY(!t->dm().SpojeniKL->isOpen());
+            QVERIFY(!t->dm().SpojeniKN->isOpen());
         };
         obnov(zaloha());
         QVERIFY(cekalo);
@@ -305,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(!w().N32Obnova->isEnabled());
         QVERIFY(!w().LbZprava->isVisible());
         QVERIFY(w().GBObdobi->isEnabled());
-        QVERIFY(!DmKL->SpojeniKL->isOpen());
+        QVERIFY(!t->dm().SpojeniKL->isOpen());
         QCOMPARE(obsahDatabaze(databaze()), zalozeno);
         QCOMPARE(QDir(t->folder.dataFolder()).entryList(QDir::Files),
                  QStringList{QStringLiteral("Kalendo.sqlite")});
@@ -354,12 +354,12 @@ private Q_SLOTS:
         QFETCH(QString, druh);
         zalozDenSRezervaci();
         if (druh == QLatin1String("half") || druh == QLatin1String("few"))
-            mnohoRezervaci(*DmKL, dnes().addDays(-30), 500);
+            mnohoRezervaci(t->dm(), dnes().addDays(-30), 500);
         if (druh == QLatin1String("deep"))
-            execKL(*DmKL, QStringLiteral(
-                              "with recursive n(i) as (select 0 union all select i+1 from n where i<2999) "
-                              "insert into Svatek (Datum,Nazev) select strftime('%Y-%m-%d "
-                              "00:00:00.000','1990-01-01','+'||i||' days'),'Svátek '||i from n"));
+            execKL(t->dm(), QStringLiteral(
+                                "with recursive n(i) as (select 0 union all select i+1 from n where i<2999) "
+                                "insert into Svatek (Datum,Nazev) select strftime('%Y-%m-%d "
+                                "00:00:00.000','1990-01-01','+'||i||' days'),'Svátek '||i from n"));
         const QStringList zalozeno = obsahDatabaze(databaze());
         QVERIFY(zalohuj(zaloha()));
         t->program.reset();
@@ -383,8 +383,8 @@ private Q_SLOTS:
         QVERIFY(kltest::menuEnabled(w().N3Servis));
         QVERIFY(!kltest::menuEnabled(w().N1Ciselniky));
         QVERIFY(!kltest::menuEnabled(w().N2Rezervace));
-        QVERIFY(!DmKL->SpojeniKL->isOpen());
-        QVERIFY(!DmKL->QReserve->isActive());
+        QVERIFY(!t->dm().SpojeniKL->isOpen());
+        QVERIFY(!t->dm().QReserve->isActive());
         // Another activation does not try it again.
         dialogs->clear();
         QVERIFY(t->program->activate());
@@ -423,7 +423,7 @@ private Q_SLOTS:
     void filesThatAreNoBackupAreRefused() {
         QFETCH(QString, druh);
         zalozDenSRezervaci();
-        mnohoRezervaci(*DmKL, dnes().addDays(-30), 500); // the tables spread over many pages
+        mnohoRezervaci(t->dm(), dnes().addDays(-30), 500); // the tables spread over many pages
         const QString soubor = zaloha(QStringLiteral("cizi.bak"));
         QVERIFY(zalohuj(soubor));
         if (druh == QLatin1String("text")) {
@@ -509,7 +509,7 @@ private Q_SLOTS:
         const QByteArray pred = obsahSouboru(databaze());
         const auto objekty = [this] {
             QStringList o;
-            for (const QVariantList& r : DmKL->SpojeniKL->select(
+            for (const QVariantList& r : t->dm().SpojeniKL->select(
                      QStringLiteral(
                          "select type||' '||name from sqlite_master where name not like 'sqlite_%' "
                          "order by 1"),
@@ -537,8 +537,8 @@ private Q_SLOTS:
         // What the file's triggers would have done on the first edit and post does not happen.
         t->pracovisteDen(QStringLiteral("00001"), dnes());
         zarezervuj(5, QStringLiteral("535228123"), QStringLiteral("Po obnově"));
-        QVERIFY(scalarKL(*DmKL, QStringLiteral("select count(*) from Pacienti")).toInt() > 0);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where JmenoPac='X'")).toInt(),
+        QVERIFY(scalarKL(t->dm(), QStringLiteral("select count(*) from Pacienti")).toInt() > 0);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve where JmenoPac='X'")).toInt(),
                  0);
     }
 
@@ -558,7 +558,7 @@ private Q_SLOTS:
         const QString soubor = zaloha(QStringLiteral("heslo.bak"));
         QVERIFY(zalohuj(soubor));
         zarezervuj(4, QStringLiteral("535228123"), QStringLiteral("Po záloze"));
-        execKL(*DmKL, QStringLiteral("update ParamP set Heslo='tajne'"));
+        execKL(t->dm(), QStringLiteral("update ParamP set Heslo='tajne'"));
         const auto obsah = [this] { return tktest::onServer() ? obsahServeru() : obsahDatabaze(databaze()); };
         const QStringList pred = obsah();
         if (!zadane.isNull())
@@ -577,7 +577,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs->texts().mid(3),
                  (QStringList{QStringLiteral("Obnova dat byla provedena."), kSpustte}));
         restart(); // the backup's own password, empty
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where JmenoPac='Po záloze'"))
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve where JmenoPac='Po záloze'"))
                      .toInt(),
                  0);
     }
@@ -599,10 +599,10 @@ private Q_SLOTS:
               "create table Cizi (a int)", "insert into Cizi values (1)",
               // Adding the constraint ran the function here once: undone, so that only a restore could.
               "alter role current_user reset work_mem"})
-            execKL(*DmKL, QString::fromUtf8(u));
+            execKL(t->dm(), QString::fromUtf8(u));
         const QString nastaveni = QStringLiteral(
             "pg_db_role_setting s join pg_roles r on r.oid=s.setrole where r.rolname=current_user");
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from ") + nastaveni).toInt(), 0);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from ") + nastaveni).toInt(), 0);
         // What is dumped (the backup then records its date in the live database only).
         const QStringList zalohovano = obsahServeru();
         const QString soubor = zaloha(QStringLiteral("cizi.bak"));
@@ -621,7 +621,7 @@ private Q_SLOTS:
               QStringLiteral("select count(*) from pg_trigger where not tgisinternal"),
               QStringLiteral("select count(*) from pg_constraint where conname='zmenroli'"),
               QStringLiteral("select count(*) from information_schema.tables where table_name='cizi'")})
-            QVERIFY2(scalarKL(*DmKL, cizi).toInt() == 0, qPrintable(cizi));
+            QVERIFY2(scalarKL(t->dm(), cizi).toInt() == 0, qPrintable(cizi));
     }
 
     // 100 MB of zeros is no backup, refused without reading it as one.
@@ -646,10 +646,10 @@ private Q_SLOTS:
 
     // Another station writes between the steps of the copy; the copy holds either all of a write or none.
     void aBackupWhileAnotherStationWritesIsConsistent() {
-        mnohoRezervaci(*DmKL, dnes().addDays(-30), 3000);
+        mnohoRezervaci(t->dm(), dnes().addDays(-30), 3000);
         tk::Connection stanice(QStringLiteral("JinaStanice"));
         stanice.setEngine(tk::makeEngine(QStringLiteral("sqlite")));
-        stanice.setConnectionString(DmKL->SpojeniKL->connectionString());
+        stanice.setConnectionString(t->dm().SpojeniKL->connectionString());
         stanice.open();
         int davky = 0;
         HookWaiter& waiter = installHookWaiter();
@@ -694,7 +694,7 @@ private Q_SLOTS:
 
     // A long backup shows the wait label while the window repaints, and the user's keys wait for it.
     void aLongBackupShowsTheWaitLabel() {
-        mnohoRezervaci(*DmKL, dnes().addDays(-30), 3000);
+        mnohoRezervaci(t->dm(), dnes().addDays(-30), 3000);
         HookWaiter& waiter = installHookWaiter();
         int sLabelem = 0;
         waiter.onProcess = [&] {
@@ -746,9 +746,9 @@ private Q_SLOTS:
         QVERIFY(!seznam.join(QLatin1Char(' ')).contains(QStringLiteral("DVOŘÁK")));
         // Written to as before, its comparisons included: a free slot is found by its blank name.
         zarezervuj(3, QStringLiteral("535228123"), QStringLiteral("DVOŘÁK Petr"));
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where JmenoPac=' '")).toInt(),
-                 scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where JmenoPac=''")).toInt());
-        QVERIFY(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where JmenoPac=' '")).toInt() >
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve where JmenoPac=' '")).toInt(),
+                 scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve where JmenoPac=''")).toInt());
+        QVERIFY(scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve where JmenoPac=' '")).toInt() >
                 0);
     }
 
@@ -764,12 +764,12 @@ private Q_SLOTS:
     void onTheServerARestoreThatCannotBeDoneKeepsTheDatabase() {
         QFETCH(QString, druh);
         zalozDenSRezervaci();
-        mnohoRezervaci(*DmKL, dnes().addDays(-30), 500);
+        mnohoRezervaci(t->dm(), dnes().addDays(-30), 500);
         if (druh == QLatin1String("newer"))
-            execKL(*DmKL, QStringLiteral("update VerDatP set VerDatP=99"));
+            execKL(t->dm(), QStringLiteral("update VerDatP set VerDatP=99"));
         QVERIFY(zalohuj(zaloha()));
         if (druh == QLatin1String("newer"))
-            execKL(*DmKL, QStringLiteral("update VerDatP set VerDatP=1"));
+            execKL(t->dm(), QStringLiteral("update VerDatP set VerDatP=1"));
         zarezervuj(3, QStringLiteral("535228123"), QStringLiteral("DVOŘÁK Petr"));
         if (druh == QLatin1String("text")) {
             zapisSoubor(zaloha(), "Toto je seznam klientů, ne záloha.\n");
@@ -782,7 +782,7 @@ private Q_SLOTS:
         tk::Connection stanice(QStringLiteral("JinaStanice"));
         if (druh == QLatin1String("station")) {
             stanice.setEngine(tk::makeEngine(tktest::testEngine()));
-            stanice.setConnectionString(DmKL->SpojeniKL->connectionString());
+            stanice.setConnectionString(t->dm().SpojeniKL->connectionString());
             stanice.open();
         }
         const QStringList pred = obsahServeru();

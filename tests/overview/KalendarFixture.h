@@ -28,15 +28,15 @@ inline bool zaloz(Prehled& t, const QDate& d, const QString& obj = QStringLitera
 }
 
 // Moves the list to its row at h:m; with `volny` only to a free slot.
-inline bool naCas(int h, int m, bool volny = false) {
-    tk::Dataset& q = *DmKL->QReserve;
+inline bool naCas(Prehled& t, int h, int m, bool volny = false) {
+    tk::Dataset& q = *t.dm().QReserve;
     const QString cas =
         QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
     for (int r = 1; r <= q.recordCount(); ++r) {
         q.setRecNo(r);
-        if (DmKL->QReserveVDatCasOd->displayText() == cas &&
-            !DmKL->QReserveJmenoPac->asString().startsWith(QLatin1String("==")) &&
-            (!volny || DmKL->QReserveJmenoPac->asString().trimmed().isEmpty()))
+        if (t.dm().QReserveVDatCasOd->displayText() == cas &&
+            !t.dm().QReserveJmenoPac->asString().startsWith(QLatin1String("==")) &&
+            (!volny || t.dm().QReserveJmenoPac->asString().trimmed().isEmpty()))
             return true;
     }
     return false;
@@ -45,18 +45,18 @@ inline bool naCas(int h, int m, bool volny = false) {
 // Books the free slot at h:m of the list through the navigator's Edit and Post.
 inline bool obsad(Prehled& t, int h, int m, const QString& jmeno,
                   const QString& rc = QStringLiteral("8501011234"), const QString& kpr = QString()) {
-    if (!naCas(h, m, true))
+    if (!naCas(t, h, m, true))
         return false;
-    klientVEvidenci(*DmKL, rc, jmeno);
+    klientVEvidenci(t.dm(), rc, jmeno);
     QTest::mouseClick(t.w().PSeznam->Navigator->button(tk::DBNavigator::Edit), Qt::LeftButton);
-    if (!DmKL->QReserve->isEditing())
+    if (!t.dm().QReserve->isEditing())
         return false;
-    DmKL->QReserveRCPacienta->setAsString(rc);
-    DmKL->QReserveJmenoPac->setAsString(jmeno);
+    t.dm().QReserveRCPacienta->setAsString(rc);
+    t.dm().QReserveJmenoPac->setAsString(jmeno);
     if (!kpr.isEmpty())
-        DmKL->QReserveKodPrac->setAsString(kpr);
+        t.dm().QReserveKodPrac->setAsString(kpr);
     QTest::mouseClick(t.w().PSeznam->Navigator->button(tk::DBNavigator::Post), Qt::LeftButton);
-    return !DmKL->QReserve->isEditing();
+    return !t.dm().QReserve->isEditing();
 }
 
 } // namespace kltest

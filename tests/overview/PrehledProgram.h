@@ -49,6 +49,7 @@ public:
     }
 
     TFoKL& w() { return program->w(); }
+    TDmKL& dm() { return program->dm(); }
 
     // The writable selection of a workplace and day, with the workplace named as its code field would.
     void pracovisteDen(const QString& obj, const QDate& d, const QString& nazev = QStringLiteral("Vana")) {
@@ -62,14 +63,14 @@ public:
     // The list as "hh:nn name" lines.
     QStringList seznam() {
         QStringList out;
-        tk::Dataset& q = *DmKL->QReserve;
+        tk::Dataset& q = *dm().QReserve;
         for (int i = 1; i <= q.recordCount(); ++i)
-            out << q.rowDisplayText(i, *DmKL->QReserveVDatCasOd) + QLatin1Char(' ') +
-                       q.rowValue(i, *DmKL->QReserveJmenoPac).toString();
+            out << q.rowDisplayText(i, *dm().QReserveVDatCasOd) + QLatin1Char(' ') +
+                       q.rowValue(i, *dm().QReserveJmenoPac).toString();
         return out;
     }
 
-    int zamky() { return scalarKL(*DmKL, QStringLiteral("select count(*) from BlokRes")).toInt(); }
+    int zamky() { return scalarKL(dm(), QStringLiteral("select count(*) from BlokRes")).toInt(); }
 
     ProgramFolder folder;
     std::unique_ptr<Program> program;

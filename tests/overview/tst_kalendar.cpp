@@ -97,8 +97,8 @@ private Q_SLOTS:
         const QDate po(2026, 12, 7), ut(2026, 12, 8), st(2026, 12, 9);
         QVERIFY(zaloz(t, po));
         QVERIFY(zaloz(t, ut));
-        execKL(*DmKL, QStringLiteral("update Objekt set Gin=0 where Kod='00001'"));
-        DmKL->QObjekt->requery();
+        execKL(t.dm(), QStringLiteral("update Objekt set Gin=0 where Kod='00001'"));
+        t.dm().QObjekt->requery();
         QVERIFY(zaloz(t, st)); // markers only
         t.pracovisteDen("00001", ut);
         QVERIFY(obsad(t, 8, 0, QStringLiteral("Nováková Jana")));
@@ -114,9 +114,9 @@ private Q_SLOTS:
         QCOMPARE(pas(k->PCt), kZelena);    // nothing founded
         QVERIFY(radky(k->GrCt).isEmpty());
         // One slot freed again: green.
-        execKL(*DmKL, QStringLiteral(
-                          "update Reserve set JmenoPac='',RCPacienta='' where DatumCas>='2026-12-08 08:30'"
-                          " and DatumCas<'2026-12-08 08:31'"));
+        execKL(t.dm(), QStringLiteral(
+                           "update Reserve set JmenoPac='',RCPacienta='' where DatumCas>='2026-12-08 08:30'"
+                           " and DatumCas<'2026-12-08 08:31'"));
         t.w().ObnovVyber();
         QCOMPARE(pas(k->PUt), kZelena);
     }
@@ -208,12 +208,12 @@ private Q_SLOTS:
                 const int h = 8 + slot / 2, m = (slot % 2) * 30;
                 if (!obsadit)
                     continue;
-                execKL(*DmKL, QStringLiteral(
-                                  "update Reserve set RCPacienta='%1',JmenoPac='%2' where RCPacienta='' and "
-                                  "DatumCas>='%3 %4:%5:00.000' and DatumCas<'%3 %4:%5:59.000'")
-                                  .arg(QString::number(8501011000 + n), jmena.at(n % jmena.size()), den)
-                                  .arg(h, 2, 10, QLatin1Char('0'))
-                                  .arg(m, 2, 10, QLatin1Char('0')));
+                execKL(t.dm(), QStringLiteral(
+                                   "update Reserve set RCPacienta='%1',JmenoPac='%2' where RCPacienta='' and "
+                                   "DatumCas>='%3 %4:%5:00.000' and DatumCas<'%3 %4:%5:59.000'")
+                                   .arg(QString::number(8501011000 + n), jmena.at(n % jmena.size()), den)
+                                   .arg(h, 2, 10, QLatin1Char('0'))
+                                   .arg(m, 2, 10, QLatin1Char('0')));
                 ++n;
             }
         }
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(radky(k->GrCt).filter(QStringLiteral(" O")).size() > 5);
         const QByteArray ukazky = qgetenv("KALENDO_UKAZKY");
         if (!ukazky.isEmpty()) {
-            QVERIFY(naCas(10, 0));
+            QVERIFY(naCas(t, 10, 0));
             QTest::qWait(50);
             t.w().grab().save(QString::fromLocal8Bit(ukazky) + QStringLiteral("/kalendar.png"));
         }

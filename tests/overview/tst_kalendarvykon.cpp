@@ -33,10 +33,10 @@ private Q_SLOTS:
                     "case when i%2=1 then 'Klient' else '' end,0,'00',0 from n"));
         });
         QVERIFY(t.ok);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve")).toInt(), 1000000);
+        QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Reserve")).toInt(), 1000000);
         t.pracovisteDen(QStringLiteral("00001"), dnes());
-        QCOMPARE(DmKL->QReserve->recordCount(), 20);
-        QCOMPARE(DmKL->QCt->recordCount(), 20);
+        QCOMPARE(t.dm().QReserve->recordCount(), 20);
+        QCOMPARE(t.dm().QCt->recordCount(), 20);
         QCOMPARE(t.w().PKalendar->PCt->palette().color(QPalette::Window), QColor(0, 255, 0));
         QElapsedTimer timer;
         timer.start();
@@ -52,13 +52,13 @@ private Q_SLOTS:
         // refresh), so each stays a keystroke's work though it selects up to 20000 rows.
         const auto refresh = [&](QRadioButton* period) {
             QTest::mouseClick(period, Qt::LeftButton);
-            const int blocks = DmKL->QReserve->blocksRead();
+            const int blocks = t.dm().QReserve->blocksRead();
             QElapsedTimer t1;
             t1.start();
             for (int i = 0; i < 5; ++i)
                 t.w().ObnovVyber();
             const double ms = double(t1.nsecsElapsed()) / 1e6 / 5;
-            const int read = DmKL->QReserve->blocksRead() - blocks;
+            const int read = t.dm().QReserve->blocksRead() - blocks;
             [&] {
                 QVERIFY2(read >= 1 && read <= 5,
                          qPrintable(period->text() + QStringLiteral(": %1 blocks").arg(read)));
@@ -68,36 +68,36 @@ private Q_SLOTS:
         TPanelVyberu& vyber = *t.w().GBObdobi;
         for (QRadioButton* period : {vyber.RBVTyden, vyber.RBVMesic, vyber.RBVRok, vyber.RBVVse}) {
             const double ms = refresh(period);
-            qInfo() << period->text() << "with the workplace:" << ms << "ms," << DmKL->QReserve->recordCount()
-                    << "rows";
+            qInfo() << period->text() << "with the workplace:" << ms << "ms,"
+                    << t.dm().QReserve->recordCount() << "rows";
             if (QTest::currentTestFailed())
                 return;
             if (tktest::timedAssertions())
                 QVERIFY2(ms < 100, qPrintable(period->text() + QLatin1Char(' ') + QString::number(ms)));
         }
-        QCOMPARE(DmKL->QReserve->recordCount(), 20000);
+        QCOMPARE(t.dm().QReserve->recordCount(), 20000);
         QCOMPARE(t.w().statusText(2), QStringLiteral("Počet vybraných položek     20000"));
 
         // All workplaces' free slots: half a million rows; Ctrl+End shows the last of them at once.
         QTest::mouseClick(vyber.ChBVObj, Qt::LeftButton);
         QTest::mouseClick(t.w().PSeznam->RBZVolno, Qt::LeftButton);
-        QCOMPARE(DmKL->QReserve->recordCount(), 500000);
+        QCOMPARE(t.dm().QReserve->recordCount(), 500000);
         tk::DBGrid* grid = t.w().PSeznam->DBGridSeznam;
         grid->setFocus();
-        const int blocks = DmKL->QReserve->blocksRead();
+        const int blocks = t.dm().QReserve->blocksRead();
         QElapsedTimer t2;
         t2.start();
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
         grid->viewport()->repaint();
         const double toEnd = double(t2.nsecsElapsed()) / 1e6;
         // Ctrl+End reads the rows at the end alone, not every block before them.
-        QVERIFY2(DmKL->QReserve->blocksRead() - blocks >= 1 && DmKL->QReserve->blocksRead() - blocks <= 2,
-                 qPrintable(QString::number(DmKL->QReserve->blocksRead() - blocks)));
+        QVERIFY2(t.dm().QReserve->blocksRead() - blocks >= 1 && t.dm().QReserve->blocksRead() - blocks <= 2,
+                 qPrintable(QString::number(t.dm().QReserve->blocksRead() - blocks)));
         qInfo() << "Ctrl+End in a list of 500000 rows:" << toEnd << "ms";
-        QCOMPARE(DmKL->QReserve->recNo(), 500000);
+        QCOMPARE(t.dm().QReserve->recNo(), 500000);
         // The last free slot: the last day's 17:00 at workplace 50.
-        QCOMPARE(DmKL->QReserveObjekt->asString(), QStringLiteral("00050"));
-        QCOMPARE(DmKL->QReserveVDatCasOd->displayText(), QStringLiteral("17:00"));
+        QCOMPARE(t.dm().QReserveObjekt->asString(), QStringLiteral("00050"));
+        QCOMPARE(t.dm().QReserveVDatCasOd->displayText(), QStringLiteral("17:00"));
         if (tktest::timedAssertions())
             QVERIFY2(toEnd < 200, qPrintable(QString::number(toEnd)));
     }

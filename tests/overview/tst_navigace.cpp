@@ -20,8 +20,8 @@ void dvojklik(tk::DBGrid* g, int row) {
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
 }
 
-QString aktualni() {
-    return DmKL->QReserveDatumCas->displayText() + QLatin1Char(' ') + DmKL->QReserveJmenoPac->asString();
+QString aktualni(Prehled& t) {
+    return t.dm().QReserveDatumCas->displayText() + QLatin1Char(' ') + t.dm().QReserveJmenoPac->asString();
 }
 
 int tlacitek(tk::DBNavigator* n) {
@@ -125,23 +125,23 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         QVERIFY(zaloz(t, dnes()));
         QVERIFY(zaloz(t, dnes().addDays(1)));
-        execKL(*DmKL, QStringLiteral("update Objekt set Interval=40 where Kod='00001'"));
-        DmKL->QObjekt->requery();
+        execKL(t.dm(), QStringLiteral("update Objekt set Interval=40 where Kod='00001'"));
+        t.dm().QObjekt->requery();
         QVERIFY(zaloz(t, dnes().addDays(2))); // slots at 8:00, 8:40, 9:20, ...
         t.pracovisteDen("00001", dnes());
-        QVERIFY(naCas(9, 30));
+        QVERIFY(naCas(t, 9, 30));
         QTest::mouseClick(t.w().GBObdobi->UpDwDen->upButton(), Qt::LeftButton);
         QCOMPARE(t.w().GBObdobi->EdVDatum->date(), dnes().addDays(1));
-        QCOMPARE(aktualni(), QStringLiteral("pá 11.12.2026  09:30 "));
+        QCOMPARE(aktualni(t), QStringLiteral("pá 11.12.2026  09:30 "));
         QCOMPARE(tk::formatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), t.w().Prehled->CilovyCas),
                  QStringLiteral("11.12.2026 09:30"));
         QTest::mouseClick(t.w().GBObdobi->UpDwDen->upButton(), Qt::LeftButton);
         QCOMPARE(t.w().GBObdobi->EdVDatum->date(), dnes().addDays(2));
-        QCOMPARE(DmKL->QReserve->recNo(), 2); // past the start-of-day marker
-        QCOMPARE(aktualni(), QStringLiteral("so 12.12.2026  08:00 "));
+        QCOMPARE(t.dm().QReserve->recNo(), 2); // past the start-of-day marker
+        QCOMPARE(aktualni(t), QStringLiteral("so 12.12.2026  08:00 "));
         // Back a day from the first slot: 8:00 of Friday.
         QTest::mouseClick(t.w().GBObdobi->UpDwDen->downButton(), Qt::LeftButton);
-        QCOMPARE(aktualni(), QStringLiteral("pá 11.12.2026  08:00 "));
+        QCOMPARE(aktualni(t), QStringLiteral("pá 11.12.2026  08:00 "));
     }
 
     // On an empty list the target keeps its value and moves by the step; never set, it becomes s days
@@ -150,7 +150,7 @@ private Q_SLOTS:
         Prehled t;
         QVERIFY(t.ok);
         t.pracovisteDen("00001", dnes());
-        QVERIFY(DmKL->QReserve->isEmpty());
+        QVERIFY(t.dm().QReserve->isEmpty());
         QCOMPARE(t.w().Prehled->CilovyCas, 0.0);
         QTest::mouseClick(t.w().GBObdobi->UpDwTyden->upButton(), Qt::LeftButton);
         QCOMPARE(t.w().Prehled->CilovyCas, 7.0);
@@ -163,7 +163,7 @@ private Q_SLOTS:
         Prehled t;
         QVERIFY(t.ok);
         QVERIFY(zaloz(t, dnes()));
-        QVERIFY(naCas(9, 30));
+        QVERIFY(naCas(t, 9, 30));
         QTest::mouseClick(t.w().PKalendar->BbTPo, Qt::LeftButton);
         QCOMPARE(t.w().GBObdobi->EdVDatum->date(), dnes().addDays(7));
         QCOMPARE(t.w().PKalendar->EdTyden->text(), QStringLiteral("51."));
@@ -219,16 +219,16 @@ private Q_SLOTS:
         tk::DBGrid* g = w.PKalendar->GrCt;
         QCOMPARE(g->cellText(2, 0), QStringLiteral("09:00"));
         klik(g, 4);
-        QCOMPARE(aktualni(), QStringLiteral("čt 10.12.2026  10:00 "));
+        QCOMPARE(aktualni(t), QStringLiteral("čt 10.12.2026  10:00 "));
         klik(g, 2);
-        QCOMPARE(aktualni(), QStringLiteral("čt 10.12.2026  09:00 Nováková Jana"));
+        QCOMPARE(aktualni(t), QStringLiteral("čt 10.12.2026  09:00 Nováková Jana"));
         w.PSeznam->RBZObsazeno->setChecked(true);
         QCOMPARE(t.seznam(),
                  (QStringList{"08:00 ======ZPD=======", "09:00 Nováková Jana",
                               "11:30 ======ZPP=======", "12:30 ======KPP=======", "16:30 ======KPD======="}));
-        QVERIFY(naCas(9, 0));
+        QVERIFY(naCas(t, 9, 0));
         klik(g, 5); // a free slot
-        QCOMPARE(aktualni(), QStringLiteral("čt 10.12.2026  09:00 Nováková Jana"));
+        QCOMPARE(aktualni(t), QStringLiteral("čt 10.12.2026  09:00 Nováková Jana"));
     }
 
     // A double click on a free Saturday slot: period "Den" on that Saturday, the workplace, "Vše", ten
@@ -246,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(tlacitek(w.PSeznam->Navigator), 5);
         tk::DBGrid* g = w.PKalendar->GrSo;
         QCOMPARE(g->cellText(3, 0), QStringLiteral("09:30"));
-        const int id = DmKL->QSo->rowValue(4, *DmKL->QSoIDRes).toInt();
+        const int id = t.dm().QSo->rowValue(4, *t.dm().QSoIDRes).toInt();
         dvojklik(g, 3);
         QCOMPARE(w.Prehled->VybranyIDRes, id);
         QCOMPARE(w.GBObdobi->EdVDatum->date(), sobota);
@@ -254,12 +254,12 @@ private Q_SLOTS:
         QVERIFY(w.GBObdobi->ChBVObj->isChecked());
         QVERIFY(w.PSeznam->RBZVse->isChecked());
         QCOMPARE(tlacitek(w.PSeznam->Navigator), 10);
-        QCOMPARE(DmKL->QReserveIDRes->asInteger(), id);
-        QCOMPARE(aktualni(), QStringLiteral("so 12.12.2026  09:30 "));
-        QCOMPARE(DmKL->QSoIDRes->asInteger(), id);
+        QCOMPARE(t.dm().QReserveIDRes->asInteger(), id);
+        QCOMPARE(aktualni(t), QStringLiteral("so 12.12.2026  09:30 "));
+        QCOMPARE(t.dm().QSoIDRes->asInteger(), id);
         // Ready for writing: Edit takes the lock on that workplace-day.
         QTest::mouseClick(w.PSeznam->Navigator->button(tk::DBNavigator::Edit), Qt::LeftButton);
-        QVERIFY(DmKL->QReserve->isEditing());
+        QVERIFY(t.dm().QReserve->isEditing());
         QCOMPARE(t.zamky(), 1);
         QTest::mouseClick(w.PSeznam->Navigator->button(tk::DBNavigator::Cancel), Qt::LeftButton);
     }
@@ -277,7 +277,7 @@ private Q_SLOTS:
         QCOMPARE(w.PKalendar->PCt->palette().color(QPalette::Window), QColor(255, 0, 0));
         QCOMPARE(w.PKalendar->GrCt->cellText(1, 1), QStringLiteral("O"));
         dialogs->answerNext(true);
-        QVERIFY(naCas(8, 30));
+        QVERIFY(naCas(t, 8, 30));
         QTest::mouseClick(w.PSeznam->Navigator->button(tk::DBNavigator::Delete), Qt::LeftButton);
         QCOMPARE(w.PKalendar->GrCt->model()->rowCount(), 1);
         QCOMPARE(w.PKalendar->PCt->palette().color(QPalette::Window), QColor(255, 0, 0));

@@ -94,11 +94,11 @@ private Q_SLOTS:
         QVERIFY(tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
         t.w().ObnovVyber();
         QCOMPARE(t.seznam(), rows);
-        QVERIFY(!DmKL->GenerovaniDne);
+        QVERIFY(!t.dm().GenerovaniDne);
         QCOMPARE(t.zamky(), 0); // founding takes no lock
         QCOMPARE(t.w().PSeznam->BbTiskNovy->text(), QStringLiteral("Tisk O"));
         // Every generated row belongs to the workplace and has the defaults of a new row.
-        QCOMPARE(scalarKL(*DmKL,
+        QCOMPARE(scalarKL(t.dm(),
                           QStringLiteral("select count(*) from Reserve where Objekt<>'00001' or Hotovo<>0 or "
                                          "PKZadanky<>0 or KodPrac<>'00'"))
                      .toInt(),
@@ -113,13 +113,13 @@ private Q_SLOTS:
         t.pracovisteDen(QStringLiteral("00001"), dnes());
         QVERIFY(tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
         t.w().ObnovVyber();
-        QCOMPARE(DmKL->QReserve->recordCount(), 19);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where RCPacienta is null or "
-                                                "JmenoPac is null"))
+        QCOMPARE(t.dm().QReserve->recordCount(), 19);
+        QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Reserve where RCPacienta is null or "
+                                                 "JmenoPac is null"))
                      .toInt(),
                  0);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where RCPacienta='' and "
-                                                "JmenoPac=''"))
+        QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Reserve where RCPacienta='' and "
+                                                 "JmenoPac=''"))
                      .toInt(),
                  15);
         QTest::mouseClick(t.w().PSeznam->RBZVolno, Qt::LeftButton);
@@ -131,7 +131,7 @@ private Q_SLOTS:
         QTest::mouseClick(t.w().PSeznam->RBZVse, Qt::LeftButton);
         QTest::mouseClick(t.w().GBObdobi->RBVTyden, Qt::LeftButton);
         QVERIFY(t.w().GBObdobi->RBVTyden->isChecked());
-        QCOMPARE(DmKL->QReserve->recordCount(), 15);
+        QCOMPARE(t.dm().QReserve->recordCount(), 15);
     }
 
     void markerTextsAndTheWorkersCode() {
@@ -140,11 +140,11 @@ private Q_SLOTS:
         // The workplace's permanent worker when the selection names no worker.
         t.w().GBObdobi->StalyPracovnik = QStringLiteral("03");
         QVERIFY(tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve")).toInt(), 5);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where KodPrac<>'03'")).toInt(),
+        QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Reserve")).toInt(), 5);
+        QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Reserve where KodPrac<>'03'")).toInt(),
                  0);
         const QVariant zpd =
-            scalarKL(*DmKL, QStringLiteral("select JmenoPac from Reserve where RCPacienta='1'"));
+            scalarKL(t.dm(), QStringLiteral("select JmenoPac from Reserve where RCPacienta='1'"));
         QCOMPARE(zpd.toString(), QStringLiteral("======ZPD======="));
         QCOMPARE(zpd.toString().size(), 16);
     }
@@ -153,7 +153,7 @@ private Q_SLOTS:
         Prehled t;
         t.pracovisteDen(QStringLiteral("00001"), dnes());
         QCOMPARE(t.w().PSeznam->BbTiskNovy->text(), QStringLiteral("Nový D"));
-        reservation(*DmKL, QStringLiteral("00001"), dnes(), 8, 0, 0, QStringLiteral("1"),
+        reservation(t.dm(), QStringLiteral("00001"), dnes(), 8, 0, 0, QStringLiteral("1"),
                     QStringLiteral("======ZPD======="));
         dialogs->clear();
         QVERIFY(!tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QVERIFY(dialogs->last().startsWith(
             QStringLiteral("Založení nového pracovního dne je možné jen pokud\r\n")));
         QCOMPARE(t.w().PSeznam->BbTiskNovy->text(), QStringLiteral("<?>"));
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve")).toInt(), 1);
+        QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Reserve")).toInt(), 1);
     }
 
     // Another station holds the workplace-day (it is founding it this moment, or its lock was left by a
@@ -170,50 +170,50 @@ private Q_SLOTS:
         Prehled t;
         t.pracovisteDen(QStringLiteral("00001"), dnes());
         QVERIFY(
-            ZamkniDenPracoviste(*DmKL->SpojeniKL, QStringLiteral("00001"), dnes(), QStringLiteral("JINA")));
+            ZamkniDenPracoviste(*t.dm().SpojeniKL, QStringLiteral("00001"), dnes(), QStringLiteral("JINA")));
         dialogs->clear();
         QVERIFY(!tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
         QCOMPARE(dialogs->texts(), QStringList{ZpravaZamceno()});
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve")).toInt(), 0);
+        QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Reserve")).toInt(), 0);
         // The other station's lock stays; once it is gone the day is founded.
         QCOMPARE(t.zamky(), 1);
-        OdemkniDenPracoviste(*DmKL->SpojeniKL, QStringLiteral("00001"), dnes(), QStringLiteral("JINA"));
+        OdemkniDenPracoviste(*t.dm().SpojeniKL, QStringLiteral("00001"), dnes(), QStringLiteral("JINA"));
         t.w().ObnovVyber();
         QVERIFY(tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
-        QVERIFY(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve")).toInt() > 0);
+        QVERIFY(scalarKL(t.dm(), QStringLiteral("select count(*) from Reserve")).toInt() > 0);
         QCOMPARE(t.zamky(), 0);
     }
 
     void aFailurePartWayLeavesNoRowsOfTheDay() {
         Prehled t;
         t.pracovisteDen(QStringLiteral("00001"), dnes());
-        failOn(*DmKL, QStringLiteral("insert"), QStringLiteral("Reserve"),
+        failOn(t.dm(), QStringLiteral("insert"), QStringLiteral("Reserve"),
                QStringLiteral("new.DatumCas='%1'").arg(stamp(dnes(), 14, 0)));
         dialogs->clear();
         QVERIFY(!tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
         QCOMPARE(dialogs->texts().size(), 1);
         QVERIFY(dialogs->last().contains(QStringLiteral("disk full")));
-        QVERIFY(!DmKL->GenerovaniDne);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve")).toInt(), 0);
-        QVERIFY(DmKL->QReserve->isActive());
-        QVERIFY(DmKL->QReserve->isEmpty());
+        QVERIFY(!t.dm().GenerovaniDne);
+        QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Reserve")).toInt(), 0);
+        QVERIFY(t.dm().QReserve->isActive());
+        QVERIFY(t.dm().QReserve->isEmpty());
         // Back in browsing: the navigator of the writable selection, the step buttons off.
         QCOMPARE(t.w().PSeznam->Navigator->visibleButtons().size(), 10);
         QVERIFY(!t.w().GBDetail->UpDwHod->isEnabled());
         QVERIFY(!t.w().GBDetail->UpDwDoba->isEnabled());
-        QCOMPARE(DmKL->QReserve->state(), tk::DatasetState::Browse);
+        QCOMPARE(t.dm().QReserve->state(), tk::DatasetState::Browse);
     }
 
     void bookingAFreeSlotEndToEnd() {
         Prehled t;
-        klientVEvidenci(*DmKL, QStringLiteral("8551011234"), QStringLiteral("NOVAK"));
+        klientVEvidenci(t.dm(), QStringLiteral("8551011234"), QStringLiteral("NOVAK"));
         t.pracovisteDen(QStringLiteral("00001"), dnes());
         QVERIFY(tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
         t.w().ObnovVyber();
-        tk::Dataset& q = *DmKL->QReserve;
+        tk::Dataset& q = *t.dm().QReserve;
         QVERIFY(q.locate(QStringLiteral("DatumCas"), tk::fromDate(dnes()) + tk::encodeTime(9, 0)));
-        const int id = DmKL->QReserveIDRes->asInteger();
-        QVERIFY(DmKL->QReserveJmenoPac->asString().isEmpty());
+        const int id = t.dm().QReserveIDRes->asInteger();
+        QVERIFY(t.dm().QReserveJmenoPac->asString().isEmpty());
         t.w().PSeznam->Navigator->click(tk::DBNavigator::Edit);
         QCOMPARE(q.state(), tk::DatasetState::Edit);
         QCOMPARE(t.zamky(), 1);
@@ -229,9 +229,9 @@ private Q_SLOTS:
         QCOMPARE(t.zamky(), 0);
         QVERIFY(!t.w().PSeznam->LbBlok->isVisible());
         QVERIFY(t.w().GBObdobi->isEnabled());
-        QCOMPARE(DmKL->QReserveIDRes->asInteger(), id);
-        QCOMPARE(DmKL->QReserveJmenoPac->asString(), QStringLiteral("Novak Jan"));
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select RCPacienta from Reserve where IDRes=%1").arg(id))
+        QCOMPARE(t.dm().QReserveIDRes->asInteger(), id);
+        QCOMPARE(t.dm().QReserveJmenoPac->asString(), QStringLiteral("Novak Jan"));
+        QCOMPARE(scalarKL(t.dm(), QStringLiteral("select RCPacienta from Reserve where IDRes=%1").arg(id))
                      .toString(),
                  QStringLiteral("8551011234"));
         QCOMPARE(dialogs->texts(), QStringList());

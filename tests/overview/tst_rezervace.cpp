@@ -45,7 +45,7 @@ private Q_SLOTS:
         t->pracovisteDen(QStringLiteral("00001"), dnes());
         QVERIFY(tk::guard([&] { t->w().PSeznam->ZalozNovyDen(); }));
         t->w().ObnovVyber();
-        q = DmKL->QReserve;
+        q = t->dm().QReserve;
         QCOMPARE(q->recordCount(), 4);
         dialogs->clear();
     }
@@ -55,23 +55,23 @@ private Q_SLOTS:
         q->setRecNo(2);
         t->w().PSeznam->Navigator->click(N::Insert);
         QCOMPARE(q->state(), tk::DatasetState::Insert);
-        QCOMPARE(DmKL->QReserveDatumCas->asDateTime(), at(8, 0));
-        QCOMPARE(DmKL->QReserveDoba->asInteger(), 30); // the workplace's interval
-        QCOMPARE(DmKL->QReserveObjekt->asString(), QStringLiteral("00001"));
+        QCOMPARE(t->dm().QReserveDatumCas->asDateTime(), at(8, 0));
+        QCOMPARE(t->dm().QReserveDoba->asInteger(), 30); // the workplace's interval
+        QCOMPARE(t->dm().QReserveObjekt->asString(), QStringLiteral("00001"));
         QCOMPARE(t->zamky(), 1);
         // 08:00 + 30 min does not fit before the selected row's 08:00.
         t->w().PSeznam->Navigator->click(N::Post);
         QCOMPARE(dialogs->texts(), QStringList{kPrekryv});
         QCOMPARE(q->state(), tk::DatasetState::Insert);
-        DmKL->QReserveDoba->setAsInteger(0);
+        t->dm().QReserveDoba->setAsInteger(0);
         t->w().PSeznam->Navigator->click(N::Post);
         QCOMPARE(q->state(), tk::DatasetState::Browse);
         QCOMPARE(t->zamky(), 0);
         QCOMPARE(q->recordCount(), 5);
-        QCOMPARE(DmKL->QReserveIDRes->asInteger(), DmKL->PosledniIDRes);
+        QCOMPARE(t->dm().QReserveIDRes->asInteger(), t->dm().PosledniIDRes);
         // A new row without a client is a free slot: empty texts, listed under "Volné".
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where RCPacienta is null or "
-                                                "JmenoPac is null"))
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve where RCPacienta is null or "
+                                                  "JmenoPac is null"))
                      .toInt(),
                  0);
         QTest::mouseClick(t->w().PSeznam->RBZVolno, Qt::LeftButton);
@@ -90,7 +90,7 @@ private Q_SLOTS:
     void aFailedLockLeavesTheListReadyForTheNextAction() {
         QFETCH(int, button);
         QFETCH(int, state);
-        failOn(*DmKL, QStringLiteral("insert"), QStringLiteral("BlokRes"), QStringLiteral("1=1"));
+        failOn(t->dm(), QStringLiteral("insert"), QStringLiteral("BlokRes"), QStringLiteral("1=1"));
         auto& nav = *t->w().PSeznam->Navigator;
         const QList<N::Button> browsing = nav.visibleButtons();
         q->setRecNo(2);
@@ -101,8 +101,8 @@ private Q_SLOTS:
         QCOMPARE(nav.visibleButtons(), browsing);
         QCOMPARE(t->zamky(), 0);
 
-        execKL(*DmKL, QStringLiteral("drop trigger Porucha") +
-                          (tktest::onServer() ? QStringLiteral(" on BlokRes") : QString()));
+        execKL(t->dm(), QStringLiteral("drop trigger Porucha") +
+                            (tktest::onServer() ? QStringLiteral(" on BlokRes") : QString()));
         dialogs->clear();
         q->setRecNo(2);
         nav.click(N::Button(button));
@@ -144,16 +144,16 @@ private Q_SLOTS:
     void theFreeWindowOfTheFirstAndLastRows() {
         q->first();
         t->w().PSeznam->Navigator->click(N::Edit);
-        QCOMPARE(DmKL->KonecPredchozi, at(0, 0));
-        QCOMPARE(DmKL->ZacatekNasledujici, at(8, 0));
-        DmKL->QReserveDatumCas->setAsDateTime(at(0, 0));
+        QCOMPARE(t->dm().KonecPredchozi, at(0, 0));
+        QCOMPARE(t->dm().ZacatekNasledujici, at(8, 0));
+        t->dm().QReserveDatumCas->setAsDateTime(at(0, 0));
         t->w().PSeznam->Navigator->click(N::Post);
         QCOMPARE(q->state(), tk::DatasetState::Browse);
         q->last();
         t->w().PSeznam->Navigator->click(N::Edit);
-        QCOMPARE(DmKL->KonecPredchozi, at(9, 0));
-        QCOMPARE(DmKL->ZacatekNasledujici, at(23, 59));
-        DmKL->QReserveDatumCas->setAsDateTime(at(23, 59));
+        QCOMPARE(t->dm().KonecPredchozi, at(9, 0));
+        QCOMPARE(t->dm().ZacatekNasledujici, at(23, 59));
+        t->dm().QReserveDatumCas->setAsDateTime(at(23, 59));
         t->w().PSeznam->Navigator->click(N::Post);
         QCOMPARE(q->state(), tk::DatasetState::Browse);
         QCOMPARE(dialogs->texts(), QStringList());
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         q->setRecNo(2); // 08:00-08:30, the next starts at 08:30
         t->w().PSeznam->Navigator->click(N::Edit);
-        DmKL->QReserveDatumCas->setAsDateTime(at(8, 0, second));
+        t->dm().QReserveDatumCas->setAsDateTime(at(8, 0, second));
         t->w().PSeznam->Navigator->click(N::Post);
         QCOMPARE(q->state(), accepted ? tk::DatasetState::Browse : tk::DatasetState::Edit);
         QCOMPARE(dialogs->texts(), accepted ? QStringList() : QStringList{kPrekryv});
@@ -188,8 +188,8 @@ private Q_SLOTS:
     void anExistingLockRefusesEditAndInsert() {
         QFETCH(QString, station);
         QFETCH(int, button);
-        execKL(*DmKL, QStringLiteral("insert into BlokRes (Objekt,Datum,IdPC) values ('00001','%1','%2')")
-                          .arg(stamp(dnes(), 0, 0), station));
+        execKL(t->dm(), QStringLiteral("insert into BlokRes (Objekt,Datum,IdPC) values ('00001','%1','%2')")
+                            .arg(stamp(dnes(), 0, 0), station));
         q->setRecNo(3);
         t->w().PSeznam->Navigator->click(N::Button(button));
         QCOMPARE(dialogs->texts(), QStringList{kZamceno});
@@ -216,28 +216,28 @@ private Q_SLOTS:
 
     void releaseDeletesOnlyThisStationsLock() {
         // Another workplace-day's lock of this station and another station's lock stay.
-        execKL(*DmKL, QStringLiteral("insert into BlokRes (Objekt,Datum,IdPC) values ('00002','%1','%2')")
-                          .arg(stamp(dnes(), 0, 0), IdPc));
-        execKL(*DmKL, QStringLiteral("insert into BlokRes (Objekt,Datum,IdPC) values ('00001','%1','%2')")
-                          .arg(stamp(dnes().addDays(1), 0, 0), IdPc));
+        execKL(t->dm(), QStringLiteral("insert into BlokRes (Objekt,Datum,IdPC) values ('00002','%1','%2')")
+                            .arg(stamp(dnes(), 0, 0), t->dm().IdPc));
+        execKL(t->dm(), QStringLiteral("insert into BlokRes (Objekt,Datum,IdPC) values ('00001','%1','%2')")
+                            .arg(stamp(dnes().addDays(1), 0, 0), t->dm().IdPc));
         q->setRecNo(2);
         t->w().PSeznam->Navigator->click(N::Edit);
         QCOMPARE(t->zamky(), 3);
-        DmKL->QBlokRes->last(); // the blocked-days window may move the dataset meanwhile
+        t->dm().QBlokRes->last(); // the blocked-days window may move the dataset meanwhile
         t->w().PSeznam->Navigator->click(N::Cancel);
         QCOMPARE(t->zamky(), 2);
-        QCOMPARE(
-            scalarKL(*DmKL, QStringLiteral("select count(*) from BlokRes where Objekt='00001' and Datum='%1'")
-                                .arg(stamp(dnes(), 0, 0)))
-                .toInt(),
-            0);
+        QCOMPARE(scalarKL(t->dm(),
+                          QStringLiteral("select count(*) from BlokRes where Objekt='00001' and Datum='%1'")
+                              .arg(stamp(dnes(), 0, 0)))
+                     .toInt(),
+                 0);
     }
 
     void aRowWithoutWorkerTakesTheSelectionsWorker() {
         t->w().GBObdobi->EdVKPr->setText(QStringLiteral("05"));
         q->setRecNo(2);
         t->w().PSeznam->Navigator->click(N::Edit);
-        QCOMPARE(DmKL->QReserveKodPrac->asString(), QStringLiteral("05"));
+        QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("05"));
         t->w().PSeznam->Navigator->click(N::Cancel);
     }
 
@@ -254,7 +254,7 @@ private Q_SLOTS:
     void workingHoursAreChecked() {
         QFETCH(QString, set);
         QFETCH(bool, accepted);
-        tk::Dataset& p = *DmKL->QParamP;
+        tk::Dataset& p = *t->dm().QParamP;
         p.edit();
         for (const QString& pair : set.split(QLatin1Char(','))) {
             const QStringList kv = pair.split(QLatin1Char('='));
@@ -287,20 +287,21 @@ private Q_SLOTS:
         QFETCH(QString, objekt);
         QFETCH(int, days);
         QFETCH(bool, refused);
-        QVERIFY(ZamkniDenPracoviste(*DmKL->SpojeniKL, QStringLiteral("00002"), dnes(), QStringLiteral("A")));
+        QVERIFY(
+            ZamkniDenPracoviste(*t->dm().SpojeniKL, QStringLiteral("00002"), dnes(), QStringLiteral("A")));
         const QString druhy = QStringLiteral("insert into BlokRes (Objekt,Datum,IdPC) values ('%1',%2,'B')")
-                                  .arg(objekt, DmKL->SpojeniKL->dialect().dateValue(dnes().addDays(days)));
-        QCOMPARE(!tk::guard([&] { execKL(*DmKL, druhy); }), refused);
+                                  .arg(objekt, t->dm().SpojeniKL->dialect().dateValue(dnes().addDays(days)));
+        QCOMPARE(!tk::guard([&] { execKL(t->dm(), druhy); }), refused);
         QCOMPARE(t->zamky(), refused ? 1 : 2);
     }
 
     // Two stations, each with its own connection to the database, race for the same workplace-day.
     void twoStationsNeverHoldTheSameDay() {
-        const QString cs = DmKL->SpojeniKL->connectionString();
+        const QString cs = t->dm().SpojeniKL->connectionString();
         std::atomic<int> holders{0}, overlaps{0}, taken{0};
         auto station = [&](const QString& id) {
             tk::Connection c(id);
-            c.setEngine(tk::makeEngine(DmKL->SpojeniKL->engine()->name()));
+            c.setEngine(tk::makeEngine(t->dm().SpojeniKL->engine()->name()));
             c.setConnectionString(cs);
             c.open();
             for (int i = 0; i < 150; ++i) {
@@ -324,7 +325,7 @@ private Q_SLOTS:
         QVERIFY(b->wait(120000));
         QCOMPARE(overlaps.load(), 0);
         QVERIFY(taken.load() > 0);
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from BlokRes")).toInt(), 0);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from BlokRes")).toInt(), 0);
     }
 };
 

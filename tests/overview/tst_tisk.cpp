@@ -152,13 +152,13 @@ private Q_SLOTS:
         QCOMPARE(q.caption, QStringLiteral("Kalendo - Generování pracovního dne"));
         QCOMPARE(q.text, QStringLiteral("Tento den není pro vybrané pracoviště jako pracovní.\r\n"
                                         "Chcete přesto pro tento den generovat položky ?"));
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve")).toInt(), 0);
+        QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Reserve")).toInt(), 0);
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Nový D"));
         // Yes generates it.
         dialogs->answerNext(true);
         QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Tisk O"));
-        QVERIFY(DmKL->QReserve->recordCount() > 4);
+        QVERIFY(t.dm().QReserve->recordCount() > 4);
     }
 
     void workingDayWithoutQuestion() {
@@ -180,18 +180,18 @@ private Q_SLOTS:
         QVERIFY(zaloz(t, dnes()));
         QVERIFY(obsad(t, 11, 0, QStringLiteral("Šťastná Žofie"), QStringLiteral("7556011234")));
         t.w().GBObdobi->EdVRCP->setText(QStringLiteral("7556011234"));
-        QVERIFY(naCas(11, 0));
+        QVERIFY(naCas(t, 11, 0));
         QTest::mouseClick(t.w().GBObdobi->UpDwTyden->upButton(), Qt::LeftButton);
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Nový D"));
         QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Tisk O"));
-        QCOMPARE(DmKL->QReserveDatumCas->displayText(), QStringLiteral("čt 17.12.2026  11:00"));
+        QCOMPARE(t.dm().QReserveDatumCas->displayText(), QStringLiteral("čt 17.12.2026  11:00"));
         // Without a client in the field the list stays on its first row.
         t.w().GBObdobi->EdVRCP->clear();
-        QVERIFY(naCas(11, 0));
+        QVERIFY(naCas(t, 11, 0));
         QTest::mouseClick(t.w().GBObdobi->UpDwTyden->upButton(), Qt::LeftButton);
         QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
-        QCOMPARE(DmKL->QReserve->recNo(), 1);
+        QCOMPARE(t.dm().QReserve->recNo(), 1);
     }
 
     // A day founded meanwhile by another station: the refusal, "<?>" and nothing written.
@@ -199,12 +199,12 @@ private Q_SLOTS:
         Prehled t;
         QVERIFY(t.ok);
         t.pracovisteDen("00001", dnes());
-        reservation(*DmKL, "00001", dnes(), 8, 0, 0, "1", "======ZPD=======");
+        reservation(t.dm(), "00001", dnes(), 8, 0, 0, "1", "======ZPD=======");
         QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
         QVERIFY(
             dialogs->last().startsWith(QStringLiteral("Založení nového pracovního dne je možné jen pokud")));
         QCOMPARE(tlacitko(t.w()), QStringLiteral("<?>"));
-        QCOMPARE(scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve")).toInt(), 1);
+        QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Reserve")).toInt(), 1);
     }
 
     // "Tisk O": the workplace's day in the list's order, the markers left out; with "Volné" only the free

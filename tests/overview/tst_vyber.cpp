@@ -24,22 +24,22 @@ void rows(TDmKL& dm) {
 
 // Founds today's day of "Vana" and books its 08:30 slot, as a user does.
 bool zalozARezervuj(Prehled& t) {
-    klientVEvidenci(*DmKL, QStringLiteral("8551011234"), QStringLiteral("Novák"));
+    klientVEvidenci(t.dm(), QStringLiteral("8551011234"), QStringLiteral("Novák"));
     t.pracovisteDen(QStringLiteral("00001"), dnes());
     if (!tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }))
         return false;
     // A booking at midnight, before the day's start, as another station may write it.
-    reservation(*DmKL, QStringLiteral("00001"), dnes(), 0, 0, 30, QStringLiteral("8551011234"),
+    reservation(t.dm(), QStringLiteral("00001"), dnes(), 0, 0, 30, QStringLiteral("8551011234"),
                 QStringLiteral("Novák Jan"));
     t.w().ObnovVyber();
-    if (!DmKL->QReserve->locate(QStringLiteral("DatumCas"), tk::fromDate(dnes()) + tk::encodeTime(8, 30)))
+    if (!t.dm().QReserve->locate(QStringLiteral("DatumCas"), tk::fromDate(dnes()) + tk::encodeTime(8, 30)))
         return false;
     t.w().PSeznam->Navigator->click(tk::DBNavigator::Edit);
     QTest::keyClicks(t.w().GBDetail->EdDRCP, QStringLiteral("8551011234"));
     t.w().GBDetail->EdDJmPac->clear();
     QTest::keyClicks(t.w().GBDetail->EdDJmPac, QStringLiteral("Novak Jan"));
     t.w().PSeznam->Navigator->click(tk::DBNavigator::Post);
-    return DmKL->QReserve->state() == tk::DatasetState::Browse;
+    return t.dm().QReserve->state() == tk::DatasetState::Browse;
 }
 } // namespace
 
@@ -77,7 +77,7 @@ private Q_SLOTS:
     void anEmptyWorkplaceDayOffersANewDay() {
         Prehled t(rows);
         t.pracovisteDen(QStringLiteral("00001"), dnes().addDays(5));
-        QVERIFY(DmKL->QReserve->isEmpty());
+        QVERIFY(t.dm().QReserve->isEmpty());
         QCOMPARE(t.w().PSeznam->BbTiskNovy->text(), QStringLiteral("Nový D"));
         QCOMPARE(t.w().PSeznam->BbTiskNovy->toolTip(), QStringLiteral("Generování nového pracovního dne"));
         QCOMPARE(tagOf(t.w().PSeznam->BbTiskNovy), 1);
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(!w.PSeznam->RBZVolno->isHidden());
         QCOMPARE(w.PSeznam->RBZObsazeno->text(), QStringLiteral("Obsazené"));
         QCOMPARE(t.seznam(), (QStringList{"00:00 Novák Jan", "08:30 Novak Jan"}));
-        QVERIFY(!DmKL->QReserve->sqlText().contains(QStringLiteral("DatumCas>'")));
+        QVERIFY(!t.dm().QReserve->sqlText().contains(QStringLiteral("DatumCas>'")));
     }
 
     void theDateFrameShowsWhetherTheDayIsWorked_data() {
@@ -178,8 +178,8 @@ private Q_SLOTS:
         QTest::keyClicks(picker, typed);
         QCOMPARE(picker->date(), date);
         // The picker's change ran the refresh for the typed day.
-        QVERIFY(DmKL->QReserve->sqlText().contains(
-            DmKL->SpojeniKL->dialect().dayEquals(QStringLiteral("DatumCas"), date)));
+        QVERIFY(t.dm().QReserve->sqlText().contains(
+            t.dm().SpojeniKL->dialect().dayEquals(QStringLiteral("DatumCas"), date)));
     }
 
     void noHolidaysForTheYearIsSaidWhenTheDateIsLeft() {
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         Prehled t(rows);
         QVERIFY(t.ok);
-        reservation(*DmKL, QStringLiteral("00001"), dnes(), 8, 0, 30, QStringLiteral("8551011234"),
+        reservation(t.dm(), QStringLiteral("00001"), dnes(), 8, 0, 30, QStringLiteral("8551011234"),
                     QStringLiteral("Novák Jan"), QStringLiteral("03"));
         t.pracovisteDen(QStringLiteral("00001"), dnes());
         tk::DBGrid* grid = t.w().PSeznam->DBGridSeznam;
@@ -257,11 +257,11 @@ private Q_SLOTS:
 
     void aDateSetByTheProgramDoesNotRefresh() {
         Prehled t(rows);
-        const QString before = DmKL->QReserve->sqlText();
+        const QString before = t.dm().QReserve->sqlText();
         t.w().GBObdobi->NastavDatum(dnes().addDays(3));
-        QCOMPARE(DmKL->QReserve->sqlText(), before);
+        QCOMPARE(t.dm().QReserve->sqlText(), before);
         t.w().GBObdobi->EdVDatum->setDate(dnes().addDays(4)); // as the user's change
-        QVERIFY(DmKL->QReserve->sqlText() != before);
+        QVERIFY(t.dm().QReserve->sqlText() != before);
     }
 
     // A list longer than one block read at a time (sixteen founded days of "Vana") shows each row in its
@@ -273,13 +273,13 @@ private Q_SLOTS:
             t.pracovisteDen(QStringLiteral("00001"), dnes().addDays(d));
             QVERIFY(tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
         }
-        const int all = scalarKL(*DmKL, QStringLiteral("select count(*) from Reserve where RCPacienta "
-                                                       "not in('1','2','3','4')"))
+        const int all = scalarKL(t.dm(), QStringLiteral("select count(*) from Reserve where RCPacienta "
+                                                        "not in('1','2','3','4')"))
                             .toInt();
         QVERIFY2(all > 200, qPrintable(QString::number(all)));
         QTest::mouseClick(t.w().GBObdobi->RBVVse, Qt::LeftButton);
-        QVERIFY(DmKL->QReserve->isPaged());
-        QCOMPARE(DmKL->QReserve->recordCount(), all);
+        QVERIFY(t.dm().QReserve->isPaged());
+        QCOMPARE(t.dm().QReserve->recordCount(), all);
         QCOMPARE(t.w().statusText(2), QStringLiteral("Počet vybraných položek     ") + QString::number(all));
 
         tk::DBGrid* grid = t.w().PSeznam->DBGridSeznam;
@@ -290,20 +290,20 @@ private Q_SLOTS:
         QCOMPARE(od(all - 1), QStringLiteral("pá 25.12.2026  16:00"));
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(DmKL->QReserve->recNo(), all);
-        QCOMPARE(DmKL->QReserveDatumCas->displayText(), QStringLiteral("pá 25.12.2026  16:00"));
+        QCOMPARE(t.dm().QReserve->recNo(), all);
+        QCOMPARE(t.dm().QReserveDatumCas->displayText(), QStringLiteral("pá 25.12.2026  16:00"));
         QTest::keyClick(grid, Qt::Key_Up);
-        QCOMPARE(DmKL->QReserveDatumCas->displayText(), QStringLiteral("pá 25.12.2026  15:30"));
+        QCOMPARE(t.dm().QReserveDatumCas->displayText(), QStringLiteral("pá 25.12.2026  15:30"));
         QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
-        QCOMPARE(DmKL->QReserve->recNo(), 1);
+        QCOMPARE(t.dm().QReserve->recNo(), 1);
         // Each row once, in time order, across the blocks too.
         for (int r = 2; r <= all; ++r)
-            QVERIFY2(DmKL->QReserve->rowValue(r - 1, *DmKL->QReserveDatumCas).toDouble() <
-                         DmKL->QReserve->rowValue(r, *DmKL->QReserveDatumCas).toDouble(),
+            QVERIFY2(t.dm().QReserve->rowValue(r - 1, *t.dm().QReserveDatumCas).toDouble() <
+                         t.dm().QReserve->rowValue(r, *t.dm().QReserveDatumCas).toDouble(),
                      qPrintable(od(r - 1)));
 
         QTest::mouseClick(t.w().GBObdobi->RBVDen, Qt::LeftButton);
-        QVERIFY(!DmKL->QReserve->isPaged());
+        QVERIFY(!t.dm().QReserve->isPaged());
     }
 
     // A rebuild leaves the list where the user works: a double click in the list rebuilds it and the grid
@@ -328,7 +328,7 @@ private Q_SLOTS:
         QVERIFY(grid->hasFocus());
 
         dialogs->clear();
-        execKL(*DmKL, QStringLiteral("alter table Reserve rename to ReserveJinde"));
+        execKL(t.dm(), QStringLiteral("alter table Reserve rename to ReserveJinde"));
         QTest::mouseClick(w.GBObdobi->RBVTyden, Qt::LeftButton);
         QCOMPARE(dialogs->shown().size(), size_t(1));
         QVERIFY2(dialogs->last().contains(QLatin1String("reserve"), Qt::CaseInsensitive),
@@ -337,7 +337,7 @@ private Q_SLOTS:
         QTest::mouseClick(w.GBObdobi->RBVMesic, Qt::LeftButton);
         QVERIFY(!grid->isVisible());
 
-        execKL(*DmKL, QStringLiteral("alter table ReserveJinde rename to Reserve"));
+        execKL(t.dm(), QStringLiteral("alter table ReserveJinde rename to Reserve"));
         dialogs->clear();
         QTest::mouseClick(w.GBObdobi->RBVTyden, Qt::LeftButton);
         QVERIFY(dialogs->shown().empty());
@@ -365,7 +365,7 @@ private Q_SLOTS:
             t.w().ObnovVyber();
         const qint64 perRefresh = timer.elapsed() / 20;
         qInfo() << "refresh of a workplace-day among 40000 rows:" << perRefresh << "ms";
-        QCOMPARE(DmKL->QReserve->recordCount(), 20);
+        QCOMPARE(t.dm().QReserve->recordCount(), 20);
         if (tktest::timedAssertions())
             QVERIFY2(perRefresh < 100, qPrintable(QString::number(perRefresh)));
     }

@@ -44,8 +44,8 @@ using namespace kltest;
 
 namespace {
 
-QString stav() {
-    switch (DmKL->QReserve->state()) {
+QString stav(const TDmKL& dm) {
+    switch (dm.QReserve->state()) {
     case tk::DatasetState::Edit:
         return QStringLiteral("edit");
     case tk::DatasetState::Insert:
@@ -67,7 +67,7 @@ public:
         const bool ok = tk::guard([&] { answer = command(c, a); });
         if (!ok && answer.isEmpty())
             answer = QStringLiteral("failed");
-        return answer + QStringLiteral(" state=") + (program_ ? stav() : QStringLiteral("-")) +
+        return answer + QStringLiteral(" state=") + (program_ ? stav(program_->dm()) : QStringLiteral("-")) +
                QStringLiteral(" msg=") +
                dialogs_->texts()
                    .join(QStringLiteral("||"))
@@ -77,6 +77,8 @@ public:
     }
 
     tktest::TestDialogs* dialogs_ = nullptr;
+    // The data module of the started program; null before "start".
+    TDmKL* dm() { return program_ ? &program_->dm() : nullptr; }
 
 private:
     static TFoBlokRes* blokovane(TFoKL& w) {
@@ -109,7 +111,7 @@ private:
             w.GBObdobi->LbVNazObj->setText(a.value(3));
             w.NastavRezervaci();
             w.ObnovVyber();
-            return QStringLiteral("rows=%1").arg(DmKL->QReserve->recordCount());
+            return QStringLiteral("rows=%1").arg(program_->dm().QReserve->recordCount());
         }
         if (c == QLatin1String("code")) {
             w.GBObdobi->EdVObj->clear();
@@ -117,14 +119,14 @@ private:
             return QStringLiteral("name=") + w.GBObdobi->LbVNazObj->text();
         }
         if (c == QLatin1String("edit")) {
-            if (!DmKL->QReserve->locate(QStringLiteral("DatumCas"), cas(a.value(1))))
+            if (!program_->dm().QReserve->locate(QStringLiteral("DatumCas"), cas(a.value(1))))
                 return QStringLiteral("norow");
             w.PSeznam->Navigator->click(tk::DBNavigator::Edit);
             return QStringLiteral("ok");
         }
         if (c == QLatin1String("client")) {
-            DmKL->QReserveRCPacienta->setAsString(QStringLiteral("8551011234"));
-            DmKL->QReserveJmenoPac->setAsString(a.mid(1).join(QLatin1Char(' ')));
+            program_->dm().QReserveRCPacienta->setAsString(QStringLiteral("8551011234"));
+            program_->dm().QReserveJmenoPac->setAsString(a.mid(1).join(QLatin1Char(' ')));
             return QStringLiteral("ok");
         }
         if (c == QLatin1String("post")) {
@@ -137,19 +139,19 @@ private:
         }
         if (c == QLatin1String("refresh")) {
             w.PSeznam->Navigator->click(tk::DBNavigator::Refresh);
-            return QStringLiteral("rows=%1").arg(DmKL->QReserve->recordCount());
+            return QStringLiteral("rows=%1").arg(program_->dm().QReserve->recordCount());
         }
         if (c == QLatin1String("row")) {
-            if (!DmKL->QReserve->locate(QStringLiteral("DatumCas"), cas(a.value(1))))
+            if (!program_->dm().QReserve->locate(QStringLiteral("DatumCas"), cas(a.value(1))))
                 return QStringLiteral("norow");
-            return QStringLiteral("name=") + DmKL->QReserveJmenoPac->asString().trimmed();
+            return QStringLiteral("name=") + program_->dm().QReserveJmenoPac->asString().trimmed();
         }
         if (c == QLatin1String("found")) {
             // The universal button in its mode "Nový D" founds the day and shows it.
             if (w.PSeznam->BbTiskNovy->text() != QStringLiteral("Nový D"))
                 return QStringLiteral("button=") + w.PSeznam->BbTiskNovy->text();
             QTest::mouseClick(w.PSeznam->BbTiskNovy, Qt::LeftButton);
-            return QStringLiteral("rows=%1").arg(DmKL->QReserve->recordCount());
+            return QStringLiteral("rows=%1").arg(program_->dm().QReserve->recordCount());
         }
         if (c == QLatin1String("locks")) {
             // What the blocked-days window shows: workplace/day/station per line.
@@ -190,8 +192,9 @@ private:
                           a.value(4).split(QLatin1Char(',')));
         if (c == QLatin1String("take")) {
             const QDate d = QDate::fromString(a.value(2), QStringLiteral("yyyy-MM-dd"));
-            return ZamkniDenPracoviste(*DmKL->SpojeniKL, a.value(1), d, IdPc) ? QStringLiteral("won")
-                                                                              : QStringLiteral("lost");
+            return ZamkniDenPracoviste(*program_->dm().SpojeniKL, a.value(1), d, program_->dm().IdPc)
+                       ? QStringLiteral("won")
+                       : QStringLiteral("lost");
         }
         return QStringLiteral("unknown");
     }
@@ -212,20 +215,20 @@ private:
         w.GBObdobi->LbVNazObj->setText(QStringLiteral("Vana"));
         w.NastavRezervaci();
         w.ObnovVyber();
-        tk::Dataset& q = *DmKL->QReserve;
+        tk::Dataset& q = *program_->dm().QReserve;
         if (!q.isActive() ||
             !q.locate(QStringLiteral("DatumCas"),
                       cas(QTime(8, 0).addSecs(slot * 1800).toString(QStringLiteral("hh:mm")))))
             return Vysledek::Nic;
-        puvodni = DmKL->QReserveJmenoPac->asString().trimmed();
+        puvodni = program_->dm().QReserveJmenoPac->asString().trimmed();
         const bool zrusit = puvodni.startsWith(moje);
         if (!puvodni.isEmpty() && !zrusit)
             return Vysledek::Nic;
         w.PSeznam->Navigator->click(tk::DBNavigator::Edit);
         if (q.state() != tk::DatasetState::Edit)
             return Vysledek::Nic;
-        DmKL->QReserveRCPacienta->setAsString(zrusit ? QString() : QStringLiteral("8551011234"));
-        DmKL->QReserveJmenoPac->setAsString(zrusit ? QString() : jmeno);
+        program_->dm().QReserveRCPacienta->setAsString(zrusit ? QString() : QStringLiteral("8551011234"));
+        program_->dm().QReserveJmenoPac->setAsString(zrusit ? QString() : jmeno);
         w.PSeznam->Navigator->click(tk::DBNavigator::Post);
         if (q.state() != tk::DatasetState::Browse) {
             w.PSeznam->Navigator->click(tk::DBNavigator::Cancel);
@@ -260,21 +263,22 @@ private:
             }
             if (v == Vysledek::Zruseno) {
                 ++zruseno;
-                ulozeno.remove(klic(obj, DmKL->QReserveDatumCas->asDateTime(), puvodni));
+                ulozeno.remove(klic(obj, program_->dm().QReserveDatumCas->asDateTime(), puvodni));
                 continue;
             }
             if (v != Vysledek::Objednano)
                 continue;
             ++objednano;
-            ulozeno << klic(obj, DmKL->QReserveDatumCas->asDateTime(), jmeno);
+            ulozeno << klic(obj, program_->dm().QReserveDatumCas->asDateTime(), jmeno);
             if (k % 10 != 0)
                 continue;
             // Every tenth booking with a course of two more weeks; those days are never cancelled here.
             tk::guard([&] {
-                const std::optional<Kurz> kurz = DmKL->KurzRadku();
+                const std::optional<Kurz> kurz = program_->dm().KurzRadku();
                 if (!kurz)
                     return;
-                for (const TerminKurzu& t : DmKL->ObjednejKurz(*kurz, {den.addDays(7), den.addDays(14)}))
+                for (const TerminKurzu& t :
+                     program_->dm().ObjednejKurz(*kurz, {den.addDays(7), den.addDays(14)}))
                     if (t.stav == StavTerminu::Objednano)
                         ulozeno << klic(obj, tk::fromDate(t.datum) + kurz->minuta * tk::kMinute, jmeno);
             });
@@ -306,10 +310,10 @@ int hlasCekaniNaZapis(void*, int) {
 
 // SQLite's busy handler of the station's own database: tells the test once that a write waits for the
 // lock the test holds. Other engines wait on the server, where the test sees it in the server's views.
-void hlasCekani(bool zapnout) {
-    if (!DmKL || !DmKL->SpojeniKL->isOpen())
+void hlasCekani(TDmKL* dm, bool zapnout) {
+    if (!dm || !dm->SpojeniKL->isOpen())
         return;
-    const QSqlDatabase db = DmKL->SpojeniKL->database();
+    const QSqlDatabase db = dm->SpojeniKL->database();
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
         return;
@@ -339,9 +343,9 @@ int main(int argc, char** argv) {
             break;
         if (cmd.startsWith(QLatin1String("waited "))) {
             cmd = cmd.mid(7);
-            hlasCekani(true);
+            hlasCekani(stanice.dm(), true);
             const QString answer = stanice.run(cmd);
-            hlasCekani(false);
+            hlasCekani(stanice.dm(), false);
             std::cout << answer.toStdString() << std::endl;
             continue;
         }
