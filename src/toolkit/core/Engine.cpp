@@ -214,7 +214,10 @@ template <typename Make, typename Work>
 void withSideConnection(const QString& name, Make&& make, Work&& work) {
     try {
         QSqlDatabase side = make();
+        if (!side.open())
+            throw DatabaseError(errorText(side.lastError()));
         work(side);
+        side.close();
     } catch (...) {
         QSqlDatabase::removeDatabase(name);
         throw;
@@ -637,24 +640,19 @@ private:
             throw DatabaseError(
                 QStringLiteral("Složku %1 nelze vytvořit.").arg(QFileInfo(path).absolutePath()));
         const QString name = db.connectionName() + QStringLiteral(":create");
-        QString failure;
         withSideConnection(
-            name, [&] { return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name); },
-            [&](QSqlDatabase& file) {
+            name,
+            [&] {
+                QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
                 file.setDatabaseName(path);
-                if (!file.open()) {
-                    failure = errorText(file.lastError());
-                    return;
-                }
+                return file;
+            },
+            [](QSqlDatabase& file) {
                 // Writing the header makes the file a database even before its first table.
                 QSqlQuery q(file);
                 q.exec(QStringLiteral("pragma user_version=0"));
                 q.exec(QStringLiteral("vacuum"));
-                q = QSqlQuery();
-                file.close();
             });
-        if (!failure.isEmpty())
-            throw DatabaseError(failure);
     }
 
     SqliteDialect dialect_;
@@ -1172,24 +1170,19 @@ private:
         }
         // The comparisons are part of the database: every station and every restore gets them.
         const QString name = db.connectionName() + QStringLiteral(":create");
-        QString failure;
         withSideConnection(
-            name, [&] { return QSqlDatabase::cloneDatabase(db, name); },
-            [&](QSqlDatabase& fresh) {
+            name,
+            [&] {
+                QSqlDatabase fresh = QSqlDatabase::cloneDatabase(db, name);
                 fresh.setDatabaseName(database);
-                if (!fresh.open()) {
-                    failure = errorText(fresh.lastError());
-                    return;
-                }
+                return fresh;
+            },
+            [](QSqlDatabase& fresh) {
                 QSqlQuery q(fresh);
                 for (const QString& s : PgsqlDialect::blankInsensitiveComparisons())
-                    if (failure.isEmpty() && !q.exec(s))
-                        failure = errorText(q.lastError());
-                q = QSqlQuery();
-                fresh.close();
+                    if (!q.exec(s))
+                        throw DatabaseError(errorText(q.lastError()));
             });
-        if (!failure.isEmpty())
-            throw DatabaseError(failure);
     }
 
     PgsqlDialect dialect_;
