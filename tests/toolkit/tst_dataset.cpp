@@ -507,15 +507,19 @@ private Q_SLOTS:
         const QString nazvy = QStringLiteral("select Nazev from Item order by ID");
         const QList<FieldType> text{FieldType::String};
 
-        // Read only as far as its first row, twice: the other station still writes at once.
+        // Read only as far as its first row, twice: the other station still writes at once. It is told not
+        // to wait for any lock, so a read that held one makes its write fail instead of merely slowing it.
         for (int run = 0; run < 2; ++run)
             QCOMPARE(c.select(nazvy, {}, text, 1).front().front().toString(), QStringLiteral("jedna"));
-        QElapsedTimer wait;
-        wait.start();
-        other->inTransaction([&] {
-            other->execute(QStringLiteral("insert into Item (Kod,Nazev,Pocet) values ('00004','ctyri',4)"));
-        });
-        QVERIFY2(wait.elapsed() < 1000, qPrintable(QString::number(wait.elapsed())));
+        other->execute(c.engine()->name() == QLatin1String("pgsql")
+                           ? QStringLiteral("set lock_timeout=1")
+                           : QStringLiteral("pragma busy_timeout=0"));
+        QVERIFY(tk::guard([&] {
+            other->inTransaction([&] {
+                other->execute(
+                    QStringLiteral("insert into Item (Kod,Nazev,Pocet) values ('00004','ctyri',4)"));
+            });
+        }));
         QCOMPARE(c.select(nazvy, {}, text).size(), 4);
 
         // Another station adds a column: the same statement text shows it.
