@@ -203,5 +203,8 @@ if(bad)
   message(FATAL_ERROR "Includes across the layers that the table (src/CMakeLists.txt) does not allow:\n${text}")
 endif()
 if(STAMP)
+  # Make does not create an output's folder as Ninja does.
+  get_filename_component(stamp_dir "${STAMP}" DIRECTORY)
+  file(MAKE_DIRECTORY "${stamp_dir}")
   file(TOUCH "${STAMP}")
 endif()
