@@ -3,6 +3,7 @@
 
 #include "PrehledProgram.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -64,14 +65,18 @@ private Q_SLOTS:
         if (!naServeru(t.dm()))
             QSKIP("round trips are counted on a server");
         t.pracovisteDen(QStringLiteral("00001"), from);
+        QElapsedTimer hodiny;
         for (int i = 0; i < clicks.size(); ++i) {
-            if (i == clicks.size() - 1)
+            if (i == clicks.size() - 1) {
                 zacniPocitat(t.dm());
+                hodiny.start();
+            }
             auto* den = t.w().GBObdobi->UpDwDen;
             QTest::mouseClick(clicks[i] > 0 ? den->upButton() : den->downButton(), Qt::LeftButton);
         }
+        const double ms = double(hodiny.nsecsElapsed()) / 1e6;
         const int pocet = obehy(t.dm());
-        qInfo() << "round trips of the refresh:" << pocet;
+        qInfo() << "round trips of the refresh:" << pocet << "in" << ms << "ms";
         QCOMPARE(t.w().GBObdobi->EdVDatum->date(), to);
         QVERIFY2(pocet > 0 && pocet <= 4, qPrintable(QString::number(pocet)));
 
