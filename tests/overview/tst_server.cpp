@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QtTest>
+#include <algorithm>
+#include <vector>
 
 using namespace kltest;
 
@@ -125,7 +127,16 @@ private Q_SLOTS:
         QTest::mouseClick(t.w().GBObdobi->UpDwDen->upButton(), Qt::LeftButton);
         QCOMPARE(t.dm().QReserve->recordCount(), 20);
         // A client's reservations over all time, chosen by typing the birth number.
-        QTest::keyClicks(t.w().GBObdobi->EdVRCP, QStringLiteral("8000000123"));
+        std::vector<double> uhozy;
+        for (const QChar c : QStringLiteral("8000000123")) {
+            QElapsedTimer hodiny;
+            hodiny.start();
+            QTest::keyClicks(t.w().GBObdobi->EdVRCP, QString(c));
+            uhozy.push_back(double(hodiny.nsecsElapsed()) / 1e6);
+        }
+        std::sort(uhozy.begin(), uhozy.end());
+        qInfo() << "keystrokes in the birth number, median" << uhozy[uhozy.size() / 2] << "ms, slowest"
+                << uhozy.back() << "ms";
         QCOMPARE(t.w().GBObdobi->LbVJmPac->text(), QStringLiteral("Klient123 Jan "));
         QTest::mouseClick(t.w().GBObdobi->ChBVRCP, Qt::LeftButton);
         QTest::mouseClick(t.w().GBObdobi->ChBVObj, Qt::LeftButton);
