@@ -182,6 +182,11 @@ public:
     // The day query of a weekday (0 = Monday) opened on a workplace's rows of one day without its marker
     // rows, by start time (DmKLKalendar.cpp).
     void OtevriDenKalendare(int den, const QString& objekt, const QDate& datum);
+    // The seven day queries of the week from Monday `pondeli` on, opened together (closed before): on the
+    // engines that test dates as ranges by one statement, the rows shared out by day.
+    void OtevriKalendar(const QString& objekt, const QDate& pondeli);
+    // The public holiday of each day of the week from Monday `pondeli` on (as SvatekDne), read at once.
+    std::array<std::optional<QString>, 7> SvatkyTydne(const QDate& pondeli) const;
 
     // Derived fields.
     void QPacientiCalcFields(tk::Dataset& DataSet);
@@ -230,6 +235,9 @@ public:
     // The day's kind for a workplace (none: the parameters' days): 0 a working day, +1 a Saturday and
     // +2 a Sunday the workplace does not work, +10 a holiday it does not work.
     int NepracovniDen(const QDate& den, const std::optional<Pracoviste>& pracoviste) const;
+    // The same for the workplace of the code `kod` (none, or a code of no workplace: the clinic's
+    // parameters), the workplace and the holiday read together.
+    int NepracovniDenPracoviste(const std::optional<QString>& kod, const QDate& den) const;
 
     // --- A course of treatments from a booked row ---
 

@@ -3,18 +3,58 @@
 
 #include "DmKL.h"
 
+#include "toolkit/core/DateTime.h"
 #include "toolkit/core/SqlQuote.h"
+
+#include <cmath>
+
+namespace {
+
+QStringList dotazKalendare(const tk::SqlDialect& dialect, const QString& objekt, const QString& obdobi) {
+    return {QStringLiteral("select * from Reserve"),
+            QStringLiteral("where ") + dialect.left(QStringLiteral("JmenoPac"), 2) + QStringLiteral("<>'=='"),
+            QStringLiteral("and Objekt=") + tk::sqlText(objekt), QStringLiteral("and ") + obdobi,
+            QStringLiteral("order by DatumCas")};
+}
+
+} // namespace
 
 void TDmKL::OtevriDenKalendare(int den, const QString& objekt, const QDate& datum) {
     tk::Dataset& q = *dnyTydne().at(den);
-    const tk::SqlDialect& dialect = SpojeniKL->dialect();
     q.close();
     q.clearSql();
-    q.addSql(QStringLiteral("select * from Reserve"));
-    q.addSql(QStringLiteral("where ") + dialect.left(QStringLiteral("JmenoPac"), 2) +
-             QStringLiteral("<>'=='"));
-    q.addSql(QStringLiteral("and Objekt=") + tk::sqlText(objekt));
-    q.addSql(QStringLiteral("and ") + dialect.dayEquals(QStringLiteral("DatumCas"), datum));
-    q.addSql(QStringLiteral("order by DatumCas"));
+    for (const QString& line : dotazKalendare(
+             SpojeniKL->dialect(), objekt, SpojeniKL->dialect().dayEquals(QStringLiteral("DatumCas"), datum)))
+        q.addSql(line);
     q.open();
+}
+
+void TDmKL::OtevriKalendar(const QString& objekt, const QDate& pondeli) {
+    const tk::SqlDialect& dialect = SpojeniKL->dialect();
+    const auto dny = dnyTydne();
+    // SQL Server stations send the day statements they always sent; a date test there is no range.
+    if (!dynamic_cast<const tk::RangeDialect*>(&dialect)) {
+        for (int i = 0; i < 7; ++i)
+            OtevriDenKalendare(i, objekt, pondeli.addDays(i));
+        return;
+    }
+    // Each day keeps its own statement, for a later reopening of that day alone; the week is read once, a
+    // round trip instead of seven on a server.
+    for (int i = 0; i < 7; ++i) {
+        dny[size_t(i)]->close();
+        dny[size_t(i)]->clearSql();
+        for (const QString& line : dotazKalendare(
+                 dialect, objekt, dialect.dayEquals(QStringLiteral("DatumCas"), pondeli.addDays(i))))
+            dny[size_t(i)]->addSql(line);
+    }
+    const QString sloupec = QStringLiteral("DatumCas");
+    const QString tyden = sloupec + QLatin1String(">=") + dialect.dateShifted(pondeli, 0, 0) +
+                          QLatin1String(" and ") + sloupec + QLatin1Char('<') +
+                          dialect.dateShifted(pondeli, 7, 0);
+    const tk::TDateTime zacatek = tk::fromDate(pondeli);
+    tk::Dataset::openParts(std::vector<tk::Dataset*>(dny.begin(), dny.end()),
+                           dotazKalendare(dialect, objekt, tyden).join(QStringLiteral("\r\n")), sloupec,
+                           [zacatek](const QVariant& datumCas) {
+                               return datumCas.isNull() ? -1 : int(std::floor(datumCas.toDouble() - zacatek));
+                           });
 }

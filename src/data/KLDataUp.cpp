@@ -124,6 +124,19 @@ QStringList IndexyVyhledavani(const tk::SqlDialect& dialect) {
                                {QStringLiteral("RCPacienta"), QStringLiteral("DatumCas")}, false);
     out << dialect.createIndex(QStringLiteral("IxPacientiRC"), QStringLiteral("Pacienti"),
                                {QStringLiteral("RC")}, false);
+    // Where an equality test of a birth number compares a function of it, the look-ups need an index on
+    // that value.
+    const QString rcPacienta = dialect.comparedText(QStringLiteral("RCPacienta"));
+    if (rcPacienta != QLatin1String("RCPacienta"))
+        out << dialect.createIndex(QStringLiteral("IxReserveRCText"), QStringLiteral("Reserve"),
+                                   {rcPacienta, QStringLiteral("DatumCas")}, false);
+    const QString rc = dialect.comparedText(QStringLiteral("RC"));
+    if (rc != QLatin1String("RC"))
+        out << dialect.createIndex(QStringLiteral("IxPacientiRCText"), QStringLiteral("Pacienti"), {rc},
+                                   false);
+    // A workplace's reservations over all time are counted (the list's length) from this index alone.
+    out << dialect.createIndex(QStringLiteral("IxReserveObjektRC"), QStringLiteral("Reserve"),
+                               {QStringLiteral("Objekt"), QStringLiteral("RCPacienta")}, false);
     return out;
 }
 

@@ -5,6 +5,10 @@
 
 #include "Kontroly.h"
 
+#include "toolkit/core/DateTime.h"
+
+#include <cmath>
+
 using tk::Bound;
 using tk::FieldType;
 
@@ -37,6 +41,48 @@ std::optional<QString> TDmKL::SvatekDne(const QDate& den) const {
     if (rows.isEmpty())
         return std::nullopt;
     return jmeno(rows.front());
+}
+
+std::array<std::optional<QString>, 7> TDmKL::SvatkyTydne(const QDate& pondeli) const {
+    std::array<std::optional<QString>, 7> svatky;
+    // SQL Server stations send the day look-ups they always sent.
+    if (!dynamic_cast<const tk::RangeDialect*>(&SpojeniKL->dialect())) {
+        for (int i = 0; i < 7; ++i)
+            svatky[size_t(i)] = SvatekDne(pondeli.addDays(i));
+        return svatky;
+    }
+    const tk::TDateTime zacatek = tk::fromDate(pondeli);
+    for (const QVariantList& r : SpojeniKL->select(
+             QStringLiteral("select Datum,Nazev from Svatek where Datum>=? and Datum<? order by Datum"),
+             rozsahDnu(pondeli, pondeli.addDays(7)), {FieldType::DateTime, FieldType::String})) {
+        const int den = int(std::floor(r.value(0).toDouble() - zacatek));
+        if (den >= 0 && den < 7 && !svatky[size_t(den)])
+            svatky[size_t(den)] = r.value(1).toString().trimmed();
+    }
+    return svatky;
+}
+
+int TDmKL::NepracovniDenPracoviste(const std::optional<QString>& kod, const QDate& den) const {
+    // SQL Server stations send the look-ups they always sent.
+    if (!kod || !dynamic_cast<const tk::RangeDialect*>(&SpojeniKL->dialect()))
+        return NepracovniDen(den, kod ? NajdiPracoviste(*kod) : std::nullopt);
+    QList<Bound> hodnoty = rozsahDnu(den, den.addDays(1));
+    hodnoty << Bound{*kod, FieldType::String};
+    const auto rows = SpojeniKL->select(
+        QStringLiteral("select So,Ne,Sv,(select count(*) from Svatek where Datum>=? and Datum<?) "
+                       "from Objekt where Kod=?"),
+        hodnoty, {FieldType::Boolean, FieldType::Boolean, FieldType::Boolean, FieldType::Integer}, 1);
+    if (rows.isEmpty())
+        return NepracovniDen(den, std::nullopt);
+    const QVariantList& r = rows.front();
+    int vysledek = 0;
+    if (den.dayOfWeek() == 6 && !r.value(0).toBool())
+        vysledek += 1;
+    if (den.dayOfWeek() == 7 && !r.value(1).toBool())
+        vysledek += 2;
+    if (!r.value(2).toBool() && r.value(3).toInt() > 0)
+        vysledek += 10;
+    return vysledek;
 }
 
 bool TDmKL::SvatkyRoku(int rok) const {

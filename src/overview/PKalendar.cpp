@@ -205,10 +205,12 @@ void TPKalendar::SestavKalendar(const QDate& datum, int denTydne, const QString&
     const bool ne = dm_.QParamPNe->asBoolean();
     const auto p = pasy();
     const auto g = mrizky();
+    const auto svatky = dm_.SvatkyTydne(*dny[0]);
+    dm_.OtevriKalendar(objekt, *dny[0]);
     for (int i = 0; i < 7; ++i) {
         const QDate den = *dny[i];
         QColor barva = kOkno;
-        if (dm_.SvatekDne(den))
+        if (svatky[size_t(i)])
             barva = kSvatek;
         else if (i == 5 && !so)
             barva = kSobota;
@@ -216,7 +218,6 @@ void TPKalendar::SestavKalendar(const QDate& datum, int denTydne, const QString&
             barva = kNedele;
         pozadiEditu(h[i], barva);
 
-        dm_.OtevriDenKalendare(i, objekt, den);
         tk::Dataset& q = *dotazy[i];
         tk::Field& volno = *q.findField(QStringLiteral("VVolno"));
         // Counted without moving from row to row. The query is left on its last row, as a pass through it

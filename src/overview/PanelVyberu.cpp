@@ -334,10 +334,9 @@ Vyber TPanelVyberu::vyber() const {
 }
 
 void TPanelVyberu::ZvyrazniDen() {
-    const std::optional<Pracoviste> p = ChBVObj->isChecked() && !LbVNazObj->text().isEmpty()
-                                            ? dm_.NajdiPracoviste(EdVObj->text())
-                                            : std::nullopt;
-    NepracovniDen = dm_.NepracovniDen(EdVDatum->date(), p);
+    const std::optional<QString> kod =
+        ChBVObj->isChecked() && !LbVNazObj->text().isEmpty() ? std::optional(EdVObj->text()) : std::nullopt;
+    NepracovniDen = dm_.NepracovniDenPracoviste(kod, EdVDatum->date());
     const QColor c = NepracovniDen == 0   ? kSkyBlue
                      : NepracovniDen == 1 ? kYellow
                      : NepracovniDen == 2 ? kLightOrange

@@ -413,7 +413,9 @@ void TestDataUp::freeSlotsWrittenAsNullAreRepaired() {
             ? QStringLiteral("select count(*) from pg_indexes where indexname like 'ixreserve%'")
             : QStringLiteral("select count(*) from sqlite_master where type='index' and name "
                              "like 'IxReserve%'");
-    QCOMPARE(scalarKL(*dm, indexy).toInt(), 3);
+    // By day, by workplace and day, by birth number, by workplace and birth number (the count of a
+    // workplace's list); on the server also by the birth number as its comparison sees it.
+    QCOMPARE(scalarKL(*dm, indexy).toInt(), tktest::onServer() ? 5 : 4);
     QCOMPARE(dialogs_->texts(), QStringList());
 }
 

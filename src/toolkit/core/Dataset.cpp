@@ -346,6 +346,10 @@ void Dataset::open() {
     } else {
         fetch();
     }
+    opened();
+}
+
+void Dataset::opened() {
     inCzechOrder_ = !czechOrder_.isEmpty();
     state_ = DatasetState::Browse;
     current_ = total() == 0 ? -1 : 0;
@@ -354,6 +358,32 @@ void Dataset::open() {
     modified_ = false;
     notify(kRows | kState | kCurrent);
     run(afterOpen);
+}
+
+void Dataset::openWith(std::vector<Row> rows) {
+    run(beforeOpen);
+    paged_ = false;
+    rows_ = std::move(rows);
+    opened();
+}
+
+void Dataset::openParts(const std::vector<Dataset*>& parts, const QString& text, const QString& field,
+                        const std::function<int(const QVariant&)>& partOf) {
+    if (parts.empty())
+        return;
+    Dataset& first = *parts.front();
+    const Field* key = first.findField(field);
+    for (const Dataset* d : parts)
+        if (d->isActive() || d->fields_.size() != first.fields_.size() || !key)
+            throw DatabaseError(QStringLiteral("%1: části nelze otevřít spolu.").arg(d->name()));
+    std::vector<std::vector<Row>> split(parts.size());
+    for (Row& r : first.select(text, {})) {
+        const int part = partOf(r.values[size_t(key->index_)]);
+        if (part >= 0 && part < int(parts.size()))
+            split[size_t(part)].push_back(std::move(r));
+    }
+    for (size_t i = 0; i < parts.size(); ++i)
+        parts[i]->openWith(std::move(split[i]));
 }
 
 void Dataset::close() {

@@ -95,6 +95,12 @@ public:
 
     // Lifecycle.
     void open();
+    // Opens `parts` (closed datasets with the same fields in the same order) from one statement run on
+    // the first one's connection: each row goes to the part `partOf` gives for its value of `field` (none
+    // when out of range). Each part keeps its own statement for a later reopening; one round trip to the
+    // server where each part's own would take one each.
+    static void openParts(const std::vector<Dataset*>& parts, const QString& text, const QString& field,
+                          const std::function<int(const QVariant&)>& partOf);
     void close();
     // Closes, takes a new statement and opens again; the widgets are told once, when it is open (or when
     // the opening failed), instead of showing an empty list between the two.
@@ -173,6 +179,8 @@ private:
     void fetch();
     std::vector<Row> select(const QString& text, const QVariantList& binds);
     void openPaged();
+    void openWith(std::vector<Row> rows);
+    void opened();
     QString pageText(bool reversed) const;
     const std::vector<Row>& block(int index) const;
     int total() const;                 // the rows of the list (paged: as counted when opened)

@@ -17,11 +17,13 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <cstdio>
 #include <libpq-fe.h>
 #include <map>
 #include <optional>
 #include <set>
 #include <sqlite3.h>
+#include <string>
 
 namespace tk {
 
@@ -759,18 +761,21 @@ private:
 // "master" is the server's maintenance database, on which databases are created.
 // ---------------------------------------------------------------------------------------------------------
 // A read statement kept prepared on a PostgreSQL connection and run through libpq itself: one round trip
-// a run, where the driver prepares, executes and deallocates (three). The rows of a run arrive whole, so
-// nothing stays pending on the link between statements. The statements no longer kept are deallocated
-// together when the connection next prepares one.
+// a run, where the driver prepares, executes and deallocates (three). Its first run sends the statements
+// no longer kept to be deallocated, the preparation and the run together, so that a statement seen for
+// the first time (a new day or workplace written into its text) also costs one round trip. The rows of a
+// run arrive whole, so nothing stays pending on the link between statements.
 class PgRows : public Rows {
 public:
     using Retired = std::shared_ptr<std::vector<QByteArray>>;
-    PgRows(PGconn* conn, QByteArray name, QByteArray sql, int params, Retired retired)
+    using Log = std::shared_ptr<std::optional<QStringList>>; // the runs written down, while counting
+    PgRows(PGconn* conn, QByteArray name, QByteArray sql, int params, Retired retired, Log log)
         : conn_(conn), name_(std::move(name)), sql_(std::move(sql)), params_(params),
-          retired_(std::move(retired)) {}
+          retired_(std::move(retired)), log_(std::move(log)) {}
     ~PgRows() override {
         clear();
-        retired_->push_back(name_);
+        if (prepared_)
+            retired_->push_back(name_);
     }
     PgRows(const PgRows&) = delete;
     PgRows& operator=(const PgRows&) = delete;
@@ -792,8 +797,11 @@ public:
             texts[size_t(i)] = paramText(b);
             values[size_t(i)] = texts[size_t(i)].constData();
         }
-        result_ =
-            PQexecPrepared(conn_, name_.constData(), int(values.size()), values.data(), nullptr, nullptr, 0);
+        if (*log_)
+            (*log_)->append(withValues(binds));
+        result_ = prepared_ ? PQexecPrepared(conn_, name_.constData(), int(values.size()), values.data(),
+                                             nullptr, nullptr, 0)
+                            : prepareAndRun(values);
         // Another station changed a table the statement reads with "*": prepared anew, it reads the
         // table as it is now.
         if (failedWith(kPlanChanged) && prepareAgain())
@@ -906,6 +914,81 @@ private:
         return got && qstrcmp(got, code) == 0;
     }
 
+    // The retired statements deallocated, this one prepared and run, all sent before the answers are read.
+    // The deallocations are synchronised apart: one that fails only leaves its statement until the session
+    // ends. What the server says of the preparation, or else the run, is the result.
+    PGresult* prepareAndRun(const std::vector<const char*>& values) {
+        std::vector<QByteArray> retired;
+        retired.swap(*retired_);
+        const int n = int(values.size());
+        if (PQenterPipelineMode(conn_) != 1) {
+            for (const QByteArray& r : retired)
+                PQclear(PQexec(conn_, ("deallocate " + r).constData()));
+            PGresult* prepared = PQprepare(conn_, name_.constData(), sql_.constData(), 0, nullptr);
+            prepared_ = prepared && PQresultStatus(prepared) == PGRES_COMMAND_OK;
+            if (!prepared_)
+                return prepared;
+            PQclear(prepared);
+            return PQexecPrepared(conn_, name_.constData(), n, values.data(), nullptr, nullptr, 0);
+        }
+        bool sent = true;
+        for (const QByteArray& r : retired)
+            sent = sent && PQsendQueryParams(conn_, ("deallocate " + r).constData(), 0, nullptr, nullptr,
+                                             nullptr, nullptr, 0) == 1;
+        if (!retired.empty())
+            sent = sent && PQpipelineSync(conn_) == 1;
+        sent = sent && PQsendPrepare(conn_, name_.constData(), sql_.constData(), 0, nullptr) == 1 &&
+               PQsendQueryPrepared(conn_, name_.constData(), n, values.data(), nullptr, nullptr, 0) == 1 &&
+               PQpipelineSync(conn_) == 1;
+        int syncs = retired.empty() ? 1 : 2;
+        bool own = retired.empty(); // reading the answers to this statement's own commands
+        bool preparation = true;    // the next answer of its own is the preparation's
+        PGresult* answer = nullptr;
+        int nulls = 0;
+        // Two empty answers in a row: nothing more is coming (a link that failed while sending).
+        while (syncs > 0 && nulls < 2) {
+            PGresult* r = PQgetResult(conn_);
+            if (!r) {
+                ++nulls;
+                continue;
+            }
+            nulls = 0;
+            const ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_PIPELINE_SYNC) {
+                --syncs;
+                own = true;
+            } else if (own && preparation) {
+                preparation = false;
+                prepared_ = status == PGRES_COMMAND_OK;
+                if (!prepared_) {
+                    answer = r;
+                    continue;
+                }
+            } else if (own && !answer) {
+                answer = r;
+                continue;
+            }
+            PQclear(r);
+        }
+        PQexitPipelineMode(conn_);
+        if (!sent && answer && PQresultStatus(answer) == PGRES_TUPLES_OK) {
+            PQclear(answer);
+            answer = nullptr;
+        }
+        return answer;
+    }
+
+    QString withValues(const QVariantList& binds) const {
+        QString text = QString::fromUtf8(sql_);
+        for (qsizetype i = binds.size(); i > 0; --i) {
+            const QVariant& b = binds.at(i - 1);
+            text.replace(QLatin1Char('$') + QString::number(i),
+                         !b.isValid() || b.isNull() ? QStringLiteral("null")
+                                                    : sqlText(QString::fromUtf8(paramText(b))));
+        }
+        return text;
+    }
+
     bool prepareAgain() {
         clear();
         PQclear(PQexec(conn_, ("deallocate " + name_).constData()));
@@ -927,6 +1010,8 @@ private:
     QByteArray sql_;
     int params_;
     Retired retired_;
+    Log log_;
+    bool prepared_ = false;
     PGresult* result_ = nullptr;
     int row_ = -1;
     QSqlError error_;
@@ -1059,26 +1144,42 @@ public:
             PQtransactionStatus(conn) == PQTRANS_ACTIVE || !read.match(text).hasMatch() ||
             text.contains(QLatin1Char(';')))
             return nullptr;
-        std::vector<QByteArray>& retired = *found->second.retired;
-        if (!retired.empty()) {
-            QByteArray deallocate;
-            for (const QByteArray& name : retired)
-                deallocate += "deallocate " + name + ";";
-            retired.clear();
-            // All in one round trip before the new one is prepared; a failure (an aborted transaction)
-            // only leaves them until the session ends.
-            PQclear(PQexec(conn, deallocate.constData()));
-        }
+        // Prepared at its first run; what the server refuses is reported by that run.
         int count = 0;
         const QByteArray sql = numberedParameters(text, count).toUtf8();
         const QByteArray name = "kl_" + QByteArray::number(++statementNames_);
-        PGresult* prepared = PQprepare(conn, name.constData(), sql.constData(), 0, nullptr);
-        const bool ok = prepared && PQresultStatus(prepared) == PGRES_COMMAND_OK;
-        PQclear(prepared);
-        // Anything the server refuses goes the usual way, which reports what is wrong.
-        if (!ok)
-            return nullptr;
-        return std::make_unique<PgRows>(conn, name, sql, count, found->second.retired);
+        return std::make_unique<PgRows>(conn, name, sql, count, found->second.retired, found->second.log);
+    }
+
+    void countRoundTrips(QSqlDatabase& db) override {
+        PGconn* conn = db.isOpen() ? pgsql::nativeHandle(db) : nullptr;
+        if (!conn)
+            return;
+        Settings& st = settings_[db.connectionName()];
+        stopCounting(db);
+        st.trips = new TripCounter;
+        cookie_io_functions_t io{};
+        io.write = &TripCounter::write;
+        st.trips->file = fopencookie(st.trips, "w", io);
+        if (!st.trips->file) {
+            delete st.trips;
+            st.trips = nullptr;
+            return;
+        }
+        setvbuf(st.trips->file, nullptr, _IONBF, 0);
+        PQtrace(conn, st.trips->file);
+        PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+        *st.log = QStringList();
+    }
+
+    int roundTrips(const QSqlDatabase& db) const override {
+        const auto found = settings_.find(db.connectionName());
+        return found == settings_.end() || !found->second.trips ? -1 : found->second.trips->trips;
+    }
+
+    QStringList readsCounted(const QSqlDatabase& db) const override {
+        const auto found = settings_.find(db.connectionName());
+        return found == settings_.end() ? QStringList() : found->second.log->value_or(QStringList());
     }
 
     bool isBroken(const QSqlDatabase& db) const override {
@@ -1114,6 +1215,35 @@ public:
     }
 
 private:
+    // Reads the protocol trace libpq writes: each turn from messages sent to messages received is one
+    // round trip, however many messages went together.
+    struct TripCounter {
+        FILE* file = nullptr;
+        std::string pending;
+        bool sending = false;
+        int trips = 0;
+        static ssize_t write(void* cookie, const char* data, size_t size) {
+            auto* c = static_cast<TripCounter*>(cookie);
+            c->pending.append(data, size);
+            size_t start = 0;
+            for (size_t end; (end = c->pending.find('\n', start)) != std::string::npos; start = end + 1) {
+                if (end - start < 2 || c->pending[start + 1] != '\t')
+                    continue; // a line of a statement's text
+                if (c->pending[start] == 'F')
+                    c->sending = true;
+                else if (c->pending[start] == 'B' && c->sending) {
+                    c->sending = false;
+                    ++c->trips;
+                }
+            }
+            c->pending.erase(0, start);
+            return ssize_t(size);
+        }
+    };
+
+    struct Settings;
+    void stopCounting(QSqlDatabase& db);
+
     struct Settings {
         QString prefix;
         bool readOnly = false;
@@ -1121,6 +1251,8 @@ private:
         // Kept statements no longer kept, to deallocate; a new link starts a new list, since the server
         // forgets a session's statements with it.
         PgRows::Retired retired = std::make_shared<std::vector<QByteArray>>();
+        TripCounter* trips = nullptr; // while round trips are counted
+        PgRows::Log log = std::make_shared<std::optional<QStringList>>();
     };
     mutable quint64 statementNames_ = 0;
     mutable std::set<QString> lost_; // links known to be lost, until they are opened again
@@ -1133,6 +1265,7 @@ private:
     }
 
     void openCatalog(QSqlDatabase& db, const QString& catalog) override {
+        stopCounting(db);
         db.close();
         lost_.erase(db.connectionName());
         settings_[db.connectionName()].czech.reset();
@@ -1188,6 +1321,18 @@ private:
     PgsqlDialect dialect_;
     std::map<QString, Settings> settings_;
 };
+
+void PgsqlEngine::stopCounting(QSqlDatabase& db) {
+    Settings& st = settings_[db.connectionName()];
+    if (!st.trips)
+        return;
+    if (PGconn* conn = db.isOpen() ? pgsql::nativeHandle(db) : nullptr)
+        PQuntrace(conn);
+    st.log->reset();
+    fclose(st.trips->file);
+    delete st.trips;
+    st.trips = nullptr;
+}
 
 } // namespace
 

@@ -124,8 +124,17 @@ public:
     // A read statement prepared on `db` to be kept and run again with its parse and plan reused, for
     // engines where a kept statement holds nothing between its runs (no cursor, lock or server-side
     // object). nullptr where the engine keeps none, or when the text cannot be prepared (the caller then
-    // runs it the usual way, which reports why).
+    // runs it the usual way, which reports why); an engine that prepares at the first run reports there.
     virtual std::unique_ptr<Rows> keepStatement(QSqlDatabase&, const QString&) const { return nullptr; }
+
+    // Counts the round trips `db` makes to its server from now on (each time it has sent and waits for
+    // the answer, however much it sent), to measure what a slow network costs; roundTrips is -1 where the
+    // engine counts none. The count ends when the link is opened again.
+    virtual void countRoundTrips(QSqlDatabase&) {}
+    virtual int roundTrips(const QSqlDatabase&) const { return -1; }
+    // The kept read statements `db` ran while counting, each with its values written in (sqlText), as
+    // the server's own tools can explain them.
+    virtual QStringList readsCounted(const QSqlDatabase&) const { return {}; }
 
     // What follows a column in an "order by" to order its texts in Czech (CzechOrder.h) on `db`:
     // " collate ..." of a collation that orders as tk::czech::compare does; empty where the engine keeps

@@ -354,6 +354,11 @@ QString PgsqlDialect::insertReturning(const QString& table, const QStringList& c
         .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')), returning);
 }
 
+QString PgsqlDialect::comparedText(const QString& column) const {
+    // The inlined body of kl_varchar_eq below, as the planner sees it.
+    return QStringLiteral("(rtrim(%1::text))").arg(column);
+}
+
 QStringList PgsqlDialect::blankInsensitiveComparisons() {
     // varchar has no operators of its own, so these exact matches win over text's; as plain SQL functions
     // they are inlined, and char(n) keeps the server's own padded comparison.

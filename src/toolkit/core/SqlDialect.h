@@ -69,6 +69,9 @@ public:
     // the installations already have.
     virtual QStringList createIndex(const QString& name, const QString& table, const QStringList& columns,
                                     bool unique) const = 0;
+    // What an equality test of the varchar `column` compares, as an index key (createIndex): the column
+    // itself, or the value of the function that ignores its trailing blanks where the engine compares so.
+    virtual QString comparedText(const QString& column) const { return column; }
     // A query whose first column counts the columns of `table` that still accept NULL though `columns`
     // say they must not (tables made by an earlier layout); empty where the engine never needs a repair.
     virtual QString nullableCount(const QString& table, const std::vector<ColumnDef>& columns) const {
@@ -159,6 +162,7 @@ public:
     QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const override;
     QStringList createIndex(const QString& name, const QString& table, const QStringList& columns,
                             bool unique) const override;
+    QString comparedText(const QString& column) const override;
     QString insertReturning(const QString& table, const QStringList& columns,
                             const QString& identityColumn) const override;
     QString nullableCount(const QString& table, const std::vector<ColumnDef>& columns) const override;

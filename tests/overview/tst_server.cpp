@@ -1,0 +1,176 @@
+// The overview on a database server over a slow network: what a refresh costs in round trips to the
+// server, and that the server reads the reservations by its indexes, never the whole table.
+
+#include "PrehledProgram.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QtTest>
+#include <algorithm>
+#include <vector>
+
+using namespace kltest;
+
+namespace {
+
+bool naServeru(TDmKL& dm) {
+    return dm.SpojeniKL->engine()->name() == QLatin1String("pgsql");
+}
+
+void zacniPocitat(TDmKL& dm) {
+    QSqlDatabase db = dm.SpojeniKL->database();
+    dm.SpojeniKL->engine()->countRoundTrips(db);
+}
+
+int obehy(TDmKL& dm) {
+    return dm.SpojeniKL->engine()->roundTrips(dm.SpojeniKL->database());
+}
+
+// Two workplaces booked from 30.11. to 27.12.2026 (three slots a day, 9:00 to 10:00) with the day's
+// marker row at midnight, and a public holiday on Monday 14.12.
+void tydny(TDmKL& dm) {
+    for (int d = 0; d < 28; ++d)
+        for (const QString& obj : {QStringLiteral("00001"), QStringLiteral("00002")}) {
+            const QDate den = QDate(2026, 11, 30).addDays(d);
+            reservation(dm, obj, den, 0, 0, 0, QStringLiteral("1"), QStringLiteral("==Den=="));
+            for (int s = 0; s < 3; ++s)
+                reservation(dm, obj, den, 9, s * 20, 20, QStringLiteral("8551011234"),
+                            QStringLiteral("Novák Jan"));
+        }
+    execKL(dm,
+           QStringLiteral("insert into Svatek (Datum,Nazev) values ('2026-12-14 00:00:00.000','Svátek')"));
+}
+
+} // namespace
+
+class TestServer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // A click on the day spinner refreshes the list, the week calendar and its holidays in at most four
+    // round trips, whether the day (and its statements) is new to the connection or seen before.
+    void aDayRefreshTakesFewRoundTrips_data() {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QList<int>>("clicks"); // +1 up, -1 down; only the last one is counted
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("next day, same week") << dnes() << QList<int>{1} << dnes().addDays(1);
+        QTest::newRow("into the next week") << QDate(2026, 12, 13) << QList<int>{1} << QDate(2026, 12, 14);
+        QTest::newRow("back to a day seen before") << dnes() << QList<int>{1, -1} << dnes();
+        QTest::newRow("back into the week before")
+            << QDate(2026, 12, 7) << QList<int>{-1} << QDate(2026, 12, 6);
+    }
+    void aDayRefreshTakesFewRoundTrips() {
+        QFETCH(QDate, from);
+        QFETCH(QList<int>, clicks);
+        QFETCH(QDate, to);
+        Prehled t(tydny);
+        QVERIFY(t.ok);
+        if (!naServeru(t.dm()))
+            QSKIP("round trips are counted on a server");
+        t.pracovisteDen(QStringLiteral("00001"), from);
+        QElapsedTimer hodiny;
+        for (int i = 0; i < clicks.size(); ++i) {
+            if (i == clicks.size() - 1) {
+                zacniPocitat(t.dm());
+                hodiny.start();
+            }
+            auto* den = t.w().GBObdobi->UpDwDen;
+            QTest::mouseClick(clicks[i] > 0 ? den->upButton() : den->downButton(), Qt::LeftButton);
+        }
+        const double ms = double(hodiny.nsecsElapsed()) / 1e6;
+        const int pocet = obehy(t.dm());
+        qInfo() << "round trips of the refresh:" << pocet << "in" << ms << "ms";
+        QCOMPARE(t.w().GBObdobi->EdVDatum->date(), to);
+        QVERIFY2(pocet > 0 && pocet <= 4, qPrintable(QString::number(pocet)));
+
+        // What the user sees came from those round trips: the day's four rows in the list, three slots
+        // in each day of the calendar (the marker rows left out), the holiday on its Monday.
+        QCOMPARE(t.dm().QReserve->recordCount(), 4);
+        const auto dny = t.dm().dnyTydne();
+        for (int i = 0; i < 7; ++i) {
+            tk::Dataset& q = *dny[size_t(i)];
+            QCOMPARE(q.recordCount(), 3);
+            q.first();
+            QCOMPARE(tk::toDate(q.findField(QStringLiteral("DatumCas"))->asDateTime()),
+                     t.w().PKalendar->DatumPo.addDays(i));
+        }
+        const auto svatky = t.dm().SvatkyTydne(t.w().PKalendar->DatumPo);
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(svatky[size_t(i)].has_value(),
+                     t.w().PKalendar->DatumPo.addDays(i) == QDate(2026, 12, 14));
+    }
+
+    // The statements the overview sends for a workplace's day, its week calendar and a client's
+    // reservations, and the client's name looked up at each keystroke of a birth number, are read by an
+    // index on a table large enough that the server would rather read it whole than read an index badly.
+    void theServerReadsByIndex() {
+        Prehled t([](TDmKL& dm) {
+            if (!naServeru(dm))
+                return;
+            // 40 000 reservations: five workplaces, twenty slots a day over 400 days, 4 000 clients.
+            execKL(dm,
+                   QStringLiteral(
+                       "insert into Reserve (Objekt,DatumCas,Doba,RCPacienta,JmenoPac,PKZadanky,KodPrac) "
+                       "select lpad((1 + g % 5)::text, 5, '0'), timestamp '2026-12-10 08:00' + "
+                       "(g / 100 - 200) * interval '1 day' + (g % 100 / 5) * interval '30 minutes', 30, "
+                       "(8000000000 + g % 4000)::text, 'Klient', 0, '00' from generate_series(0, 39999) g"));
+            execKL(dm, QStringLiteral("insert into Pacienti (RC,Titul,Prijmeni,Jmeno) select "
+                                      "(8000000000 + g)::text, '', 'Klient' || g, 'Jan' "
+                                      "from generate_series(0, 3999) g"));
+            execKL(dm, QStringLiteral("analyze Reserve"));
+            execKL(dm, QStringLiteral("analyze Pacienti"));
+        });
+        QVERIFY(t.ok);
+        if (!naServeru(t.dm()))
+            QSKIP("the server's plans are read on a server");
+        t.pracovisteDen(QStringLiteral("00001"), dnes());
+        zacniPocitat(t.dm());
+        QTest::mouseClick(t.w().GBObdobi->UpDwDen->upButton(), Qt::LeftButton);
+        QCOMPARE(t.dm().QReserve->recordCount(), 20);
+        // A client's reservations over all time, chosen by typing the birth number.
+        std::vector<double> uhozy;
+        for (const QChar c : QStringLiteral("8000000123")) {
+            QElapsedTimer hodiny;
+            hodiny.start();
+            QTest::keyClicks(t.w().GBObdobi->EdVRCP, QString(c));
+            uhozy.push_back(double(hodiny.nsecsElapsed()) / 1e6);
+        }
+        std::sort(uhozy.begin(), uhozy.end());
+        qInfo() << "keystrokes in the birth number, median" << uhozy[uhozy.size() / 2] << "ms, slowest"
+                << uhozy.back() << "ms";
+        QCOMPARE(t.w().GBObdobi->LbVJmPac->text(), QStringLiteral("Klient123 Jan "));
+        QTest::mouseClick(t.w().GBObdobi->ChBVRCP, Qt::LeftButton);
+        QTest::mouseClick(t.w().GBObdobi->ChBVObj, Qt::LeftButton);
+        QVERIFY(t.w().GBObdobi->ChBVRCP->isChecked() && !t.w().GBObdobi->ChBVObj->isChecked());
+        QTest::mouseClick(t.w().GBObdobi->RBVVse, Qt::LeftButton);
+        QCOMPARE(t.dm().QReserve->recordCount(), 10);
+
+        const QStringList cteni = t.dm().SpojeniKL->engine()->readsCounted(t.dm().SpojeniKL->database());
+        QStringList vysvetlene, celeTabulky;
+        for (const QString& s : cteni) {
+            if (!s.contains(QLatin1String("from Reserve"), Qt::CaseInsensitive) &&
+                !s.contains(QLatin1String("from Pacienti"), Qt::CaseInsensitive))
+                continue;
+            QSqlQuery q(t.dm().SpojeniKL->database());
+            QVERIFY2(q.exec(QStringLiteral("explain ") + s), qPrintable(s));
+            QString plan;
+            while (q.next())
+                plan += q.value(0).toString() + QLatin1Char('\n');
+            vysvetlene << s;
+            if (plan.contains(QLatin1String("Seq Scan on reserve")) ||
+                plan.contains(QLatin1String("Seq Scan on pacienti")))
+                celeTabulky << s + QLatin1Char('\n') + plan;
+        }
+        QVERIFY2(celeTabulky.isEmpty(), qPrintable(celeTabulky.join(QLatin1Char('\n'))));
+        // All four kinds were sent and explained.
+        const auto poslano = [&](const QString& cast) {
+            return !vysvetlene.filter(cast, Qt::CaseInsensitive).isEmpty();
+        };
+        QVERIFY(poslano(QStringLiteral("from Reserve\r\nwhere 1=1\r\nand (DatumCas>="))); // the day's list
+        QVERIFY(poslano(QStringLiteral("<>'=='")));                                       // the calendar
+        QVERIFY(poslano(QStringLiteral("from Pacienti where RC=")));                      // the client's name
+        QVERIFY(poslano(QStringLiteral("and RCPacienta='8000000123'")));                  // the client's list
+    }
+};
+
+QTEST_MAIN(TestServer)
+#include "tst_server.moc"
