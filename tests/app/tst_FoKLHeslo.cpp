@@ -1,6 +1,7 @@
 // The access password and the unlocking of the main window.
 
 #include "FoKLProgram.h"
+#include "support/Ovladac.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -19,8 +20,9 @@ void setPassword(ProgramFolder& folder, const QString& heslo) {
 
 bool locked(TFoKL& w) {
     return !w.isUnlocked() && w.EdHeslo->isVisible() && w.ImgUvod->isVisible() &&
-           w.PSeznam->PgCReserve->isHidden() && !w.PSeznam->BbOpakovat->isVisible() &&
-           !w.GBObdobi->isEnabled() && !menuEnabled(w.N1Ciselniky);
+           kltest::ovladac<QTabWidget>(w, "PgCReserve")->isHidden() &&
+           !kltest::ovladac<QPushButton>(w, "BbOpakovat")->isVisible() && !w.GBObdobi->isEnabled() &&
+           !menuEnabled(w.N1Ciselniky);
 }
 
 } // namespace
@@ -126,14 +128,17 @@ private Q_SLOTS:
         QCOMPARE(p.w().windowTitle(), QStringLiteral("Kalendo    (3 rezervací)"));
         // The first list: today's named reservations of all workplaces, shown with its count.
         QVERIFY(p.dm().QReserve->sqlText().contains(QStringLiteral("where 1=1")));
-        QVERIFY(p.w().PSeznam->DBGridSeznam->isVisible());
+        QVERIFY(kltest::ovladac<tk::DBGrid>(p.w(), "DBGridSeznam")->isVisible());
         QCOMPARE(p.w().statusText(2), QStringLiteral("Počet vybraných položek     0"));
         QCOMPARE(p.w().width(), 1220);
 
         TFoKL& w = p.w();
         for (QWidget* shown : std::initializer_list<QWidget*>{
-                 w.GBObdobi->EdVObj, w.GBObdobi->EdVRCP, w.GBObdobi->EdVKPr, w.GBDetail, w.PSeznam->GBZobraz,
-                 w.PSeznam->Navigator, w.PSeznam->BbTiskNovy, w.PSeznam->PgCReserve, w.PKalendar})
+                 kltest::ovladac<QLineEdit>(w, "EdVObj"), kltest::ovladac<QLineEdit>(w, "EdVRCP"),
+                 kltest::ovladac<QLineEdit>(w, "EdVKPr"), w.GBDetail,
+                 kltest::ovladac<QGroupBox>(w, "GBZobraz"), kltest::ovladac<tk::DBNavigator>(w, "Navigator"),
+                 kltest::ovladac<QPushButton>(w, "BbTiskNovy"), kltest::ovladac<QTabWidget>(w, "PgCReserve"),
+                 w.PKalendar})
             QVERIFY2(shown->isVisible(), qPrintable(shown->objectName()));
         for (QWidget* hidden : std::initializer_list<QWidget*>{w.LbHeslo, w.EdHeslo, w.ImgUvod})
             QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
@@ -141,7 +146,7 @@ private Q_SLOTS:
         for (QMenu* m : {w.N1Ciselniky, w.N2Rezervace, w.N3Servis, w.N4Napoveda})
             QVERIFY(menuEnabled(m));
         // The OK button lies under the list from now on.
-        QVERIFY(vOkne(w.PSeznam->PgCReserve).contains(vOkne(w.BtOK).center()));
+        QVERIFY(vOkne(kltest::ovladac<QTabWidget>(w, "PgCReserve")).contains(vOkne(w.BtOK).center()));
         QVERIFY(w.BtOK->isHidden());
     }
 
@@ -155,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(p.w().isUnlocked());
         QCoreApplication::processEvents();
         TFoKL& w = p.w();
-        tk::DBGrid* g = w.PSeznam->DBGridSeznam;
+        tk::DBGrid* g = kltest::ovladac<tk::DBGrid>(w, "DBGridSeznam");
         QHeaderView* titles = g->horizontalHeader();
         const int margin = titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
         const int widths[] = {175, 55, 141, -34, 52, 115, -22, 15};
@@ -171,11 +176,12 @@ private Q_SLOTS:
         QVERIFY(!g->horizontalScrollBar()->isVisible());
         QCOMPARE(g->horizontalScrollBar()->maximum(), 0);
         // The workplace's name in the detail has its fixed width inside the panel, after the code.
-        QCOMPARE(w.GBDetail->LbDNazObj->width(), 120);
-        QVERIFY(w.GBDetail->LbDNazObj->geometry().right() < w.GBDetail->width());
-        QVERIFY(w.GBDetail->LbDNazObj->x() > w.GBDetail->EdDObj->geometry().right());
-        QCOMPARE(w.GBDetail->LbDJmPr->width(), 120);
-        QVERIFY(w.GBDetail->LbDJmPr->geometry().right() < w.GBDetail->width());
+        QCOMPARE(kltest::ovladac<QLabel>(w, "LbDNazObj")->width(), 120);
+        QVERIFY(kltest::ovladac<QLabel>(w, "LbDNazObj")->geometry().right() < w.GBDetail->width());
+        QVERIFY(kltest::ovladac<QLabel>(w, "LbDNazObj")->x() >
+                kltest::ovladac<tk::DBEdit>(w, "EdDObj")->geometry().right());
+        QCOMPARE(kltest::ovladac<QLabel>(w, "LbDJmPr")->width(), 120);
+        QVERIFY(kltest::ovladac<QLabel>(w, "LbDJmPr")->geometry().right() < w.GBDetail->width());
     }
 
     void passwordAfterStoppedStartTriesTheStartAgain() {

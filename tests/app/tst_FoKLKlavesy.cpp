@@ -1,6 +1,7 @@
 // Window keys of the main window, the delivery of a picked code and the closing of the window.
 
 #include "FoKLProgram.h"
+#include "support/Ovladac.h"
 #include "toolkit/widgets/Look.h"
 
 using namespace kltest;
@@ -19,8 +20,8 @@ class TestFoKLKlavesy : public QObject {
         if (!p->activate())
             return nullptr;
         p->givePassword(QString());
-        p->w().GBObdobi->EdVObj->setText(QStringLiteral("00001"));
-        p->w().GBObdobi->LbVNazObj->setText(QStringLiteral("Vana"));
+        kltest::ovladac<QLineEdit>(p->w(), "EdVObj")->setText(QStringLiteral("00001"));
+        kltest::ovladac<QLabel>(p->w(), "LbVNazObj")->setText(QStringLiteral("Vana"));
         p->w().NastavRezervaci();
         return p;
     }
@@ -98,10 +99,10 @@ private Q_SLOTS:
             byTab = byTab->nextInFocusChain();
         QVERIFY(byTab != from);
         from->setFocus();
-        const QString before = p->w().GBObdobi->EdVObj->text();
+        const QString before = kltest::ovladac<QLineEdit>(p->w(), "EdVObj")->text();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), byTab);
-        QCOMPARE(p->w().GBObdobi->EdVObj->text(), before);
+        QCOMPARE(kltest::ovladac<QLineEdit>(p->w(), "EdVObj")->text(), before);
     }
 
     void insertCopiesTheSelectionsClient_data() {
@@ -124,13 +125,13 @@ private Q_SLOTS:
         QVERIFY(p && p->w().isUnlocked());
         QVERIFY(p->dm().QReserve->recordCount() > 0);
         // The client is chosen in the selection while browsing; the row is then opened as a user does.
-        p->w().GBObdobi->EdVRCP->setText(client);
-        auto* navigator = p->w().PSeznam->Navigator;
+        kltest::ovladac<QLineEdit>(p->w(), "EdVRCP")->setText(client);
+        auto* navigator = kltest::ovladac<tk::DBNavigator>(p->w(), "Navigator");
         if (editing) {
             QTest::mouseClick(navigator->button(tk::DBNavigator::Edit), Qt::LeftButton);
             QVERIFY(p->dm().QReserve->isEditing());
         }
-        p->w().GBObdobi->EdVObj->setFocus();
+        kltest::ovladac<QLineEdit>(p->w(), "EdVObj")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
         QCOMPARE(p->dm().QReserveRCPacienta->asString().trimmed(), expected);
         if (editing)

@@ -2,6 +2,7 @@
 // sibling database, the backup mark.
 
 #include "FoKLProgram.h"
+#include "support/Ovladac.h"
 #include "support/tk_TestEngine.h"
 
 #include <QDir>
@@ -184,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(p.activate());
         QCOMPARE(dialogs->texts(), QStringList{});
         QVERIFY(!p.w().StartNeprobehl);
-        QCOMPARE(p.w().GBObdobi->ChBVRCP->text(), QStringLiteral("Klient (RČ)"));
+        QCOMPARE(kltest::ovladac<QCheckBox>(p.w(), "ChBVRCP")->text(), QStringLiteral("Klient (RČ)"));
         QCOMPARE(p.dm().QPacienti->connection(), p.dm().SpojeniKN);
         QCOMPARE(p.dm().QPracov->connection(), p.dm().SpojeniKN);
         QCOMPARE(p.dm().QPomKN->connection(), p.dm().SpojeniKN);
@@ -197,7 +198,7 @@ private Q_SLOTS:
         folder.createKalendo(1);
         Program p(folder);
         QVERIFY(p.activate());
-        QCOMPARE(p.w().GBObdobi->ChBVRCP->text(), QStringLiteral("Klient"));
+        QCOMPARE(kltest::ovladac<QCheckBox>(p.w(), "ChBVRCP")->text(), QStringLiteral("Klient"));
         QCOMPARE(p.dm().QPacienti->connection(), p.dm().SpojeniKL);
         for (tk::Dataset* d : {p.dm().QVerDatP, p.dm().QParamP, p.dm().QPacienti, p.dm().QPracov,
                                p.dm().QSvatek, p.dm().QObjekt, p.dm().QBlokRes, p.dm().QReserve})

@@ -2,6 +2,7 @@
 // JPEG picture it shows.
 
 #include "FoKLProgram.h"
+#include "support/Ovladac.h"
 
 #include <QImageReader>
 #include <QMenuBar>
@@ -99,30 +100,34 @@ private Q_SLOTS:
         QCOMPARE(w().BtOK->text(), QStringLiteral("OK"));
         QCOMPARE(w().LbZprava->pos(), QPoint(450, 200));
         QVERIFY(w().LbZprava->font().bold());
-        QCOMPARE(vOkne(w().PSeznam->Navigator), QRect(8, 195, 180, 30));
-        QCOMPARE(w().PSeznam->Navigator->visibleButtons(),
+        QCOMPARE(vOkne(kltest::ovladac<tk::DBNavigator>(w(), "Navigator")), QRect(8, 195, 180, 30));
+        QCOMPARE(kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->visibleButtons(),
                  (QList<tk::DBNavigator::Button>{tk::DBNavigator::First, tk::DBNavigator::Prior,
                                                  tk::DBNavigator::Next, tk::DBNavigator::Last,
                                                  tk::DBNavigator::Delete, tk::DBNavigator::Refresh}));
-        QCOMPARE(vOkne(w().PSeznam->BbTiskNovy), QRect(339, 192, 65, 29));
-        QCOMPARE(vOkne(w().PSeznam->LbBlok), QRect(209, 187, 72, 41));
-        QCOMPARE(w().PSeznam->PgCReserve->height(), 405);
-        QCOMPARE(w().PSeznam->PgCReserve->tabText(0), QStringLiteral("Přehled rezervací"));
+        QCOMPARE(vOkne(kltest::ovladac<QPushButton>(w(), "BbTiskNovy")), QRect(339, 192, 65, 29));
+        QCOMPARE(vOkne(kltest::ovladac<QLabel>(w(), "LbBlok")), QRect(209, 187, 72, 41));
+        QCOMPARE(kltest::ovladac<QTabWidget>(w(), "PgCReserve")->height(), 405);
+        QCOMPARE(kltest::ovladac<QTabWidget>(w(), "PgCReserve")->tabText(0),
+                 QStringLiteral("Přehled rezervací"));
         QCOMPARE(w().PKalendar->geometry(), QRect(668, 0, 529, 635));
-        QCOMPARE(w().GBObdobi->EdVDatum->date(), QDate(2026, 12, 10));
-        QCOMPARE(w().GBObdobi->EdVDatum->displayFormat(), QStringLiteral("ddd dd.MM.yyyy"));
-        QVERIFY(w().GBObdobi->RBVDen->isChecked());
-        QVERIFY(w().PSeznam->RBZObsazeno->isChecked());
-        QCOMPARE(w().GBObdobi->EdVObj->text(), QStringLiteral("00000"));
-        QCOMPARE(w().GBObdobi->EdVKPr->text(), QStringLiteral("00"));
-        for (QLabel* name : {w().GBObdobi->LbVNazObj, w().GBObdobi->LbVJmPac, w().GBObdobi->LbVJmPr})
+        QCOMPARE(kltest::ovladac<QDateEdit>(w(), "EdVDatum")->date(), QDate(2026, 12, 10));
+        QCOMPARE(kltest::ovladac<QDateEdit>(w(), "EdVDatum")->displayFormat(),
+                 QStringLiteral("ddd dd.MM.yyyy"));
+        QVERIFY(kltest::ovladac<QRadioButton>(w(), "RBVDen")->isChecked());
+        QVERIFY(kltest::ovladac<QRadioButton>(w(), "RBZObsazeno")->isChecked());
+        QCOMPARE(kltest::ovladac<QLineEdit>(w(), "EdVObj")->text(), QStringLiteral("00000"));
+        QCOMPARE(kltest::ovladac<QLineEdit>(w(), "EdVKPr")->text(), QStringLiteral("00"));
+        for (QLabel* name :
+             {kltest::ovladac<QLabel>(w(), "LbVNazObj"), kltest::ovladac<QLabel>(w(), "LbVJmPac"),
+              kltest::ovladac<QLabel>(w(), "LbVJmPr")})
             QVERIFY(name->text().isEmpty());
         QCOMPARE(w().SlozkaKN + QStringLiteral("Kalend/"), w().SlozkaProgramu);
         QCOMPARE(w().IniSoubor->fileName(), folder->iniPath());
     }
 
     void grid() {
-        tk::DBGrid* g = w().PSeznam->DBGridSeznam;
+        tk::DBGrid* g = kltest::ovladac<tk::DBGrid>(w(), "DBGridSeznam");
         const QList<tk::GridColumn> columns = g->columns();
         QCOMPARE(columns.size(), 10);
         const QStringList fields = {"DatumCas", "VDatCasDo", "JmenoPac", "Doba",  "Objekt",

@@ -1,4 +1,5 @@
 #include "CiselnikyProgram.h"
+#include "support/Ovladac.h"
 
 #include "codelists/FoBlokRes.h"
 #include "codelists/FoParamP.h"
@@ -218,7 +219,7 @@ private Q_SLOTS:
                    .arg(stamp(dnes(), 0, 0)));
         t->pracovisteDen(QStringLiteral("00001"), dnes());
         t->dm().QReserve->setRecNo(2);
-        t->w().PSeznam->Navigator->click(N::Edit);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
         QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Browse); // locked by the other station
         dialogs->clear();
 
@@ -234,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(t->dm().QBlokRes->recordCount(), 0);
 
         t->dm().QReserve->setRecNo(2);
-        t->w().PSeznam->Navigator->click(N::Edit);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
         QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Edit);
         // The lock is now this station's, shown as in the status bar once the window is opened anew.
         o->close();

@@ -1,4 +1,5 @@
 #include "CiselnikyProgram.h"
+#include "support/Ovladac.h"
 
 #include "codelists/FoKlient.h"
 
@@ -71,9 +72,9 @@ class TestSeznamy : public QObject {
         }
     }
     QLineEdit* vyberovePole(Seznam s) {
-        return s == Objekty   ? t->w().GBObdobi->EdVObj
-               : s == Klienti ? t->w().GBObdobi->EdVRCP
-                              : t->w().GBObdobi->EdVKPr;
+        return s == Objekty   ? kltest::ovladac<QLineEdit>(t->w(), "EdVObj")
+               : s == Klienti ? kltest::ovladac<QLineEdit>(t->w(), "EdVRCP")
+                              : kltest::ovladac<QLineEdit>(t->w(), "EdVKPr");
     }
 
 private Q_SLOTS:
@@ -213,7 +214,7 @@ private Q_SLOTS:
         tk::Dataset* q = t->dm().QReserve;
         q->setRecNo(2);
         // Not edited: the pick stays undelivered. A double click on the field asks the workers' list.
-        QTest::mouseDClick(t->w().GBDetail->EdDKPr, Qt::LeftButton);
+        QTest::mouseDClick(kltest::ovladac<tk::DBEdit>(t->w(), "EdDKPr"), Qt::LeftButton);
         TFoSeznam* okno = t->c().FoPracovP;
         QVERIFY(okno && QTest::qWaitForWindowActive(okno));
         Ciselniky::klikNaBunku(okno->FoGrid, 2, 1);
@@ -221,22 +222,22 @@ private Q_SLOTS:
         QVERIFY(t->zpet());
         QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("00"));
         QCOMPARE(t->w().VybranyKod, QStringLiteral("02"));
-        QCOMPARE(tagOf(t->w().GBDetail->EdDKPr), 0);
+        QCOMPARE(tagOf(kltest::ovladac<tk::DBEdit>(t->w(), "EdDKPr")), 0);
         // Edited: delivered into the reservation.
-        t->w().PSeznam->Navigator->click(N::Edit);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
         QCOMPARE(q->state(), tk::DatasetState::Edit);
-        QTest::mouseDClick(t->w().GBDetail->EdDKPr, Qt::LeftButton);
+        QTest::mouseDClick(kltest::ovladac<tk::DBEdit>(t->w(), "EdDKPr"), Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowActive(okno));
         Ciselniky::klikNaBunku(okno->FoGrid, 1, 1);
         QTest::keyClick(okno->FoGrid, Qt::Key_Return);
         QVERIFY(t->zpet());
         QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("01"));
         QCOMPARE(t->w().VybranyKod, QString());
-        t->w().PSeznam->Navigator->click(N::Cancel);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Cancel);
     }
 
     void escEmptiesThePick() {
-        QLineEdit* pole = t->w().GBObdobi->EdVObj;
+        QLineEdit* pole = kltest::ovladac<QLineEdit>(t->w(), "EdVObj");
         pole->setText(QStringLiteral("00002"));
         setTag(pole, 2);
         TFoSeznam* okno = otevri(Objekty, 1, QStringLiteral("00002"));
@@ -267,7 +268,7 @@ private Q_SLOTS:
     }
 
     void aPickAfterGoingBackToTheMainWindowReachesNobody() {
-        QLineEdit* pole = t->w().GBObdobi->EdVKPr;
+        QLineEdit* pole = kltest::ovladac<QLineEdit>(t->w(), "EdVKPr");
         const QString before = pole->text();
         setTag(pole, 2);
         TFoSeznam* okno = otevri(Pracovnici, 1);
@@ -288,7 +289,7 @@ private Q_SLOTS:
     }
 
     void theWorkplacesListFromTheMenuPicksForNobody() {
-        const QString before = t->w().GBObdobi->EdVObj->text();
+        const QString before = kltest::ovladac<QLineEdit>(t->w(), "EdVObj")->text();
         t->w().N11Pracoviste->trigger();
         TFoSeznam* okno = t->c().FoObjekt;
         QVERIFY(QTest::qWaitForWindowActive(okno));
@@ -296,7 +297,7 @@ private Q_SLOTS:
         QTest::keyClick(okno->FoGrid, Qt::Key_Return);
         QVERIFY(!okno->isVisible());
         QVERIFY(t->zpet());
-        QCOMPARE(t->w().GBObdobi->EdVObj->text(), before);
+        QCOMPARE(kltest::ovladac<QLineEdit>(t->w(), "EdVObj")->text(), before);
         QCOMPARE(t->w().VybranyKod, QStringLiteral("00002"));
     }
 

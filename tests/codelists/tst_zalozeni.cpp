@@ -1,4 +1,5 @@
 #include "CiselnikyProgram.h"
+#include "support/Ovladac.h"
 
 #include "codelists/FoKlient.h"
 #include "codelists/FoParamP.h"
@@ -131,36 +132,37 @@ private Q_SLOTS:
         TPanelSeznamu& s = *w.PSeznam;
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTest::mouseDClick(v.EdVObj, Qt::LeftButton);
+        QTest::mouseDClick(kltest::ovladac<QLineEdit>(v, "EdVObj"), Qt::LeftButton);
         QVERIFY(c.FoObjekt && QTest::qWaitForWindowActive(c.FoObjekt));
         QTest::keyClick(c.FoObjekt->FoGrid, Qt::Key_Return);
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QCOMPARE(v.EdVObj->text(), QStringLiteral("00001"));
-        QCOMPARE(v.LbVNazObj->text(), QStringLiteral("Vana"));
-        klikni(v.ChBVObj);
-        klikni(s.RBZVse);
-        QCOMPARE(s.BbTiskNovy->text(), QStringLiteral("Nový D"));
-        QTest::mouseClick(s.BbTiskNovy, Qt::LeftButton);
+        QCOMPARE(kltest::ovladac<QLineEdit>(v, "EdVObj")->text(), QStringLiteral("00001"));
+        QCOMPARE(kltest::ovladac<QLabel>(v, "LbVNazObj")->text(), QStringLiteral("Vana"));
+        klikni(kltest::ovladac<QCheckBox>(v, "ChBVObj"));
+        klikni(kltest::ovladac<QRadioButton>(s, "RBZVse"));
+        QCOMPARE(kltest::ovladac<QPushButton>(s, "BbTiskNovy")->text(), QStringLiteral("Nový D"));
+        QTest::mouseClick(kltest::ovladac<QPushButton>(s, "BbTiskNovy"), Qt::LeftButton);
         tk::Dataset& q = *program->dm().QReserve;
         int radek = -1;
         for (int i = 1; i <= q.recordCount(); ++i)
             if (q.rowDisplayText(i, *program->dm().QReserveVDatCasOd) == QStringLiteral("09:00"))
                 radek = i;
         QVERIFY(radek > 0);
-        tk::DBGrid* grid = s.DBGridSeznam;
+        tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(s, "DBGridSeznam");
         grid->scrollTo(grid->model()->index(radek - 1, 2));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(radek - 1, 2)).center());
         QCOMPARE(q.recNo(), radek);
         const int id = program->dm().QReserveIDRes->asInteger();
-        QTest::mouseClick(s.Navigator->button(N::Edit), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Edit), Qt::LeftButton);
         QCOMPARE(q.state(), tk::DatasetState::Edit);
         TPanelDetailu& d = *w.GBDetail;
-        QTest::keyClick(d.EdDRCP, Qt::Key_Home);
-        QTest::keyClicks(d.EdDRCP, QStringLiteral("7551011237"));
-        QCOMPARE(d.EdDJmPac->text(), QStringLiteral("SVOBODA Jan ")); // surname, name, title
-        QTest::mouseClick(s.Navigator->button(N::Post), Qt::LeftButton);
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d, "EdDRCP"), QStringLiteral("7551011237"));
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(d, "EdDJmPac")->text(),
+                 QStringLiteral("SVOBODA Jan ")); // surname, name, title
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Post), Qt::LeftButton);
         QCOMPARE(q.state(), tk::DatasetState::Browse);
         QCOMPARE(dialogs.texts(), QStringList());
         QCOMPARE(

@@ -1,4 +1,5 @@
 #include "UdrzbaProgram.h"
+#include "support/Ovladac.h"
 #include "support/tk_DamagedFile.h"
 #include "support/tk_TestEngine.h"
 
@@ -80,11 +81,11 @@ class TestZaloha : public QObject {
     void zarezervuj(int radek, const QString& rc, const QString& jmeno) {
         klientVEvidenci(t->dm(), rc, jmeno);
         t->dm().QReserve->setRecNo(radek);
-        w().PSeznam->Navigator->click(N::Edit);
+        kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->click(N::Edit);
         QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Edit);
         t->dm().QReserveRCPacienta->setAsString(rc);
         t->dm().QReserveJmenoPac->setAsString(jmeno);
-        w().PSeznam->Navigator->click(N::Post);
+        kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->click(N::Post);
         QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Browse);
     }
 
@@ -164,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(w().N31Zaloha->isChecked());
         QCOMPARE(t->dm().QParamPZaloha->asDateTime(), tk::encodeDate(2026, 12, 10));
         QVERIFY(!w().LbZprava->isVisible());
-        QVERIFY(w().PSeznam->GBZobraz->isVisible());
+        QVERIFY(kltest::ovladac<QGroupBox>(w(), "GBZobraz")->isVisible());
         // The copy holds the database as it was, before the date of the backup was recorded.
         QCOMPARE(obsahDatabaze(zaloha()), pred);
         QVERIFY(!QFileInfo::exists(zaloha() + QStringLiteral(".part")));
@@ -208,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(w().statusText(3), panel);
         QVERIFY(!w().N31Zaloha->isChecked());
         QVERIFY(!w().LbZprava->isVisible());
-        QVERIFY(w().PSeznam->GBZobraz->isVisible());
+        QVERIFY(kltest::ovladac<QGroupBox>(w(), "GBZobraz")->isVisible());
     }
 
     void restoresThatStopBeforeTheyStart_data() {
@@ -278,7 +279,7 @@ private Q_SLOTS:
         // Changes after the backup: another booking, a deleted slot.
         zarezervuj(3, QStringLiteral("535228123"), QStringLiteral("DVOŘÁK Petr"));
         t->dm().QReserve->setRecNo(5);
-        w().PSeznam->Navigator->click(N::Delete);
+        kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->click(N::Delete);
         QVERIFY(obsahDatabaze(databaze()) != zalozeno);
 
         HookWaiter& waiter = installHookWaiter();
@@ -290,7 +291,7 @@ private Q_SLOTS:
                      QStringLiteral("Probíhá obnova databáze.\nČEKEJTE prosím! (cca 2 min)"));
             QCOMPARE(w().LbZprava->palette().color(QPalette::Window), QColor(255, 255, 0));
             QVERIFY(!w().GBObdobi->isEnabled());
-            QVERIFY(!w().PSeznam->GBZobraz->isVisible());
+            QVERIFY(!kltest::ovladac<QGroupBox>(w(), "GBZobraz")->isVisible());
             QCOMPARE(w().statusText(2), QStringLiteral("?"));
             QCOMPARE(w().statusText(3), QStringLiteral("?"));
             QVERIFY(!t->dm().SpojeniKL->isOpen());
@@ -700,7 +701,7 @@ private Q_SLOTS:
         waiter.onProcess = [&] {
             if (w().LbZprava->isVisible() &&
                 w().LbZprava->text() == QStringLiteral("Probíhá záloha databáze") &&
-                !w().PSeznam->GBZobraz->isVisible())
+                !kltest::ovladac<QGroupBox>(w(), "GBZobraz")->isVisible())
                 ++sLabelem;
             if (sLabelem == 2)
                 QTest::keyClick(&w(), Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier);

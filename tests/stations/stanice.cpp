@@ -28,6 +28,7 @@
 #include "codelists/FoBlokRes.h"
 #include "data/KLConect.h"
 #include "data/ZamekDne.h"
+#include "support/Ovladac.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -107,21 +108,21 @@ private:
         if (c == QLatin1String("day")) {
             den_ = QDate::fromString(a.value(2), QStringLiteral("yyyy-MM-dd"));
             w.GBObdobi->NastavDatum(den_);
-            w.GBObdobi->EdVObj->setText(a.value(1));
-            w.GBObdobi->LbVNazObj->setText(a.value(3));
+            kltest::ovladac<QLineEdit>(w, "EdVObj")->setText(a.value(1));
+            kltest::ovladac<QLabel>(w, "LbVNazObj")->setText(a.value(3));
             w.NastavRezervaci();
             w.ObnovVyber();
             return QStringLiteral("rows=%1").arg(program_->dm().QReserve->recordCount());
         }
         if (c == QLatin1String("code")) {
-            w.GBObdobi->EdVObj->clear();
-            QTest::keyClicks(w.GBObdobi->EdVObj, a.value(1));
-            return QStringLiteral("name=") + w.GBObdobi->LbVNazObj->text();
+            kltest::ovladac<QLineEdit>(w, "EdVObj")->clear();
+            QTest::keyClicks(kltest::ovladac<QLineEdit>(w, "EdVObj"), a.value(1));
+            return QStringLiteral("name=") + kltest::ovladac<QLabel>(w, "LbVNazObj")->text();
         }
         if (c == QLatin1String("edit")) {
             if (!program_->dm().QReserve->locate(QStringLiteral("DatumCas"), cas(a.value(1))))
                 return QStringLiteral("norow");
-            w.PSeznam->Navigator->click(tk::DBNavigator::Edit);
+            kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Edit);
             return QStringLiteral("ok");
         }
         if (c == QLatin1String("client")) {
@@ -130,15 +131,15 @@ private:
             return QStringLiteral("ok");
         }
         if (c == QLatin1String("post")) {
-            w.PSeznam->Navigator->click(tk::DBNavigator::Post);
+            kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Post);
             return QStringLiteral("ok");
         }
         if (c == QLatin1String("cancel")) {
-            w.PSeznam->Navigator->click(tk::DBNavigator::Cancel);
+            kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Cancel);
             return QStringLiteral("ok");
         }
         if (c == QLatin1String("refresh")) {
-            w.PSeznam->Navigator->click(tk::DBNavigator::Refresh);
+            kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Refresh);
             return QStringLiteral("rows=%1").arg(program_->dm().QReserve->recordCount());
         }
         if (c == QLatin1String("row")) {
@@ -148,9 +149,9 @@ private:
         }
         if (c == QLatin1String("found")) {
             // The universal button in its mode "Nový D" founds the day and shows it.
-            if (w.PSeznam->BbTiskNovy->text() != QStringLiteral("Nový D"))
-                return QStringLiteral("button=") + w.PSeznam->BbTiskNovy->text();
-            QTest::mouseClick(w.PSeznam->BbTiskNovy, Qt::LeftButton);
+            if (kltest::ovladac<QPushButton>(w, "BbTiskNovy")->text() != QStringLiteral("Nový D"))
+                return QStringLiteral("button=") + kltest::ovladac<QPushButton>(w, "BbTiskNovy")->text();
+            QTest::mouseClick(kltest::ovladac<QPushButton>(w, "BbTiskNovy"), Qt::LeftButton);
             return QStringLiteral("rows=%1").arg(program_->dm().QReserve->recordCount());
         }
         if (c == QLatin1String("locks")) {
@@ -211,8 +212,8 @@ private:
         dialogs_->clear();
         den_ = den;
         w.GBObdobi->NastavDatum(den);
-        w.GBObdobi->EdVObj->setText(obj);
-        w.GBObdobi->LbVNazObj->setText(QStringLiteral("Vana"));
+        kltest::ovladac<QLineEdit>(w, "EdVObj")->setText(obj);
+        kltest::ovladac<QLabel>(w, "LbVNazObj")->setText(QStringLiteral("Vana"));
         w.NastavRezervaci();
         w.ObnovVyber();
         tk::Dataset& q = *program_->dm().QReserve;
@@ -224,14 +225,14 @@ private:
         const bool zrusit = puvodni.startsWith(moje);
         if (!puvodni.isEmpty() && !zrusit)
             return Vysledek::Nic;
-        w.PSeznam->Navigator->click(tk::DBNavigator::Edit);
+        kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Edit);
         if (q.state() != tk::DatasetState::Edit)
             return Vysledek::Nic;
         program_->dm().QReserveRCPacienta->setAsString(zrusit ? QString() : QStringLiteral("8551011234"));
         program_->dm().QReserveJmenoPac->setAsString(zrusit ? QString() : jmeno);
-        w.PSeznam->Navigator->click(tk::DBNavigator::Post);
+        kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Post);
         if (q.state() != tk::DatasetState::Browse) {
-            w.PSeznam->Navigator->click(tk::DBNavigator::Cancel);
+            kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Cancel);
             return Vysledek::Nic;
         }
         if (!dialogs_->texts().isEmpty())
