@@ -87,12 +87,10 @@ public:
         dm = std::make_unique<TDmKL>(folder);
         w = std::make_unique<TFoKL>(*dm, folder);
         w->ukonciProgram = [] {};
-        FoNapovedaP = new TFoNapovedaP();
+        w->Ciselniky->napoveda().vytvor();
     }
     ~Program() {
         w.reset();
-        delete FoNapovedaP;
-        FoNapovedaP = nullptr;
         dm.reset();
     }
     Program(const Program&) = delete;

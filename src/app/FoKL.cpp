@@ -336,7 +336,7 @@ bool TFoKL::eventFilter(QObject* watched, QEvent* event) {
 void TFoKL::FormKeyDown(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_F1:
-        OtevriNapovedu(10, 10);
+        Ciselniky->napoveda().otevri(10, 10);
         break;
     case Qt::Key_F9:
         if (onlyModifiers(event, Qt::ControlModifier))
@@ -390,7 +390,7 @@ void TFoKL::FormClose() {
     dm_.SpojeniKL->close();
     // The help window, and the code-list windows that this window owns as their parent; each forgets its
     // instance when destroyed. The data module is freed by its owner, the program entry.
-    delete FoNapovedaP;
+    Ciselniky->napoveda().zrus();
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (w->isWindow())
             delete w;
@@ -466,7 +466,7 @@ void TFoKL::N33InstalaceClick() {
 }
 
 void TFoKL::N41NapovedaClick() {
-    OtevriNapovedu(10, 10);
+    Ciselniky->napoveda().otevri(10, 10);
 }
 
 void TFoKL::N4OaplikaciClick() {

@@ -12,7 +12,7 @@
 #include "toolkit/core/Dialogs.h"
 
 TCiselniky::TCiselniky(TDmKL& dm, QWidget& hlavni, TVyberKodu& vyber)
-    : dm_(dm), hlavni_(hlavni), vyber_(vyber) {
+    : dm_(dm), hlavni_(hlavni), vyber_(vyber), napoveda_(hlavni) {
     vybraneDatum = [] { return QDate::currentDate(); };
 }
 
@@ -134,5 +134,5 @@ void TCiselniky::OtevriParametry(int Left, int Top) {
 void TCiselniky::OtevriBlokRes(int Left, int Top) {
     if (!dm_.QBlokRes->isActive())
         dm_.QBlokRes->open();
-    ukazOkno(vytvorJednou(FoBlokRes, Left, Top, [this] { return new TFoBlokRes(dm_); }));
+    ukazOkno(vytvorJednou(FoBlokRes, Left, Top, [this] { return new TFoBlokRes(dm_, napoveda_); }));
 }

@@ -9,11 +9,12 @@
 
 // The locks of workplace-days "Blokované rezervace": deleting one frees its workplace-day for everybody.
 class TDmKL;
+class TNapoveda;
 
 class TFoBlokRes : public QWidget {
     Q_OBJECT
 public:
-    explicit TFoBlokRes(TDmKL& dm, QWidget* parent = nullptr);
+    TFoBlokRes(TDmKL& dm, TNapoveda& napoveda, QWidget* parent = nullptr);
     ~TFoBlokRes() override;
 
     tk::DBGrid* DBGrid1;
@@ -31,4 +32,5 @@ protected:
 
 private:
     TDmKL& dm_;
+    TNapoveda& napoveda_;
 };

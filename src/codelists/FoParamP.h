@@ -10,6 +10,7 @@
 
 class TCiselniky;
 class TDmKL;
+class TNapoveda;
 
 // The parameters "Parametry": the one row of working hours, lunch pause, working days, the password and
 // the client source. Edited only after the navigator's Edit; it cannot be closed while edited.
@@ -47,5 +48,6 @@ private:
     tk::DBEdit* casovePole(QObject* watched) const;
     bool casovaUdalost(tk::DBEdit* pole, QEvent* event);
     TDmKL& dm_;
+    TNapoveda& napoveda_;
     QVariant puvodniCas_; // the value of the time field as it was entered
 };

@@ -46,11 +46,10 @@ public:
         dm_ = std::make_unique<TDmKL>(slozkaProgramu);
         window = std::make_unique<TFoKL>(*dm_, slozkaProgramu);
         window->ukonciProgram = [this] { ++ended; };
-        FoNapovedaP = new TFoNapovedaP();
+        window->Ciselniky->napoveda().vytvor();
     }
     ~Program() {
         window.reset();
-        delete FoNapovedaP;
         dm_.reset();
     }
     Program(const Program&) = delete;

@@ -196,12 +196,12 @@ private Q_SLOTS:
 
         p->dm().QReserve->cancel();
         dialogs->clear();
-        OtevriNapovedu(10, 10);
-        QVERIFY(FoNapovedaP);
+        p->w().Ciselniky->napoveda().otevri(10, 10);
+        QVERIFY(p->w().Ciselniky->napoveda().okno());
         QVERIFY(p->w().close());
         QCOMPARE(dialogs->texts(), QStringList{});
         QCOMPARE(p->ended, 1);
-        QVERIFY(!FoNapovedaP); // the help window is freed
+        QVERIFY(!p->w().Ciselniky->napoveda().okno()); // the help window is freed
         // Both connections are closed; the data module itself is freed by its owner, the program entry.
         QVERIFY(!p->dm().SpojeniKL->isOpen());
         QVERIFY(!p->dm().SpojeniKN->isOpen());
@@ -212,17 +212,18 @@ private Q_SLOTS:
         QVERIFY(p.activate());
         p.w().EdHeslo->setFocus();
         QTest::keyClick(p.w().EdHeslo, Qt::Key_F1);
-        QVERIFY(FoNapovedaP && FoNapovedaP->isVisible());
-        TFoNapovedaP* first = FoNapovedaP;
+        TNapoveda& napoveda = p.w().Ciselniky->napoveda();
+        QVERIFY(napoveda.okno() && napoveda.okno()->isVisible());
+        TFoNapovedaP* first = napoveda.okno();
         p.w().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&p.w()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-        QCOMPARE(FoNapovedaP, first);
+        QCOMPARE(napoveda.okno(), first);
         int windows = 0;
         for (QWidget* top : QApplication::topLevelWidgets())
             windows += qobject_cast<TFoNapovedaP*>(top) ? 1 : 0;
         QCOMPARE(windows, 1);
-        QVERIFY(QTest::qWaitForWindowActive(FoNapovedaP));
+        QVERIFY(QTest::qWaitForWindowActive(napoveda.okno()));
     }
 };
 

@@ -157,32 +157,33 @@ private Q_SLOTS:
         Program p(folder);
         QVERIFY(p.activate());
         p.w().move(40, 30);
-        TFoNapovedaP* created = FoNapovedaP; // made hidden at the start, placed by the system
+        TNapoveda& napoveda = p.w().Ciselniky->napoveda();
+        TFoNapovedaP* created = napoveda.okno(); // made hidden at the start, placed by the system
         QVERIFY(created && !created->isVisible());
 
         p.w().N41Napoveda->trigger();
-        QCOMPARE(FoNapovedaP, created);
+        QCOMPARE(napoveda.okno(), created);
         QVERIFY(created->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(created));
         created->move(300, 200);
         created->Memo->verticalScrollBar()->setValue(5);
-        OtevriNapovedu(10, 10); // shown again: keeps its place and scroll position
-        QCOMPARE(FoNapovedaP, created);
+        napoveda.otevri(10, 10); // shown again: keeps its place and scroll position
+        QCOMPARE(napoveda.okno(), created);
         QCOMPARE(created->pos(), QPoint(300, 200));
         QCOMPARE(created->Memo->verticalScrollBar()->value(), 5);
         QCOMPARE(helpWindows(), 1);
 
         QVERIFY(created->close());
-        QVERIFY(!FoNapovedaP);
+        QVERIFY(!napoveda.okno());
         QTRY_COMPARE(helpWindows(), 0); // closing destroys it
 
         p.w().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&p.w()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-        QVERIFY(FoNapovedaP);
-        QCOMPARE(FoNapovedaP->pos(), p.w().pos() + QPoint(10, 10));
+        QVERIFY(napoveda.okno());
+        QCOMPARE(napoveda.okno()->pos(), p.w().pos() + QPoint(10, 10));
         QCOMPARE(helpWindows(), 1);
-        QVERIFY(QTest::qWaitForWindowActive(FoNapovedaP));
+        QVERIFY(QTest::qWaitForWindowActive(napoveda.okno()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1); // F1 in the help window does nothing
         QCOMPARE(helpWindows(), 1);
     }

@@ -594,10 +594,11 @@ private Q_SLOTS:
     }
 
     void f1ShowsTheHelp() {
-        FoNapovedaP->hide();
+        TNapoveda& napoveda = t->c().napoveda();
+        napoveda.okno()->hide();
         TFoSeznam* okno = otevri(Pracovnici, 0);
         QTest::keyClick(okno->FoGrid, Qt::Key_F1);
-        QVERIFY(FoNapovedaP && FoNapovedaP->isVisible());
+        QVERIFY(napoveda.okno() && napoveda.okno()->isVisible());
     }
 
     void closingDestroysTheWindowAndRereadsTheList() {
