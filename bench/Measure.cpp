@@ -106,7 +106,8 @@ public:
         while ((w->StartNeprobehl || !w->isActiveWindow()) && t.elapsed() < 60000)
             QApplication::processEvents();
         QApplication::processEvents();
-        return !w->StartNeprobehl && w->ChybyPripojeni == 0 && w->VerzeOK && w->EdHeslo->isVisible();
+        return !w->StartNeprobehl && w->ChybyPripojeni == 0 && w->VerzeOK &&
+               control<QLineEdit>(*w, "EdHeslo")->isVisible();
     }
 
     std::unique_ptr<TDmKL> dm;
@@ -274,8 +275,8 @@ private:
         Sample s;
         s.key = QStringLiteral("unlock");
         s.ms.push_back(timed([&] {
-            w().EdHeslo->clear();
-            w().BtOK->click();
+            control<QLineEdit>(w(), "EdHeslo")->clear();
+            control<QPushButton>(w(), "BtOK")->click();
         }));
         if (!w().isUnlocked())
             throw tk::DatabaseError(QStringLiteral("the empty password did not unlock the window"));
@@ -356,7 +357,7 @@ private:
         for (int i = 0; i < std::max(3, runs_ / 2); ++i) {
             TFoSeznam* okno = nullptr;
             open.ms.push_back(timed([&] {
-                w().N14Pacienti->trigger();
+                control<QAction>(w(), "N14Pacienti")->trigger();
                 okno = w().Ciselniky->FoSeznamP;
                 QElapsedTimer t;
                 t.start();

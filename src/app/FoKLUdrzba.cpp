@@ -9,8 +9,6 @@
 
 // The maintenance menu: the commands (maintenance/Udrzba.h) work on the window through this.
 
-namespace {
-
 class OknoUdrzbyKL : public TOknoUdrzby {
 public:
     explicit OknoUdrzbyKL(TFoKL& okno) : okno_(okno) {}
@@ -55,8 +53,6 @@ private:
     TFoKL& okno_;
     bool zobrazBylVidet_ = false;
 };
-
-} // namespace
 
 void TFoKL::N2RedukceClick() {
     OknoUdrzbyKL okno(*this);

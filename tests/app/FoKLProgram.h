@@ -5,6 +5,7 @@
 // of quitting the test.
 
 #include "support/KalendoFixture.h"
+#include "support/Ovladac.h"
 #include "support/tk_TestEnv.h"
 
 #include "app/FoKL.h"
@@ -80,9 +81,9 @@ public:
 
     // Types a password and presses OK.
     void givePassword(const QString& text) {
-        window->EdHeslo->clear();
-        QTest::keyClicks(window->EdHeslo, text);
-        QTest::mouseClick(window->BtOK, Qt::LeftButton);
+        kltest::ovladac<QLineEdit>(window.get(), "EdHeslo")->clear();
+        QTest::keyClicks(kltest::ovladac<QLineEdit>(window.get(), "EdHeslo"), text);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(window.get(), "BtOK"), Qt::LeftButton);
     }
 
 private:

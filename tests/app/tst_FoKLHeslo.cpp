@@ -19,10 +19,11 @@ void setPassword(ProgramFolder& folder, const QString& heslo) {
 }
 
 bool locked(TFoKL& w) {
-    return !w.isUnlocked() && w.EdHeslo->isVisible() && w.ImgUvod->isVisible() &&
+    return !w.isUnlocked() && kltest::ovladac<QLineEdit>(w, "EdHeslo")->isVisible() &&
+           kltest::ovladac<QLabel>(w, "ImgUvod")->isVisible() &&
            kltest::ovladac<QTabWidget>(w, "PgCReserve")->isHidden() &&
            !kltest::ovladac<QPushButton>(w, "BbOpakovat")->isVisible() && !w.GBObdobi->isEnabled() &&
-           !menuEnabled(w.N1Ciselniky);
+           !menuEnabled(kltest::ovladac<QMenu>(w, "N1Ciselniky"));
 }
 
 } // namespace
@@ -79,19 +80,22 @@ private Q_SLOTS:
         setPassword(folder, QStringLiteral("Tajne"));
         Program p(folder);
         QVERIFY(p.activate());
-        const QColor normal = p.w().LbHeslo->palette().color(QPalette::WindowText);
+        const QColor normal =
+            kltest::ovladac<QLabel>(p.w(), "LbHeslo")->palette().color(QPalette::WindowText);
         QVERIFY(normal != QColor(255, 0, 0));
 
         p.givePassword(QStringLiteral("tajne"));
         QVERIFY(locked(p.w()));
-        QCOMPARE(p.w().LbHeslo->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QCOMPARE(p.w().EdHeslo->text(), QStringLiteral("tajne")); // the typed text stays
-        QCOMPARE(p.w().EdHeslo->displayText(), QStringLiteral("*****"));
-        QVERIFY(p.w().EdHeslo->hasFocus());
+        QCOMPARE(kltest::ovladac<QLabel>(p.w(), "LbHeslo")->palette().color(QPalette::WindowText),
+                 QColor(255, 0, 0));
+        QCOMPARE(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->text(),
+                 QStringLiteral("tajne")); // the typed text stays
+        QCOMPARE(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->displayText(), QStringLiteral("*****"));
+        QVERIFY(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->hasFocus());
 
         p.givePassword(QStringLiteral("Tajne"));
         QVERIFY(p.w().isUnlocked());
-        QVERIFY(p.w().LbHeslo->isHidden());
+        QVERIFY(kltest::ovladac<QLabel>(p.w(), "LbHeslo")->isHidden());
     }
 
     void enterMovesToOkAndPressesIt() {
@@ -100,12 +104,12 @@ private Q_SLOTS:
         setPassword(folder, QStringLiteral("Tajne"));
         Program p(folder);
         QVERIFY(p.activate());
-        p.w().EdHeslo->setFocus();
-        QTest::keyClicks(p.w().EdHeslo, QStringLiteral("Tajne"));
-        QTest::keyClick(p.w().EdHeslo, Qt::Key_Return);
-        QVERIFY(p.w().BtOK->hasFocus());
+        kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->setFocus();
+        QTest::keyClicks(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo"), QStringLiteral("Tajne"));
+        QTest::keyClick(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo"), Qt::Key_Return);
+        QVERIFY(kltest::ovladac<QPushButton>(p.w(), "BtOK")->hasFocus());
         QVERIFY(!p.w().isUnlocked());
-        QTest::keyClick(p.w().BtOK, Qt::Key_Enter);
+        QTest::keyClick(kltest::ovladac<QPushButton>(p.w(), "BtOK"), Qt::Key_Enter);
         QVERIFY(p.w().isUnlocked());
     }
 
@@ -140,14 +144,18 @@ private Q_SLOTS:
                  kltest::ovladac<QPushButton>(w, "BbTiskNovy"), kltest::ovladac<QTabWidget>(w, "PgCReserve"),
                  w.PKalendar})
             QVERIFY2(shown->isVisible(), qPrintable(shown->objectName()));
-        for (QWidget* hidden : std::initializer_list<QWidget*>{w.LbHeslo, w.EdHeslo, w.ImgUvod})
+        for (QWidget* hidden : std::initializer_list<QWidget*>{kltest::ovladac<QLabel>(w, "LbHeslo"),
+                                                               kltest::ovladac<QLineEdit>(w, "EdHeslo"),
+                                                               kltest::ovladac<QLabel>(w, "ImgUvod")})
             QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
         QVERIFY(w.GBObdobi->isEnabled());
-        for (QMenu* m : {w.N1Ciselniky, w.N2Rezervace, w.N3Servis, w.N4Napoveda})
+        for (QMenu* m : {kltest::ovladac<QMenu>(w, "N1Ciselniky"), kltest::ovladac<QMenu>(w, "N2Rezervace"),
+                         kltest::ovladac<QMenu>(w, "N3Servis"), kltest::ovladac<QMenu>(w, "N4Napoveda")})
             QVERIFY(menuEnabled(m));
         // The OK button lies under the list from now on.
-        QVERIFY(vOkne(kltest::ovladac<QTabWidget>(w, "PgCReserve")).contains(vOkne(w.BtOK).center()));
-        QVERIFY(w.BtOK->isHidden());
+        QVERIFY(vOkne(kltest::ovladac<QTabWidget>(w, "PgCReserve"))
+                    .contains(vOkne(kltest::ovladac<QPushButton>(w, "BtOK")).center()));
+        QVERIFY(kltest::ovladac<QPushButton>(w, "BtOK")->isHidden());
     }
 
     // Whatever face stands in for Tahoma, the working window shows its texts whole.

@@ -65,13 +65,13 @@ private Q_SLOTS:
         QFETCH(bool, repairVisible);
         Program p(*folder);
         QVERIFY(p.activate());
-        QVERIFY(!p.w().N32Obnova->isEnabled());
-        QVERIFY(!p.w().N3X->isVisible());
+        QVERIFY(!kltest::ovladac<QAction>(p.w(), "N32Obnova")->isEnabled());
+        QVERIFY(!kltest::ovladac<QAction>(p.w(), "N3X")->isVisible());
         // The window sees the key before the control that has the focus.
-        p.w().EdHeslo->setFocus();
-        QTest::keyClick(p.w().EdHeslo, key, modifiers);
-        QCOMPARE(p.w().N32Obnova->isEnabled(), restoreEnabled);
-        QCOMPARE(p.w().N3X->isVisible(), repairVisible);
+        kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->setFocus();
+        QTest::keyClick(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo"), key, modifiers);
+        QCOMPARE(kltest::ovladac<QAction>(p.w(), "N32Obnova")->isEnabled(), restoreEnabled);
+        QCOMPARE(kltest::ovladac<QAction>(p.w(), "N3X")->isVisible(), repairVisible);
     }
 
     void enterActsAsTab_data() {
@@ -210,8 +210,8 @@ private Q_SLOTS:
     void f1ShowsOneHelpWindow() {
         Program p(*folder);
         QVERIFY(p.activate());
-        p.w().EdHeslo->setFocus();
-        QTest::keyClick(p.w().EdHeslo, Qt::Key_F1);
+        kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->setFocus();
+        QTest::keyClick(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo"), Qt::Key_F1);
         TNapoveda& napoveda = p.w().Ciselniky->napoveda();
         QVERIFY(napoveda.okno() && napoveda.okno()->isVisible());
         TFoNapovedaP* first = napoveda.okno();

@@ -37,9 +37,9 @@ private Q_SLOTS:
         QVERIFY(!w().isVisible());
         for (int i = 0; i < 4; ++i)
             QCOMPARE(w().statusText(i), (QStringList{" F1", "Nápověda", "?", "!"}).at(i));
-        QCOMPARE(w().StatusPanels[0]->minimumWidth(), 20);
-        QCOMPARE(w().StatusPanels[1]->minimumWidth(), 150);
-        QCOMPARE(w().StatusPanels[2]->minimumWidth(), 250);
+        QCOMPARE(kltest::ovladac<QLabel>(w(), "StatusPanel1")->minimumWidth(), 20);
+        QCOMPARE(kltest::ovladac<QLabel>(w(), "StatusPanel2")->minimumWidth(), 150);
+        QCOMPARE(kltest::ovladac<QLabel>(w(), "StatusPanel3")->minimumWidth(), 250);
         QVERIFY(w().StartNeprobehl);
     }
 
@@ -51,9 +51,9 @@ private Q_SLOTS:
         const QImage image = reader.read();
         QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
         QCOMPARE(image.size(), QSize(662, 553));
-        QVERIFY(!w().ImgUvod->pixmap().isNull());
-        QVERIFY(w().ImgUvod->hasScaledContents());
-        QCOMPARE(w().ImgUvod->geometry(), QRect(3, 98, 662, 553));
+        QVERIFY(!kltest::ovladac<QLabel>(w(), "ImgUvod")->pixmap().isNull());
+        QVERIFY(kltest::ovladac<QLabel>(w(), "ImgUvod")->hasScaledContents());
+        QCOMPARE(kltest::ovladac<QLabel>(w(), "ImgUvod")->geometry(), QRect(3, 98, 662, 553));
     }
 
     // Every control carries its name; those of the locked window are shown, the rest wait for the password
@@ -92,14 +92,14 @@ private Q_SLOTS:
         QVERIFY(!w().GBObdobi->isEnabled());
         QCOMPARE(w().GBObdobi->size(), QSize(662, 97));
         QCOMPARE(w().GBDetail->size(), QSize(662, 85));
-        QCOMPARE(w().LbHeslo->pos(), QPoint(265, 183));
-        QCOMPARE(w().EdHeslo->pos(), QPoint(265, 205));
-        QCOMPARE(w().BtOK->pos(), QPoint(265, 238));
-        QCOMPARE(w().LbHeslo->text(), QStringLiteral("Přístupové heslo"));
-        QCOMPARE(w().EdHeslo->echoMode(), QLineEdit::Password);
-        QCOMPARE(w().BtOK->text(), QStringLiteral("OK"));
-        QCOMPARE(w().LbZprava->pos(), QPoint(450, 200));
-        QVERIFY(w().LbZprava->font().bold());
+        QCOMPARE(kltest::ovladac<QLabel>(w(), "LbHeslo")->pos(), QPoint(265, 183));
+        QCOMPARE(kltest::ovladac<QLineEdit>(w(), "EdHeslo")->pos(), QPoint(265, 205));
+        QCOMPARE(kltest::ovladac<QPushButton>(w(), "BtOK")->pos(), QPoint(265, 238));
+        QCOMPARE(kltest::ovladac<QLabel>(w(), "LbHeslo")->text(), QStringLiteral("Přístupové heslo"));
+        QCOMPARE(kltest::ovladac<QLineEdit>(w(), "EdHeslo")->echoMode(), QLineEdit::Password);
+        QCOMPARE(kltest::ovladac<QPushButton>(w(), "BtOK")->text(), QStringLiteral("OK"));
+        QCOMPARE(kltest::ovladac<QLabel>(w(), "LbZprava")->pos(), QPoint(450, 200));
+        QVERIFY(kltest::ovladac<QLabel>(w(), "LbZprava")->font().bold());
         QCOMPARE(vOkne(kltest::ovladac<tk::DBNavigator>(w(), "Navigator")), QRect(8, 195, 180, 30));
         QCOMPARE(kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->visibleButtons(),
                  (QList<tk::DBNavigator::Button>{tk::DBNavigator::First, tk::DBNavigator::Prior,
@@ -203,9 +203,9 @@ private Q_SLOTS:
             QCOMPARE(top[i]->text(), captions[i]);
             QCOMPARE(top[i]->isEnabled(), i == 3); // the first three wait for the password
         }
-        QCOMPARE(w().N1Ciselniky->actions().size(), 6); // with its separator
-        QVERIFY(w().N1Ciselniky->actions().at(3)->isSeparator());
-        QVERIFY(w().N2Rezervace->actions().at(1)->isSeparator());
+        QCOMPARE(kltest::ovladac<QMenu>(w(), "N1Ciselniky")->actions().size(), 6); // with its separator
+        QVERIFY(kltest::ovladac<QMenu>(w(), "N1Ciselniky")->actions().at(3)->isSeparator());
+        QVERIFY(kltest::ovladac<QMenu>(w(), "N2Rezervace")->actions().at(1)->isSeparator());
     }
 };
 

@@ -1,6 +1,7 @@
 // The help window: its text, one instance, its place; and the about box.
 
 #include "FoKLProgram.h"
+#include "support/Ovladac.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -161,7 +162,7 @@ private Q_SLOTS:
         TFoNapovedaP* created = napoveda.okno(); // made hidden at the start, placed by the system
         QVERIFY(created && !created->isVisible());
 
-        p.w().N41Napoveda->trigger();
+        kltest::ovladac<QAction>(p.w(), "N41Napoveda")->trigger();
         QCOMPARE(napoveda.okno(), created);
         QVERIFY(created->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(created));
@@ -194,7 +195,7 @@ private Q_SLOTS:
         Program p(folder);
         QVERIFY(p.activate());
         dialogs->clear();
-        p.w().N4Oaplikaci->trigger();
+        kltest::ovladac<QAction>(p.w(), "N4Oaplikaci")->trigger();
         QCOMPARE(dialogs->shown().size(), size_t(1));
         const auto& box = dialogs->shown().front();
         const QStringList lines = box.text.split(QStringLiteral("\r\n"));
@@ -214,7 +215,7 @@ private Q_SLOTS:
         Program p(folder);
         QVERIFY(p.activate());
         dialogs->clear();
-        p.w().N4Oaplikaci->trigger();
+        kltest::ovladac<QAction>(p.w(), "N4Oaplikaci")->trigger();
         QCOMPARE(dialogs->texts().size(), 1);
         QVERIFY(dialogs->last().endsWith(QStringLiteral("Verze dat : ")));
     }

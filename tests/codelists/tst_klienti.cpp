@@ -1,4 +1,5 @@
 #include "CiselnikyProgram.h"
+#include "support/Ovladac.h"
 
 #include "codelists/FoKlient.h"
 #include "data/Kontroly.h"
@@ -19,7 +20,7 @@ class TestKlienti : public QObject {
     static QDate datum(tk::Field* f) { return f->isNull() ? QDate() : tk::toDate(f->asDateTime()); }
     // The card of a client being inserted, opened from the list and active.
     static TFoKlient* novyKlient(Ciselniky& t) {
-        t.w().N14Pacienti->trigger();
+        kltest::ovladac<QAction>(t.w(), "N14Pacienti")->trigger();
         t.c().FoSeznamP->Navigator->click(N::Insert);
         TFoKlient* karta = t.c().FoKlient;
         return karta && QTest::qWaitForWindowActive(karta) ? karta : nullptr;
@@ -94,7 +95,7 @@ private Q_SLOTS:
         QFETCH(QString, zkratka);
         Ciselniky t;
         QVERIFY(t.ok);
-        t.w().N14Pacienti->trigger();
+        kltest::ovladac<QAction>(t.w(), "N14Pacienti")->trigger();
         t.c().FoSeznamP->Navigator->click(N::Edit);
         TFoKlient* karta = t.c().FoKlient;
         QVERIFY(karta);
@@ -109,7 +110,7 @@ private Q_SLOTS:
     void theBirthDateIsFilledOnInsertOnly() {
         Ciselniky t;
         QVERIFY(t.ok);
-        t.w().N14Pacienti->trigger();
+        kltest::ovladac<QAction>(t.w(), "N14Pacienti")->trigger();
         TFoSeznamP* seznam = t.c().FoSeznamP;
         seznam->Navigator->click(N::Insert);
         TFoKlient* karta = t.c().FoKlient;
@@ -149,7 +150,7 @@ private Q_SLOTS:
     void aWrongBirthNumberIsSaidAndKeptWithoutADate() {
         Ciselniky t;
         QVERIFY(t.ok);
-        t.w().N14Pacienti->trigger();
+        kltest::ovladac<QAction>(t.w(), "N14Pacienti")->trigger();
         t.c().FoSeznamP->Navigator->click(N::Insert);
         TFoKlient* karta = t.c().FoKlient;
         QVERIFY(karta && QTest::qWaitForWindowActive(karta));
@@ -321,7 +322,7 @@ private Q_SLOTS:
     void theCardFollowsTheList() {
         Ciselniky t;
         QVERIFY(t.ok);
-        t.w().N14Pacienti->trigger();
+        kltest::ovladac<QAction>(t.w(), "N14Pacienti")->trigger();
         TFoSeznamP* seznam = t.c().FoSeznamP;
         QTest::keyClick(seznam->FoGrid, Qt::Key_Insert);
         TFoKlient* karta = t.c().FoKlient;
@@ -342,7 +343,7 @@ private Q_SLOTS:
     void theCardsTabOrder() {
         Ciselniky t;
         QVERIFY(t.ok);
-        t.w().N14Pacienti->trigger();
+        kltest::ovladac<QAction>(t.w(), "N14Pacienti")->trigger();
         t.c().FoSeznamP->Navigator->click(N::Edit);
         TFoKlient* karta = t.c().FoKlient;
         QVERIFY(karta && QTest::qWaitForWindowActive(karta));
@@ -372,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(p.dm().KlientiZKinema());
         const QList<N::Button> prohlizeni{N::First, N::Prior, N::Next, N::Last, N::Refresh};
 
-        p.w().N14Pacienti->trigger();
+        kltest::ovladac<QAction>(p.w(), "N14Pacienti")->trigger();
         TFoSeznamP* seznam = p.w().Ciselniky->FoSeznamP;
         QVERIFY(seznam);
         QCOMPARE(seznam->Navigator->visibleButtons(), prohlizeni);
@@ -387,7 +388,7 @@ private Q_SLOTS:
         Ciselniky::dvojklik(seznam->FoGrid, 0, 1);
         QVERIFY(p.w().Ciselniky->FoKlient);
 
-        p.w().N15Pracov->trigger();
+        kltest::ovladac<QAction>(p.w(), "N15Pracov")->trigger();
         TFoPracovP* pracovnici = p.w().Ciselniky->FoPracovP;
         QVERIFY(pracovnici);
         QCOMPARE(pracovnici->Navigator->visibleButtons(), prohlizeni);

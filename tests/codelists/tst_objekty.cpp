@@ -1,4 +1,5 @@
 #include "CiselnikyProgram.h"
+#include "support/Ovladac.h"
 
 #include <QtTest>
 
@@ -14,12 +15,12 @@ class TestObjekty : public QObject {
     std::unique_ptr<Ciselniky> t;
 
     TFoObjekt* objekty() {
-        t->w().N11Pracoviste->trigger();
+        kltest::ovladac<QAction>(t->w(), "N11Pracoviste")->trigger();
         TFoObjekt* o = t->c().FoObjekt;
         return o && QTest::qWaitForWindowActive(o) ? o : nullptr;
     }
     TFoPracovP* pracovnici() {
-        t->w().N15Pracov->trigger();
+        kltest::ovladac<QAction>(t->w(), "N15Pracov")->trigger();
         TFoPracovP* o = t->c().FoPracovP;
         return o && QTest::qWaitForWindowActive(o) ? o : nullptr;
     }

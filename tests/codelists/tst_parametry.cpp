@@ -18,7 +18,7 @@ class TestParametry : public QObject {
     std::unique_ptr<Ciselniky> t;
 
     TFoParamP* parametry() {
-        t->w().N13Parametry->trigger();
+        kltest::ovladac<QAction>(t->w(), "N13Parametry")->trigger();
         TFoParamP* o = t->c().FoParamP;
         return o && QTest::qWaitForWindowActive(o) ? o : nullptr;
     }
@@ -196,7 +196,7 @@ private Q_SLOTS:
     }
 
     void theBlockedDaysWindowShowsTheLocks() {
-        t->w().N21BlokRes->trigger();
+        kltest::ovladac<QAction>(t->w(), "N21BlokRes")->trigger();
         TFoBlokRes* o = t->c().FoBlokRes;
         QVERIFY(o);
         QCOMPARE(o->windowTitle(), QStringLiteral("Blokované rezervace"));
@@ -223,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Browse); // locked by the other station
         dialogs->clear();
 
-        t->w().N21BlokRes->trigger();
+        kltest::ovladac<QAction>(t->w(), "N21BlokRes")->trigger();
         TFoBlokRes* o = t->c().FoBlokRes;
         QVERIFY(o);
         QCOMPARE(o->DBGrid1->cellText(0, 2), QStringLiteral("JINYPC"));
@@ -240,7 +240,7 @@ private Q_SLOTS:
         // The lock is now this station's, shown as in the status bar once the window is opened anew.
         o->close();
         QTRY_VERIFY(t->c().FoBlokRes.isNull());
-        t->w().N21BlokRes->trigger();
+        kltest::ovladac<QAction>(t->w(), "N21BlokRes")->trigger();
         QCOMPARE(t->c().FoBlokRes->DBGrid1->cellText(0, 2), t->dm().IdPc);
         t->dm().QReserve->cancel();
     }

@@ -290,7 +290,7 @@ private Q_SLOTS:
 
     void theWorkplacesListFromTheMenuPicksForNobody() {
         const QString before = kltest::ovladac<QLineEdit>(t->w(), "EdVObj")->text();
-        t->w().N11Pracoviste->trigger();
+        kltest::ovladac<QAction>(t->w(), "N11Pracoviste")->trigger();
         TFoSeznam* okno = t->c().FoObjekt;
         QVERIFY(QTest::qWaitForWindowActive(okno));
         Ciselniky::klikNaBunku(okno->FoGrid, 1, 1);
@@ -561,7 +561,7 @@ private Q_SLOTS:
     void theSearchBoxFindsANameByItsLetters() {
         QFETCH(QString, text);
         QFETCH(QString, najde);
-        t->w().N14Pacienti->trigger();
+        kltest::ovladac<QAction>(t->w(), "N14Pacienti")->trigger();
         TFoSeznam* okno = t->c().FoSeznamP;
         QVERIFY(okno && QTest::qWaitForWindowActive(okno));
         zapis(Klienti, {"Adámek", "Cerha", "Chalupa", "Hrubý", "Novák", "Zeman", "ČERMÁK", "Čermáková",
@@ -634,7 +634,7 @@ private Q_SLOTS:
     }
 
     void theClientsListOpensTheCard() {
-        t->w().N14Pacienti->trigger();
+        kltest::ovladac<QAction>(t->w(), "N14Pacienti")->trigger();
         TFoSeznam* okno = t->c().FoSeznamP;
         QVERIFY(QTest::qWaitForWindowActive(okno));
         Ciselniky::dvojklik(okno->FoGrid, 1, 1);

@@ -1,4 +1,5 @@
 #include "CiselnikyProgram.h"
+#include "support/Ovladac.h"
 
 #include "codelists/FoKlient.h"
 #include "codelists/FoSeznamP.h"
@@ -28,7 +29,7 @@ private Q_SLOTS:
     void theWorkplacesTitlesFitTheirColumns() {
         Ciselniky t;
         QVERIFY(t.ok);
-        t.w().N11Pracoviste->trigger();
+        kltest::ovladac<QAction>(t.w(), "N11Pracoviste")->trigger();
         TFoObjekt* o = t.c().FoObjekt;
         QVERIFY(QTest::qWaitForWindowExposed(o));
         QHeaderView* h = o->FoGrid->horizontalHeader();
@@ -54,7 +55,7 @@ private Q_SLOTS:
     void theClientCardShowsItsTextsWhole() {
         Ciselniky t;
         QVERIFY(t.ok);
-        t.w().N14Pacienti->trigger();
+        kltest::ovladac<QAction>(t.w(), "N14Pacienti")->trigger();
         TFoSeznamP* seznam = t.c().FoSeznamP;
         t.dm().QPacienti->last(); // Nováková, with an address
         QTest::keyClick(seznam->FoGrid, Qt::Key_Insert);
@@ -82,7 +83,7 @@ private Q_SLOTS:
             execKL(t.dm(), QStringLiteral("insert into Pacienti (RC,Prijmeni,Jmeno) values ('%1',%2,'Jan')")
                                .arg(7001010000 + i)
                                .arg(tk::sqlText(ceske.at(i))));
-        t.w().N14Pacienti->trigger();
+        kltest::ovladac<QAction>(t.w(), "N14Pacienti")->trigger();
         TFoSeznamP* seznam = t.c().FoSeznamP;
         QVERIFY(QTest::qWaitForWindowExposed(seznam));
         const int sloupec = Ciselniky::sloupec(seznam->FoGrid, QStringLiteral("VCeleJmeno"));

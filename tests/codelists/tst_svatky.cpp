@@ -1,4 +1,5 @@
 #include "CiselnikyProgram.h"
+#include "support/Ovladac.h"
 
 #include "codelists/FoSvatek.h"
 #include "data/Svatky.h"
@@ -31,7 +32,7 @@ class TestSvatky : public QObject {
     // The holidays window for a year selected in the main window.
     TFoSvatek* okno(int r) {
         t->w().GBObdobi->NastavDatum(QDate(r, 6, 15));
-        t->w().N12VolneDny->trigger();
+        kltest::ovladac<QAction>(t->w(), "N12VolneDny")->trigger();
         TFoSvatek* o = t->c().FoSvatek;
         if (o && !QTest::qWaitForWindowActive(o))
             return nullptr;

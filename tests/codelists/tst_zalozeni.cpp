@@ -40,7 +40,7 @@ private Q_SLOTS:
         TCiselniky& c = *w.Ciselniky;
 
         // A workplace with its interval.
-        w.N11Pracoviste->trigger();
+        kltest::ovladac<QAction>(w, "N11Pracoviste")->trigger();
         TFoObjekt* objekty = c.FoObjekt;
         QVERIFY(QTest::qWaitForWindowActive(objekty));
         QTest::mouseClick(objekty->Navigator->button(N::Insert), Qt::LeftButton);
@@ -55,7 +55,7 @@ private Q_SLOTS:
         objekty->close();
 
         // A worker.
-        w.N15Pracov->trigger();
+        kltest::ovladac<QAction>(w, "N15Pracov")->trigger();
         TFoPracovP* pracovnici = c.FoPracovP;
         QVERIFY(QTest::qWaitForWindowActive(pracovnici));
         QTest::mouseClick(pracovnici->Navigator->button(N::Insert), Qt::LeftButton);
@@ -67,7 +67,7 @@ private Q_SLOTS:
         pracovnici->close();
 
         // A client on the card.
-        w.N14Pacienti->trigger();
+        kltest::ovladac<QAction>(w, "N14Pacienti")->trigger();
         TFoSeznamP* klienti = c.FoSeznamP;
         QVERIFY(QTest::qWaitForWindowActive(klienti));
         QTest::mouseClick(klienti->Navigator->button(N::Insert), Qt::LeftButton);
@@ -84,7 +84,7 @@ private Q_SLOTS:
         klienti->close();
 
         // This year's holidays.
-        w.N12VolneDny->trigger();
+        kltest::ovladac<QAction>(w, "N12VolneDny")->trigger();
         TFoSvatek* svatky = c.FoSvatek;
         QVERIFY(QTest::qWaitForWindowActive(svatky));
         dialogs.answerNext(true);
@@ -94,7 +94,7 @@ private Q_SLOTS:
         svatky->close();
 
         // A password.
-        w.N13Parametry->trigger();
+        kltest::ovladac<QAction>(w, "N13Parametry")->trigger();
         TFoParamP* parametry = c.FoParamP;
         QVERIFY(QTest::qWaitForWindowActive(parametry));
         QTest::mouseClick(parametry->Navigator->button(N::Edit), Qt::LeftButton);

@@ -68,7 +68,7 @@ class TestRedukce : public QObject {
         dialogs->clear();
         for (bool a : odpovedi)
             dialogs->answerNext(a);
-        w().N2Redukce->trigger();
+        kltest::ovladac<QAction>(w(), "N2Redukce")->trigger();
     }
 
 private Q_SLOTS:
@@ -144,7 +144,7 @@ private Q_SLOTS:
         // The list is read again.
         QCOMPARE(t->dm().QReserve->recordCount(), smazano ? seznam - seznamSedmeho : seznam);
         QCOMPARE(vSeznamu(brezen(7)), smazano ? 0 : seznamSedmeho);
-        QVERIFY(!w().LbZprava->isVisible());
+        QVERIFY(!kltest::ovladac<QLabel>(w(), "LbZprava")->isVisible());
         QVERIFY(kltest::ovladac<QGroupBox>(w(), "GBZobraz")->isVisible());
     }
 
@@ -178,12 +178,12 @@ private Q_SLOTS:
     void theRepairIsSilent() {
         if (tktest::onServer())
             QSKIP("compares the SQLite file's content before and after");
-        QVERIFY(!w().N3X->isVisible());
+        QVERIFY(!kltest::ovladac<QAction>(w(), "N3X")->isVisible());
         QTest::keyClick(&w(), Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(w().N3X->isVisible());
+        QVERIFY(kltest::ovladac<QAction>(w(), "N3X")->isVisible());
         const QStringList pred = obsahDatabaze(t->folder.dataFolder() + QStringLiteral("/Kalendo.sqlite"));
-        w().N3X->trigger();
-        w().N3X->trigger();
+        kltest::ovladac<QAction>(w(), "N3X")->trigger();
+        kltest::ovladac<QAction>(w(), "N3X")->trigger();
         QCOMPARE(dialogs->texts(), QStringList());
         QCOMPARE(obsahDatabaze(t->folder.dataFolder() + QStringLiteral("/Kalendo.sqlite")), pred);
     }

@@ -85,7 +85,7 @@ private:
     static TFoBlokRes* blokovane(TFoKL& w) {
         // A window closed before is gone only once its deletion has run.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        w.N21BlokRes->trigger();
+        kltest::ovladac<QAction>(w, "N21BlokRes")->trigger();
         TFoBlokRes* o = w.Ciselniky->FoBlokRes;
         o->show();
         QCoreApplication::processEvents();
