@@ -368,10 +368,10 @@ private:
             if (!okno || !okno->isVisible())
                 throw tk::DatabaseError(QStringLiteral("the clients list did not open"));
             open.rows = okno->dataset()->recordCount();
-            okno->EdHledat->setFocus();
+            control<QLineEdit>(*okno, "EdHledat")->setFocus();
             for (const QChar c : typed)
                 keys.ms.push_back(timed([&] {
-                    QTest::keyClick(okno->EdHledat, c.toLatin1());
+                    QTest::keyClick(control<QLineEdit>(*okno, "EdHledat"), c.toLatin1());
                     QApplication::processEvents();
                 }));
             const QString found = dm().QPacientiPrijmeni->asString();

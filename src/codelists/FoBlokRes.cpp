@@ -43,6 +43,7 @@ TFoBlokRes::TFoBlokRes(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
     StatusBar->setSizeGripEnabled(false);
     StatusBar->addWidget(new QLabel(QStringLiteral("F1"), StatusBar));
     PanelPC = new QLabel(StatusBar);
+    PanelPC->setObjectName(QStringLiteral("PanelPC"));
     StatusBar->addWidget(PanelPC, 1);
 
     auto* sloupec = new QVBoxLayout(this);

@@ -17,11 +17,6 @@ public:
     TFoBlokRes(TDmKL& dm, TNapoveda& napoveda, QWidget* parent = nullptr);
     ~TFoBlokRes() override;
 
-    tk::DBGrid* DBGrid1;
-    tk::DBNavigator* Navigator;
-    QStatusBar* StatusBar;
-    QLabel* PanelPC;
-
     void FormCreate();
     void FormClose();
     bool FormKeyDown(QKeyEvent* event);
@@ -31,6 +26,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    tk::DBGrid* DBGrid1;
+    tk::DBNavigator* Navigator;
+    QStatusBar* StatusBar;
+    QLabel* PanelPC;
+
     TDmKL& dm_;
     TNapoveda& napoveda_;
 };

@@ -146,6 +146,13 @@ void TFoNapovedaP::FormClose() {
     Q_EMIT zavreno();
 }
 
+void TFoNapovedaP::ukaz() {
+    show();
+    raise();
+    activateWindow();
+    Memo->setFocus();
+}
+
 void TFoNapovedaP::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Anchored to the left, top and bottom edges: the memo keeps its width and follows the height.
@@ -177,10 +184,7 @@ void TNapoveda::otevri(int DX, int DY) {
         novy();
         okno_->move(hlavni_.x() + DX, hlavni_.y() + DY);
     }
-    okno_->show();
-    okno_->raise();
-    okno_->activateWindow();
-    okno_->Memo->setFocus();
+    okno_->ukaz();
 }
 
 void TNapoveda::zrus() {

@@ -12,9 +12,9 @@ public:
     explicit TFoNapovedaP(QWidget* parent = nullptr);
     ~TFoNapovedaP() override;
 
-    QPlainTextEdit* Memo;
-
     static QStringList helpLines();
+    // Shows the window in front, the text with the focus.
+    void ukaz();
 
 Q_SIGNALS:
     // Closed by the user: it is destroyed soon, and a new request must not find it.
@@ -26,6 +26,8 @@ protected:
 
 private:
     void FormClose();
+
+    QPlainTextEdit* Memo;
 };
 
 // The help window of one run of the program, owned by the code lists (Ciselniky.h) of the main window

@@ -20,13 +20,6 @@ public:
     explicit TFoParamP(TCiselniky& ciselniky, QWidget* parent = nullptr);
     ~TFoParamP() override;
 
-    QLabel *LbPrDoba, *LbHod1, *LbMin1, *LbHod2, *LbMin2;
-    tk::DBEdit *EdPrOdH, *EdPrOdM, *EdPrDoH, *EdPeDoM, *EdPPOdH, *EdPPOdM, *EdPPDoH, *EdPPDoM;
-    tk::DBCheckBox *ChBPP, *ChBSo, *ChBNe, *ChBSvatek, *ChBDbKN;
-    tk::DBEdit* EdHeslo;
-    tk::DBNavigator* Navigator;
-    QStatusBar* StatusBar;
-
     void FormActivate();
     bool FormClose(); // false: refused
     bool FormKeyDown(QKeyEvent* event);
@@ -44,6 +37,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QLabel *LbPrDoba, *LbHod1, *LbMin1, *LbHod2, *LbMin2;
+    tk::DBEdit *EdPrOdH, *EdPrOdM, *EdPrDoH, *EdPeDoM, *EdPPOdH, *EdPPOdM, *EdPPDoH, *EdPPDoM;
+    tk::DBCheckBox *ChBPP, *ChBSo, *ChBNe, *ChBSvatek, *ChBDbKN;
+    tk::DBEdit* EdHeslo;
+    tk::DBNavigator* Navigator;
+    QStatusBar* StatusBar;
+
     void zamaskuj();
     tk::DBEdit* casovePole(QObject* watched) const;
     bool casovaUdalost(tk::DBEdit* pole, QEvent* event);

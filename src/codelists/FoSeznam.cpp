@@ -270,3 +270,11 @@ void TFoSeznam::FormClose() {
     d->close();
     d->open();
 }
+
+void TFoSeznam::ulozZaznam() {
+    Navigator->click(tk::DBNavigator::Post);
+}
+
+void TFoSeznam::fokusMrizky() {
+    FoGrid->setFocus();
+}

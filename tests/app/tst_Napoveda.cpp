@@ -144,11 +144,13 @@ private Q_SLOTS:
         TFoNapovedaP help;
         const QStringList expected = expectedLines();
         QCOMPARE(expected.size(), 98);
-        QCOMPARE(help.Memo->document()->blockCount(), 98);
+        QCOMPARE(kltest::ovladac<QPlainTextEdit>(help, "Memo")->document()->blockCount(), 98);
         for (int i = 0; i < 98; ++i)
-            QCOMPARE(help.Memo->document()->findBlockByNumber(i).text(), expected.at(i));
-        QVERIFY(help.Memo->isReadOnly());
-        QCOMPARE(help.Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            QCOMPARE(kltest::ovladac<QPlainTextEdit>(help, "Memo")->document()->findBlockByNumber(i).text(),
+                     expected.at(i));
+        QVERIFY(kltest::ovladac<QPlainTextEdit>(help, "Memo")->isReadOnly());
+        QCOMPARE(kltest::ovladac<QPlainTextEdit>(help, "Memo")->verticalScrollBarPolicy(),
+                 Qt::ScrollBarAlwaysOn);
         QCOMPARE(help.windowTitle(), QStringLiteral("Nápověda"));
     }
 
@@ -167,11 +169,11 @@ private Q_SLOTS:
         QVERIFY(created->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(created));
         created->move(300, 200);
-        created->Memo->verticalScrollBar()->setValue(5);
+        kltest::ovladac<QPlainTextEdit>(created, "Memo")->verticalScrollBar()->setValue(5);
         napoveda.otevri(10, 10); // shown again: keeps its place and scroll position
         QCOMPARE(napoveda.okno(), created);
         QCOMPARE(created->pos(), QPoint(300, 200));
-        QCOMPARE(created->Memo->verticalScrollBar()->value(), 5);
+        QCOMPARE(kltest::ovladac<QPlainTextEdit>(created, "Memo")->verticalScrollBar()->value(), 5);
         QCOMPARE(helpWindows(), 1);
 
         QVERIFY(created->close());

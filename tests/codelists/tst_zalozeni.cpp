@@ -43,14 +43,17 @@ private Q_SLOTS:
         kltest::ovladac<QAction>(w, "N11Pracoviste")->trigger();
         TFoObjekt* objekty = c.FoObjekt;
         QVERIFY(QTest::qWaitForWindowActive(objekty));
-        QTest::mouseClick(objekty->Navigator->button(N::Insert), Qt::LeftButton);
-        napis(objekty->FoGrid, 0, QStringLiteral("1"));
-        QTest::keyClick(objekty->FoGrid->cellEditor(), Qt::Key_Return);
-        QTest::keyClicks(objekty->FoGrid->cellEditor(), QStringLiteral("Vana"));
-        QTest::keyClick(objekty->FoGrid->cellEditor(), Qt::Key_Return);
-        objekty->FoGrid->cellEditor()->selectAll();
-        QTest::keyClicks(objekty->FoGrid->cellEditor(), QStringLiteral("30"));
-        QTest::mouseClick(objekty->Navigator->button(N::Post), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(objekty, "Navigator")->button(N::Insert),
+                          Qt::LeftButton);
+        napis(kltest::ovladac<tk::DBGrid>(objekty, "FoGrid"), 0, QStringLiteral("1"));
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(objekty, "FoGrid")->cellEditor(), Qt::Key_Return);
+        QTest::keyClicks(kltest::ovladac<tk::DBGrid>(objekty, "FoGrid")->cellEditor(),
+                         QStringLiteral("Vana"));
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(objekty, "FoGrid")->cellEditor(), Qt::Key_Return);
+        kltest::ovladac<tk::DBGrid>(objekty, "FoGrid")->cellEditor()->selectAll();
+        QTest::keyClicks(kltest::ovladac<tk::DBGrid>(objekty, "FoGrid")->cellEditor(), QStringLiteral("30"));
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(objekty, "Navigator")->button(N::Post),
+                          Qt::LeftButton);
         QCOMPARE(dialogs.texts(), QStringList());
         objekty->close();
 
@@ -58,11 +61,13 @@ private Q_SLOTS:
         kltest::ovladac<QAction>(w, "N15Pracov")->trigger();
         TFoPracovP* pracovnici = c.FoPracovP;
         QVERIFY(QTest::qWaitForWindowActive(pracovnici));
-        QTest::mouseClick(pracovnici->Navigator->button(N::Insert), Qt::LeftButton);
-        napis(pracovnici->FoGrid, 0, QStringLiteral("5"));
-        napis(pracovnici->FoGrid, 2, QStringLiteral("Mala"));
-        napis(pracovnici->FoGrid, 3, QStringLiteral("Eva"));
-        QTest::mouseClick(pracovnici->Navigator->button(N::Post), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(pracovnici, "Navigator")->button(N::Insert),
+                          Qt::LeftButton);
+        napis(kltest::ovladac<tk::DBGrid>(pracovnici, "FoGrid"), 0, QStringLiteral("5"));
+        napis(kltest::ovladac<tk::DBGrid>(pracovnici, "FoGrid"), 2, QStringLiteral("Mala"));
+        napis(kltest::ovladac<tk::DBGrid>(pracovnici, "FoGrid"), 3, QStringLiteral("Eva"));
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(pracovnici, "Navigator")->button(N::Post),
+                          Qt::LeftButton);
         QCOMPARE(dialogs.texts(), QStringList());
         pracovnici->close();
 
@@ -70,15 +75,17 @@ private Q_SLOTS:
         kltest::ovladac<QAction>(w, "N14Pacienti")->trigger();
         TFoSeznamP* klienti = c.FoSeznamP;
         QVERIFY(QTest::qWaitForWindowActive(klienti));
-        QTest::mouseClick(klienti->Navigator->button(N::Insert), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(klienti, "Navigator")->button(N::Insert),
+                          Qt::LeftButton);
         TFoKlient* karta = c.FoKlient;
         QVERIFY(karta && QTest::qWaitForWindowActive(karta));
-        napis(karta->EdPrijmeni, QStringLiteral("Svoboda"));
-        napis(karta->EdJmeno, QStringLiteral("Jan"));
-        napis(karta->EdRC, QStringLiteral("7551011237"));
-        napis(karta->EdKodZP, QStringLiteral("111"));
-        QCOMPARE(karta->LbZkrZP->text(), QStringLiteral("VZP"));
-        QTest::mouseClick(karta->Navigator->button(N::Post), Qt::LeftButton);
+        napis(kltest::ovladac<tk::DBEdit>(karta, "EdPrijmeni"), QStringLiteral("Svoboda"));
+        napis(kltest::ovladac<tk::DBEdit>(karta, "EdJmeno"), QStringLiteral("Jan"));
+        napis(kltest::ovladac<tk::DBEdit>(karta, "EdRC"), QStringLiteral("7551011237"));
+        napis(kltest::ovladac<tk::DBEdit>(karta, "EdKodZP"), QStringLiteral("111"));
+        QCOMPARE(kltest::ovladac<QLabel>(karta, "LbZkrZP")->text(), QStringLiteral("VZP"));
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(karta, "Navigator")->button(N::Post),
+                          Qt::LeftButton);
         QCOMPARE(dialogs.texts(), QStringList());
         karta->close();
         klienti->close();
@@ -88,7 +95,7 @@ private Q_SLOTS:
         TFoSvatek* svatky = c.FoSvatek;
         QVERIFY(QTest::qWaitForWindowActive(svatky));
         dialogs.answerNext(true);
-        QTest::mouseClick(svatky->BbImport, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(svatky, "BbImport"), Qt::LeftButton);
         QCOMPARE(dialogs.texts().size(), 1); // the question only
         dialogs.clear();
         svatky->close();
@@ -97,10 +104,12 @@ private Q_SLOTS:
         kltest::ovladac<QAction>(w, "N13Parametry")->trigger();
         TFoParamP* parametry = c.FoParamP;
         QVERIFY(QTest::qWaitForWindowActive(parametry));
-        QTest::mouseClick(parametry->Navigator->button(N::Edit), Qt::LeftButton);
-        QTest::mouseClick(parametry->EdHeslo, Qt::LeftButton);
-        QTest::keyClicks(parametry->EdHeslo, QStringLiteral("recepce"));
-        QTest::mouseClick(parametry->Navigator->button(N::Post), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(parametry, "Navigator")->button(N::Edit),
+                          Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBEdit>(parametry, "EdHeslo"), Qt::LeftButton);
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(parametry, "EdHeslo"), QStringLiteral("recepce"));
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(parametry, "Navigator")->button(N::Post),
+                          Qt::LeftButton);
         parametry->close();
         QCOMPARE(dialogs.texts(), QStringList());
 
@@ -134,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QTest::mouseDClick(kltest::ovladac<QLineEdit>(v, "EdVObj"), Qt::LeftButton);
         QVERIFY(c.FoObjekt && QTest::qWaitForWindowActive(c.FoObjekt));
-        QTest::keyClick(c.FoObjekt->FoGrid, Qt::Key_Return);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(c.FoObjekt, "FoGrid"), Qt::Key_Return);
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QCOMPARE(kltest::ovladac<QLineEdit>(v, "EdVObj")->text(), QStringLiteral("00001"));

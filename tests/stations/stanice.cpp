@@ -158,12 +158,15 @@ private:
             // What the blocked-days window shows: workplace/day/station per line.
             TFoBlokRes* o = blokovane(w);
             QStringList rows;
-            for (int r = 0; r < o->DBGrid1->model()->rowCount(); ++r)
-                rows << o->DBGrid1->cellText(r, 0).trimmed() + QLatin1Char('/') +
-                            QDate::fromString(o->DBGrid1->cellText(r, 1).trimmed(),
-                                              QStringLiteral("d.M.yyyy"))
+            for (int r = 0; r < kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->model()->rowCount(); ++r)
+                rows << kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->cellText(r, 0).trimmed() +
+                            QLatin1Char('/') +
+                            QDate::fromString(
+                                kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->cellText(r, 1).trimmed(),
+                                QStringLiteral("d.M.yyyy"))
                                 .toString(QStringLiteral("yyyyMMdd")) +
-                            QLatin1Char('/') + o->DBGrid1->cellText(r, 2).trimmed();
+                            QLatin1Char('/') +
+                            kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->cellText(r, 2).trimmed();
             o->close();
             return QStringLiteral("locks=") + rows.join(QLatin1Char(','));
         }
@@ -171,17 +174,22 @@ private:
             // Each lock of the workplace: its line clicked, Delete, the question answered yes.
             TFoBlokRes* o = blokovane(w);
             int n = 0;
-            for (int r = 0; r < o->DBGrid1->model()->rowCount();) {
-                if (o->DBGrid1->cellText(r, 0).trimmed() != a.value(1)) {
+            for (int r = 0; r < kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->model()->rowCount();) {
+                if (kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->cellText(r, 0).trimmed() != a.value(1)) {
                     ++r;
                     continue;
                 }
-                const int pred = o->DBGrid1->model()->rowCount();
-                const QRect line = o->DBGrid1->visualRect(o->DBGrid1->model()->index(r, 0));
-                QTest::mouseClick(o->DBGrid1->viewport(), Qt::LeftButton, {}, line.center());
+                const int pred = kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->model()->rowCount();
+                const QRect line =
+                    kltest::ovladac<tk::DBGrid>(o, "DBGrid1")
+                        ->visualRect(kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->model()->index(r, 0));
+                QTest::mouseClick(kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->viewport(), Qt::LeftButton, {},
+                                  line.center());
                 dialogs_->answerNext(true);
-                QTest::mouseClick(o->Navigator->button(tk::DBNavigator::Delete), Qt::LeftButton);
-                if (o->DBGrid1->model()->rowCount() == pred)
+                QTest::mouseClick(
+                    kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(tk::DBNavigator::Delete),
+                    Qt::LeftButton);
+                if (kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->model()->rowCount() == pred)
                     return QStringLiteral("notdeleted");
                 ++n;
             }
