@@ -77,13 +77,13 @@ class TestOpakovani : public QObject {
     TFoOpakovat* otevreno() { return t->w().findChild<TFoOpakovat*>(QStringLiteral("FoOpakovat")); }
     QStringList sloupec(TFoOpakovat* o, int c) {
         QStringList out;
-        for (int r = 0; r < o->SGTerminy->rowCount(); ++r)
-            out << o->SGTerminy->item(r, c)->text();
+        for (int r = 0; r < kltest::ovladac<QTableWidget>(o, "SGTerminy")->rowCount(); ++r)
+            out << kltest::ovladac<QTableWidget>(o, "SGTerminy")->item(r, c)->text();
         return out;
     }
     void zavri(TFoOpakovat* o) {
         QPointer<TFoOpakovat> p(o);
-        klikni(o->BbZavrit);
+        klikni(kltest::ovladac<QPushButton>(o, "BbZavrit"));
         QTRY_VERIFY(p.isNull());
     }
 
@@ -130,23 +130,24 @@ private Q_SLOTS:
         klikni(kltest::ovladac<QPushButton>(t->w(), "BbOpakovat"));
         TFoOpakovat* o = otevreno();
         QVERIFY(o && o->isVisible());
-        QCOMPARE(o->EdPocet->value(), 10);
+        QCOMPARE(kltest::ovladac<QSpinBox>(o, "EdPocet")->value(), 10);
         QStringList co = sloupec(o, 2);
         QCOMPARE(co.size(), 10);
         QCOMPARE(co[0], QStringLiteral("založí nový den a objedná"));
         QCOMPARE(co[1], QStringLiteral("svátek: Štědrý den"));
         QVERIFY2(co[4].startsWith(QStringLiteral("termín je obsazen: DVOŘÁK")), qPrintable(co[4]));
         QCOMPARE(sloupec(o, 1), QStringList(10, QStringLiteral("9:00")));
-        QCOMPARE(o->LbVysledek->text(), QStringLiteral("Lze objednat 8 z 10."));
+        QCOMPARE(kltest::ovladac<QLabel>(o, "LbVysledek")->text(), QStringLiteral("Lze objednat 8 z 10."));
         if (const QByteArray slozka = qgetenv("KALENDO_SNIMKY"); !slozka.isEmpty())
             QVERIFY(o->grab().save(QString::fromLocal8Bit(slozka) + QStringLiteral("/opakovat.png")));
 
-        klikni(o->BbObjednat);
+        klikni(kltest::ovladac<QPushButton>(o, "BbObjednat"));
         QCOMPARE(dialogs->texts(), QStringList());
-        QVERIFY2(o->LbVysledek->text().startsWith(QStringLiteral("Objednáno 8 z 10.")),
-                 qPrintable(o->LbVysledek->text()));
-        QVERIFY(o->LbVysledek->text().contains(QStringLiteral("svátek")));
-        QVERIFY(o->LbVysledek->text().contains(QStringLiteral("obsazen")));
+        QVERIFY2(
+            kltest::ovladac<QLabel>(o, "LbVysledek")->text().startsWith(QStringLiteral("Objednáno 8 z 10.")),
+            qPrintable(kltest::ovladac<QLabel>(o, "LbVysledek")->text()));
+        QVERIFY(kltest::ovladac<QLabel>(o, "LbVysledek")->text().contains(QStringLiteral("svátek")));
+        QVERIFY(kltest::ovladac<QLabel>(o, "LbVysledek")->text().contains(QStringLiteral("obsazen")));
         QCOMPARE(sloupec(o, 2).count(QStringLiteral("objednáno")), 8);
         QCOMPARE(pocet(QStringLiteral("RCPacienta='8551011234' and Doba=30")), 9);
         QCOMPARE(pocet(QStringLiteral("DatumCas>='2026-12-24' and DatumCas<'2026-12-25'")), 0);
@@ -159,8 +160,8 @@ private Q_SLOTS:
         // The client's schedule printed right after: the nine visits.
         const QString pdf = t->folder.root() + QStringLiteral("kurz.pdf");
         dialogs->fileNext(pdf);
-        QVERIFY(o->BbTiskK->isVisible());
-        klikni(o->BbTiskK);
+        QVERIFY(kltest::ovladac<QPushButton>(o, "BbTiskK")->isVisible());
+        klikni(kltest::ovladac<QPushButton>(o, "BbTiskK"));
         QCOMPARE(kltest::ovladac<QPushButton>(t->w(), "BbTiskNovy")->text(), QStringLiteral("Tisk K"));
         QCOMPARE(t->dm().QReserve->recordCount(), 9);
         QVERIFY(QFile::exists(pdf));
@@ -174,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(o);
         co = sloupec(o, 2);
         QCOMPARE(co.count(QStringLiteral("klient je na tento termín již objednán")), 8);
-        QVERIFY(!o->BbObjednat->isEnabled());
+        QVERIFY(!kltest::ovladac<QPushButton>(o, "BbObjednat")->isEnabled());
         zavri(o);
         QCOMPARE(pocet(QStringLiteral("RCPacienta='8551011234'")), 9);
     }
@@ -189,12 +190,12 @@ private Q_SLOTS:
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(t->w(), "DBGridSeznam"), Qt::Key_O, Qt::ControlModifier);
         TFoOpakovat* o = otevreno();
         QVERIFY(o);
-        o->EdPocet->setFocus();
-        o->EdPocet->selectAll();
-        QTest::keyClicks(o->EdPocet, QStringLiteral("2"));
-        QCOMPARE(o->SGTerminy->rowCount(), 2);
+        kltest::ovladac<QSpinBox>(o, "EdPocet")->setFocus();
+        kltest::ovladac<QSpinBox>(o, "EdPocet")->selectAll();
+        QTest::keyClicks(kltest::ovladac<QSpinBox>(o, "EdPocet"), QStringLiteral("2"));
+        QCOMPARE(kltest::ovladac<QTableWidget>(o, "SGTerminy")->rowCount(), 2);
         QCOMPARE(sloupec(o, 2)[0], QStringLiteral("den právě upravuje jiná stanice: RECEPCE2"));
-        klikni(o->BbObjednat);
+        klikni(kltest::ovladac<QPushButton>(o, "BbObjednat"));
         QCOMPARE(sloupec(o, 2), (QStringList{QStringLiteral("den právě upravuje jiná stanice: RECEPCE2"),
                                              QStringLiteral("objednáno")}));
         QCOMPARE(pocet(QStringLiteral("DatumCas>='2026-12-17' and DatumCas<'2026-12-18'")), 0);
@@ -214,13 +215,14 @@ private Q_SLOTS:
         klikni(kltest::ovladac<QPushButton>(t->w(), "BbOpakovat"));
         TFoOpakovat* o = otevreno();
         QVERIFY(o);
-        klikni(o->BbObjednat);
+        klikni(kltest::ovladac<QPushButton>(o, "BbObjednat"));
         const QStringList co = sloupec(o, 2);
         QCOMPARE(co.mid(0, 4), QStringList(4, QStringLiteral("objednáno")));
         QVERIFY2(co[4].startsWith(QStringLiteral("nepodařilo se")), qPrintable(co[4]));
-        QVERIFY2(o->LbVysledek->text().startsWith(QStringLiteral("Objednáno 4 z 10.")),
-                 qPrintable(o->LbVysledek->text()));
-        QVERIFY(o->LbVysledek->text().contains(QStringLiteral("nepodařilo se")));
+        QVERIFY2(
+            kltest::ovladac<QLabel>(o, "LbVysledek")->text().startsWith(QStringLiteral("Objednáno 4 z 10.")),
+            qPrintable(kltest::ovladac<QLabel>(o, "LbVysledek")->text()));
+        QVERIFY(kltest::ovladac<QLabel>(o, "LbVysledek")->text().contains(QStringLiteral("nepodařilo se")));
         QCOMPARE(pocet(QStringLiteral("RCPacienta='8551011234'")), 5);
         // The fifth day is as it was: not founded.
         QCOMPARE(pocet(QStringLiteral("DatumCas>='2027-01-14' and DatumCas<'2027-01-15'")), 0);

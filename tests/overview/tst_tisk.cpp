@@ -362,9 +362,11 @@ private Q_SLOTS:
         bool printerOffered = true;
         kdyzOtevre<rv::TFoVystup>([&](rv::TFoVystup* d) {
             title = d->windowTitle();
-            printerOffered = d->RBTiskarna->isEnabled() == !QPrinterInfo::availablePrinterNames().isEmpty();
-            QTest::keyClick(d->RBPdf, Qt::Key_Space); // chosen as with the keyboard
-            d->BtOK->click();
+            printerOffered = kltest::ovladac<QRadioButton>(d, "RBTiskarna")->isEnabled() ==
+                             !QPrinterInfo::availablePrinterNames().isEmpty();
+            QTest::keyClick(kltest::ovladac<QRadioButton>(d, "RBPdf"),
+                            Qt::Key_Space); // chosen as with the keyboard
+            QTest::mouseClick(kltest::ovladac<QPushButton>(d, "BtOK"), Qt::LeftButton);
         });
         const QString path = t.folder.root() + QStringLiteral("dialog.pdf");
         dialogs->fileNext(path);
@@ -377,8 +379,8 @@ private Q_SLOTS:
         QVERIFY(pdfText(path).contains(QStringLiteral("Rozvrh pracoviště na den")));
         // Cancelling the file dialog writes nothing and is no error.
         kdyzOtevre<rv::TFoVystup>([&](rv::TFoVystup* d) {
-            d->RBPdf->setChecked(true);
-            d->BtOK->click();
+            QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(d, "RBPdf")));
+            QTest::mouseClick(kltest::ovladac<QPushButton>(d, "BtOK"), Qt::LeftButton);
         });
         dialogs->clear();
         QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
@@ -395,14 +397,14 @@ private Q_SLOTS:
         int pages = 0;
         bool nahledVychozi = false;
         kdyzOtevre<rv::TFoVystup>([&](rv::TFoVystup* d) {
-            nahledVychozi = d->RBNahled->isChecked();
+            nahledVychozi = kltest::ovladac<QRadioButton>(d, "RBNahled")->isChecked();
             kdyzOtevre<QPrintPreviewDialog>([&](QPrintPreviewDialog* p) {
                 title = p->windowTitle();
                 if (auto* widget = p->findChild<QPrintPreviewWidget*>())
                     pages = widget->pageCount();
                 p->reject();
             });
-            d->BtOK->click();
+            QTest::mouseClick(kltest::ovladac<QPushButton>(d, "BtOK"), Qt::LeftButton);
         });
         QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
         QVERIFY(nahledVychozi);

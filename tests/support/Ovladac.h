@@ -33,11 +33,12 @@ T* ovladac(const QWidget& okno, const char* jmeno,
     return ovladac<T>(&okno, jmeno, kde);
 }
 
-// Brings a check box or radio button to `zapnout` with a mouse click, as a user does (a control already
-// showing it is not clicked); false when the control does not then show it (disabled, say).
+// Brings a check box or radio button to `zapnout` with a mouse click on its mark, as a user does (a
+// control already showing it is not clicked); false when the control does not then show it (disabled,
+// say). The mark is at the left: a control wider than its caption takes no click right of the caption.
 inline bool zaskrtni(QAbstractButton* volba, bool zapnout = true) {
     if (volba->isChecked() != zapnout)
-        QTest::mouseClick(volba, Qt::LeftButton);
+        QTest::mouseClick(volba, Qt::LeftButton, Qt::NoModifier, QPoint(8, volba->height() / 2));
     return volba->isChecked() == zapnout;
 }
 
