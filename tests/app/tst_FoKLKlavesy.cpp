@@ -27,8 +27,9 @@ class TestFoKLKlavesy : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        tktest::installTestEnvironment();
+    // Each test function has its own installation: what one writes or leaves open never reaches the next.
+    void init() {
+        dialogs = &tktest::installTestEnvironment();
         folder = std::make_unique<ProgramFolder>();
         folder->createKalendo(1);
         auto dm = openKalendo(*folder);
@@ -37,7 +38,7 @@ private Q_SLOTS:
         execKL(*dm, QStringLiteral("insert into Reserve (Objekt,DatumCas,Doba,RCPacienta,JmenoPac,KodPrac) "
                                    "values ('00001','2026-12-10 08:00:00.000',30,'','','00')"));
     }
-    void init() { dialogs = &tktest::installTestEnvironment(); }
+    void cleanup() { folder.reset(); }
 
     void serviceKeys_data() {
         QTest::addColumn<Qt::Key>("key");
