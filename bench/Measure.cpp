@@ -36,6 +36,14 @@ namespace {
 using Steady = std::chrono::steady_clock;
 using N = tk::DBNavigator;
 
+// A control of the main window's panels, found by its design name as a user's script would.
+template <class T> T* control(QWidget& panel, const char* name) {
+    auto* c = panel.findChild<T*>(QString::fromLatin1(name));
+    if (!c)
+        throw tk::DatabaseError(QStringLiteral("no control %1").arg(QLatin1String(name)));
+    return c;
+}
+
 // A measurement stops repeating after this long once it has three runs: the slow ones at a million rows
 // would otherwise take minutes.
 constexpr qint64 kBudgetMs = 20000;
@@ -79,12 +87,10 @@ public:
         dm = std::make_unique<TDmKL>(folder);
         w = std::make_unique<TFoKL>(*dm, folder);
         w->ukonciProgram = [] {};
-        FoNapovedaP = new TFoNapovedaP();
+        w->Ciselniky->napoveda().vytvor();
     }
     ~Program() {
         w.reset();
-        delete FoNapovedaP;
-        FoNapovedaP = nullptr;
         dm.reset();
     }
     Program(const Program&) = delete;
@@ -100,7 +106,8 @@ public:
         while ((w->StartNeprobehl || !w->isActiveWindow()) && t.elapsed() < 60000)
             QApplication::processEvents();
         QApplication::processEvents();
-        return !w->StartNeprobehl && w->ChybyPripojeni == 0 && w->VerzeOK && w->EdHeslo->isVisible();
+        return !w->StartNeprobehl && w->ChybyPripojeni == 0 && w->VerzeOK &&
+               control<QLineEdit>(*w, "EdHeslo")->isVisible();
     }
 
     std::unique_ptr<TDmKL> dm;
@@ -119,29 +126,29 @@ void setSelection(TFoKL& w, const std::function<void()>& changes) {
 QRadioButton* periodButton(TPanelVyberu& v, Obdobi o) {
     switch (o) {
     case Obdobi::Den:
-        return v.RBVDen;
+        return control<QRadioButton>(v, "RBVDen");
     case Obdobi::Tyden:
-        return v.RBVTyden;
+        return control<QRadioButton>(v, "RBVTyden");
     case Obdobi::Mesic:
-        return v.RBVMesic;
+        return control<QRadioButton>(v, "RBVMesic");
     case Obdobi::Rok:
-        return v.RBVRok;
+        return control<QRadioButton>(v, "RBVRok");
     case Obdobi::Vse:
         break;
     }
-    return v.RBVVse;
+    return control<QRadioButton>(v, "RBVVse");
 }
 
 // Period `o` of the measured workplace around `day`, everything shown.
 void workplaceSelection(TFoKL& w, Obdobi o, const QDate& day) {
     TPanelVyberu& v = *w.GBObdobi;
     setSelection(w, [&] {
-        v.ChBVRCP->setChecked(false);
-        v.ChBVKPr->setChecked(false);
-        if (v.EdVObj->text() != measuredWorkplace())
-            v.EdVObj->setText(measuredWorkplace());
-        v.ChBVObj->setChecked(true);
-        w.PSeznam->RBZVse->setChecked(true);
+        control<QCheckBox>(v, "ChBVRCP")->setChecked(false);
+        control<QCheckBox>(v, "ChBVKPr")->setChecked(false);
+        if (control<QLineEdit>(v, "EdVObj")->text() != measuredWorkplace())
+            control<QLineEdit>(v, "EdVObj")->setText(measuredWorkplace());
+        control<QCheckBox>(v, "ChBVObj")->setChecked(true);
+        control<QRadioButton>(*w.PSeznam, "RBZVse")->setChecked(true);
         v.NastavDatum(day);
         periodButton(v, o)->setChecked(true);
     });
@@ -268,8 +275,8 @@ private:
         Sample s;
         s.key = QStringLiteral("unlock");
         s.ms.push_back(timed([&] {
-            w().EdHeslo->clear();
-            w().BtOK->click();
+            control<QLineEdit>(w(), "EdHeslo")->clear();
+            control<QPushButton>(w(), "BtOK")->click();
         }));
         if (!w().isUnlocked())
             throw tk::DatabaseError(QStringLiteral("the empty password did not unlock the window"));
@@ -319,23 +326,23 @@ private:
                 .toString();
         TPanelVyberu& v = *w().GBObdobi;
         setSelection(w(), [&] {
-            v.EdVRCP->setText(rc);
-            v.ChBVRCP->setChecked(true);
-            v.ChBVObj->setChecked(false);
-            v.ChBVKPr->setChecked(false);
-            w().PSeznam->RBZVse->setChecked(true);
-            v.RBVVse->setChecked(true);
+            control<QLineEdit>(v, "EdVRCP")->setText(rc);
+            control<QCheckBox>(v, "ChBVRCP")->setChecked(true);
+            control<QCheckBox>(v, "ChBVObj")->setChecked(false);
+            control<QCheckBox>(v, "ChBVKPr")->setChecked(false);
+            control<QRadioButton>(*w().PSeznam, "RBZVse")->setChecked(true);
+            control<QRadioButton>(v, "RBVVse")->setChecked(true);
         });
         Sample s = repeat(QStringLiteral("client.all"), runs_,
                           [&](int) { return timed([&] { w().ObnovVyber(); }); });
         s.rows = dm().QReserve->recordCount();
-        if (w().PSeznam->BbTiskNovy->text() != QLatin1String("Tisk K"))
+        if (control<QPushButton>(*w().PSeznam, "BbTiskNovy")->text() != QLatin1String("Tisk K"))
             s.note = QStringLiteral("the universal button shows \"%1\", not \"Tisk K\"")
-                         .arg(w().PSeznam->BbTiskNovy->text());
+                         .arg(control<QPushButton>(*w().PSeznam, "BbTiskNovy")->text());
         add(s);
         // Back to a small selection before the filter goes.
         workplaceSelection(w(), Obdobi::Den, day_);
-        setSelection(w(), [&] { v.EdVRCP->clear(); });
+        setSelection(w(), [&] { control<QLineEdit>(v, "EdVRCP")->clear(); });
     }
 
     void measureClientsList() {
@@ -350,7 +357,7 @@ private:
         for (int i = 0; i < std::max(3, runs_ / 2); ++i) {
             TFoSeznam* okno = nullptr;
             open.ms.push_back(timed([&] {
-                w().N14Pacienti->trigger();
+                control<QAction>(w(), "N14Pacienti")->trigger();
                 okno = w().Ciselniky->FoSeznamP;
                 QElapsedTimer t;
                 t.start();
@@ -361,10 +368,10 @@ private:
             if (!okno || !okno->isVisible())
                 throw tk::DatabaseError(QStringLiteral("the clients list did not open"));
             open.rows = okno->dataset()->recordCount();
-            okno->EdHledat->setFocus();
+            control<QLineEdit>(*okno, "EdHledat")->setFocus();
             for (const QChar c : typed)
                 keys.ms.push_back(timed([&] {
-                    QTest::keyClick(okno->EdHledat, c.toLatin1());
+                    QTest::keyClick(control<QLineEdit>(*okno, "EdHledat"), c.toLatin1());
                     QApplication::processEvents();
                 }));
             const QString found = dm().QPacientiPrijmeni->asString();
@@ -396,14 +403,15 @@ private:
         Sample s = repeat(QStringLiteral("found"), runs_, [&](int) {
             d = nextWorkingDay(d);
             workplaceSelection(w(), Obdobi::Den, d);
-            if (w().PSeznam->BbTiskNovy->text() != QStringLiteral("Nový D"))
+            if (control<QPushButton>(*w().PSeznam, "BbTiskNovy")->text() != QStringLiteral("Nový D"))
                 throw tk::DatabaseError(
                     QStringLiteral("%1 cannot be founded: the button shows \"%2\", %3 rows, %4")
-                        .arg(d.toString(Qt::ISODate), w().PSeznam->BbTiskNovy->text())
+                        .arg(d.toString(Qt::ISODate),
+                             control<QPushButton>(*w().PSeznam, "BbTiskNovy")->text())
                         .arg(dm().QReserve->recordCount())
                         .arg(dm().QReserve->sqlText()));
             const double ms = timed([&] {
-                w().PSeznam->BbTiskNovy->click();
+                control<QPushButton>(*w().PSeznam, "BbTiskNovy")->click();
                 QApplication::processEvents();
             });
             if (dm().QReserve->isEmpty())
@@ -424,7 +432,7 @@ private:
                                .toString()
                                .trimmed();
         TPanelDetailu& d = *w().GBDetail;
-        N& nav = *w().PSeznam->Navigator;
+        N& nav = *control<tk::DBNavigator>(*w().PSeznam, "Navigator");
         tk::Dataset& q = *dm().QReserve;
         QString note;
         int day = 0;
@@ -444,8 +452,8 @@ private:
                 throw tk::DatabaseError(QStringLiteral("no free slot left on the founded days"));
             const double ms = timed([&] {
                 nav.button(N::Edit)->click();
-                QTest::keyClick(d.EdDRCP, Qt::Key_Home);
-                QTest::keyClicks(d.EdDRCP, rc);
+                QTest::keyClick(control<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
+                QTest::keyClicks(control<tk::DBEdit>(d, "EdDRCP"), rc);
                 nav.button(N::Post)->click();
                 QApplication::processEvents();
             });
@@ -480,9 +488,10 @@ private:
             qint64 rows;
             QString name;
         };
-        const QList<Choice> choices{{w().PSeznam->RBZVolno, free, QStringLiteral("Volné")},
-                                    {w().PSeznam->RBZObsazeno, all - free, QStringLiteral("Obsazené")},
-                                    {w().PSeznam->RBZVse, all, QStringLiteral("Vše")}};
+        const QList<Choice> choices{
+            {control<QRadioButton>(*w().PSeznam, "RBZVolno"), free, QStringLiteral("Volné")},
+            {control<QRadioButton>(*w().PSeznam, "RBZObsazeno"), all - free, QStringLiteral("Obsazené")},
+            {control<QRadioButton>(*w().PSeznam, "RBZVse"), all, QStringLiteral("Vše")}};
         Choice best = choices.front();
         for (const Choice& c : choices)
             if (std::llabs(c.rows - target) < std::llabs(best.rows - target))
@@ -492,10 +501,10 @@ private:
         refresh.key = QStringLiteral("scroll.refresh");
         refresh.ms.push_back(timed([&] {
             setSelection(w(), [&] {
-                v.ChBVObj->setChecked(false);
-                v.ChBVRCP->setChecked(false);
-                v.ChBVKPr->setChecked(false);
-                v.RBVVse->setChecked(true);
+                control<QCheckBox>(v, "ChBVObj")->setChecked(false);
+                control<QCheckBox>(v, "ChBVRCP")->setChecked(false);
+                control<QCheckBox>(v, "ChBVKPr")->setChecked(false);
+                control<QRadioButton>(v, "RBVVse")->setChecked(true);
                 best.rb->setChecked(true);
             });
         }));
@@ -504,7 +513,7 @@ private:
         refresh.note = QStringLiteral("Vše, no filter, display ") + best.name;
         add(refresh);
 
-        tk::DBGrid* grid = w().PSeznam->DBGridSeznam;
+        tk::DBGrid* grid = control<tk::DBGrid>(*w().PSeznam, "DBGridSeznam");
         grid->setFocus();
         QApplication::processEvents();
         QString note;

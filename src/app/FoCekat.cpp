@@ -33,6 +33,10 @@ TFoCekat::TFoCekat(QWidget* parent)
     layout->addWidget(LbCekat);
 }
 
+void TFoCekat::nastavText(const QString& text) {
+    LbCekat->setText(text);
+}
+
 CekaniNaSpojeni cekaniOknem(QWidget* hlavniOkno) {
     CekaniNaSpojeni c;
     // A window that is up already stays as it is.
@@ -42,7 +46,7 @@ CekaniNaSpojeni cekaniOknem(QWidget* hlavniOkno) {
         FoCekat = new TFoCekat();
         if (hlavniOkno)
             FoCekat->move(hlavniOkno->x() + 185, hlavniOkno->y() + 330);
-        FoCekat->LbCekat->setText(text);
+        FoCekat->nastavText(text);
         FoCekat->show();
         tk::waiter().processEvents();
     };

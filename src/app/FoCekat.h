@@ -11,6 +11,10 @@ class TFoCekat : public QWidget {
 public:
     explicit TFoCekat(QWidget* parent = nullptr);
 
+    // The text of the wait, which names the database being connected to.
+    void nastavText(const QString& text);
+
+private:
     QLabel* LbCekat;
 };
 

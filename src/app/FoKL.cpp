@@ -109,10 +109,10 @@ void TFoKL::pripojPanely() {
     Prehled->pocetPolozek = [this](int pocet) {
         setStatusText(2, QStringLiteral("Počet vybraných položek     ") + QString::number(pocet));
     };
-    connect(PSeznam->BbOpakovat, &QPushButton::clicked, this, tk::guarded(this, &TFoKL::BbOpakovatClick));
+    connect(PSeznam, &TPanelSeznamu::opakovat, this, tk::guarded(this, &TFoKL::BbOpakovatClick));
     auto* opakovat = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
     connect(opakovat, &QShortcut::activated, this, [this] {
-        if (PSeznam->BbOpakovat->isVisible() && PSeznam->BbOpakovat->isEnabled())
+        if (PSeznam->lzeOpakovat())
             tk::guard([this] { BbOpakovatClick(); });
     });
 
@@ -152,7 +152,7 @@ void TFoKL::pripojPanely() {
     connect(&dm_, &TDmKL::fokusPole, GBDetail, &TPanelDetailu::fokusPole);
     connect(&dm_, &TDmKL::pracovniDobaOdmitnuta, this, [this] {
         LbZprava->hide();
-        PSeznam->GBZobraz->show();
+        PSeznam->ukazZobrazeni(true);
     });
 }
 
@@ -176,15 +176,12 @@ void TFoKL::FormCreate() {
     SlozkaKN = SlozkaProgramu.left(std::max<qsizetype>(0, SlozkaProgramu.size() - 7));
     IniSoubor = std::make_unique<tk::IniFile>(SlozkaKN + QStringLiteral("Kinemo.INI"));
 
-    GBObdobi->LbVNazObj->clear();
-    GBObdobi->LbVJmPac->clear();
-    GBObdobi->LbVJmPr->clear();
+    GBObdobi->smazNazvy();
 
     PSeznam->NavigatorStart();
 
     LbZprava->move(450, 200);
-    setBackground(GBObdobi->LbZvyrazni, GBObdobi->palette().color(QPalette::Window));
-    PSeznam->LbBlok->hide();
+    GBObdobi->skryjZvyrazneni();
     GBObdobi->NastavDatum(tk::toDate(tk::clock().today()));
     GBDetail->hide();
 
@@ -195,10 +192,7 @@ void TFoKL::FormCreate() {
 
     // Locked: the period box shown but disabled, the rest hidden until the password.
     GBObdobi->setEnabled(false);
-    PSeznam->GBZobraz->hide();
-    PSeznam->Navigator->hide();
-    PSeznam->BbTiskNovy->hide();
-    PSeznam->PgCReserve->hide();
+    PSeznam->skryjPredHeslem();
 
     StartNeprobehl = true;
     Prehled->CilovyCas = 0;
@@ -246,9 +240,8 @@ void TFoKL::FormActivate() {
         BtOK->hide();
     }
     dorucVybranyKod();
-    for (QWidget* w : std::initializer_list<QWidget*>{GBObdobi->EdVObj, GBObdobi->EdVRCP, GBObdobi->EdVKPr,
-                                                      GBDetail->EdDObj, GBDetail->EdDRCP, GBDetail->EdDKPr})
-        setTag(w, 0);
+    GBObdobi->zrusZnackyVyberu();
+    GBDetail->zrusZnackyVyberu();
 }
 
 void TFoKL::spustStart() {
@@ -260,26 +253,14 @@ void TFoKL::spustStart() {
 void TFoKL::dorucVybranyKod() {
     if (VybranyKod.isEmpty())
         return;
-    const bool editing = dm_.QReserve->isEditing();
-    QLineEdit* selection[] = {GBObdobi->EdVObj, GBObdobi->EdVRCP, GBObdobi->EdVKPr};
-    for (QLineEdit* e : selection) {
-        if (tagOf(e) == 2) {
-            setTag(e, 0);
-            const QString code = VybranyKod;
-            VybranyKod.clear();
-            e->setText(code);
-            return;
-        }
-    }
-    tk::DBEdit* detail[] = {GBDetail->EdDObj, GBDetail->EdDRCP, GBDetail->EdDKPr};
-    for (tk::DBEdit* e : detail) {
-        if (tagOf(e) == 2 && editing && e->field()) {
-            setTag(e, 0);
-            const QString code = VybranyKod;
-            VybranyKod.clear();
-            e->field()->setAsString(code);
-            return;
-        }
+    if (GBObdobi->cekaNaKod()) {
+        const QString code = VybranyKod;
+        VybranyKod.clear();
+        GBObdobi->dorucKod(code);
+    } else if (GBDetail->cekaNaKod()) {
+        const QString code = VybranyKod;
+        VybranyKod.clear();
+        GBDetail->dorucKod(code);
     }
 }
 
@@ -292,12 +273,12 @@ void TFoKL::OtevriData() {
         // Moved left as far as a wider face needs, so that the narrow window shows the whole notice.
         LbZprava->move(std::min(450, centralWidget()->width() - LbZprava->width() - 4), 200);
         setBackground(LbZprava, kAqua);
-        PSeznam->GBZobraz->hide();
+        PSeznam->ukazZobrazeni(false);
         LbZprava->show();
         LbZprava->raise();
     };
     hooks.upgrade.skryjUpgrade = [this] { LbZprava->hide(); };
-    hooks.klientiZKinema = [this] { GBObdobi->ChBVRCP->setText(QStringLiteral("Klient (RČ)")); };
+    hooks.klientiZKinema = [this] { GBObdobi->klientiZKinema(); };
     // A refusal unwinds from here and leaves the start to be tried again.
     switch (PripojAOtevriData(dm_, *IniSoubor, ChybyPripojeni, VerzeOK, hooks)) {
     case StartDat::Otevreno:
@@ -355,7 +336,7 @@ bool TFoKL::eventFilter(QObject* watched, QEvent* event) {
 void TFoKL::FormKeyDown(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_F1:
-        OtevriNapovedu(10, 10);
+        Ciselniky->napoveda().otevri(10, 10);
         break;
     case Qt::Key_F9:
         if (onlyModifiers(event, Qt::ControlModifier))
@@ -409,7 +390,7 @@ void TFoKL::FormClose() {
     dm_.SpojeniKL->close();
     // The help window, and the code-list windows that this window owns as their parent; each forgets its
     // instance when destroyed. The data module is freed by its owner, the program entry.
-    delete FoNapovedaP;
+    Ciselniky->napoveda().zrus();
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (w->isWindow())
             delete w;
@@ -447,14 +428,9 @@ void TFoKL::odemkni() {
     ImgUvod->hide();
     BtOK->hide(); // covered by the list from now on; hidden so that neither its face nor Tab reaches it
     GBObdobi->setEnabled(true);
-    GBObdobi->EdVObj->show();
-    GBObdobi->EdVRCP->show();
-    GBObdobi->EdVKPr->show();
+    GBObdobi->ukazKodovaPole();
     GBDetail->show();
-    PSeznam->GBZobraz->show();
-    PSeznam->Navigator->show();
-    PSeznam->BbTiskNovy->show();
-    PSeznam->PgCReserve->show();
+    PSeznam->ukazPoHesle();
     for (QMenu* m : {N1Ciselniky, N2Rezervace, N3Servis})
         m->menuAction()->setEnabled(true);
     unlocked_ = true;
@@ -490,7 +466,7 @@ void TFoKL::N33InstalaceClick() {
 }
 
 void TFoKL::N41NapovedaClick() {
-    OtevriNapovedu(10, 10);
+    Ciselniky->napoveda().otevri(10, 10);
 }
 
 void TFoKL::N4OaplikaciClick() {
@@ -511,5 +487,5 @@ void TFoKL::PripojTisk() {
     RvKalendo->setSeznam(dm_.QReserve);
     RvKalendo->setRadek(QStringLiteral("ParamP"), dm_.QParamP);
     PSeznam->tiskniSestavu = [this](const QString& sestava) { RvKalendo->ExecuteReport(sestava, this); };
-    RvKalendo->denSestavy = [this] { return GBObdobi->EdVDatum->date(); };
+    RvKalendo->denSestavy = [this] { return GBObdobi->datum(); };
 }

@@ -127,13 +127,6 @@ public:
     std::unique_ptr<TCiselniky> Ciselniky;      // the code-list windows and their opening routines
     int Tag = 0;                                // 1 after a start in which a database could not be used
 
-    // Menu.
-    QMenu *N1Ciselniky, *N2Rezervace, *N3Servis, *N4Napoveda;
-    QAction *N11Pracoviste, *N12VolneDny, *N13Parametry, *N14Pacienti, *N15Pracov;
-    QAction *N21BlokRes, *N2Redukce;
-    QAction *N31Zaloha, *N32Obnova, *N33Instalace, *N3X;
-    QAction *N41Napoveda, *N4Oaplikaci;
-
     // Panels.
     TPanelVyberu* GBObdobi;
     TPanelDetailu* GBDetail;
@@ -142,6 +135,22 @@ public:
     // The selection box, the list and the calendar driven as one; a child of the window, so that it
     // outlives the panels, whose controls still report while the window is torn down.
     TPrehled* Prehled;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The maintenance commands' side of the window (FoKLUdrzba.cpp) shows its notices and menu marks.
+    friend class OknoUdrzbyKL;
+
+    // Menu.
+    QMenu *N1Ciselniky, *N2Rezervace, *N3Servis, *N4Napoveda;
+    QAction *N11Pracoviste, *N12VolneDny, *N13Parametry, *N14Pacienti, *N15Pracov;
+    QAction *N21BlokRes, *N2Redukce;
+    QAction *N31Zaloha, *N32Obnova, *N33Instalace, *N3X;
+    QAction *N41Napoveda, *N4Oaplikaci;
 
     // Locked window.
     QLabel* LbHeslo;
@@ -153,12 +162,6 @@ public:
     QStatusBar* StatusBar;
     std::array<QLabel*, 4> StatusPanels{};
 
-protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void PripojCiselniky();
     void vytvorMenu();
     void vytvorZamceni();

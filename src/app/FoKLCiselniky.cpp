@@ -8,7 +8,7 @@
 
 void TFoKL::PripojCiselniky() {
     Ciselniky = std::make_unique<TCiselniky>(dm_, *this, VyberKodu);
-    Ciselniky->vybraneDatum = [this] { return GBObdobi->EdVDatum->date(); };
+    Ciselniky->vybraneDatum = [this] { return GBObdobi->datum(); };
     // The code fields' pickers open the same windows the menu does.
     OtevriObjekty = [this](int l, int t, int m, const QString& c) { Ciselniky->OtevriObjekty(l, t, m, c); };
     OtevriKlienty = [this](int l, int t, int m, const QString& c) { Ciselniky->OtevriKlienty(l, t, m, c); };

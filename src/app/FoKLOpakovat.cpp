@@ -21,7 +21,7 @@ void TFoKL::BbOpakovatClick() {
         okno->tiskKlienta = [this, rc = kurz->rc] {
             // The client's schedule as "Tisk K" prints it: the client in the selection, the client preset,
             // then the universal button in its client mode.
-            GBObdobi->EdVRCP->setText(rc);
+            GBObdobi->nastavKlienta(rc);
             BbTiskKClick();
             ObnovVyber();
             if (PSeznam->rezimTlacitka() == RezimTiskK)

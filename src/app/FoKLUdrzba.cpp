@@ -9,8 +9,6 @@
 
 // The maintenance menu: the commands (maintenance/Udrzba.h) work on the window through this.
 
-namespace {
-
 class OknoUdrzbyKL : public TOknoUdrzby {
 public:
     explicit OknoUdrzbyKL(TFoKL& okno) : okno_(okno) {}
@@ -18,7 +16,7 @@ public:
     QWidget& okno() override { return okno_; }
 
     void ukazZpravu(const QString& text, const QColor& barva) override {
-        zobrazBylVidet_ = okno_.PSeznam->GBZobraz->isVisible();
+        zobrazBylVidet_ = okno_.PSeznam->zobrazeniVidet();
         QLabel* lb = okno_.LbZprava;
         lb->setText(text);
         QPalette paleta = lb->palette();
@@ -26,14 +24,14 @@ public:
         lb->setPalette(paleta);
         lb->setAutoFillBackground(true);
         lb->adjustSize();
-        okno_.PSeznam->GBZobraz->hide();
+        okno_.PSeznam->ukazZobrazeni(false);
         lb->show();
         lb->raise();
     }
 
     void skryjZpravu() override {
         okno_.LbZprava->hide();
-        okno_.PSeznam->GBZobraz->setVisible(zobrazBylVidet_);
+        okno_.PSeznam->ukazZobrazeni(zobrazBylVidet_);
     }
 
     QWidget& vyberObdobi() override { return *okno_.GBObdobi; }
@@ -55,8 +53,6 @@ private:
     TFoKL& okno_;
     bool zobrazBylVidet_ = false;
 };
-
-} // namespace
 
 void TFoKL::N2RedukceClick() {
     OknoUdrzbyKL okno(*this);

@@ -1,5 +1,5 @@
 #include "app/FoKL.h"
-#include "codelists/FoNapovedaP.h"
+#include "codelists/Ciselniky.h"
 #include "data/DmKL.h"
 
 #include "toolkit/core/Dialogs.h"
@@ -20,14 +20,13 @@ int main(int argc, char** argv) {
     auto dm = std::make_unique<TDmKL>();
     {
         auto okno = std::make_unique<TFoKL>(*dm);
-        FoNapovedaP = new TFoNapovedaP();
+        okno->Ciselniky->napoveda().vytvor();
         okno->show();
         // The start sequence runs when the window becomes active; ask for it rather than wait for the
         // window manager to give it.
         okno->activateWindow();
         const int result = app.exec();
         okno.reset();
-        delete FoNapovedaP;
         return result;
     }
 }

@@ -12,7 +12,7 @@
 #include "toolkit/core/Dialogs.h"
 
 TCiselniky::TCiselniky(TDmKL& dm, QWidget& hlavni, TVyberKodu& vyber)
-    : dm_(dm), hlavni_(hlavni), vyber_(vyber) {
+    : dm_(dm), hlavni_(hlavni), vyber_(vyber), napoveda_(hlavni) {
     vybraneDatum = [] { return QDate::currentDate(); };
 }
 
@@ -50,7 +50,7 @@ void najdi(tk::Dataset* d, const QString& pole, const QString& kod) {
 
 // A row being written in the list is never dropped by opening the list anew (which re-sorts it): the user
 // stores it first, or goes back to finish it; nothing is lost either way.
-bool rozepsanyZaznamVyresen(QWidget* okno, tk::DBNavigator* navigator, tk::Dataset* d) {
+template <class Okno> bool rozepsanyZaznamVyresen(Okno* okno, tk::Dataset* d) {
     if (!d->isEditing())
         return true;
     if (!tk::dialogs().question(
@@ -63,8 +63,8 @@ bool rozepsanyZaznamVyresen(QWidget* okno, tk::DBNavigator* navigator, tk::Datas
     }
     // Stored as by the window's own Post, so that the window returns to browsing with it; a refused post
     // says why and leaves the row being written.
-    if (navigator)
-        navigator->click(tk::DBNavigator::Post);
+    if (okno)
+        okno->ulozZaznam();
     else
         d->post();
     return !d->isEditing();
@@ -78,13 +78,13 @@ void otevriSeznam(Okno* okno, int Mode, tk::Dataset* d, const QString& pole, con
     najdi(d, pole, Code);
     vyber.VybranyKod = Code;
     ukazOkno(okno);
-    okno->FoGrid->setFocus();
+    okno->fokusMrizky();
 }
 
 } // namespace
 
 void TCiselniky::OtevriObjekty(int Left, int Top, int Mode, const QString& Code) {
-    if (!rozepsanyZaznamVyresen(FoObjekt, FoObjekt ? FoObjekt->Navigator : nullptr, dm_.QObjekt))
+    if (!rozepsanyZaznamVyresen(FoObjekt.data(), dm_.QObjekt))
         return;
     dm_.SeradObjekty(0);
     auto* okno = vytvorJednou(FoObjekt, Left, Top, [this] { return new TFoObjekt(*this); });
@@ -93,9 +93,8 @@ void TCiselniky::OtevriObjekty(int Left, int Top, int Mode, const QString& Code)
 
 void TCiselniky::OtevriKlienty(int Left, int Top, int Mode, const QString& Code) {
     // A client may be being written in the card as well as in the list.
-    if (!(FoKlient
-              ? rozepsanyZaznamVyresen(FoKlient, FoKlient->Navigator, dm_.QPacienti)
-              : rozepsanyZaznamVyresen(FoSeznamP, FoSeznamP ? FoSeznamP->Navigator : nullptr, dm_.QPacienti)))
+    if (!(FoKlient ? rozepsanyZaznamVyresen(FoKlient.data(), dm_.QPacienti)
+                   : rozepsanyZaznamVyresen(FoSeznamP.data(), dm_.QPacienti)))
         return;
     dm_.SeradPacienty(1);
     auto* okno = vytvorJednou(FoSeznamP, Left, Top, [this] { return new TFoSeznamP(*this); });
@@ -105,7 +104,7 @@ void TCiselniky::OtevriKlienty(int Left, int Top, int Mode, const QString& Code)
 }
 
 void TCiselniky::OtevriPracovniky(int Left, int Top, int Mode, const QString& Code) {
-    if (!rozepsanyZaznamVyresen(FoPracovP, FoPracovP ? FoPracovP->Navigator : nullptr, dm_.QPracov))
+    if (!rozepsanyZaznamVyresen(FoPracovP.data(), dm_.QPracov))
         return;
     dm_.SeradPracovniky(1);
     auto* okno = vytvorJednou(FoPracovP, Left, Top, [this] { return new TFoPracovP(*this); });
@@ -134,5 +133,5 @@ void TCiselniky::OtevriParametry(int Left, int Top) {
 void TCiselniky::OtevriBlokRes(int Left, int Top) {
     if (!dm_.QBlokRes->isActive())
         dm_.QBlokRes->open();
-    ukazOkno(vytvorJednou(FoBlokRes, Left, Top, [this] { return new TFoBlokRes(dm_); }));
+    ukazOkno(vytvorJednou(FoBlokRes, Left, Top, [this] { return new TFoBlokRes(dm_, napoveda_); }));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FoNapovedaP.h"
 #include "VyberKodu.h"
 
 #include <QDate>
@@ -34,6 +35,8 @@ public:
     int Top() const { return hlavni_.y(); }
     // The date selected in the main window (the holidays' import year); today when not set.
     std::function<QDate()> vybraneDatum;
+    // The help window, which the main window and the code-list windows open with F1.
+    TNapoveda& napoveda() { return napoveda_; }
 
     // Mode 0 editor, 1 picker; Code the caller's current code, positioned on and kept as the pick.
     void OtevriObjekty(int Left, int Top, int Mode, const QString& Code);
@@ -56,6 +59,7 @@ private:
     TDmKL& dm_;
     QWidget& hlavni_;
     TVyberKodu& vyber_;
+    TNapoveda napoveda_;
 };
 
 // Makes a window visible and gives it the focus.

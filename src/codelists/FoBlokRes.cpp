@@ -15,7 +15,8 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-TFoBlokRes::TFoBlokRes(TDmKL& dm, QWidget* parent) : QWidget(parent, Qt::Window), dm_(dm) {
+TFoBlokRes::TFoBlokRes(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
+    : QWidget(parent, Qt::Window), dm_(dm), napoveda_(napoveda) {
     pripravOkno(this, "FoBlokRes", QStringLiteral("Blokované rezervace"));
 
     DBGrid1 = new tk::DBGrid(this);
@@ -42,6 +43,7 @@ TFoBlokRes::TFoBlokRes(TDmKL& dm, QWidget* parent) : QWidget(parent, Qt::Window)
     StatusBar->setSizeGripEnabled(false);
     StatusBar->addWidget(new QLabel(QStringLiteral("F1"), StatusBar));
     PanelPC = new QLabel(StatusBar);
+    PanelPC->setObjectName(QStringLiteral("PanelPC"));
     StatusBar->addWidget(PanelPC, 1);
 
     auto* sloupec = new QVBoxLayout(this);
@@ -71,7 +73,7 @@ void TFoBlokRes::FormCreate() {
 bool TFoBlokRes::FormKeyDown(QKeyEvent* event) {
     if (event->key() != Qt::Key_F1)
         return false;
-    OtevriNapovedu(10, 10);
+    napoveda_.otevri(10, 10);
     return true;
 }
 

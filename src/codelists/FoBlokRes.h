@@ -9,17 +9,13 @@
 
 // The locks of workplace-days "Blokované rezervace": deleting one frees its workplace-day for everybody.
 class TDmKL;
+class TNapoveda;
 
 class TFoBlokRes : public QWidget {
     Q_OBJECT
 public:
-    explicit TFoBlokRes(TDmKL& dm, QWidget* parent = nullptr);
+    TFoBlokRes(TDmKL& dm, TNapoveda& napoveda, QWidget* parent = nullptr);
     ~TFoBlokRes() override;
-
-    tk::DBGrid* DBGrid1;
-    tk::DBNavigator* Navigator;
-    QStatusBar* StatusBar;
-    QLabel* PanelPC;
 
     void FormCreate();
     void FormClose();
@@ -30,5 +26,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    tk::DBGrid* DBGrid1;
+    tk::DBNavigator* Navigator;
+    QStatusBar* StatusBar;
+    QLabel* PanelPC;
+
     TDmKL& dm_;
+    TNapoveda& napoveda_;
 };

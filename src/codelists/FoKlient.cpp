@@ -287,3 +287,7 @@ void TFoKlient::FormClose() {
     if (dm_.QPacienti->isEditing())
         dm_.QPacienti->cancel();
 }
+
+void TFoKlient::ulozZaznam() {
+    Navigator->click(tk::DBNavigator::Post);
+}

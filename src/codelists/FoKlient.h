@@ -24,12 +24,8 @@ public:
     explicit TFoKlient(TCiselniky& ciselniky, QWidget* parent = nullptr);
     ~TFoKlient() override;
 
-    tk::DBEdit *EdTitul, *EdPrijmeni, *EdJmeno, *EdUlice, *EdPSC, *EdMisto, *EdTelefon, *EdMail, *EdRC,
-        *EdDatNar, *EdKodZP, *EdID;
-    QPlainTextEdit* MemPoznamka;
-    QFrame* PanelZP;
-    QLabel* LbZkrZP;
-    tk::DBNavigator* Navigator;
+    // Stores the row being written, as the navigator's Post does.
+    void ulozZaznam();
 
     // The abbreviation of an insurer's code, empty for an unknown one.
     static QString ZkratkaZP(const QString& kod);
@@ -48,6 +44,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    tk::DBEdit *EdTitul, *EdPrijmeni, *EdJmeno, *EdUlice, *EdPSC, *EdMisto, *EdTelefon, *EdMail, *EdRC,
+        *EdDatNar, *EdKodZP, *EdID;
+    QPlainTextEdit* MemPoznamka;
+    QFrame* PanelZP;
+    QLabel* LbZkrZP;
+    tk::DBNavigator* Navigator;
+
     void ukazPoznamku();
     void zapisPoznamku();
     TCiselniky& ciselniky_;

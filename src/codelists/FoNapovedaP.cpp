@@ -1,11 +1,8 @@
 #include "FoNapovedaP.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
 #include <QScrollBar>
-
-TFoNapovedaP* FoNapovedaP = nullptr;
 
 namespace {
 constexpr int kWidth = 560;
@@ -136,10 +133,7 @@ TFoNapovedaP::TFoNapovedaP(QWidget* parent) : QWidget(parent, Qt::Window) {
     Memo->setGeometry(0, 0, kWidth, kHeight);
 }
 
-TFoNapovedaP::~TFoNapovedaP() {
-    if (FoNapovedaP == this)
-        FoNapovedaP = nullptr;
-}
+TFoNapovedaP::~TFoNapovedaP() = default;
 
 void TFoNapovedaP::closeEvent(QCloseEvent* event) {
     FormClose();
@@ -147,10 +141,16 @@ void TFoNapovedaP::closeEvent(QCloseEvent* event) {
 }
 
 void TFoNapovedaP::FormClose() {
-    // The window is destroyed on close (WA_DeleteOnClose); forget it now so that the next request
-    // creates a new one even before the deferred deletion has run.
-    if (FoNapovedaP == this)
-        FoNapovedaP = nullptr;
+    // The window is destroyed on close (WA_DeleteOnClose); its owner forgets it now so that the next
+    // request creates a new one even before the deferred deletion has run.
+    Q_EMIT zavreno();
+}
+
+void TFoNapovedaP::ukaz() {
+    show();
+    raise();
+    activateWindow();
+    Memo->setFocus();
 }
 
 void TFoNapovedaP::resizeEvent(QResizeEvent* event) {
@@ -159,19 +159,34 @@ void TFoNapovedaP::resizeEvent(QResizeEvent* event) {
     Memo->setGeometry(0, 0, Memo->width(), height());
 }
 
-void OtevriNapovedu(int DX, int DY) {
-    if (!FoNapovedaP) {
-        FoNapovedaP = new TFoNapovedaP();
-        // Beside the main window, found by its name: the code lists do not depend on the window's class.
-        for (const QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == QLatin1String("FoKL")) {
-                FoNapovedaP->move(w->x() + DX, w->y() + DY);
-                break;
-            }
-        }
+TNapoveda::TNapoveda(const QWidget& hlavni) : hlavni_(hlavni) {}
+
+TNapoveda::~TNapoveda() {
+    zrus();
+}
+
+void TNapoveda::novy() {
+    okno_ = new TFoNapovedaP();
+    TFoNapovedaP* okno = okno_;
+    QObject::connect(okno, &TFoNapovedaP::zavreno, okno, [this, okno] {
+        if (okno_ == okno)
+            okno_ = nullptr;
+    });
+}
+
+void TNapoveda::vytvor() {
+    if (!okno_)
+        novy();
+}
+
+void TNapoveda::otevri(int DX, int DY) {
+    if (!okno_) {
+        novy();
+        okno_->move(hlavni_.x() + DX, hlavni_.y() + DY);
     }
-    FoNapovedaP->show();
-    FoNapovedaP->raise();
-    FoNapovedaP->activateWindow();
-    FoNapovedaP->Memo->setFocus();
+    okno_->ukaz();
+}
+
+void TNapoveda::zrus() {
+    delete okno_.data();
 }

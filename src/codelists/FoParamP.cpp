@@ -19,7 +19,7 @@
 #include <iterator>
 
 TFoParamP::TFoParamP(TCiselniky& ciselniky, QWidget* parent)
-    : QWidget(parent, Qt::Window), dm_(ciselniky.dm()) {
+    : QWidget(parent, Qt::Window), dm_(ciselniky.dm()), napoveda_(ciselniky.napoveda()) {
     pripravOkno(this, "FoParamP", QStringLiteral("Parametry"));
 
     auto label = [this](const char* name, const QString& text) {
@@ -229,7 +229,7 @@ bool TFoParamP::casovaUdalost(tk::DBEdit* pole, QEvent* event) {
 bool TFoParamP::FormKeyDown(QKeyEvent* event) {
     if (event->key() != Qt::Key_F1)
         return false;
-    OtevriNapovedu(10, 10);
+    napoveda_.otevri(10, 10);
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 class TCiselniky;
 class TDmKL;
+class TNapoveda;
 
 // The parameters "Parametry": the one row of working hours, lunch pause, working days, the password and
 // the client source. Edited only after the navigator's Edit; it cannot be closed while edited.
@@ -18,13 +19,6 @@ class TFoParamP : public QWidget {
 public:
     explicit TFoParamP(TCiselniky& ciselniky, QWidget* parent = nullptr);
     ~TFoParamP() override;
-
-    QLabel *LbPrDoba, *LbHod1, *LbMin1, *LbHod2, *LbMin2;
-    tk::DBEdit *EdPrOdH, *EdPrOdM, *EdPrDoH, *EdPeDoM, *EdPPOdH, *EdPPOdM, *EdPPDoH, *EdPPDoM;
-    tk::DBCheckBox *ChBPP, *ChBSo, *ChBNe, *ChBSvatek, *ChBDbKN;
-    tk::DBEdit* EdHeslo;
-    tk::DBNavigator* Navigator;
-    QStatusBar* StatusBar;
 
     void FormActivate();
     bool FormClose(); // false: refused
@@ -43,9 +37,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QLabel *LbPrDoba, *LbHod1, *LbMin1, *LbHod2, *LbMin2;
+    tk::DBEdit *EdPrOdH, *EdPrOdM, *EdPrDoH, *EdPeDoM, *EdPPOdH, *EdPPOdM, *EdPPDoH, *EdPPDoM;
+    tk::DBCheckBox *ChBPP, *ChBSo, *ChBNe, *ChBSvatek, *ChBDbKN;
+    tk::DBEdit* EdHeslo;
+    tk::DBNavigator* Navigator;
+    QStatusBar* StatusBar;
+
     void zamaskuj();
     tk::DBEdit* casovePole(QObject* watched) const;
     bool casovaUdalost(tk::DBEdit* pole, QEvent* event);
     TDmKL& dm_;
+    TNapoveda& napoveda_;
     QVariant puvodniCas_; // the value of the time field as it was entered
 };

@@ -206,7 +206,7 @@ bool TFoSeznam::dalsiKlavesa(QKeyEvent*) {
 bool TFoSeznam::FormKeyDown(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_F1:
-        OtevriNapovedu(10, 10);
+        ciselniky_.napoveda().otevri(10, 10);
         return true;
     case Qt::Key_F3:
         EdHledat->setFocus();
@@ -269,4 +269,12 @@ void TFoSeznam::FormClose() {
         d->cancel();
     d->close();
     d->open();
+}
+
+void TFoSeznam::ulozZaznam() {
+    Navigator->click(tk::DBNavigator::Post);
+}
+
+void TFoSeznam::fokusMrizky() {
+    FoGrid->setFocus();
 }

@@ -41,12 +41,9 @@ public:
 
     int Tag = 0;
 
-    QLabel* LbHledat;
-    QLineEdit* EdHledat;
-    QLabel* LbCo;
-    tk::DBGrid* FoGrid;
-    tk::DBNavigator* Navigator;
-    QStatusBar* StatusBar = nullptr;
+    // Stores the row being written, as the navigator's Post does; the focus into the grid.
+    void ulozZaznam();
+    void fokusMrizky();
 
     int rezimHledani() const;
     // LbCo and the search mode as an opening routine sets them.
@@ -68,6 +65,13 @@ public:
     virtual void NavigatorClick(tk::DBNavigator::Button button);
 
 protected:
+    QLabel* LbHledat;
+    QLineEdit* EdHledat;
+    QLabel* LbCo;
+    tk::DBGrid* FoGrid;
+    tk::DBNavigator* Navigator;
+    QStatusBar* StatusBar = nullptr;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // The list's own order: 0 by code, 1 by name.

@@ -106,7 +106,7 @@ void TFoSvatek::BbImportClick() {
 bool TFoSvatek::FormKeyDown(QKeyEvent* event) {
     if (event->key() != Qt::Key_F1)
         return false;
-    OtevriNapovedu(10, 10);
+    ciselniky_.napoveda().otevri(10, 10);
     return true;
 }
 

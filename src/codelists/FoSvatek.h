@@ -19,10 +19,6 @@ public:
     explicit TFoSvatek(TCiselniky& ciselniky, QWidget* parent = nullptr);
     ~TFoSvatek() override;
 
-    tk::DBGrid* FoGrid;
-    tk::DBNavigator* DBNavigator;
-    QPushButton* BbImport;
-    QStatusBar* StatusBar;
     int RokImportu = 0;
 
     void FormCreate();
@@ -39,6 +35,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    tk::DBGrid* FoGrid;
+    tk::DBNavigator* DBNavigator;
+    QPushButton* BbImport;
+    QStatusBar* StatusBar;
+
     TCiselniky& ciselniky_;
     TDmKL& dm_;
 };

@@ -29,6 +29,13 @@ public:
     void BbObjednatClick();
     void BbTiskKClick();
 
+    QList<QDate> terminy() const;
+
+Q_SIGNALS:
+    // The course was booked (whatever became of each date): the lists may show other rows now.
+    void kurzObjednan();
+
+private:
     QLabel* LbKurz;
     QSpinBox* EdPocet;
     QRadioButton *RBKazdyTyden, *RBKazdeDvaTydny, *RBDnyTydne;
@@ -37,13 +44,6 @@ public:
     QLabel* LbVysledek;
     QPushButton *BbObjednat, *BbTiskK, *BbZavrit;
 
-    QList<QDate> terminy() const;
-
-Q_SIGNALS:
-    // The course was booked (whatever became of each date): the lists may show other rows now.
-    void kurzObjednan();
-
-private:
     void ukaz(const QList<TerminKurzu>& terminy);
 
     TDmKL& dm_;

@@ -276,6 +276,30 @@ void TPanelDetailu::fokusPole(const QString& pole) {
     }
 }
 
+bool TPanelDetailu::cekaNaKod() const {
+    if (!dm_.QReserve->isEditing())
+        return false;
+    for (tk::DBEdit* e : {EdDObj, EdDRCP, EdDKPr})
+        if (tagOf(e) == 2 && e->field())
+            return true;
+    return false;
+}
+
+void TPanelDetailu::dorucKod(const QString& kod) {
+    for (tk::DBEdit* e : {EdDObj, EdDRCP, EdDKPr}) {
+        if (tagOf(e) == 2 && e->field()) {
+            setTag(e, 0);
+            e->field()->setAsString(kod);
+            return;
+        }
+    }
+}
+
+void TPanelDetailu::zrusZnackyVyberu() {
+    for (tk::DBEdit* e : {EdDObj, EdDRCP, EdDKPr})
+        setTag(e, 0);
+}
+
 void TPanelDetailu::zrusVarovani() {
     for (auto* e : {EdDDatum, EdDCasDo})
         setEditTextColor(e, Qt::black);

@@ -52,15 +52,21 @@ public:
     // The warning colours back to black when the workplace-day is released.
     void zrusVarovani();
 
-    QLabel *LbKdy, *LbPomlcka, *LbDoba, *LbMin, *LbKde, *LbDNazObj, *LbKdo, *LbKym, *LbDJmPr;
-    tk::DBEdit *EdDDatum, *EdDCasDo, *EdDDoba, *EdDObj, *EdDRCP, *EdDJmPac, *EdDKPr;
-    TUpDown *UpDwHod, *UpDw10min, *UpDwMin, *UpDwDoba;
-    tk::DBCheckBox* ChBDHotovo;
+    // A code picked in a list window goes into the field that asked for it (pick mark 2), while a row is
+    // written; the marks are forgotten when the main window is active again.
+    bool cekaNaKod() const;
+    void dorucKod(const QString& kod);
+    void zrusZnackyVyberu();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLabel *LbKdy, *LbPomlcka, *LbDoba, *LbMin, *LbKde, *LbDNazObj, *LbKdo, *LbKym, *LbDJmPr;
+    tk::DBEdit *EdDDatum, *EdDCasDo, *EdDDoba, *EdDObj, *EdDRCP, *EdDJmPac, *EdDKPr;
+    TUpDown *UpDwHod, *UpDw10min, *UpDwMin, *UpDwDoba;
+    tk::DBCheckBox* ChBDHotovo;
+
     void vytvor();
     void pripoj();
     bool piseSe() const; // the row is in edit or insert state

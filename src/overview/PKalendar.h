@@ -67,18 +67,6 @@ public:
 
     static const QStringList NazvyMesicu; // "leden" ... "prosinec"
 
-    QFrame* PMesic;
-    QLabel *LbKalendar, *LbPracoviste, *LbTydRok;
-    QLineEdit *EdPracoviste, *EdTyden, *EdMesic, *EdRok;
-    QPushButton *BbTPred, *BbTPo;
-    QLineEdit *EdPo, *EdUt, *EdSt, *EdCt, *EdPa, *EdSo, *EdNe;
-    QFrame *PPo, *PUt, *PSt, *PCt, *PPa, *PSo, *PNe;
-    tk::DBGrid *GrPo, *GrUt, *GrSt, *GrCt, *GrPa, *GrSo, *GrNe;
-
-    std::array<QLineEdit*, 7> hlavicky() const { return {EdPo, EdUt, EdSt, EdCt, EdPa, EdSo, EdNe}; }
-    std::array<QFrame*, 7> pasy() const { return {PPo, PUt, PSt, PCt, PPa, PSo, PNe}; }
-    std::array<tk::DBGrid*, 7> mrizky() const { return {GrPo, GrUt, GrSt, GrCt, GrPa, GrSo, GrNe}; }
-
 Q_SIGNALS:
     // A header was clicked or double-clicked: the day's date.
     void denVybran(const QDate& datum);
@@ -95,6 +83,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QFrame* PMesic;
+    QLabel *LbKalendar, *LbPracoviste, *LbTydRok;
+    QLineEdit *EdPracoviste, *EdTyden, *EdMesic, *EdRok;
+    QPushButton *BbTPred, *BbTPo;
+    QLineEdit *EdPo, *EdUt, *EdSt, *EdCt, *EdPa, *EdSo, *EdNe;
+    QFrame *PPo, *PUt, *PSt, *PCt, *PPa, *PSo, *PNe;
+    tk::DBGrid *GrPo, *GrUt, *GrSt, *GrCt, *GrPa, *GrSo, *GrNe;
+
+    std::array<QLineEdit*, 7> hlavicky() const { return {EdPo, EdUt, EdSt, EdCt, EdPa, EdSo, EdNe}; }
+    std::array<QFrame*, 7> pasy() const { return {PPo, PUt, PSt, PCt, PPa, PSo, PNe}; }
+    std::array<tk::DBGrid*, 7> mrizky() const { return {GrPo, GrUt, GrSt, GrCt, GrPa, GrSo, GrNe}; }
+
     void klikHlavicky(int den);
     void dvojklikHlavicky(int den);
     void klikMrizky(int den);

@@ -52,6 +52,12 @@ TPanelSeznamu::TPanelSeznamu(TDmKL& dm, QWidget* parent) : QWidget(parent), dm_(
     pripoj(RBZObsazeno, &TPanelSeznamu::RBZObsazenoClick);
     pripoj(RBZVse, &TPanelSeznamu::RBZVseClick);
     connect(BbTiskNovy, &QPushButton::clicked, this, tk::guarded(this, &TPanelSeznamu::BbTiskNovyClick));
+    connect(DBGridSeznam, &tk::DBGrid::cellDoubleClicked, this, &TPanelSeznamu::dvojklikSeznamu);
+    connect(BbOpakovat, &QPushButton::clicked, this, &TPanelSeznamu::opakovat);
+    Navigator->onClick = [this](tk::DBNavigator::Button b) {
+        if (poNavigaci)
+            poNavigaci(b);
+    };
 }
 
 void TPanelSeznamu::vytvor() {
@@ -312,4 +318,48 @@ void TPanelSeznamu::BbTiskNovyClick() {
     obnov();
     if (zalozen && poZalozeniDne)
         poZalozeniDne();
+}
+
+// ----------------------------------------------------------------------------------------------------
+// What the overview and the main window ask of the panel
+
+void TPanelSeznamu::zobraz(Zobrazeni zobrazeni) {
+    switch (zobrazeni) {
+    case Zobrazeni::Volne:
+        RBZVolno->setChecked(true);
+        break;
+    case Zobrazeni::Obsazene:
+        RBZObsazeno->setChecked(true);
+        break;
+    case Zobrazeni::Vse:
+        RBZVse->setChecked(true);
+        break;
+    }
+}
+
+void TPanelSeznamu::ukazZobrazeni(bool ukazat) {
+    GBZobraz->setVisible(ukazat);
+}
+
+bool TPanelSeznamu::zobrazeniVidet() const {
+    return GBZobraz->isVisible();
+}
+
+void TPanelSeznamu::skryjPredHeslem() {
+    LbBlok->hide();
+    GBZobraz->hide();
+    Navigator->hide();
+    BbTiskNovy->hide();
+    PgCReserve->hide();
+}
+
+void TPanelSeznamu::ukazPoHesle() {
+    GBZobraz->show();
+    Navigator->show();
+    BbTiskNovy->show();
+    PgCReserve->show();
+}
+
+bool TPanelSeznamu::lzeOpakovat() const {
+    return BbOpakovat->isVisible() && BbOpakovat->isEnabled();
 }

@@ -64,6 +64,27 @@ public:
     void denZamcen();
     void denOdemcen();
 
+    // The display box checked as a click would, refreshing.
+    void zobraz(Zobrazeni zobrazeni);
+    // The display box hidden while a notice covers its place, and shown again.
+    void ukazZobrazeni(bool ukazat);
+    bool zobrazeniVidet() const;
+    // The locked main window shows none of the list; the password shows it.
+    void skryjPredHeslem();
+    void ukazPoHesle();
+    // "Opakovat" can be used now (it is shown and enabled): Ctrl+O does what its click does.
+    bool lzeOpakovat() const;
+
+    // Runs after a navigator button's action succeeded; set by the overview.
+    std::function<void(tk::DBNavigator::Button)> poNavigaci;
+
+Q_SIGNALS:
+    // A double click on a row of the list.
+    void dvojklikSeznamu();
+    // "Opakovat" was clicked.
+    void opakovat();
+
+private:
     QLabel* LbBlok;
     tk::DBNavigator* Navigator;
     QPushButton* BbTiskNovy;
@@ -74,7 +95,6 @@ public:
     QWidget* TbSSeznam;
     tk::DBGrid* DBGridSeznam;
 
-private:
     void vytvor();
     void obnov();
 

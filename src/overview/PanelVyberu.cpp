@@ -193,6 +193,13 @@ void TPanelVyberu::pripoj() {
     connect(EdVKPr, &QLineEdit::textChanged, this, tk::guarded(this, &TPanelVyberu::EdVKPrChange));
     for (QLineEdit* e : {EdVObj, EdVRCP, EdVKPr})
         e->installEventFilter(this);
+    connect(UpDwDen, &TUpDown::clicked, this, &TPanelVyberu::posunDne);
+    connect(UpDwTyden, &TUpDown::clicked, this, &TPanelVyberu::posunTydne);
+    connect(UpDwMesic, &TUpDown::clicked, this, &TPanelVyberu::posunMesice);
+    connect(BbTiskO, &QPushButton::clicked, this, &TPanelVyberu::predvolbaObjektu);
+    connect(BbOjednat, &QPushButton::clicked, this, &TPanelVyberu::predvolbaObjektu);
+    connect(BbTiskK, &QPushButton::clicked, this, &TPanelVyberu::predvolbaKlienta);
+    connect(BbTiskP, &QPushButton::clicked, this, &TPanelVyberu::predvolbaPracovnika);
     // The date's keys reach its inner editor; both are watched.
     EdVDatum->installEventFilter(this);
     for (QWidget* inner : EdVDatum->findChildren<QWidget*>())
@@ -438,4 +445,94 @@ bool TPanelVyberu::EdVRCPKeyPress(QKeyEvent* event) {
     // and paste) pass.
     const QChar c = tk::typedCharacter(event);
     return !c.isNull() && !(c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+// ----------------------------------------------------------------------------------------------------
+// What the overview and the main window ask of the box
+
+void TPanelVyberu::zvolObdobi(Obdobi obdobi) {
+    switch (obdobi) {
+    case Obdobi::Den:
+        RBVDen->setChecked(true);
+        break;
+    case Obdobi::Tyden:
+        RBVTyden->setChecked(true);
+        break;
+    case Obdobi::Mesic:
+        RBVMesic->setChecked(true);
+        break;
+    case Obdobi::Rok:
+        RBVRok->setChecked(true);
+        break;
+    case Obdobi::Vse:
+        RBVVse->setChecked(true);
+        break;
+    }
+}
+
+void TPanelVyberu::filtrujObjekt(bool zapnout) {
+    ChBVObj->setChecked(zapnout);
+}
+
+void TPanelVyberu::filtrujKlienta(bool zapnout) {
+    ChBVRCP->setChecked(zapnout);
+}
+
+void TPanelVyberu::filtrujPracovnika(bool zapnout) {
+    ChBVKPr->setChecked(zapnout);
+}
+
+void TPanelVyberu::nastavKodObjektu(const QString& kod) {
+    EdVObj->setText(kod);
+}
+
+void TPanelVyberu::nastavKlienta(const QString& rc) {
+    EdVRCP->setText(rc);
+}
+
+QDate TPanelVyberu::datum() const {
+    return EdVDatum->date();
+}
+
+QString TPanelVyberu::nazevObjektu() const {
+    return LbVNazObj->text();
+}
+
+void TPanelVyberu::smazNazvy() {
+    LbVNazObj->clear();
+    LbVJmPac->clear();
+    LbVJmPr->clear();
+}
+
+void TPanelVyberu::skryjZvyrazneni() {
+    setBackground(LbZvyrazni, palette().color(QPalette::Window));
+}
+
+void TPanelVyberu::klientiZKinema() {
+    ChBVRCP->setText(QStringLiteral("Klient (RČ)"));
+}
+
+void TPanelVyberu::ukazKodovaPole() {
+    EdVObj->show();
+    EdVRCP->show();
+    EdVKPr->show();
+}
+
+bool TPanelVyberu::cekaNaKod() const {
+    return tagOf(EdVObj) == 2 || tagOf(EdVRCP) == 2 || tagOf(EdVKPr) == 2;
+}
+
+void TPanelVyberu::dorucKod(const QString& kod) {
+    for (QLineEdit* e : {EdVObj, EdVRCP, EdVKPr}) {
+        if (tagOf(e) == 2) {
+            setTag(e, 0);
+            e->setText(kod);
+            return;
+        }
+    }
+}
+
+void TPanelVyberu::zrusZnackyVyberu() {
+    for (QLineEdit* e : {EdVObj, EdVRCP, EdVKPr})
+        setTag(e, 0);
 }

@@ -68,6 +68,45 @@ public:
     // 0 a working day; +1 a Saturday, +2 a Sunday, +10 a holiday the workplace does not work on.
     int NepracovniDen = 0;
 
+    // What the overview and the main window ask of the box. Checking a period or a filter runs its handler
+    // as a click would; the overview keeps the order of its presets, each step refreshing.
+    void zvolObdobi(Obdobi obdobi);
+    void filtrujObjekt(bool zapnout);
+    void filtrujKlienta(bool zapnout);
+    void filtrujPracovnika(bool zapnout);
+    // Types a code into a filter's field, with the field's look-up.
+    void nastavKodObjektu(const QString& kod);
+    void nastavKlienta(const QString& rc);
+    QDate datum() const;
+    QString nazevObjektu() const;
+    // The names of the filters empty, and the date's frame in the box's own colour: the start's look.
+    void smazNazvy();
+    void skryjZvyrazneni();
+    // The clients come from the Kinemo register: the client filter says it looks them up by birth number.
+    void klientiZKinema();
+    // The code fields appear once the password is given.
+    void ukazKodovaPole();
+    // A code picked in a list window goes to the field that asked for it (pick mark 2); the marks are
+    // forgotten when the main window is active again.
+    bool cekaNaKod() const;
+    void dorucKod(const QString& kod);
+    void zrusZnackyVyberu();
+
+Q_SIGNALS:
+    // The spinners: the selected date a day, a week or thirty days up or down.
+    void posunDne(bool nahoru);
+    void posunTydne(bool nahoru);
+    void posunMesice(bool nahoru);
+    // The small buttons that preset the selection: booking or printing a workplace's day ("R", "T"), a
+    // client's bookings, a worker's day.
+    void predvolbaObjektu();
+    void predvolbaKlienta();
+    void predvolbaPracovnika();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     QRadioButton *RBVDen, *RBVTyden, *RBVMesic, *RBVRok, *RBVVse;
     QLabel* LbZvyrazni;
     QDateEdit* EdVDatum;
@@ -78,10 +117,6 @@ public:
     QLineEdit *EdVObj, *EdVRCP, *EdVKPr;
     QLabel *LbVNazObj, *LbVJmPac, *LbVJmPr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void vytvor();
     void pripoj();
     void obnov();

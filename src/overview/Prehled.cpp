@@ -16,17 +16,17 @@ TPrehled::TPrehled(TDmKL& dm, TPanelVyberu& vyber, TPanelSeznamu& seznam, TPKale
     PSeznam->nepracovniDen = [this] { return GBObdobi->NepracovniDen; };
     PSeznam->poZalozeniDne = [this] {
         // After a step from one of the client's bookings, the list lands on the same time of the new day.
-        if (CilovyCas > 0 && !GBObdobi->EdVRCP->text().trimmed().isEmpty())
+        if (CilovyCas > 0 && !GBObdobi->vyber().rcpText.trimmed().isEmpty())
             PSeznam->NajdiCas(CilovyCas);
     };
-    connect(PSeznam->DBGridSeznam, &tk::DBGrid::cellDoubleClicked, this,
+    connect(PSeznam, &TPanelSeznamu::dvojklikSeznamu, this,
             tk::guarded(this, &TPrehled::DBGridSeznamDblClick));
 
     // Moving the selected date through time, and the week calendar's clicks turned into the selection.
-    connect(GBObdobi->UpDwDen, &TUpDown::clicked, this, tk::guarded(this, &TPrehled::UpDwDenClick));
-    connect(GBObdobi->UpDwTyden, &TUpDown::clicked, this, tk::guarded(this, &TPrehled::UpDwTydenClick));
-    connect(GBObdobi->UpDwMesic, &TUpDown::clicked, this, tk::guarded(this, &TPrehled::UpDwMesicClick));
-    PSeznam->Navigator->onClick = [this](tk::DBNavigator::Button b) { NavigatorClick(b); };
+    connect(GBObdobi, &TPanelVyberu::posunDne, this, tk::guarded(this, &TPrehled::UpDwDenClick));
+    connect(GBObdobi, &TPanelVyberu::posunTydne, this, tk::guarded(this, &TPrehled::UpDwTydenClick));
+    connect(GBObdobi, &TPanelVyberu::posunMesice, this, tk::guarded(this, &TPrehled::UpDwMesicClick));
+    PSeznam->poNavigaci = [this](tk::DBNavigator::Button b) { NavigatorClick(b); };
     connect(PKalendar, &TPKalendar::denVybran, this, tk::guarded(this, &TPrehled::KalendarDenClick));
     connect(PKalendar, &TPKalendar::denKRezervaci, this, tk::guarded(this, &TPrehled::KalendarDenDblClick));
     connect(PKalendar, &TPKalendar::radekVybran, this, tk::guarded(this, &TPrehled::KalendarRadekClick));
@@ -35,13 +35,9 @@ TPrehled::TPrehled(TDmKL& dm, TPanelVyberu& vyber, TPanelSeznamu& seznam, TPKale
     connect(PKalendar, &TPKalendar::tydenPosun, this, tk::guarded(this, &TPrehled::KalendarTydenClick));
 
     // The small buttons that preset the selection for printing or for booking.
-    const auto pripoj = [this](QPushButton* b, void (TPrehled::*handler)()) {
-        connect(b, &QPushButton::clicked, this, tk::guarded(this, handler));
-    };
-    pripoj(GBObdobi->BbTiskO, &TPrehled::BbTiskOClick);
-    pripoj(GBObdobi->BbOjednat, &TPrehled::BbTiskOClick);
-    pripoj(GBObdobi->BbTiskK, &TPrehled::BbTiskKClick);
-    pripoj(GBObdobi->BbTiskP, &TPrehled::BbTiskPClick);
+    connect(GBObdobi, &TPanelVyberu::predvolbaObjektu, this, tk::guarded(this, &TPrehled::BbTiskOClick));
+    connect(GBObdobi, &TPanelVyberu::predvolbaKlienta, this, tk::guarded(this, &TPrehled::BbTiskKClick));
+    connect(GBObdobi, &TPanelVyberu::predvolbaPracovnika, this, tk::guarded(this, &TPrehled::BbTiskPClick));
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -83,16 +79,16 @@ void TPrehled::SestavSeznam() {
 }
 
 void TPrehled::SestavKalendar() {
-    PKalendar->SestavKalendar(GBObdobi->EdVDatum->date(), DenTydne, GBObdobi->EdVObj->text(),
-                              GBObdobi->LbVNazObj->text());
+    PKalendar->SestavKalendar(GBObdobi->datum(), DenTydne, GBObdobi->vyber().objKod,
+                              GBObdobi->nazevObjektu());
 }
 
 void TPrehled::NastavRezervaci() {
-    GBObdobi->RBVDen->setChecked(true);
-    GBObdobi->ChBVObj->setChecked(true);
-    GBObdobi->ChBVRCP->setChecked(false);
-    GBObdobi->ChBVKPr->setChecked(false);
-    PSeznam->RBZVse->setChecked(true);
+    GBObdobi->zvolObdobi(Obdobi::Den);
+    GBObdobi->filtrujObjekt(true);
+    GBObdobi->filtrujKlienta(false);
+    GBObdobi->filtrujPracovnika(false);
+    PSeznam->zobraz(Zobrazeni::Vse);
 }
 
 void TPrehled::DBGridSeznamDblClick() {
@@ -110,14 +106,14 @@ void TPrehled::DBGridSeznamDblClick() {
         } potlaceni{PotlacitObnovu};
         PotlacitObnovu = true;
         dm_.PosledniIDRes = dm_.QReserveIDRes->asInteger();
-        GBObdobi->EdVObj->setText(objekt);
+        GBObdobi->nastavKodObjektu(objekt);
         GBObdobi->NastavDatum(den);
     }
-    GBObdobi->ChBVRCP->setChecked(false);
-    GBObdobi->ChBVKPr->setChecked(false);
-    GBObdobi->ChBVObj->setChecked(true);
-    GBObdobi->RBVDen->setChecked(true);
-    PSeznam->RBZVse->setChecked(true);
+    GBObdobi->filtrujKlienta(false);
+    GBObdobi->filtrujPracovnika(false);
+    GBObdobi->filtrujObjekt(true);
+    GBObdobi->zvolObdobi(Obdobi::Den);
+    PSeznam->zobraz(Zobrazeni::Vse);
     ObnovVyber();
     q.locate(QStringLiteral("IDRes"), dm_.PosledniIDRes);
     for (tk::Dataset* d : dm_.dnyTydne())
@@ -135,7 +131,7 @@ void TPrehled::posunObdobi(int dny, bool up) {
         CilovyCas = dm_.QReserveDatumCas->asDateTime();
     const int krok = up ? dny : -dny;
     CilovyCas += krok;
-    GBObdobi->NastavDatum(GBObdobi->EdVDatum->date().addDays(krok));
+    GBObdobi->NastavDatum(GBObdobi->datum().addDays(krok));
     ObnovVyber();
     PSeznam->NajdiCas(CilovyCas);
 }
@@ -186,7 +182,7 @@ void TPrehled::KalendarRadekDblClick(const QDate& datum, int den, int idRes) {
 }
 
 void TPrehled::KalendarTydenClick(int dny) {
-    GBObdobi->NastavDatum(GBObdobi->EdVDatum->date().addDays(dny));
+    GBObdobi->NastavDatum(GBObdobi->datum().addDays(dny));
     ObnovVyber();
 }
 
@@ -198,17 +194,17 @@ void TPrehled::BbTiskOClick() {
 }
 
 void TPrehled::BbTiskKClick() {
-    GBObdobi->RBVVse->setChecked(true);
-    GBObdobi->ChBVRCP->setChecked(true);
-    PSeznam->RBZObsazeno->setChecked(true);
-    GBObdobi->ChBVObj->setChecked(false);
-    GBObdobi->ChBVKPr->setChecked(false);
+    GBObdobi->zvolObdobi(Obdobi::Vse);
+    GBObdobi->filtrujKlienta(true);
+    PSeznam->zobraz(Zobrazeni::Obsazene);
+    GBObdobi->filtrujObjekt(false);
+    GBObdobi->filtrujPracovnika(false);
 }
 
 void TPrehled::BbTiskPClick() {
-    GBObdobi->RBVDen->setChecked(true);
-    GBObdobi->ChBVKPr->setChecked(true);
-    PSeznam->RBZObsazeno->setChecked(true);
-    GBObdobi->ChBVObj->setChecked(false);
-    GBObdobi->ChBVRCP->setChecked(false);
+    GBObdobi->zvolObdobi(Obdobi::Den);
+    GBObdobi->filtrujPracovnika(true);
+    PSeznam->zobraz(Zobrazeni::Obsazene);
+    GBObdobi->filtrujObjekt(false);
+    GBObdobi->filtrujKlienta(false);
 }

@@ -41,6 +41,7 @@ public:
     explicit TFoVystup(const QString& titulek, QWidget* parent = nullptr);
     VolbaVystupu volba() const;
 
+private:
     QRadioButton *RBNahled, *RBTiskarna, *RBPdf;
     QComboBox* CbTiskarna;
     QSpinBox* EdKopie;

@@ -5,6 +5,7 @@
 // of quitting the test.
 
 #include "support/KalendoFixture.h"
+#include "support/Ovladac.h"
 #include "support/tk_TestEnv.h"
 
 #include "app/FoKL.h"
@@ -46,11 +47,10 @@ public:
         dm_ = std::make_unique<TDmKL>(slozkaProgramu);
         window = std::make_unique<TFoKL>(*dm_, slozkaProgramu);
         window->ukonciProgram = [this] { ++ended; };
-        FoNapovedaP = new TFoNapovedaP();
+        window->Ciselniky->napoveda().vytvor();
     }
     ~Program() {
         window.reset();
-        delete FoNapovedaP;
         dm_.reset();
     }
     Program(const Program&) = delete;
@@ -81,9 +81,9 @@ public:
 
     // Types a password and presses OK.
     void givePassword(const QString& text) {
-        window->EdHeslo->clear();
-        QTest::keyClicks(window->EdHeslo, text);
-        QTest::mouseClick(window->BtOK, Qt::LeftButton);
+        kltest::ovladac<QLineEdit>(window.get(), "EdHeslo")->clear();
+        QTest::keyClicks(kltest::ovladac<QLineEdit>(window.get(), "EdHeslo"), text);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(window.get(), "BtOK"), Qt::LeftButton);
     }
 
 private:

@@ -1,6 +1,7 @@
 // The access password and the unlocking of the main window.
 
 #include "FoKLProgram.h"
+#include "support/Ovladac.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -18,9 +19,11 @@ void setPassword(ProgramFolder& folder, const QString& heslo) {
 }
 
 bool locked(TFoKL& w) {
-    return !w.isUnlocked() && w.EdHeslo->isVisible() && w.ImgUvod->isVisible() &&
-           w.PSeznam->PgCReserve->isHidden() && !w.PSeznam->BbOpakovat->isVisible() &&
-           !w.GBObdobi->isEnabled() && !menuEnabled(w.N1Ciselniky);
+    return !w.isUnlocked() && kltest::ovladac<QLineEdit>(w, "EdHeslo")->isVisible() &&
+           kltest::ovladac<QLabel>(w, "ImgUvod")->isVisible() &&
+           kltest::ovladac<QTabWidget>(w, "PgCReserve")->isHidden() &&
+           !kltest::ovladac<QPushButton>(w, "BbOpakovat")->isVisible() && !w.GBObdobi->isEnabled() &&
+           !menuEnabled(kltest::ovladac<QMenu>(w, "N1Ciselniky"));
 }
 
 } // namespace
@@ -77,19 +80,22 @@ private Q_SLOTS:
         setPassword(folder, QStringLiteral("Tajne"));
         Program p(folder);
         QVERIFY(p.activate());
-        const QColor normal = p.w().LbHeslo->palette().color(QPalette::WindowText);
+        const QColor normal =
+            kltest::ovladac<QLabel>(p.w(), "LbHeslo")->palette().color(QPalette::WindowText);
         QVERIFY(normal != QColor(255, 0, 0));
 
         p.givePassword(QStringLiteral("tajne"));
         QVERIFY(locked(p.w()));
-        QCOMPARE(p.w().LbHeslo->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QCOMPARE(p.w().EdHeslo->text(), QStringLiteral("tajne")); // the typed text stays
-        QCOMPARE(p.w().EdHeslo->displayText(), QStringLiteral("*****"));
-        QVERIFY(p.w().EdHeslo->hasFocus());
+        QCOMPARE(kltest::ovladac<QLabel>(p.w(), "LbHeslo")->palette().color(QPalette::WindowText),
+                 QColor(255, 0, 0));
+        QCOMPARE(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->text(),
+                 QStringLiteral("tajne")); // the typed text stays
+        QCOMPARE(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->displayText(), QStringLiteral("*****"));
+        QVERIFY(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->hasFocus());
 
         p.givePassword(QStringLiteral("Tajne"));
         QVERIFY(p.w().isUnlocked());
-        QVERIFY(p.w().LbHeslo->isHidden());
+        QVERIFY(kltest::ovladac<QLabel>(p.w(), "LbHeslo")->isHidden());
     }
 
     void enterMovesToOkAndPressesIt() {
@@ -98,12 +104,12 @@ private Q_SLOTS:
         setPassword(folder, QStringLiteral("Tajne"));
         Program p(folder);
         QVERIFY(p.activate());
-        p.w().EdHeslo->setFocus();
-        QTest::keyClicks(p.w().EdHeslo, QStringLiteral("Tajne"));
-        QTest::keyClick(p.w().EdHeslo, Qt::Key_Return);
-        QVERIFY(p.w().BtOK->hasFocus());
+        kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->setFocus();
+        QTest::keyClicks(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo"), QStringLiteral("Tajne"));
+        QTest::keyClick(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo"), Qt::Key_Return);
+        QVERIFY(kltest::ovladac<QPushButton>(p.w(), "BtOK")->hasFocus());
         QVERIFY(!p.w().isUnlocked());
-        QTest::keyClick(p.w().BtOK, Qt::Key_Enter);
+        QTest::keyClick(kltest::ovladac<QPushButton>(p.w(), "BtOK"), Qt::Key_Enter);
         QVERIFY(p.w().isUnlocked());
     }
 
@@ -126,23 +132,30 @@ private Q_SLOTS:
         QCOMPARE(p.w().windowTitle(), QStringLiteral("Kalendo    (3 rezervací)"));
         // The first list: today's named reservations of all workplaces, shown with its count.
         QVERIFY(p.dm().QReserve->sqlText().contains(QStringLiteral("where 1=1")));
-        QVERIFY(p.w().PSeznam->DBGridSeznam->isVisible());
+        QVERIFY(kltest::ovladac<tk::DBGrid>(p.w(), "DBGridSeznam")->isVisible());
         QCOMPARE(p.w().statusText(2), QStringLiteral("Počet vybraných položek     0"));
         QCOMPARE(p.w().width(), 1220);
 
         TFoKL& w = p.w();
         for (QWidget* shown : std::initializer_list<QWidget*>{
-                 w.GBObdobi->EdVObj, w.GBObdobi->EdVRCP, w.GBObdobi->EdVKPr, w.GBDetail, w.PSeznam->GBZobraz,
-                 w.PSeznam->Navigator, w.PSeznam->BbTiskNovy, w.PSeznam->PgCReserve, w.PKalendar})
+                 kltest::ovladac<QLineEdit>(w, "EdVObj"), kltest::ovladac<QLineEdit>(w, "EdVRCP"),
+                 kltest::ovladac<QLineEdit>(w, "EdVKPr"), w.GBDetail,
+                 kltest::ovladac<QGroupBox>(w, "GBZobraz"), kltest::ovladac<tk::DBNavigator>(w, "Navigator"),
+                 kltest::ovladac<QPushButton>(w, "BbTiskNovy"), kltest::ovladac<QTabWidget>(w, "PgCReserve"),
+                 w.PKalendar})
             QVERIFY2(shown->isVisible(), qPrintable(shown->objectName()));
-        for (QWidget* hidden : std::initializer_list<QWidget*>{w.LbHeslo, w.EdHeslo, w.ImgUvod})
+        for (QWidget* hidden : std::initializer_list<QWidget*>{kltest::ovladac<QLabel>(w, "LbHeslo"),
+                                                               kltest::ovladac<QLineEdit>(w, "EdHeslo"),
+                                                               kltest::ovladac<QLabel>(w, "ImgUvod")})
             QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
         QVERIFY(w.GBObdobi->isEnabled());
-        for (QMenu* m : {w.N1Ciselniky, w.N2Rezervace, w.N3Servis, w.N4Napoveda})
+        for (QMenu* m : {kltest::ovladac<QMenu>(w, "N1Ciselniky"), kltest::ovladac<QMenu>(w, "N2Rezervace"),
+                         kltest::ovladac<QMenu>(w, "N3Servis"), kltest::ovladac<QMenu>(w, "N4Napoveda")})
             QVERIFY(menuEnabled(m));
         // The OK button lies under the list from now on.
-        QVERIFY(vOkne(w.PSeznam->PgCReserve).contains(vOkne(w.BtOK).center()));
-        QVERIFY(w.BtOK->isHidden());
+        QVERIFY(vOkne(kltest::ovladac<QTabWidget>(w, "PgCReserve"))
+                    .contains(vOkne(kltest::ovladac<QPushButton>(w, "BtOK")).center()));
+        QVERIFY(kltest::ovladac<QPushButton>(w, "BtOK")->isHidden());
     }
 
     // Whatever face stands in for Tahoma, the working window shows its texts whole.
@@ -155,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(p.w().isUnlocked());
         QCoreApplication::processEvents();
         TFoKL& w = p.w();
-        tk::DBGrid* g = w.PSeznam->DBGridSeznam;
+        tk::DBGrid* g = kltest::ovladac<tk::DBGrid>(w, "DBGridSeznam");
         QHeaderView* titles = g->horizontalHeader();
         const int margin = titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
         const int widths[] = {175, 55, 141, -34, 52, 115, -22, 15};
@@ -171,11 +184,12 @@ private Q_SLOTS:
         QVERIFY(!g->horizontalScrollBar()->isVisible());
         QCOMPARE(g->horizontalScrollBar()->maximum(), 0);
         // The workplace's name in the detail has its fixed width inside the panel, after the code.
-        QCOMPARE(w.GBDetail->LbDNazObj->width(), 120);
-        QVERIFY(w.GBDetail->LbDNazObj->geometry().right() < w.GBDetail->width());
-        QVERIFY(w.GBDetail->LbDNazObj->x() > w.GBDetail->EdDObj->geometry().right());
-        QCOMPARE(w.GBDetail->LbDJmPr->width(), 120);
-        QVERIFY(w.GBDetail->LbDJmPr->geometry().right() < w.GBDetail->width());
+        QCOMPARE(kltest::ovladac<QLabel>(w, "LbDNazObj")->width(), 120);
+        QVERIFY(kltest::ovladac<QLabel>(w, "LbDNazObj")->geometry().right() < w.GBDetail->width());
+        QVERIFY(kltest::ovladac<QLabel>(w, "LbDNazObj")->x() >
+                kltest::ovladac<tk::DBEdit>(w, "EdDObj")->geometry().right());
+        QCOMPARE(kltest::ovladac<QLabel>(w, "LbDJmPr")->width(), 120);
+        QVERIFY(kltest::ovladac<QLabel>(w, "LbDJmPr")->geometry().right() < w.GBDetail->width());
     }
 
     void passwordAfterStoppedStartTriesTheStartAgain() {

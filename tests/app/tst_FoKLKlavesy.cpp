@@ -1,6 +1,7 @@
 // Window keys of the main window, the delivery of a picked code and the closing of the window.
 
 #include "FoKLProgram.h"
+#include "support/Ovladac.h"
 #include "toolkit/widgets/Look.h"
 
 using namespace kltest;
@@ -19,15 +20,16 @@ class TestFoKLKlavesy : public QObject {
         if (!p->activate())
             return nullptr;
         p->givePassword(QString());
-        p->w().GBObdobi->EdVObj->setText(QStringLiteral("00001"));
-        p->w().GBObdobi->LbVNazObj->setText(QStringLiteral("Vana"));
+        kltest::ovladac<QLineEdit>(p->w(), "EdVObj")->setText(QStringLiteral("00001"));
+        kltest::ovladac<QLabel>(p->w(), "LbVNazObj")->setText(QStringLiteral("Vana"));
         p->w().NastavRezervaci();
         return p;
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        tktest::installTestEnvironment();
+    // Each test function has its own installation: what one writes or leaves open never reaches the next.
+    void init() {
+        dialogs = &tktest::installTestEnvironment();
         folder = std::make_unique<ProgramFolder>();
         folder->createKalendo(1);
         auto dm = openKalendo(*folder);
@@ -36,7 +38,7 @@ private Q_SLOTS:
         execKL(*dm, QStringLiteral("insert into Reserve (Objekt,DatumCas,Doba,RCPacienta,JmenoPac,KodPrac) "
                                    "values ('00001','2026-12-10 08:00:00.000',30,'','','00')"));
     }
-    void init() { dialogs = &tktest::installTestEnvironment(); }
+    void cleanup() { folder.reset(); }
 
     void serviceKeys_data() {
         QTest::addColumn<Qt::Key>("key");
@@ -64,13 +66,13 @@ private Q_SLOTS:
         QFETCH(bool, repairVisible);
         Program p(*folder);
         QVERIFY(p.activate());
-        QVERIFY(!p.w().N32Obnova->isEnabled());
-        QVERIFY(!p.w().N3X->isVisible());
+        QVERIFY(!kltest::ovladac<QAction>(p.w(), "N32Obnova")->isEnabled());
+        QVERIFY(!kltest::ovladac<QAction>(p.w(), "N3X")->isVisible());
         // The window sees the key before the control that has the focus.
-        p.w().EdHeslo->setFocus();
-        QTest::keyClick(p.w().EdHeslo, key, modifiers);
-        QCOMPARE(p.w().N32Obnova->isEnabled(), restoreEnabled);
-        QCOMPARE(p.w().N3X->isVisible(), repairVisible);
+        kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->setFocus();
+        QTest::keyClick(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo"), key, modifiers);
+        QCOMPARE(kltest::ovladac<QAction>(p.w(), "N32Obnova")->isEnabled(), restoreEnabled);
+        QCOMPARE(kltest::ovladac<QAction>(p.w(), "N3X")->isVisible(), repairVisible);
     }
 
     void enterActsAsTab_data() {
@@ -98,10 +100,10 @@ private Q_SLOTS:
             byTab = byTab->nextInFocusChain();
         QVERIFY(byTab != from);
         from->setFocus();
-        const QString before = p->w().GBObdobi->EdVObj->text();
+        const QString before = kltest::ovladac<QLineEdit>(p->w(), "EdVObj")->text();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), byTab);
-        QCOMPARE(p->w().GBObdobi->EdVObj->text(), before);
+        QCOMPARE(kltest::ovladac<QLineEdit>(p->w(), "EdVObj")->text(), before);
     }
 
     void insertCopiesTheSelectionsClient_data() {
@@ -124,13 +126,13 @@ private Q_SLOTS:
         QVERIFY(p && p->w().isUnlocked());
         QVERIFY(p->dm().QReserve->recordCount() > 0);
         // The client is chosen in the selection while browsing; the row is then opened as a user does.
-        p->w().GBObdobi->EdVRCP->setText(client);
-        auto* navigator = p->w().PSeznam->Navigator;
+        kltest::ovladac<QLineEdit>(p->w(), "EdVRCP")->setText(client);
+        auto* navigator = kltest::ovladac<tk::DBNavigator>(p->w(), "Navigator");
         if (editing) {
             QTest::mouseClick(navigator->button(tk::DBNavigator::Edit), Qt::LeftButton);
             QVERIFY(p->dm().QReserve->isEditing());
         }
-        p->w().GBObdobi->EdVObj->setFocus();
+        kltest::ovladac<QLineEdit>(p->w(), "EdVObj")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
         QCOMPARE(p->dm().QReserveRCPacienta->asString().trimmed(), expected);
         if (editing)
@@ -195,12 +197,12 @@ private Q_SLOTS:
 
         p->dm().QReserve->cancel();
         dialogs->clear();
-        OtevriNapovedu(10, 10);
-        QVERIFY(FoNapovedaP);
+        p->w().Ciselniky->napoveda().otevri(10, 10);
+        QVERIFY(p->w().Ciselniky->napoveda().okno());
         QVERIFY(p->w().close());
         QCOMPARE(dialogs->texts(), QStringList{});
         QCOMPARE(p->ended, 1);
-        QVERIFY(!FoNapovedaP); // the help window is freed
+        QVERIFY(!p->w().Ciselniky->napoveda().okno()); // the help window is freed
         // Both connections are closed; the data module itself is freed by its owner, the program entry.
         QVERIFY(!p->dm().SpojeniKL->isOpen());
         QVERIFY(!p->dm().SpojeniKN->isOpen());
@@ -209,19 +211,20 @@ private Q_SLOTS:
     void f1ShowsOneHelpWindow() {
         Program p(*folder);
         QVERIFY(p.activate());
-        p.w().EdHeslo->setFocus();
-        QTest::keyClick(p.w().EdHeslo, Qt::Key_F1);
-        QVERIFY(FoNapovedaP && FoNapovedaP->isVisible());
-        TFoNapovedaP* first = FoNapovedaP;
+        kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->setFocus();
+        QTest::keyClick(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo"), Qt::Key_F1);
+        TNapoveda& napoveda = p.w().Ciselniky->napoveda();
+        QVERIFY(napoveda.okno() && napoveda.okno()->isVisible());
+        TFoNapovedaP* first = napoveda.okno();
         p.w().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&p.w()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-        QCOMPARE(FoNapovedaP, first);
+        QCOMPARE(napoveda.okno(), first);
         int windows = 0;
         for (QWidget* top : QApplication::topLevelWidgets())
             windows += qobject_cast<TFoNapovedaP*>(top) ? 1 : 0;
         QCOMPARE(windows, 1);
-        QVERIFY(QTest::qWaitForWindowActive(FoNapovedaP));
+        QVERIFY(QTest::qWaitForWindowActive(napoveda.okno()));
     }
 };
 

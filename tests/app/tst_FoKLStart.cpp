@@ -2,6 +2,7 @@
 // sibling database, the backup mark.
 
 #include "FoKLProgram.h"
+#include "support/Ovladac.h"
 #include "support/tk_TestEngine.h"
 
 #include <QDir>
@@ -41,12 +42,14 @@ public:
     void processEvents() override {
         QCoreApplication::processEvents();
         TFoKL* FoKL = hlavniOkno();
-        if (FoKL && FoKL->LbZprava->isVisible())
-            notices << FoKL->LbZprava->text();
-        if (FoKL && FoKL->LbZprava->isVisible()) {
-            colour = FoKL->LbZprava->palette().color(QPalette::Window);
-            where = FoKL->LbZprava->geometry();
-            text = FoKL->LbZprava->fontMetrics().horizontalAdvance(FoKL->LbZprava->text());
+        if (FoKL && kltest::ovladac<QLabel>(FoKL, "LbZprava")->isVisible())
+            notices << kltest::ovladac<QLabel>(FoKL, "LbZprava")->text();
+        if (FoKL && kltest::ovladac<QLabel>(FoKL, "LbZprava")->isVisible()) {
+            colour = kltest::ovladac<QLabel>(FoKL, "LbZprava")->palette().color(QPalette::Window);
+            where = kltest::ovladac<QLabel>(FoKL, "LbZprava")->geometry();
+            text = kltest::ovladac<QLabel>(FoKL, "LbZprava")
+                       ->fontMetrics()
+                       .horizontalAdvance(kltest::ovladac<QLabel>(FoKL, "LbZprava")->text());
         }
     }
     void wait(int) override {}
@@ -83,19 +86,19 @@ private Q_SLOTS:
             QVERIFY(p.activate());
             QCOMPARE(dialogs->texts(), QStringList{kNoKalendo});
             // Only the service and help menus are of use; the password cannot be given.
-            QVERIFY(!menuEnabled(p.w().N1Ciselniky));
-            QVERIFY(!menuEnabled(p.w().N2Rezervace));
-            QVERIFY(menuEnabled(p.w().N3Servis));
-            QVERIFY(menuEnabled(p.w().N4Napoveda));
-            QVERIFY(p.w().N33Instalace->isEnabled());
-            QVERIFY(p.w().LbHeslo->isHidden());
-            QVERIFY(p.w().EdHeslo->isHidden());
-            QVERIFY(p.w().BtOK->isHidden());
+            QVERIFY(!menuEnabled(kltest::ovladac<QMenu>(p.w(), "N1Ciselniky")));
+            QVERIFY(!menuEnabled(kltest::ovladac<QMenu>(p.w(), "N2Rezervace")));
+            QVERIFY(menuEnabled(kltest::ovladac<QMenu>(p.w(), "N3Servis")));
+            QVERIFY(menuEnabled(kltest::ovladac<QMenu>(p.w(), "N4Napoveda")));
+            QVERIFY(kltest::ovladac<QAction>(p.w(), "N33Instalace")->isEnabled());
+            QVERIFY(kltest::ovladac<QLabel>(p.w(), "LbHeslo")->isHidden());
+            QVERIFY(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->isHidden());
+            QVERIFY(kltest::ovladac<QPushButton>(p.w(), "BtOK")->isHidden());
             QCOMPARE(p.w().Tag, 1);
             QVERIFY(!p.w().StartNeprobehl);
 
             dialogs->clear();
-            p.w().N33Instalace->trigger();
+            kltest::ovladac<QAction>(p.w(), "N33Instalace")->trigger();
             QCOMPARE(dialogs->texts(), QStringList{kCreated});
             QCOMPARE(p.ended, 1);
             QVERIFY(folder.kalendoExists());
@@ -113,19 +116,19 @@ private Q_SLOTS:
             // The whole notice lies inside the narrow window.
             QVERIFY(notice->where.width() >= notice->text);
             QVERIFY2(notice->where.right() < 685, qPrintable(QString::number(notice->where.right())));
-            QVERIFY(p.w().LbZprava->isHidden());
-            QVERIFY(p.w().EdHeslo->isVisible());
-            QVERIFY(!p.w().N33Instalace->isEnabled());
-            QVERIFY(p.w().N33Instalace->isChecked());
+            QVERIFY(kltest::ovladac<QLabel>(p.w(), "LbZprava")->isHidden());
+            QVERIFY(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->isVisible());
+            QVERIFY(!kltest::ovladac<QAction>(p.w(), "N33Instalace")->isEnabled());
+            QVERIFY(kltest::ovladac<QAction>(p.w(), "N33Instalace")->isChecked());
             QCOMPARE(p.w().statusText(3), QStringLiteral("Poslední záloha provedena   "));
 
             p.givePassword(QString()); // the default parameter row has no password
             QVERIFY(p.w().isUnlocked());
             QCOMPARE(p.w().windowTitle(), QStringLiteral("Kalendo    (0 rezervací)"));
             QCOMPARE(p.w().width(), 1220);
-            QVERIFY(menuEnabled(p.w().N1Ciselniky));
-            QVERIFY(menuEnabled(p.w().N2Rezervace));
-            QVERIFY(menuEnabled(p.w().N3Servis));
+            QVERIFY(menuEnabled(kltest::ovladac<QMenu>(p.w(), "N1Ciselniky")));
+            QVERIFY(menuEnabled(kltest::ovladac<QMenu>(p.w(), "N2Rezervace")));
+            QVERIFY(menuEnabled(kltest::ovladac<QMenu>(p.w(), "N3Servis")));
         }
         {
             // A database of the current version starts without a word.
@@ -149,8 +152,8 @@ private Q_SLOTS:
         QVERIFY(p.w().StartNeprobehl);
         QVERIFY(!p.dm().QParamP->isActive());
         QVERIFY(!p.dm().QReserve->isActive());
-        QVERIFY(p.w().EdHeslo->isVisible());
-        QVERIFY(!menuEnabled(p.w().N3Servis));
+        QVERIFY(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->isVisible());
+        QVERIFY(!menuEnabled(kltest::ovladac<QMenu>(p.w(), "N3Servis")));
 
         dialogs->clear();
         QVERIFY(p.activate());
@@ -170,8 +173,9 @@ private Q_SLOTS:
         QVERIFY(p.activate());
         QCOMPARE(dialogs->texts(), (QStringList{kNoKinemo, kKinemoMissing}));
         QVERIFY(p.w().StartNeprobehl);
-        QVERIFY(p.w().EdHeslo->isVisible()); // the own database is there: no service-only window
-        QVERIFY(!menuEnabled(p.w().N3Servis));
+        QVERIFY(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")
+                    ->isVisible()); // the own database is there: no service-only window
+        QVERIFY(!menuEnabled(kltest::ovladac<QMenu>(p.w(), "N3Servis")));
         QVERIFY(!p.dm().QReserve->isActive());
 
         dialogs->clear();
@@ -184,7 +188,7 @@ private Q_SLOTS:
         QVERIFY(p.activate());
         QCOMPARE(dialogs->texts(), QStringList{});
         QVERIFY(!p.w().StartNeprobehl);
-        QCOMPARE(p.w().GBObdobi->ChBVRCP->text(), QStringLiteral("Klient (RČ)"));
+        QCOMPARE(kltest::ovladac<QCheckBox>(p.w(), "ChBVRCP")->text(), QStringLiteral("Klient (RČ)"));
         QCOMPARE(p.dm().QPacienti->connection(), p.dm().SpojeniKN);
         QCOMPARE(p.dm().QPracov->connection(), p.dm().SpojeniKN);
         QCOMPARE(p.dm().QPomKN->connection(), p.dm().SpojeniKN);
@@ -197,7 +201,7 @@ private Q_SLOTS:
         folder.createKalendo(1);
         Program p(folder);
         QVERIFY(p.activate());
-        QCOMPARE(p.w().GBObdobi->ChBVRCP->text(), QStringLiteral("Klient"));
+        QCOMPARE(kltest::ovladac<QCheckBox>(p.w(), "ChBVRCP")->text(), QStringLiteral("Klient"));
         QCOMPARE(p.dm().QPacienti->connection(), p.dm().SpojeniKL);
         for (tk::Dataset* d : {p.dm().QVerDatP, p.dm().QParamP, p.dm().QPacienti, p.dm().QPracov,
                                p.dm().QSvatek, p.dm().QObjekt, p.dm().QBlokRes, p.dm().QReserve})
@@ -227,13 +231,13 @@ private Q_SLOTS:
         setBackup(folder, zaloha);
         Program p(folder);
         QVERIFY(p.activate());
-        QCOMPARE(p.w().N31Zaloha->isChecked(), checked);
+        QCOMPARE(kltest::ovladac<QAction>(p.w(), "N31Zaloha")->isChecked(), checked);
         QCOMPARE(p.w().statusText(3), status);
         // The mark is the program's: choosing the item makes no backup, so the mark stays as it was.
         p.givePassword(QString());
         QVERIFY(p.w().isUnlocked());
-        p.w().N31Zaloha->trigger();
-        QCOMPARE(p.w().N31Zaloha->isChecked(), checked);
+        kltest::ovladac<QAction>(p.w(), "N31Zaloha")->trigger();
+        QCOMPARE(kltest::ovladac<QAction>(p.w(), "N31Zaloha")->isChecked(), checked);
     }
 
     void aFileThatIsNoDatabaseLeadsToTheServiceMenu_data() {
@@ -266,13 +270,13 @@ private Q_SLOTS:
         QVERIFY2(text.startsWith(kNoKalendo + QStringLiteral("\r\n\r\n")), qPrintable(text));
         QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("3 Servis -> 2 Obnova ze zálohy")), qPrintable(text));
-        QVERIFY(menuEnabled(p.w().N3Servis));
-        QVERIFY(p.w().EdHeslo->isHidden());
-        QVERIFY(p.w().BtOK->isHidden());
-        QVERIFY(p.w().N33Instalace->isEnabled());
+        QVERIFY(menuEnabled(kltest::ovladac<QMenu>(p.w(), "N3Servis")));
+        QVERIFY(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->isHidden());
+        QVERIFY(kltest::ovladac<QPushButton>(p.w(), "BtOK")->isHidden());
+        QVERIFY(kltest::ovladac<QAction>(p.w(), "N33Instalace")->isEnabled());
         // Installing does not overwrite it: the creation is refused and the program goes on.
         dialogs->clear();
-        p.w().N33Instalace->trigger();
+        kltest::ovladac<QAction>(p.w(), "N33Instalace")->trigger();
         QCOMPARE(p.ended, 0);
         QCOMPARE(dialogs->texts().size(), 1);
         QVERIFY2(dialogs->last().contains(QStringLiteral("již existuje")), qPrintable(dialogs->last()));
@@ -292,9 +296,9 @@ private Q_SLOTS:
         Program p(folder);
         QVERIFY(p.activate());
         QCOMPARE(dialogs->texts(), QStringList{kNoKalendo + QStringLiteral("\r\n\r\n") + cause});
-        QVERIFY(menuEnabled(p.w().N3Servis));
+        QVERIFY(menuEnabled(kltest::ovladac<QMenu>(p.w(), "N3Servis")));
         dialogs->clear();
-        p.w().N33Instalace->trigger();
+        kltest::ovladac<QAction>(p.w(), "N33Instalace")->trigger();
         QCOMPARE(dialogs->texts(), QStringList{cause});
         QCOMPARE(p.ended, 0);
         QVERIFY(!QFileInfo::exists(folder.dataFolder()));

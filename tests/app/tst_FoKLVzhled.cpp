@@ -2,6 +2,7 @@
 // JPEG picture it shows.
 
 #include "FoKLProgram.h"
+#include "support/Ovladac.h"
 
 #include <QImageReader>
 #include <QMenuBar>
@@ -36,9 +37,9 @@ private Q_SLOTS:
         QVERIFY(!w().isVisible());
         for (int i = 0; i < 4; ++i)
             QCOMPARE(w().statusText(i), (QStringList{" F1", "Nápověda", "?", "!"}).at(i));
-        QCOMPARE(w().StatusPanels[0]->minimumWidth(), 20);
-        QCOMPARE(w().StatusPanels[1]->minimumWidth(), 150);
-        QCOMPARE(w().StatusPanels[2]->minimumWidth(), 250);
+        QCOMPARE(kltest::ovladac<QLabel>(w(), "StatusPanel1")->minimumWidth(), 20);
+        QCOMPARE(kltest::ovladac<QLabel>(w(), "StatusPanel2")->minimumWidth(), 150);
+        QCOMPARE(kltest::ovladac<QLabel>(w(), "StatusPanel3")->minimumWidth(), 250);
         QVERIFY(w().StartNeprobehl);
     }
 
@@ -50,9 +51,9 @@ private Q_SLOTS:
         const QImage image = reader.read();
         QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
         QCOMPARE(image.size(), QSize(662, 553));
-        QVERIFY(!w().ImgUvod->pixmap().isNull());
-        QVERIFY(w().ImgUvod->hasScaledContents());
-        QCOMPARE(w().ImgUvod->geometry(), QRect(3, 98, 662, 553));
+        QVERIFY(!kltest::ovladac<QLabel>(w(), "ImgUvod")->pixmap().isNull());
+        QVERIFY(kltest::ovladac<QLabel>(w(), "ImgUvod")->hasScaledContents());
+        QCOMPARE(kltest::ovladac<QLabel>(w(), "ImgUvod")->geometry(), QRect(3, 98, 662, 553));
     }
 
     // Every control carries its name; those of the locked window are shown, the rest wait for the password
@@ -91,38 +92,42 @@ private Q_SLOTS:
         QVERIFY(!w().GBObdobi->isEnabled());
         QCOMPARE(w().GBObdobi->size(), QSize(662, 97));
         QCOMPARE(w().GBDetail->size(), QSize(662, 85));
-        QCOMPARE(w().LbHeslo->pos(), QPoint(265, 183));
-        QCOMPARE(w().EdHeslo->pos(), QPoint(265, 205));
-        QCOMPARE(w().BtOK->pos(), QPoint(265, 238));
-        QCOMPARE(w().LbHeslo->text(), QStringLiteral("Přístupové heslo"));
-        QCOMPARE(w().EdHeslo->echoMode(), QLineEdit::Password);
-        QCOMPARE(w().BtOK->text(), QStringLiteral("OK"));
-        QCOMPARE(w().LbZprava->pos(), QPoint(450, 200));
-        QVERIFY(w().LbZprava->font().bold());
-        QCOMPARE(vOkne(w().PSeznam->Navigator), QRect(8, 195, 180, 30));
-        QCOMPARE(w().PSeznam->Navigator->visibleButtons(),
+        QCOMPARE(kltest::ovladac<QLabel>(w(), "LbHeslo")->pos(), QPoint(265, 183));
+        QCOMPARE(kltest::ovladac<QLineEdit>(w(), "EdHeslo")->pos(), QPoint(265, 205));
+        QCOMPARE(kltest::ovladac<QPushButton>(w(), "BtOK")->pos(), QPoint(265, 238));
+        QCOMPARE(kltest::ovladac<QLabel>(w(), "LbHeslo")->text(), QStringLiteral("Přístupové heslo"));
+        QCOMPARE(kltest::ovladac<QLineEdit>(w(), "EdHeslo")->echoMode(), QLineEdit::Password);
+        QCOMPARE(kltest::ovladac<QPushButton>(w(), "BtOK")->text(), QStringLiteral("OK"));
+        QCOMPARE(kltest::ovladac<QLabel>(w(), "LbZprava")->pos(), QPoint(450, 200));
+        QVERIFY(kltest::ovladac<QLabel>(w(), "LbZprava")->font().bold());
+        QCOMPARE(vOkne(kltest::ovladac<tk::DBNavigator>(w(), "Navigator")), QRect(8, 195, 180, 30));
+        QCOMPARE(kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->visibleButtons(),
                  (QList<tk::DBNavigator::Button>{tk::DBNavigator::First, tk::DBNavigator::Prior,
                                                  tk::DBNavigator::Next, tk::DBNavigator::Last,
                                                  tk::DBNavigator::Delete, tk::DBNavigator::Refresh}));
-        QCOMPARE(vOkne(w().PSeznam->BbTiskNovy), QRect(339, 192, 65, 29));
-        QCOMPARE(vOkne(w().PSeznam->LbBlok), QRect(209, 187, 72, 41));
-        QCOMPARE(w().PSeznam->PgCReserve->height(), 405);
-        QCOMPARE(w().PSeznam->PgCReserve->tabText(0), QStringLiteral("Přehled rezervací"));
+        QCOMPARE(vOkne(kltest::ovladac<QPushButton>(w(), "BbTiskNovy")), QRect(339, 192, 65, 29));
+        QCOMPARE(vOkne(kltest::ovladac<QLabel>(w(), "LbBlok")), QRect(209, 187, 72, 41));
+        QCOMPARE(kltest::ovladac<QTabWidget>(w(), "PgCReserve")->height(), 405);
+        QCOMPARE(kltest::ovladac<QTabWidget>(w(), "PgCReserve")->tabText(0),
+                 QStringLiteral("Přehled rezervací"));
         QCOMPARE(w().PKalendar->geometry(), QRect(668, 0, 529, 635));
-        QCOMPARE(w().GBObdobi->EdVDatum->date(), QDate(2026, 12, 10));
-        QCOMPARE(w().GBObdobi->EdVDatum->displayFormat(), QStringLiteral("ddd dd.MM.yyyy"));
-        QVERIFY(w().GBObdobi->RBVDen->isChecked());
-        QVERIFY(w().PSeznam->RBZObsazeno->isChecked());
-        QCOMPARE(w().GBObdobi->EdVObj->text(), QStringLiteral("00000"));
-        QCOMPARE(w().GBObdobi->EdVKPr->text(), QStringLiteral("00"));
-        for (QLabel* name : {w().GBObdobi->LbVNazObj, w().GBObdobi->LbVJmPac, w().GBObdobi->LbVJmPr})
+        QCOMPARE(kltest::ovladac<QDateEdit>(w(), "EdVDatum")->date(), QDate(2026, 12, 10));
+        QCOMPARE(kltest::ovladac<QDateEdit>(w(), "EdVDatum")->displayFormat(),
+                 QStringLiteral("ddd dd.MM.yyyy"));
+        QVERIFY(kltest::ovladac<QRadioButton>(w(), "RBVDen")->isChecked());
+        QVERIFY(kltest::ovladac<QRadioButton>(w(), "RBZObsazeno")->isChecked());
+        QCOMPARE(kltest::ovladac<QLineEdit>(w(), "EdVObj")->text(), QStringLiteral("00000"));
+        QCOMPARE(kltest::ovladac<QLineEdit>(w(), "EdVKPr")->text(), QStringLiteral("00"));
+        for (QLabel* name :
+             {kltest::ovladac<QLabel>(w(), "LbVNazObj"), kltest::ovladac<QLabel>(w(), "LbVJmPac"),
+              kltest::ovladac<QLabel>(w(), "LbVJmPr")})
             QVERIFY(name->text().isEmpty());
         QCOMPARE(w().SlozkaKN + QStringLiteral("Kalend/"), w().SlozkaProgramu);
         QCOMPARE(w().IniSoubor->fileName(), folder->iniPath());
     }
 
     void grid() {
-        tk::DBGrid* g = w().PSeznam->DBGridSeznam;
+        tk::DBGrid* g = kltest::ovladac<tk::DBGrid>(w(), "DBGridSeznam");
         const QList<tk::GridColumn> columns = g->columns();
         QCOMPARE(columns.size(), 10);
         const QStringList fields = {"DatumCas", "VDatCasDo", "JmenoPac", "Doba",  "Objekt",
@@ -198,9 +203,9 @@ private Q_SLOTS:
             QCOMPARE(top[i]->text(), captions[i]);
             QCOMPARE(top[i]->isEnabled(), i == 3); // the first three wait for the password
         }
-        QCOMPARE(w().N1Ciselniky->actions().size(), 6); // with its separator
-        QVERIFY(w().N1Ciselniky->actions().at(3)->isSeparator());
-        QVERIFY(w().N2Rezervace->actions().at(1)->isSeparator());
+        QCOMPARE(kltest::ovladac<QMenu>(w(), "N1Ciselniky")->actions().size(), 6); // with its separator
+        QVERIFY(kltest::ovladac<QMenu>(w(), "N1Ciselniky")->actions().at(3)->isSeparator());
+        QVERIFY(kltest::ovladac<QMenu>(w(), "N2Rezervace")->actions().at(1)->isSeparator());
     }
 };
 

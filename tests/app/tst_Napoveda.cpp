@@ -1,6 +1,7 @@
 // The help window: its text, one instance, its place; and the about box.
 
 #include "FoKLProgram.h"
+#include "support/Ovladac.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -143,11 +144,13 @@ private Q_SLOTS:
         TFoNapovedaP help;
         const QStringList expected = expectedLines();
         QCOMPARE(expected.size(), 98);
-        QCOMPARE(help.Memo->document()->blockCount(), 98);
+        QCOMPARE(kltest::ovladac<QPlainTextEdit>(help, "Memo")->document()->blockCount(), 98);
         for (int i = 0; i < 98; ++i)
-            QCOMPARE(help.Memo->document()->findBlockByNumber(i).text(), expected.at(i));
-        QVERIFY(help.Memo->isReadOnly());
-        QCOMPARE(help.Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            QCOMPARE(kltest::ovladac<QPlainTextEdit>(help, "Memo")->document()->findBlockByNumber(i).text(),
+                     expected.at(i));
+        QVERIFY(kltest::ovladac<QPlainTextEdit>(help, "Memo")->isReadOnly());
+        QCOMPARE(kltest::ovladac<QPlainTextEdit>(help, "Memo")->verticalScrollBarPolicy(),
+                 Qt::ScrollBarAlwaysOn);
         QCOMPARE(help.windowTitle(), QStringLiteral("Nápověda"));
     }
 
@@ -157,32 +160,33 @@ private Q_SLOTS:
         Program p(folder);
         QVERIFY(p.activate());
         p.w().move(40, 30);
-        TFoNapovedaP* created = FoNapovedaP; // made hidden at the start, placed by the system
+        TNapoveda& napoveda = p.w().Ciselniky->napoveda();
+        TFoNapovedaP* created = napoveda.okno(); // made hidden at the start, placed by the system
         QVERIFY(created && !created->isVisible());
 
-        p.w().N41Napoveda->trigger();
-        QCOMPARE(FoNapovedaP, created);
+        kltest::ovladac<QAction>(p.w(), "N41Napoveda")->trigger();
+        QCOMPARE(napoveda.okno(), created);
         QVERIFY(created->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(created));
         created->move(300, 200);
-        created->Memo->verticalScrollBar()->setValue(5);
-        OtevriNapovedu(10, 10); // shown again: keeps its place and scroll position
-        QCOMPARE(FoNapovedaP, created);
+        kltest::ovladac<QPlainTextEdit>(created, "Memo")->verticalScrollBar()->setValue(5);
+        napoveda.otevri(10, 10); // shown again: keeps its place and scroll position
+        QCOMPARE(napoveda.okno(), created);
         QCOMPARE(created->pos(), QPoint(300, 200));
-        QCOMPARE(created->Memo->verticalScrollBar()->value(), 5);
+        QCOMPARE(kltest::ovladac<QPlainTextEdit>(created, "Memo")->verticalScrollBar()->value(), 5);
         QCOMPARE(helpWindows(), 1);
 
         QVERIFY(created->close());
-        QVERIFY(!FoNapovedaP);
+        QVERIFY(!napoveda.okno());
         QTRY_COMPARE(helpWindows(), 0); // closing destroys it
 
         p.w().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&p.w()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-        QVERIFY(FoNapovedaP);
-        QCOMPARE(FoNapovedaP->pos(), p.w().pos() + QPoint(10, 10));
+        QVERIFY(napoveda.okno());
+        QCOMPARE(napoveda.okno()->pos(), p.w().pos() + QPoint(10, 10));
         QCOMPARE(helpWindows(), 1);
-        QVERIFY(QTest::qWaitForWindowActive(FoNapovedaP));
+        QVERIFY(QTest::qWaitForWindowActive(napoveda.okno()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1); // F1 in the help window does nothing
         QCOMPARE(helpWindows(), 1);
     }
@@ -193,7 +197,7 @@ private Q_SLOTS:
         Program p(folder);
         QVERIFY(p.activate());
         dialogs->clear();
-        p.w().N4Oaplikaci->trigger();
+        kltest::ovladac<QAction>(p.w(), "N4Oaplikaci")->trigger();
         QCOMPARE(dialogs->shown().size(), size_t(1));
         const auto& box = dialogs->shown().front();
         const QStringList lines = box.text.split(QStringLiteral("\r\n"));
@@ -213,7 +217,7 @@ private Q_SLOTS:
         Program p(folder);
         QVERIFY(p.activate());
         dialogs->clear();
-        p.w().N4Oaplikaci->trigger();
+        kltest::ovladac<QAction>(p.w(), "N4Oaplikaci")->trigger();
         QCOMPARE(dialogs->texts().size(), 1);
         QVERIFY(dialogs->last().endsWith(QStringLiteral("Verze dat : ")));
     }

@@ -4,6 +4,7 @@
 #include "data/KLConect.h"
 #include "data/KLDataUp.h"
 #include "support/KalendoFixture.h"
+#include "support/Ovladac.h"
 #include "support/tk_TestEngine.h"
 #include "support/tk_TestEnv.h"
 #include "toolkit/core/Errors.h"
@@ -34,15 +35,15 @@ public:
         TFoCekat* FoCekat = oknoCekani();
         if (!FoCekat)
             return;
-        seen << FoCekat->LbCekat->text();
+        seen << kltest::ovladac<QLabel>(FoCekat, "LbCekat")->text();
         position = FoCekat->pos();
         look = QStringLiteral("%1 %2x%3 %4 bold=%5 px=%6")
                    .arg(FoCekat->windowTitle())
                    .arg(FoCekat->width())
                    .arg(FoCekat->height())
                    .arg(FoCekat->palette().color(QPalette::Window).name())
-                   .arg(FoCekat->LbCekat->font().bold())
-                   .arg(FoCekat->LbCekat->font().pixelSize());
+                   .arg(kltest::ovladac<QLabel>(FoCekat, "LbCekat")->font().bold())
+                   .arg(kltest::ovladac<QLabel>(FoCekat, "LbCekat")->font().pixelSize());
     }
     void wait(int) override {}
     QStringList seen;

@@ -1,4 +1,5 @@
 #include "CiselnikyProgram.h"
+#include "support/Ovladac.h"
 
 #include "codelists/FoKlient.h"
 #include "data/Kontroly.h"
@@ -19,8 +20,8 @@ class TestKlienti : public QObject {
     static QDate datum(tk::Field* f) { return f->isNull() ? QDate() : tk::toDate(f->asDateTime()); }
     // The card of a client being inserted, opened from the list and active.
     static TFoKlient* novyKlient(Ciselniky& t) {
-        t.w().N14Pacienti->trigger();
-        t.c().FoSeznamP->Navigator->click(N::Insert);
+        kltest::ovladac<QAction>(t.w(), "N14Pacienti")->trigger();
+        kltest::ovladac<tk::DBNavigator>(t.c().FoSeznamP, "Navigator")->click(N::Insert);
         TFoKlient* karta = t.c().FoKlient;
         return karta && QTest::qWaitForWindowActive(karta) ? karta : nullptr;
     }
@@ -94,35 +95,36 @@ private Q_SLOTS:
         QFETCH(QString, zkratka);
         Ciselniky t;
         QVERIFY(t.ok);
-        t.w().N14Pacienti->trigger();
-        t.c().FoSeznamP->Navigator->click(N::Edit);
+        kltest::ovladac<QAction>(t.w(), "N14Pacienti")->trigger();
+        kltest::ovladac<tk::DBNavigator>(t.c().FoSeznamP, "Navigator")->click(N::Edit);
         TFoKlient* karta = t.c().FoKlient;
         QVERIFY(karta);
-        karta->EdKodZP->setFocus();
-        karta->EdKodZP->selectAll();
-        QTest::keyClick(karta->EdKodZP, Qt::Key_Delete);
-        QTest::keyClicks(karta->EdKodZP, kod);
-        QCOMPARE(karta->LbZkrZP->text(), zkratka);
+        kltest::ovladac<tk::DBEdit>(karta, "EdKodZP")->setFocus();
+        kltest::ovladac<tk::DBEdit>(karta, "EdKodZP")->selectAll();
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(karta, "EdKodZP"), Qt::Key_Delete);
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(karta, "EdKodZP"), kod);
+        QCOMPARE(kltest::ovladac<QLabel>(karta, "LbZkrZP")->text(), zkratka);
         karta->close();
     }
 
     void theBirthDateIsFilledOnInsertOnly() {
         Ciselniky t;
         QVERIFY(t.ok);
-        t.w().N14Pacienti->trigger();
+        kltest::ovladac<QAction>(t.w(), "N14Pacienti")->trigger();
         TFoSeznamP* seznam = t.c().FoSeznamP;
-        seznam->Navigator->click(N::Insert);
+        kltest::ovladac<tk::DBNavigator>(seznam, "Navigator")->click(N::Insert);
         TFoKlient* karta = t.c().FoKlient;
         QVERIFY(karta && QTest::qWaitForWindowActive(karta));
-        karta->EdPrijmeni->setFocus();
-        QTest::keyClicks(karta->EdPrijmeni, QStringLiteral("Svoboda"));
-        karta->EdRC->setFocus();
-        QTest::keyClicks(karta->EdRC, QStringLiteral("8551011238"));
-        QTest::keyClick(karta->EdRC, Qt::Key_Return); // leaves the field as Tab would
-        QVERIFY(karta->EdDatNar->hasFocus());
+        kltest::ovladac<tk::DBEdit>(karta, "EdPrijmeni")->setFocus();
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(karta, "EdPrijmeni"), QStringLiteral("Svoboda"));
+        kltest::ovladac<tk::DBEdit>(karta, "EdRC")->setFocus();
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(karta, "EdRC"), QStringLiteral("8551011238"));
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(karta, "EdRC"),
+                        Qt::Key_Return); // leaves the field as Tab would
+        QVERIFY(kltest::ovladac<tk::DBEdit>(karta, "EdDatNar")->hasFocus());
         QCOMPARE(datum(t.dm().QPacientiDatNar), QDate(1985, 1, 1));
         QCOMPARE(dialogs->texts(), QStringList());
-        karta->Navigator->click(N::Post);
+        kltest::ovladac<tk::DBNavigator>(karta, "Navigator")->click(N::Post);
         QCOMPARE(t.dm().QPacienti->state(), tk::DatasetState::Browse);
         QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Pacienti where RC='8551011238' and "
                                                  "Prijmeni='SVOBODA' and DatNar is not null"))
@@ -131,37 +133,37 @@ private Q_SLOTS:
 
         // Editing never overwrites the stored date.
         QVERIFY(t.dm().QPacienti->locate(QStringLiteral("Prijmeni"), QStringLiteral("SVOBODA")));
-        karta->Navigator->click(N::Edit);
-        karta->EdRC->setFocus();
-        karta->EdRC->selectAll();
-        QTest::keyClick(karta->EdRC, Qt::Key_Delete);
-        QTest::keyClicks(karta->EdRC, QStringLiteral("7551011237"));
-        karta->EdKodZP->setFocus();
+        kltest::ovladac<tk::DBNavigator>(karta, "Navigator")->click(N::Edit);
+        kltest::ovladac<tk::DBEdit>(karta, "EdRC")->setFocus();
+        kltest::ovladac<tk::DBEdit>(karta, "EdRC")->selectAll();
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(karta, "EdRC"), Qt::Key_Delete);
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(karta, "EdRC"), QStringLiteral("7551011237"));
+        kltest::ovladac<tk::DBEdit>(karta, "EdKodZP")->setFocus();
         QCOMPARE(datum(t.dm().QPacientiDatNar), QDate(1985, 1, 1));
         // The date now disagrees with the number: said, not refused.
-        karta->EdDatNar->setFocus();
-        karta->EdKodZP->setFocus();
+        kltest::ovladac<tk::DBEdit>(karta, "EdDatNar")->setFocus();
+        kltest::ovladac<tk::DBEdit>(karta, "EdKodZP")->setFocus();
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Datum narození neodpovídá rodnému číslu.")});
-        karta->Navigator->click(N::Cancel);
+        kltest::ovladac<tk::DBNavigator>(karta, "Navigator")->click(N::Cancel);
         karta->close();
     }
 
     void aWrongBirthNumberIsSaidAndKeptWithoutADate() {
         Ciselniky t;
         QVERIFY(t.ok);
-        t.w().N14Pacienti->trigger();
-        t.c().FoSeznamP->Navigator->click(N::Insert);
+        kltest::ovladac<QAction>(t.w(), "N14Pacienti")->trigger();
+        kltest::ovladac<tk::DBNavigator>(t.c().FoSeznamP, "Navigator")->click(N::Insert);
         TFoKlient* karta = t.c().FoKlient;
         QVERIFY(karta && QTest::qWaitForWindowActive(karta));
-        karta->EdRC->setFocus();
-        QTest::keyClicks(karta->EdRC, QStringLiteral("8551011239"));
-        karta->EdDatNar->setFocus();
+        kltest::ovladac<tk::DBEdit>(karta, "EdRC")->setFocus();
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(karta, "EdRC"), QStringLiteral("8551011239"));
+        kltest::ovladac<tk::DBEdit>(karta, "EdDatNar")->setFocus();
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Chybné RČ")});
         QCOMPARE(t.dm().QPacientiRC->asString().trimmed(), QStringLiteral("8551011239"));
         QVERIFY(t.dm().QPacientiDatNar->isNull());
         // Typed dates: a comma becomes a full stop, letters are dropped.
-        QTest::keyClicks(karta->EdDatNar, QStringLiteral("1,x1.1985"));
-        QCOMPARE(karta->EdDatNar->text(), QStringLiteral("1.1.1985"));
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(karta, "EdDatNar"), QStringLiteral("1,x1.1985"));
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(karta, "EdDatNar")->text(), QStringLiteral("1.1.1985"));
         karta->close();
         QCOMPARE(t.dm().QPacienti->state(), tk::DatasetState::Browse);
         // Closing dropped the unposted client.
@@ -192,13 +194,14 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         TFoKlient* karta = novyKlient(t);
         QVERIFY(karta);
-        karta->EdDatNar->setFocus();
-        QTest::keyClicks(karta->EdDatNar, QStringLiteral("01.01.1985"));
-        QTest::keyClick(karta->EdDatNar, Qt::Key_Home);
-        stiskni(karta->EdDatNar, keys);
-        QCOMPARE(karta->EdDatNar->text(), text);
-        QCOMPARE(karta->EdDatNar->selectedText(), selected);
-        QCOMPARE(QApplication::focusWidget(), movesOn ? karta->EdKodZP : karta->EdDatNar);
+        kltest::ovladac<tk::DBEdit>(karta, "EdDatNar")->setFocus();
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(karta, "EdDatNar"), QStringLiteral("01.01.1985"));
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(karta, "EdDatNar"), Qt::Key_Home);
+        stiskni(kltest::ovladac<tk::DBEdit>(karta, "EdDatNar"), keys);
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(karta, "EdDatNar")->text(), text);
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(karta, "EdDatNar")->selectedText(), selected);
+        QCOMPARE(QApplication::focusWidget(), movesOn ? kltest::ovladac<tk::DBEdit>(karta, "EdKodZP")
+                                                      : kltest::ovladac<tk::DBEdit>(karta, "EdDatNar"));
         QCOMPARE(datum(t.dm().QPacientiDatNar), text.isEmpty() ? QDate() : QDate(1985, 1, 1));
         karta->close();
     }
@@ -228,13 +231,13 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         TFoKlient* karta = novyKlient(t);
         QVERIFY(karta);
-        karta->EdPrijmeni->setFocus();
-        QTest::keyClicks(karta->EdPrijmeni, QStringLiteral("Svoboda"));
-        karta->EdDatNar->setFocus();
-        QTest::keyClicks(karta->EdDatNar, typed);
-        QTest::keyClick(karta->EdDatNar, Qt::Key_Tab);
+        kltest::ovladac<tk::DBEdit>(karta, "EdPrijmeni")->setFocus();
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(karta, "EdPrijmeni"), QStringLiteral("Svoboda"));
+        kltest::ovladac<tk::DBEdit>(karta, "EdDatNar")->setFocus();
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(karta, "EdDatNar"), typed);
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(karta, "EdDatNar"), Qt::Key_Tab);
         QCOMPARE(datum(t.dm().QPacientiDatNar), stored);
-        karta->Navigator->click(N::Post);
+        kltest::ovladac<tk::DBNavigator>(karta, "Navigator")->click(N::Post);
         QCOMPARE(t.dm().QPacienti->state(), tk::DatasetState::Browse);
         QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Pacienti where Prijmeni='SVOBODA' and "
                                                  "DatNar=%1")
@@ -257,9 +260,9 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         TFoKlient* karta = novyKlient(t);
         QVERIFY(karta);
-        karta->EdRC->setFocus();
-        QTest::keyClicks(karta->EdRC, typed);
-        QTest::keyClick(karta->EdRC, Qt::Key_Tab);
+        kltest::ovladac<tk::DBEdit>(karta, "EdRC")->setFocus();
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(karta, "EdRC"), typed);
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(karta, "EdRC"), Qt::Key_Tab);
         QCOMPARE(t.dm().QPacientiRC->asString().trimmed(), QStringLiteral("8551011238"));
         QCOMPARE(dialogs->texts(), QStringList());
         QCOMPARE(datum(t.dm().QPacientiDatNar), QDate(1985, 1, 1));
@@ -283,8 +286,8 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         TFoKlient* karta = novyKlient(t);
         QVERIFY(karta);
-        karta->EdRC->setFocus();
-        QTest::keyClicks(karta->EdRC, QStringLiteral("8551011239"));
+        kltest::ovladac<tk::DBEdit>(karta, "EdRC")->setFocus();
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(karta, "EdRC"), QStringLiteral("8551011239"));
         dialogs->clear();
         const QStringList chybne{QStringLiteral("Chybné RČ")};
         if (how == "window") {
@@ -298,21 +301,21 @@ private Q_SLOTS:
         } else if (how == "popup") {
             QMenu menu;
             menu.addAction(QStringLiteral("Kopírovat"));
-            menu.popup(karta->EdRC->mapToGlobal(QPoint(5, 5)));
+            menu.popup(kltest::ovladac<tk::DBEdit>(karta, "EdRC")->mapToGlobal(QPoint(5, 5)));
             QVERIFY(QTest::qWaitForWindowExposed(&menu));
             QCOMPARE(dialogs->texts(), QStringList());
             menu.close();
         } else if (how == "tab") {
-            QTest::keyClick(karta->EdRC, Qt::Key_Tab);
+            QTest::keyClick(kltest::ovladac<tk::DBEdit>(karta, "EdRC"), Qt::Key_Tab);
         } else {
-            QTest::mouseClick(karta->EdKodZP, Qt::LeftButton);
-            QVERIFY(karta->EdKodZP->hasFocus());
+            QTest::mouseClick(kltest::ovladac<tk::DBEdit>(karta, "EdKodZP"), Qt::LeftButton);
+            QVERIFY(kltest::ovladac<tk::DBEdit>(karta, "EdKodZP")->hasFocus());
         }
         QCOMPARE(dialogs->texts(), said ? chybne : QStringList());
         if (!said) {
             // Back in the field: leaving it now says it, once.
-            QTRY_VERIFY(karta->EdRC->hasFocus());
-            QTest::keyClick(karta->EdRC, Qt::Key_Tab);
+            QTRY_VERIFY(kltest::ovladac<tk::DBEdit>(karta, "EdRC")->hasFocus());
+            QTest::keyClick(kltest::ovladac<tk::DBEdit>(karta, "EdRC"), Qt::Key_Tab);
             QCOMPARE(dialogs->texts(), chybne);
         }
         karta->close();
@@ -321,20 +324,20 @@ private Q_SLOTS:
     void theCardFollowsTheList() {
         Ciselniky t;
         QVERIFY(t.ok);
-        t.w().N14Pacienti->trigger();
+        kltest::ovladac<QAction>(t.w(), "N14Pacienti")->trigger();
         TFoSeznamP* seznam = t.c().FoSeznamP;
-        QTest::keyClick(seznam->FoGrid, Qt::Key_Insert);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(seznam, "FoGrid"), Qt::Key_Insert);
         TFoKlient* karta = t.c().FoKlient;
         QVERIFY(karta);
-        QCOMPARE(karta->EdPrijmeni->text(), QStringLiteral("ADAMOVÁ"));
-        QCOMPARE(karta->EdID->text(), QStringLiteral("200"));
-        QVERIFY(!karta->EdID->isEnabled());
-        seznam->Navigator->click(N::Last);
-        QCOMPARE(karta->EdPrijmeni->text(), QStringLiteral("NOVÁKOVÁ"));
-        QCOMPARE(karta->EdMisto->text(), QStringLiteral("Brno"));
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(karta, "EdPrijmeni")->text(), QStringLiteral("ADAMOVÁ"));
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(karta, "EdID")->text(), QStringLiteral("200"));
+        QVERIFY(!kltest::ovladac<tk::DBEdit>(karta, "EdID")->isEnabled());
+        kltest::ovladac<tk::DBNavigator>(seznam, "Navigator")->click(N::Last);
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(karta, "EdPrijmeni")->text(), QStringLiteral("NOVÁKOVÁ"));
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(karta, "EdMisto")->text(), QStringLiteral("Brno"));
         // A second request changes nothing.
         const QPoint kde = karta->pos();
-        QTest::keyClick(seznam->FoGrid, Qt::Key_Insert);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(seznam, "FoGrid"), Qt::Key_Insert);
         QCOMPARE(t.c().FoKlient.data(), karta);
         QCOMPARE(karta->pos(), kde);
     }
@@ -342,14 +345,18 @@ private Q_SLOTS:
     void theCardsTabOrder() {
         Ciselniky t;
         QVERIFY(t.ok);
-        t.w().N14Pacienti->trigger();
-        t.c().FoSeznamP->Navigator->click(N::Edit);
+        kltest::ovladac<QAction>(t.w(), "N14Pacienti")->trigger();
+        kltest::ovladac<tk::DBNavigator>(t.c().FoSeznamP, "Navigator")->click(N::Edit);
         TFoKlient* karta = t.c().FoKlient;
         QVERIFY(karta && QTest::qWaitForWindowActive(karta));
-        const QList<QWidget*> poradi{karta->EdTitul, karta->EdPrijmeni, karta->EdJmeno,   karta->EdUlice,
-                                     karta->EdPSC,   karta->EdMisto,    karta->EdTelefon, karta->EdMail,
-                                     karta->EdRC,    karta->EdDatNar,   karta->EdKodZP};
-        karta->EdTitul->setFocus();
+        const QList<QWidget*> poradi{
+            kltest::ovladac<tk::DBEdit>(karta, "EdTitul"),   kltest::ovladac<tk::DBEdit>(karta, "EdPrijmeni"),
+            kltest::ovladac<tk::DBEdit>(karta, "EdJmeno"),   kltest::ovladac<tk::DBEdit>(karta, "EdUlice"),
+            kltest::ovladac<tk::DBEdit>(karta, "EdPSC"),     kltest::ovladac<tk::DBEdit>(karta, "EdMisto"),
+            kltest::ovladac<tk::DBEdit>(karta, "EdTelefon"), kltest::ovladac<tk::DBEdit>(karta, "EdMail"),
+            kltest::ovladac<tk::DBEdit>(karta, "EdRC"),      kltest::ovladac<tk::DBEdit>(karta, "EdDatNar"),
+            kltest::ovladac<tk::DBEdit>(karta, "EdKodZP")};
+        kltest::ovladac<tk::DBEdit>(karta, "EdTitul")->setFocus();
         for (int i = 1; i < poradi.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), poradi[i]);
@@ -372,25 +379,25 @@ private Q_SLOTS:
         QVERIFY(p.dm().KlientiZKinema());
         const QList<N::Button> prohlizeni{N::First, N::Prior, N::Next, N::Last, N::Refresh};
 
-        p.w().N14Pacienti->trigger();
+        kltest::ovladac<QAction>(p.w(), "N14Pacienti")->trigger();
         TFoSeznamP* seznam = p.w().Ciselniky->FoSeznamP;
         QVERIFY(seznam);
-        QCOMPARE(seznam->Navigator->visibleButtons(), prohlizeni);
+        QCOMPARE(kltest::ovladac<tk::DBNavigator>(seznam, "Navigator")->visibleButtons(), prohlizeni);
         QCOMPARE(p.dm().QPacienti->recordCount(), 2);
-        QTest::keyClick(seznam->FoGrid, Qt::Key_Insert);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(seznam, "FoGrid"), Qt::Key_Insert);
         TFoKlient* karta = p.w().Ciselniky->FoKlient;
         QVERIFY(karta);
-        QCOMPARE(karta->Navigator->visibleButtons(), prohlizeni);
+        QCOMPARE(kltest::ovladac<tk::DBNavigator>(karta, "Navigator")->visibleButtons(), prohlizeni);
         QCOMPARE(p.dm().QPacienti->state(), tk::DatasetState::Browse);
-        QVERIFY(!karta->EdPrijmeni->canModify());
+        QVERIFY(!kltest::ovladac<tk::DBEdit>(karta, "EdPrijmeni")->canModify());
         karta->close();
-        Ciselniky::dvojklik(seznam->FoGrid, 0, 1);
+        Ciselniky::dvojklik(kltest::ovladac<tk::DBGrid>(seznam, "FoGrid"), 0, 1);
         QVERIFY(p.w().Ciselniky->FoKlient);
 
-        p.w().N15Pracov->trigger();
+        kltest::ovladac<QAction>(p.w(), "N15Pracov")->trigger();
         TFoPracovP* pracovnici = p.w().Ciselniky->FoPracovP;
         QVERIFY(pracovnici);
-        QCOMPARE(pracovnici->Navigator->visibleButtons(), prohlizeni);
+        QCOMPARE(kltest::ovladac<tk::DBNavigator>(pracovnici, "Navigator")->visibleButtons(), prohlizeni);
         QCOMPARE(p.dm().QPracov->recordCount(), 2);
     }
 };

@@ -1,4 +1,5 @@
 #include "CiselnikyProgram.h"
+#include "support/Ovladac.h"
 
 #include <QtTest>
 
@@ -14,12 +15,12 @@ class TestObjekty : public QObject {
     std::unique_ptr<Ciselniky> t;
 
     TFoObjekt* objekty() {
-        t->w().N11Pracoviste->trigger();
+        kltest::ovladac<QAction>(t->w(), "N11Pracoviste")->trigger();
         TFoObjekt* o = t->c().FoObjekt;
         return o && QTest::qWaitForWindowActive(o) ? o : nullptr;
     }
     TFoPracovP* pracovnici() {
-        t->w().N15Pracov->trigger();
+        kltest::ovladac<QAction>(t->w(), "N15Pracov")->trigger();
         TFoPracovP* o = t->c().FoPracovP;
         return o && QTest::qWaitForWindowActive(o) ? o : nullptr;
     }
@@ -45,12 +46,16 @@ private Q_SLOTS:
         TFoObjekt* o = objekty();
         QVERIFY(o);
         QStringList titles;
-        for (int i = 0; i < o->FoGrid->columnCount(); ++i)
-            titles << o->FoGrid->model()->headerData(i, Qt::Horizontal).toString();
+        for (int i = 0; i < kltest::ovladac<tk::DBGrid>(o, "FoGrid")->columnCount(); ++i)
+            titles << kltest::ovladac<tk::DBGrid>(o, "FoGrid")
+                          ->model()
+                          ->headerData(i, Qt::Horizontal)
+                          .toString();
         QCOMPARE(titles, (QStringList{"Kód *", "Název pracoviště *", "Interval", "KPr", "Gpp", "Gin", "So",
                                       "Ne", "Sv"}));
-        QCOMPARE(o->FoGrid->cellText(1, 4), QStringLiteral("N")); // Gpp of Magnet
-        QCOMPARE(o->FoGrid->cellText(1, 5), QStringLiteral("A"));
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellText(1, 4),
+                 QStringLiteral("N")); // Gpp of Magnet
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellText(1, 5), QStringLiteral("A"));
         QCOMPARE(o->panel(0)->text(), QStringLiteral(" F1"));
         QCOMPARE(o->panel(1)->text(), QStringLiteral(" Nápověda"));
     }
@@ -83,8 +88,11 @@ private Q_SLOTS:
         TFoObjekt* o = objekty();
         QVERIFY(o);
         // From a hinted column, so that a column without a hint shows the plain text again.
-        Ciselniky::klikNaBunku(o->FoGrid, 0, Ciselniky::sloupec(o->FoGrid, QStringLiteral("Ne")));
-        Ciselniky::klikNaBunku(o->FoGrid, 0, Ciselniky::sloupec(o->FoGrid, pole));
+        Ciselniky::klikNaBunku(
+            kltest::ovladac<tk::DBGrid>(o, "FoGrid"), 0,
+            Ciselniky::sloupec(kltest::ovladac<tk::DBGrid>(o, "FoGrid"), QStringLiteral("Ne")));
+        Ciselniky::klikNaBunku(kltest::ovladac<tk::DBGrid>(o, "FoGrid"), 0,
+                               Ciselniky::sloupec(kltest::ovladac<tk::DBGrid>(o, "FoGrid"), pole));
         QCOMPARE(o->panel(1)->text(), hint);
     }
 
@@ -92,22 +100,22 @@ private Q_SLOTS:
         TFoObjekt* o = objekty();
         QVERIFY(o);
         QCOMPARE(o->Tag, 1);
-        const int kpr = Ciselniky::sloupec(o->FoGrid, QStringLiteral("KPr"));
-        Ciselniky::klikNaBunku(o->FoGrid, 1, kpr); // Magnet, worker 03
+        const int kpr = Ciselniky::sloupec(kltest::ovladac<tk::DBGrid>(o, "FoGrid"), QStringLiteral("KPr"));
+        Ciselniky::klikNaBunku(kltest::ovladac<tk::DBGrid>(o, "FoGrid"), 1, kpr); // Magnet, worker 03
         // Browse mode: F7 does nothing.
-        QTest::keyClick(o->FoGrid, Qt::Key_F7);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(o, "FoGrid"), Qt::Key_F7);
         QVERIFY(t->c().FoPracovP.isNull());
-        o->Navigator->click(N::Edit);
-        o->FoGrid->setSelectedIndex(kpr);
-        QTest::keyClick(o->FoGrid, Qt::Key_F7);
+        kltest::ovladac<tk::DBNavigator>(o, "Navigator")->click(N::Edit);
+        kltest::ovladac<tk::DBGrid>(o, "FoGrid")->setSelectedIndex(kpr);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(o, "FoGrid"), Qt::Key_F7);
         TFoPracovP* p = t->c().FoPracovP;
         QVERIFY(p && QTest::qWaitForWindowActive(p));
         QCOMPARE(o->Tag, 2);
         QCOMPARE(p->Tag, 1);
         QCOMPARE(t->dm().QPracovKod->asString(), QStringLiteral("03")); // on the cell's worker
         QCOMPARE(p->pos(), t->w().pos() + QPoint(10, 51));
-        Ciselniky::klikNaBunku(p->FoGrid, 1, 1); // Malá, 01
-        QTest::keyClick(p->FoGrid, Qt::Key_Return);
+        Ciselniky::klikNaBunku(kltest::ovladac<tk::DBGrid>(p, "FoGrid"), 1, 1); // Malá, 01
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(p, "FoGrid"), Qt::Key_Return);
         QVERIFY(!p->isVisible());
         QVERIFY(Ciselniky::aktivni(o));
         QCOMPARE(t->dm().QObjektKPr->asString(), QStringLiteral("01"));
@@ -115,13 +123,13 @@ private Q_SLOTS:
         QCOMPARE(o->Tag, 1);
         QCOMPARE(o->PuvodniRezim, 0);
         QCOMPARE(t->w().VybranyKod, QString());
-        o->Navigator->click(N::Post);
-        QCOMPARE(o->FoGrid->mode(), tk::DBGrid::Mode::Browse);
+        kltest::ovladac<tk::DBNavigator>(o, "Navigator")->click(N::Post);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->mode(), tk::DBGrid::Mode::Browse);
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select KPr from Objekt where Kod='00002'")).toString(),
                  QStringLiteral("01"));
         // A picker again: a double click hands the workplace back.
         QCOMPARE(t->dm().QObjektKod->asString(), QStringLiteral("00002"));
-        Ciselniky::dvojklik(o->FoGrid, 1, 1);
+        Ciselniky::dvojklik(kltest::ovladac<tk::DBGrid>(o, "FoGrid"), 1, 1);
         QVERIFY(!o->isVisible());
         QCOMPARE(t->w().VybranyKod, QStringLiteral("00002"));
     }
@@ -129,19 +137,21 @@ private Q_SLOTS:
     void aDoubleClickOnThePermanentWorkerInEditModePicksToo() {
         TFoObjekt* o = objekty();
         QVERIFY(o);
-        o->Navigator->click(N::Edit);
-        const int kpr = Ciselniky::sloupec(o->FoGrid, QStringLiteral("KPr"));
-        Ciselniky::dvojklik(o->FoGrid, 0, Ciselniky::sloupec(o->FoGrid, QStringLiteral("Nazev")));
+        kltest::ovladac<tk::DBNavigator>(o, "Navigator")->click(N::Edit);
+        const int kpr = Ciselniky::sloupec(kltest::ovladac<tk::DBGrid>(o, "FoGrid"), QStringLiteral("KPr"));
+        Ciselniky::dvojklik(
+            kltest::ovladac<tk::DBGrid>(o, "FoGrid"), 0,
+            Ciselniky::sloupec(kltest::ovladac<tk::DBGrid>(o, "FoGrid"), QStringLiteral("Nazev")));
         QVERIFY(t->c().FoPracovP.isNull());
-        Ciselniky::dvojklik(o->FoGrid, 0, kpr);
+        Ciselniky::dvojklik(kltest::ovladac<tk::DBGrid>(o, "FoGrid"), 0, kpr);
         TFoPracovP* p = t->c().FoPracovP;
         QVERIFY(p && QTest::qWaitForWindowActive(p));
         // Esc: the cell keeps its value.
-        QTest::keyClick(p->FoGrid, Qt::Key_Escape);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(p, "FoGrid"), Qt::Key_Escape);
         QVERIFY(Ciselniky::aktivni(o));
         QCOMPARE(t->dm().QObjektKPr->asString(), QStringLiteral("00"));
         QCOMPARE(o->Tag, 1);
-        o->Navigator->click(N::Cancel);
+        kltest::ovladac<tk::DBNavigator>(o, "Navigator")->click(N::Cancel);
     }
 
     // A yes/no cell takes A or N; anything else is said once. Enter and Post leave the refused text in the
@@ -158,24 +168,24 @@ private Q_SLOTS:
         QFETCH(bool, stays);
         TFoObjekt* o = objekty();
         QVERIFY(o);
-        o->Navigator->click(N::Edit);
-        const int gpp = Ciselniky::sloupec(o->FoGrid, QStringLiteral("Gpp"));
-        o->FoGrid->setSelectedIndex(gpp);
-        napis(o->FoGrid, QStringLiteral("x"));
+        kltest::ovladac<tk::DBNavigator>(o, "Navigator")->click(N::Edit);
+        const int gpp = Ciselniky::sloupec(kltest::ovladac<tk::DBGrid>(o, "FoGrid"), QStringLiteral("Gpp"));
+        kltest::ovladac<tk::DBGrid>(o, "FoGrid")->setSelectedIndex(gpp);
+        napis(kltest::ovladac<tk::DBGrid>(o, "FoGrid"), QStringLiteral("x"));
         if (leave == "enter")
-            QTest::keyClick(o->FoGrid->cellEditor(), Qt::Key_Return);
+            QTest::keyClick(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellEditor(), Qt::Key_Return);
         else if (leave == "tab")
-            QTest::keyClick(o->FoGrid->cellEditor(), Qt::Key_Tab);
+            QTest::keyClick(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellEditor(), Qt::Key_Tab);
         else
-            o->Navigator->click(N::Post);
+            kltest::ovladac<tk::DBNavigator>(o, "Navigator")->click(N::Post);
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("'x' není platná logická hodnota.")});
         QCOMPARE(t->dm().QObjekt->state(), tk::DatasetState::Edit);
-        QCOMPARE(o->FoGrid->selectedIndex(), stays ? gpp : gpp + 1);
-        QTRY_VERIFY(o->FoGrid->cellEditor());
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->selectedIndex(), stays ? gpp : gpp + 1);
+        QTRY_VERIFY(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellEditor());
         if (stays)
-            QCOMPARE(o->FoGrid->cellEditor()->text(), QStringLiteral("x"));
+            QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellEditor()->text(), QStringLiteral("x"));
         QVERIFY(t->dm().QObjektGpp->asBoolean());
-        o->Navigator->click(N::Cancel);
+        kltest::ovladac<tk::DBNavigator>(o, "Navigator")->click(N::Cancel);
         QCOMPARE(dialogs->texts().size(), 1);
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Objekt where Gpp=1")).toInt(), 1);
     }
@@ -183,37 +193,37 @@ private Q_SLOTS:
     void aDuplicateWorkplaceIsRefusedAndStaysInEdit() {
         TFoObjekt* o = objekty();
         QVERIFY(o);
-        o->Navigator->click(N::Insert);
-        QCOMPARE(o->FoGrid->mode(), tk::DBGrid::Mode::Edit);
-        o->FoGrid->setSelectedIndex(0);
-        napis(o->FoGrid, QStringLiteral("2"));
-        QTest::keyClick(o->FoGrid->cellEditor(), Qt::Key_Return);
-        napis(o->FoGrid, QStringLiteral("Druhy magnet"));
-        o->Navigator->click(N::Post);
+        kltest::ovladac<tk::DBNavigator>(o, "Navigator")->click(N::Insert);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->mode(), tk::DBGrid::Mode::Edit);
+        kltest::ovladac<tk::DBGrid>(o, "FoGrid")->setSelectedIndex(0);
+        napis(kltest::ovladac<tk::DBGrid>(o, "FoGrid"), QStringLiteral("2"));
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellEditor(), Qt::Key_Return);
+        napis(kltest::ovladac<tk::DBGrid>(o, "FoGrid"), QStringLiteral("Druhy magnet"));
+        kltest::ovladac<tk::DBNavigator>(o, "Navigator")->click(N::Post);
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Duplicitní kód pracoviště !")});
         QCOMPARE(t->dm().QObjekt->state(), tk::DatasetState::Insert);
-        QCOMPARE(o->FoGrid->mode(), tk::DBGrid::Mode::Edit);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->mode(), tk::DBGrid::Mode::Edit);
         QCOMPARE(t->dm().QObjektNazev->asString(), QStringLiteral("Druhy magnet"));
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select Nazev from Objekt where Kod='00002'")).toString(),
                  QStringLiteral("Magnet"));
-        o->Navigator->click(N::Cancel);
+        kltest::ovladac<tk::DBNavigator>(o, "Navigator")->click(N::Cancel);
     }
 
     void aWorkerCodeIsFilledWithZerosAndShownInItsPlace() {
         TFoPracovP* p = pracovnici();
         QVERIFY(p);
-        QCOMPARE(p->FoGrid->cellText(0, 2), QStringLiteral("Adámek"));
-        p->Navigator->click(N::Insert);
-        QCOMPARE(p->FoGrid->mode(), tk::DBGrid::Mode::Edit);
-        p->FoGrid->setSelectedIndex(0);
-        napis(p->FoGrid, QStringLiteral("7"));
-        QTest::keyClick(p->FoGrid->cellEditor(), Qt::Key_Return);
-        QTest::keyClick(p->FoGrid->cellEditor(), Qt::Key_Return);
-        QCOMPARE(p->FoGrid->selectedIndex(), 2);
-        napis(p->FoGrid, QStringLiteral("Novak"));
-        p->Navigator->click(N::Post);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(p, "FoGrid")->cellText(0, 2), QStringLiteral("Adámek"));
+        kltest::ovladac<tk::DBNavigator>(p, "Navigator")->click(N::Insert);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(p, "FoGrid")->mode(), tk::DBGrid::Mode::Edit);
+        kltest::ovladac<tk::DBGrid>(p, "FoGrid")->setSelectedIndex(0);
+        napis(kltest::ovladac<tk::DBGrid>(p, "FoGrid"), QStringLiteral("7"));
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(p, "FoGrid")->cellEditor(), Qt::Key_Return);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(p, "FoGrid")->cellEditor(), Qt::Key_Return);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(p, "FoGrid")->selectedIndex(), 2);
+        napis(kltest::ovladac<tk::DBGrid>(p, "FoGrid"), QStringLiteral("Novak"));
+        kltest::ovladac<tk::DBNavigator>(p, "Navigator")->click(N::Post);
         QCOMPARE(dialogs->texts(), QStringList());
-        QCOMPARE(p->FoGrid->mode(), tk::DBGrid::Mode::Browse);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(p, "FoGrid")->mode(), tk::DBGrid::Mode::Browse);
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select Prijmeni from Pracov where Kod='07'")).toString(),
                  QStringLiteral("Novak"));
         QCOMPARE(Ciselniky::hodnoty(t->dm().QPracov, QStringLiteral("Kod")),
@@ -238,20 +248,22 @@ private Q_SLOTS:
         QFETCH(QString, vDatabazi);
         TFoPracovP* p = pracovnici();
         QVERIFY(p);
-        QTest::mouseClick(p->Navigator->button(N::Insert), Qt::LeftButton);
-        p->FoGrid->setSelectedIndex(0);
-        napis(p->FoGrid, kod);
-        p->FoGrid->setSelectedIndex(2);
-        napis(p->FoGrid, QStringLiteral("Druhy"));
-        QTest::mouseClick(p->Navigator->button(N::Post), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(p, "Navigator")->button(N::Insert),
+                          Qt::LeftButton);
+        kltest::ovladac<tk::DBGrid>(p, "FoGrid")->setSelectedIndex(0);
+        napis(kltest::ovladac<tk::DBGrid>(p, "FoGrid"), kod);
+        kltest::ovladac<tk::DBGrid>(p, "FoGrid")->setSelectedIndex(2);
+        napis(kltest::ovladac<tk::DBGrid>(p, "FoGrid"), QStringLiteral("Druhy"));
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(p, "Navigator")->button(N::Post), Qt::LeftButton);
         QCOMPARE(dialogs->texts(), QStringList{zprava});
         QCOMPARE(t->dm().QPracov->state(), tk::DatasetState::Insert);
-        QCOMPARE(p->FoGrid->mode(), tk::DBGrid::Mode::Edit);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(p, "FoGrid")->mode(), tk::DBGrid::Mode::Edit);
         QCOMPARE(t->dm().QPracovPrijmeni->asString(), QStringLiteral("Druhy"));
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select Prijmeni from Pracov where Kod='%1'").arg(kod))
                      .toString(),
                  vDatabazi);
-        QTest::mouseClick(p->Navigator->button(N::Cancel), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(p, "Navigator")->button(N::Cancel),
+                          Qt::LeftButton);
         QCOMPARE(t->dm().QPracov->recordCount(), 3);
     }
 };

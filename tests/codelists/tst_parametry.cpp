@@ -1,4 +1,5 @@
 #include "CiselnikyProgram.h"
+#include "support/Ovladac.h"
 
 #include "codelists/FoBlokRes.h"
 #include "codelists/FoParamP.h"
@@ -17,7 +18,7 @@ class TestParametry : public QObject {
     std::unique_ptr<Ciselniky> t;
 
     TFoParamP* parametry() {
-        t->w().N13Parametry->trigger();
+        kltest::ovladac<QAction>(t->w(), "N13Parametry")->trigger();
         TFoParamP* o = t->c().FoParamP;
         return o && QTest::qWaitForWindowActive(o) ? o : nullptr;
     }
@@ -43,14 +44,17 @@ private Q_SLOTS:
         QVERIFY(o);
         QCOMPARE(o->windowTitle(), QStringLiteral("Parametry"));
         QCOMPARE(o->pos(), t->w().pos() + QPoint(10, 51));
-        QCOMPARE(o->Navigator->visibleButtons(), (QList<N::Button>{N::Edit, N::Post, N::Cancel}));
-        QCOMPARE(o->Navigator->button(N::Edit)->toolTip(), QStringLiteral("Opravit údaje"));
-        QVERIFY(o->Navigator->hasFocus());
+        QCOMPARE(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->visibleButtons(),
+                 (QList<N::Button>{N::Edit, N::Post, N::Cancel}));
+        QCOMPARE(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Edit)->toolTip(),
+                 QStringLiteral("Opravit údaje"));
+        QVERIFY(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->hasFocus());
         QCOMPARE(t->dm().QParamP->state(), tk::DatasetState::Browse);
-        QCOMPARE(o->EdPrOdH->text(), QStringLiteral("08"));
-        QCOMPARE(o->EdPeDoM->text(), QStringLiteral("30"));
-        QVERIFY(o->ChBPP->isChecked());
-        QCOMPARE(o->ChBDbKN->toolTip(), QStringLiteral("Změna se projeví až po  novém spuštění programu !"));
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(o, "EdPrOdH")->text(), QStringLiteral("08"));
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(o, "EdPeDoM")->text(), QStringLiteral("30"));
+        QVERIFY(kltest::ovladac<tk::DBCheckBox>(o, "ChBPP")->isChecked());
+        QCOMPARE(kltest::ovladac<tk::DBCheckBox>(o, "ChBDbKN")->toolTip(),
+                 QStringLiteral("Změna se projeví až po  novém spuštění programu !"));
     }
 
     void refusedHoursStayInEdit_data() {
@@ -68,10 +72,10 @@ private Q_SLOTS:
         QFETCH(QString, value);
         TFoParamP* o = parametry();
         QVERIFY(o);
-        QTest::mouseClick(o->Navigator->button(N::Edit), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Edit), Qt::LeftButton);
         auto* e = o->findChild<tk::DBEdit*>(pole);
         prepis(e, value);
-        QTest::mouseClick(o->Navigator->button(N::Post), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Post), Qt::LeftButton);
         QCOMPARE(dialogs->texts(),
                  QStringList{"Tak takhle se pracovat nedá !\r\nNastavte nejdříve parametry pracovní doby."});
         QCOMPARE(t->dm().QParamP->state(), tk::DatasetState::Edit);
@@ -80,7 +84,8 @@ private Q_SLOTS:
         QVERIFY(!o->close());
         QVERIFY(o->isVisible());
         QCOMPARE(dialogs->texts().size(), 1);
-        QTest::mouseClick(o->Navigator->button(N::Cancel), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Cancel),
+                          Qt::LeftButton);
         QPointer<TFoParamP> zavreno = o;
         QVERIFY(o->close());
         QTRY_VERIFY(zavreno.isNull());
@@ -131,10 +136,12 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         TFoParamP* o = parametry();
         QVERIFY(o);
-        QTest::mouseClick(o->Navigator->button(N::Edit), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Edit), Qt::LeftButton);
         auto* e = o->findChild<tk::DBEdit*>(pole);
         prepis(e, value);
-        QWidget* jinam = e == o->EdPrOdH ? o->EdPrOdM : o->EdPrOdH;
+        QWidget* jinam = e == kltest::ovladac<tk::DBEdit>(o, "EdPrOdH")
+                             ? kltest::ovladac<tk::DBEdit>(o, "EdPrOdM")
+                             : kltest::ovladac<tk::DBEdit>(o, "EdPrOdH");
         if (leave == "tab")
             QTest::keyClick(e, Qt::Key_Tab);
         else if (leave == "enter")
@@ -147,16 +154,20 @@ private Q_SLOTS:
             QVERIFY(!e->hasFocus());
         else
             QCOMPARE(QApplication::focusWidget(), leave == "click" ? jinam : static_cast<QWidget*>(e));
-        QTest::mouseClick(o->Navigator->button(N::Cancel), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Cancel),
+                          Qt::LeftButton);
     }
 
     void enterMovesThroughTheTimeFields() {
         TFoParamP* o = parametry();
         QVERIFY(o);
-        QTest::mouseClick(o->Navigator->button(N::Edit), Qt::LeftButton);
-        const QList<QWidget*> poradi{o->EdPrOdH, o->EdPrOdM, o->EdPrDoH, o->EdPeDoM,
-                                     o->EdPPOdH, o->EdPPOdM, o->EdPPDoH, o->EdPPDoM};
-        o->EdPrOdH->setFocus();
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Edit), Qt::LeftButton);
+        const QList<QWidget*> poradi{
+            kltest::ovladac<tk::DBEdit>(o, "EdPrOdH"), kltest::ovladac<tk::DBEdit>(o, "EdPrOdM"),
+            kltest::ovladac<tk::DBEdit>(o, "EdPrDoH"), kltest::ovladac<tk::DBEdit>(o, "EdPeDoM"),
+            kltest::ovladac<tk::DBEdit>(o, "EdPPOdH"), kltest::ovladac<tk::DBEdit>(o, "EdPPOdM"),
+            kltest::ovladac<tk::DBEdit>(o, "EdPPDoH"), kltest::ovladac<tk::DBEdit>(o, "EdPPDoM")};
+        kltest::ovladac<tk::DBEdit>(o, "EdPrOdH")->setFocus();
         for (int i = 1; i < poradi.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), poradi[i]);
@@ -164,8 +175,8 @@ private Q_SLOTS:
         // No pause: the box clears by itself.
         for (QWidget* w : poradi.mid(4))
             prepis(static_cast<QLineEdit*>(w), QStringLiteral("0"));
-        QVERIFY(!o->ChBPP->isChecked());
-        QTest::mouseClick(o->Navigator->button(N::Post), Qt::LeftButton);
+        QVERIFY(!kltest::ovladac<tk::DBCheckBox>(o, "ChBPP")->isChecked());
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Post), Qt::LeftButton);
         QCOMPARE(dialogs->texts(), QStringList());
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select PPOdH+PPOdM+PPDoH+PPDoM from ParamP")).toInt(), 0);
     }
@@ -174,37 +185,39 @@ private Q_SLOTS:
         TFoParamP* o = parametry();
         QVERIFY(o);
         // Browse state: the click goes to the navigator.
-        QTest::mouseClick(o->EdHeslo, Qt::LeftButton);
-        QVERIFY(o->Navigator->hasFocus());
-        QCOMPARE(o->EdHeslo->echoMode(), QLineEdit::Password);
-        QTest::mouseClick(o->Navigator->button(N::Edit), Qt::LeftButton);
-        QTest::mouseClick(o->EdHeslo, Qt::LeftButton);
-        QVERIFY(o->EdHeslo->hasFocus());
-        QCOMPARE(o->EdHeslo->echoMode(), QLineEdit::Normal);
-        QTest::keyClicks(o->EdHeslo, QStringLiteral("ta jne"));
-        QCOMPARE(o->EdHeslo->text(), QStringLiteral("tajne"));
+        QTest::mouseClick(kltest::ovladac<tk::DBEdit>(o, "EdHeslo"), Qt::LeftButton);
+        QVERIFY(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->hasFocus());
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(o, "EdHeslo")->echoMode(), QLineEdit::Password);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Edit), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBEdit>(o, "EdHeslo"), Qt::LeftButton);
+        QVERIFY(kltest::ovladac<tk::DBEdit>(o, "EdHeslo")->hasFocus());
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(o, "EdHeslo")->echoMode(), QLineEdit::Normal);
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(o, "EdHeslo"), QStringLiteral("ta jne"));
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(o, "EdHeslo")->text(), QStringLiteral("tajne"));
         // Leaving masks it again, and so does any navigator button.
-        o->EdPrOdH->setFocus();
-        QCOMPARE(o->EdHeslo->echoMode(), QLineEdit::Password);
-        QTest::mouseClick(o->EdHeslo, Qt::LeftButton);
-        QCOMPARE(o->EdHeslo->echoMode(), QLineEdit::Normal);
-        QTest::mouseClick(o->Navigator->button(N::Post), Qt::LeftButton);
-        QCOMPARE(o->EdHeslo->echoMode(), QLineEdit::Password);
+        kltest::ovladac<tk::DBEdit>(o, "EdPrOdH")->setFocus();
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(o, "EdHeslo")->echoMode(), QLineEdit::Password);
+        QTest::mouseClick(kltest::ovladac<tk::DBEdit>(o, "EdHeslo"), Qt::LeftButton);
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(o, "EdHeslo")->echoMode(), QLineEdit::Normal);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Post), Qt::LeftButton);
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(o, "EdHeslo")->echoMode(), QLineEdit::Password);
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select Heslo from ParamP")).toString(),
                  QStringLiteral("tajne"));
     }
 
     void theBlockedDaysWindowShowsTheLocks() {
-        t->w().N21BlokRes->trigger();
+        kltest::ovladac<QAction>(t->w(), "N21BlokRes")->trigger();
         TFoBlokRes* o = t->c().FoBlokRes;
         QVERIFY(o);
         QCOMPARE(o->windowTitle(), QStringLiteral("Blokované rezervace"));
         QCOMPARE(o->pos(), t->w().pos() + QPoint(365, 155));
-        QCOMPARE(o->PanelPC->text(), QStringLiteral("Local PC : ") + t->dm().IdPc);
-        QCOMPARE(o->DBGrid1->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Počítač"));
+        QCOMPARE(kltest::ovladac<QLabel>(o, "PanelPC")->text(), QStringLiteral("Local PC : ") + t->dm().IdPc);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->model()->headerData(2, Qt::Horizontal).toString(),
+                 QStringLiteral("Počítač"));
         QCOMPARE(t->dm().QBlokRes->recordCount(), 0);
-        QVERIFY(!o->Navigator->button(N::Delete)->isEnabled());
-        QCOMPARE(o->Navigator->button(N::Delete)->toolTip(), QStringLiteral("Zrušit blokaci rezervace"));
+        QVERIFY(!kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Delete)->isEnabled());
+        QCOMPARE(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Delete)->toolTip(),
+                 QStringLiteral("Zrušit blokaci rezervace"));
     }
 
     void deletingAnotherStationsLockFreesTheDay() {
@@ -218,29 +231,30 @@ private Q_SLOTS:
                    .arg(stamp(dnes(), 0, 0)));
         t->pracovisteDen(QStringLiteral("00001"), dnes());
         t->dm().QReserve->setRecNo(2);
-        t->w().PSeznam->Navigator->click(N::Edit);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
         QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Browse); // locked by the other station
         dialogs->clear();
 
-        t->w().N21BlokRes->trigger();
+        kltest::ovladac<QAction>(t->w(), "N21BlokRes")->trigger();
         TFoBlokRes* o = t->c().FoBlokRes;
         QVERIFY(o);
-        QCOMPARE(o->DBGrid1->cellText(0, 2), QStringLiteral("JINYPC"));
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->cellText(0, 2), QStringLiteral("JINYPC"));
         dialogs->answerNext(true);
-        QTest::mouseClick(o->Navigator->button(N::Delete), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Delete),
+                          Qt::LeftButton);
         QCOMPARE(dialogs->last(), QStringLiteral("Zrušit blokaci rezervace ?"));
         QVERIFY(dialogs->shown().back().defaultNo);
         QCOMPARE(zamky(), 0);
         QCOMPARE(t->dm().QBlokRes->recordCount(), 0);
 
         t->dm().QReserve->setRecNo(2);
-        t->w().PSeznam->Navigator->click(N::Edit);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
         QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Edit);
         // The lock is now this station's, shown as in the status bar once the window is opened anew.
         o->close();
         QTRY_VERIFY(t->c().FoBlokRes.isNull());
-        t->w().N21BlokRes->trigger();
-        QCOMPARE(t->c().FoBlokRes->DBGrid1->cellText(0, 2), t->dm().IdPc);
+        kltest::ovladac<QAction>(t->w(), "N21BlokRes")->trigger();
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(t->c().FoBlokRes, "DBGrid1")->cellText(0, 2), t->dm().IdPc);
         t->dm().QReserve->cancel();
     }
 };

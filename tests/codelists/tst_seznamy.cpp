@@ -1,4 +1,5 @@
 #include "CiselnikyProgram.h"
+#include "support/Ovladac.h"
 
 #include "codelists/FoKlient.h"
 
@@ -71,9 +72,9 @@ class TestSeznamy : public QObject {
         }
     }
     QLineEdit* vyberovePole(Seznam s) {
-        return s == Objekty   ? t->w().GBObdobi->EdVObj
-               : s == Klienti ? t->w().GBObdobi->EdVRCP
-                              : t->w().GBObdobi->EdVKPr;
+        return s == Objekty   ? kltest::ovladac<QLineEdit>(t->w(), "EdVObj")
+               : s == Klienti ? kltest::ovladac<QLineEdit>(t->w(), "EdVRCP")
+                              : kltest::ovladac<QLineEdit>(t->w(), "EdVKPr");
     }
 
 private Q_SLOTS:
@@ -133,16 +134,16 @@ private Q_SLOTS:
         QVERIFY(okno);
         QCOMPARE(okno->windowTitle(), caption);
         QCOMPARE(okno->Tag, mode);
-        QCOMPARE(okno->LbCo->text(), lbCo);
-        QCOMPARE(okno->LbHledat->text(), QStringLiteral("Hledat"));
+        QCOMPARE(kltest::ovladac<QLabel>(okno, "LbCo")->text(), lbCo);
+        QCOMPARE(kltest::ovladac<QLabel>(okno, "LbHledat")->text(), QStringLiteral("Hledat"));
         QCOMPARE(okno->pos(), t->w().pos() + QPoint(10, 51));
-        QCOMPARE(okno->FoGrid->mode(), tk::DBGrid::Mode::Browse);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->mode(), tk::DBGrid::Mode::Browse);
         QStringList shown;
         for (int b = 0; b < N::ButtonCount; ++b)
-            shown << okno->Navigator->button(N::Button(b))->toolTip();
+            shown << kltest::ovladac<tk::DBNavigator>(okno, "Navigator")->button(N::Button(b))->toolTip();
         QCOMPARE(shown, hints);
-        QCOMPARE(okno->Navigator->visibleButtons().size(), 10);
-        QCOMPARE(okno->Navigator->width(), 300);
+        QCOMPARE(kltest::ovladac<tk::DBNavigator>(okno, "Navigator")->visibleButtons().size(), 10);
+        QCOMPARE(kltest::ovladac<tk::DBNavigator>(okno, "Navigator")->width(), 300);
         // A second call shows the same window where the user left it.
         okno->move(okno->pos() + QPoint(40, 30));
         const QPoint kde = okno->pos();
@@ -175,8 +176,8 @@ private Q_SLOTS:
                           : seznam == Klienti ? static_cast<TFoSeznam*>(c.FoSeznamP)
                                               : static_cast<TFoSeznam*>(c.FoPracovP);
         QVERIFY(okno && QTest::qWaitForWindowActive(okno));
-        Ciselniky::klikNaBunku(okno->FoGrid, row, 1);
-        QTest::keyClick(okno->FoGrid, Qt::Key_Return);
+        Ciselniky::klikNaBunku(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), row, 1);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Return);
         QVERIFY(!okno->isVisible());
         QCOMPARE(t->w().VybranyKod, code);
         QVERIFY(t->zpet());
@@ -199,7 +200,7 @@ private Q_SLOTS:
         QFETCH(bool, destroyed);
         QPointer<TFoSeznam> okno = otevri(seznam, 1);
         QVERIFY(QTest::qWaitForWindowActive(okno));
-        Ciselniky::dvojklik(okno->FoGrid, 0, 1);
+        Ciselniky::dvojklik(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), 0, 1);
         QVERIFY(!t->w().VybranyKod.isEmpty());
         QVERIFY(!okno->isVisible());
         if (destroyed)
@@ -213,37 +214,37 @@ private Q_SLOTS:
         tk::Dataset* q = t->dm().QReserve;
         q->setRecNo(2);
         // Not edited: the pick stays undelivered. A double click on the field asks the workers' list.
-        QTest::mouseDClick(t->w().GBDetail->EdDKPr, Qt::LeftButton);
+        QTest::mouseDClick(kltest::ovladac<tk::DBEdit>(t->w(), "EdDKPr"), Qt::LeftButton);
         TFoSeznam* okno = t->c().FoPracovP;
         QVERIFY(okno && QTest::qWaitForWindowActive(okno));
-        Ciselniky::klikNaBunku(okno->FoGrid, 2, 1);
-        QTest::keyClick(okno->FoGrid, Qt::Key_Return);
+        Ciselniky::klikNaBunku(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), 2, 1);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Return);
         QVERIFY(t->zpet());
         QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("00"));
         QCOMPARE(t->w().VybranyKod, QStringLiteral("02"));
-        QCOMPARE(tagOf(t->w().GBDetail->EdDKPr), 0);
+        QCOMPARE(tagOf(kltest::ovladac<tk::DBEdit>(t->w(), "EdDKPr")), 0);
         // Edited: delivered into the reservation.
-        t->w().PSeznam->Navigator->click(N::Edit);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
         QCOMPARE(q->state(), tk::DatasetState::Edit);
-        QTest::mouseDClick(t->w().GBDetail->EdDKPr, Qt::LeftButton);
+        QTest::mouseDClick(kltest::ovladac<tk::DBEdit>(t->w(), "EdDKPr"), Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowActive(okno));
-        Ciselniky::klikNaBunku(okno->FoGrid, 1, 1);
-        QTest::keyClick(okno->FoGrid, Qt::Key_Return);
+        Ciselniky::klikNaBunku(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), 1, 1);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Return);
         QVERIFY(t->zpet());
         QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("01"));
         QCOMPARE(t->w().VybranyKod, QString());
-        t->w().PSeznam->Navigator->click(N::Cancel);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Cancel);
     }
 
     void escEmptiesThePick() {
-        QLineEdit* pole = t->w().GBObdobi->EdVObj;
+        QLineEdit* pole = kltest::ovladac<QLineEdit>(t->w(), "EdVObj");
         pole->setText(QStringLiteral("00002"));
         setTag(pole, 2);
         TFoSeznam* okno = otevri(Objekty, 1, QStringLiteral("00002"));
         QVERIFY(QTest::qWaitForWindowActive(okno));
         QCOMPARE(t->w().VybranyKod, QStringLiteral("00002"));
         QCOMPARE(t->dm().QObjektKod->asString(), QStringLiteral("00002"));
-        QTest::keyClick(okno->FoGrid, Qt::Key_Escape);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Escape);
         QVERIFY(!okno->isVisible());
         QCOMPARE(t->w().VybranyKod, QString());
         QVERIFY(t->zpet());
@@ -262,12 +263,12 @@ private Q_SLOTS:
         TFoSeznam* okno = item == QLatin1String("N14Pacienti") ? static_cast<TFoSeznam*>(t->c().FoSeznamP)
                                                                : t->c().FoPracovP;
         QVERIFY(okno && QTest::qWaitForWindowActive(okno));
-        QTest::keyClick(okno->FoGrid, Qt::Key_Escape);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Escape);
         QVERIFY(okno->isVisible());
     }
 
     void aPickAfterGoingBackToTheMainWindowReachesNobody() {
-        QLineEdit* pole = t->w().GBObdobi->EdVKPr;
+        QLineEdit* pole = kltest::ovladac<QLineEdit>(t->w(), "EdVKPr");
         const QString before = pole->text();
         setTag(pole, 2);
         TFoSeznam* okno = otevri(Pracovnici, 1);
@@ -276,8 +277,8 @@ private Q_SLOTS:
         QVERIFY(t->zpet());
         QCOMPARE(tagOf(pole), 0);
         QVERIFY(Ciselniky::aktivni(okno));
-        Ciselniky::klikNaBunku(okno->FoGrid, 2, 1);
-        QTest::keyClick(okno->FoGrid, Qt::Key_Return);
+        Ciselniky::klikNaBunku(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), 2, 1);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Return);
         QCOMPARE(t->w().VybranyKod, QStringLiteral("02"));
         QVERIFY(t->zpet());
         QCOMPARE(pole->text(), before);
@@ -288,15 +289,15 @@ private Q_SLOTS:
     }
 
     void theWorkplacesListFromTheMenuPicksForNobody() {
-        const QString before = t->w().GBObdobi->EdVObj->text();
-        t->w().N11Pracoviste->trigger();
+        const QString before = kltest::ovladac<QLineEdit>(t->w(), "EdVObj")->text();
+        kltest::ovladac<QAction>(t->w(), "N11Pracoviste")->trigger();
         TFoSeznam* okno = t->c().FoObjekt;
         QVERIFY(QTest::qWaitForWindowActive(okno));
-        Ciselniky::klikNaBunku(okno->FoGrid, 1, 1);
-        QTest::keyClick(okno->FoGrid, Qt::Key_Return);
+        Ciselniky::klikNaBunku(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), 1, 1);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Return);
         QVERIFY(!okno->isVisible());
         QVERIFY(t->zpet());
-        QCOMPARE(t->w().GBObdobi->EdVObj->text(), before);
+        QCOMPARE(kltest::ovladac<QLineEdit>(t->w(), "EdVObj")->text(), before);
         QCOMPARE(t->w().VybranyKod, QStringLiteral("00002"));
     }
 
@@ -354,8 +355,9 @@ private Q_SLOTS:
         QFETCH(QStringList, poradi);
         TFoSeznam* okno = otevri(seznam, 0);
         // The other sort first, so that the click is seen.
-        Ciselniky::klikNaTitulek(okno->FoGrid, Ciselniky::sloupec(okno->FoGrid, pole));
-        QCOMPARE(okno->LbCo->text(), lbCo);
+        Ciselniky::klikNaTitulek(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"),
+                                 Ciselniky::sloupec(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), pole));
+        QCOMPARE(kltest::ovladac<QLabel>(okno, "LbCo")->text(), lbCo);
         QCOMPARE(okno->rezimHledani(), rezim);
         QCOMPARE(Ciselniky::hodnoty(okno->dataset(), sloupec), poradi);
     }
@@ -371,8 +373,8 @@ private Q_SLOTS:
         QFETCH(bool, ulozit);
         TFoSeznam* okno = otevri(Pracovnici, 0);
         QVERIFY(QTest::qWaitForWindowActive(okno));
-        okno->Navigator->click(N::Insert);
-        QCOMPARE(okno->FoGrid->mode(), tk::DBGrid::Mode::Edit);
+        kltest::ovladac<tk::DBNavigator>(okno, "Navigator")->click(N::Insert);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->mode(), tk::DBGrid::Mode::Edit);
         t->dm().QPracovKod->setAsString(QStringLiteral("07"));
         t->dm().QPracovPrijmeni->setAsString(QStringLiteral("Nový"));
         // Back in the main window, F7 in the worker field.
@@ -393,15 +395,15 @@ private Q_SLOTS:
             QCOMPARE(ulozeno, 0);
             QVERIFY(t->dm().QPracov->isEditing());
             QCOMPARE(t->dm().QPracovPrijmeni->asString(), QStringLiteral("Nový"));
-            okno->Navigator->click(N::Cancel);
-            QCOMPARE(okno->FoGrid->mode(), tk::DBGrid::Mode::Browse);
+            kltest::ovladac<tk::DBNavigator>(okno, "Navigator")->click(N::Cancel);
+            QCOMPARE(kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->mode(), tk::DBGrid::Mode::Browse);
             return;
         }
         QCOMPARE(ulozeno, 1);
-        QCOMPARE(okno->FoGrid->mode(), tk::DBGrid::Mode::Browse);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->mode(), tk::DBGrid::Mode::Browse);
         // The picker works: Enter on the new worker hands its code back.
         QVERIFY(t->dm().QPracov->locate(QStringLiteral("Kod"), QStringLiteral("07")));
-        QTest::keyClick(okno->FoGrid, Qt::Key_Return);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Return);
         QVERIFY(!okno->isVisible());
         QCOMPARE(t->w().VybranyKod, QStringLiteral("07"));
     }
@@ -409,23 +411,29 @@ private Q_SLOTS:
     void otherTitlesAndTitlesWhileEditingDoNothing() {
         TFoSeznam* okno = otevri(Pracovnici, 0);
         const QStringList poradi = Ciselniky::hodnoty(okno->dataset(), QStringLiteral("Kod"));
-        Ciselniky::klikNaTitulek(okno->FoGrid, Ciselniky::sloupec(okno->FoGrid, QStringLiteral("Titul")));
-        QCOMPARE(okno->LbCo->text(), QStringLiteral("Jméno"));
-        okno->Navigator->click(N::Edit);
-        QCOMPARE(okno->FoGrid->mode(), tk::DBGrid::Mode::Edit);
-        Ciselniky::klikNaTitulek(okno->FoGrid, Ciselniky::sloupec(okno->FoGrid, QStringLiteral("Kod")));
-        QCOMPARE(okno->LbCo->text(), QStringLiteral("Jméno"));
-        okno->Navigator->click(N::Cancel);
-        QCOMPARE(okno->FoGrid->mode(), tk::DBGrid::Mode::Browse);
+        Ciselniky::klikNaTitulek(
+            kltest::ovladac<tk::DBGrid>(okno, "FoGrid"),
+            Ciselniky::sloupec(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), QStringLiteral("Titul")));
+        QCOMPARE(kltest::ovladac<QLabel>(okno, "LbCo")->text(), QStringLiteral("Jméno"));
+        kltest::ovladac<tk::DBNavigator>(okno, "Navigator")->click(N::Edit);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->mode(), tk::DBGrid::Mode::Edit);
+        Ciselniky::klikNaTitulek(
+            kltest::ovladac<tk::DBGrid>(okno, "FoGrid"),
+            Ciselniky::sloupec(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), QStringLiteral("Kod")));
+        QCOMPARE(kltest::ovladac<QLabel>(okno, "LbCo")->text(), QStringLiteral("Jméno"));
+        kltest::ovladac<tk::DBNavigator>(okno, "Navigator")->click(N::Cancel);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->mode(), tk::DBGrid::Mode::Browse);
         QCOMPARE(Ciselniky::hodnoty(okno->dataset(), QStringLiteral("Kod")), poradi);
     }
 
     void openingAgainRestoresTheDefaultOrder() {
         TFoSeznam* okno = otevri(Objekty, 1);
-        Ciselniky::klikNaTitulek(okno->FoGrid, Ciselniky::sloupec(okno->FoGrid, QStringLiteral("Nazev")));
+        Ciselniky::klikNaTitulek(
+            kltest::ovladac<tk::DBGrid>(okno, "FoGrid"),
+            Ciselniky::sloupec(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), QStringLiteral("Nazev")));
         QCOMPARE(Ciselniky::hodnoty(okno->dataset(), QStringLiteral("Kod")), (QStringList{"00002", "00001"}));
         otevri(Objekty, 1);
-        QCOMPARE(okno->LbCo->text(), QStringLiteral("Kód"));
+        QCOMPARE(kltest::ovladac<QLabel>(okno, "LbCo")->text(), QStringLiteral("Kód"));
         QCOMPARE(okno->rezimHledani(), 0);
         QCOMPARE(Ciselniky::hodnoty(okno->dataset(), QStringLiteral("Kod")), (QStringList{"00001", "00002"}));
     }
@@ -475,18 +483,20 @@ private Q_SLOTS:
         TFoSeznam* okno = otevri(seznam, 1);
         QVERIFY(QTest::qWaitForWindowActive(okno));
         if (!titulek.isEmpty())
-            Ciselniky::klikNaTitulek(okno->FoGrid, Ciselniky::sloupec(okno->FoGrid, titulek));
+            Ciselniky::klikNaTitulek(
+                kltest::ovladac<tk::DBGrid>(okno, "FoGrid"),
+                Ciselniky::sloupec(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), titulek));
         okno->dataset()->first();
         QTest::keyClick(okno, Qt::Key_F3);
-        QVERIFY(okno->EdHledat->hasFocus());
-        QTest::keyClicks(okno->EdHledat, text);
+        QVERIFY(kltest::ovladac<QLineEdit>(okno, "EdHledat")->hasFocus());
+        QTest::keyClicks(kltest::ovladac<QLineEdit>(okno, "EdHledat"), text);
         QCOMPARE(okno->dataset()->fieldByName(pole).asString().trimmed(), najde);
         // Enter goes to the grid; a second Enter picks.
-        QTest::keyClick(okno->EdHledat, Qt::Key_Return);
+        QTest::keyClick(kltest::ovladac<QLineEdit>(okno, "EdHledat"), Qt::Key_Return);
         QVERIFY(okno->isVisible());
-        QVERIFY(okno->FoGrid->hasFocus());
-        QCOMPARE(okno->EdHledat->text(), QString()); // emptied on leaving
-        QTest::keyClick(okno->FoGrid, Qt::Key_Return);
+        QVERIFY(kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->hasFocus());
+        QCOMPARE(kltest::ovladac<QLineEdit>(okno, "EdHledat")->text(), QString()); // emptied on leaving
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Return);
         QVERIFY(!okno->isVisible());
     }
 
@@ -525,11 +535,11 @@ private Q_SLOTS:
         TFoSeznam* okno = otevri(seznam, 0);
         QVERIFY(QTest::qWaitForWindowActive(okno));
         zapis(seznam, nova);
-        const int sloupec = Ciselniky::sloupec(okno->FoGrid, nazev);
-        Ciselniky::klikNaTitulek(okno->FoGrid, sloupec);
+        const int sloupec = Ciselniky::sloupec(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), nazev);
+        Ciselniky::klikNaTitulek(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), sloupec);
         QStringList videt;
-        for (int r = 0; r < okno->FoGrid->model()->rowCount(); ++r)
-            videt << okno->FoGrid->cellText(r, sloupec).trimmed();
+        for (int r = 0; r < kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->model()->rowCount(); ++r)
+            videt << kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->cellText(r, sloupec).trimmed();
         QCOMPARE(videt, poradi);
     }
 
@@ -560,48 +570,54 @@ private Q_SLOTS:
     void theSearchBoxFindsANameByItsLetters() {
         QFETCH(QString, text);
         QFETCH(QString, najde);
-        t->w().N14Pacienti->trigger();
+        kltest::ovladac<QAction>(t->w(), "N14Pacienti")->trigger();
         TFoSeznam* okno = t->c().FoSeznamP;
         QVERIFY(okno && QTest::qWaitForWindowActive(okno));
         zapis(Klienti, {"Adámek", "Cerha", "Chalupa", "Hrubý", "Novák", "Zeman", "ČERMÁK", "Čermáková",
                         "ŘEZNÍČEK", "ŠŤASTNÁ", "Žák"});
         // Sorted by name again, as the title's click sorts, on the first row.
-        Ciselniky::klikNaTitulek(okno->FoGrid,
-                                 Ciselniky::sloupec(okno->FoGrid, QStringLiteral("VCeleJmeno")));
+        Ciselniky::klikNaTitulek(
+            kltest::ovladac<tk::DBGrid>(okno, "FoGrid"),
+            Ciselniky::sloupec(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), QStringLiteral("VCeleJmeno")));
         QCOMPARE(t->dm().QPacientiPrijmeni->asString(), QStringLiteral("Adámek"));
         QTest::keyClick(okno, Qt::Key_F3);
-        QVERIFY(okno->EdHledat->hasFocus());
-        tktest::typeText(okno->EdHledat, text);
-        QCOMPARE(okno->EdHledat->text(), text);
+        QVERIFY(kltest::ovladac<QLineEdit>(okno, "EdHledat")->hasFocus());
+        tktest::typeText(kltest::ovladac<QLineEdit>(okno, "EdHledat"), text);
+        QCOMPARE(kltest::ovladac<QLineEdit>(okno, "EdHledat")->text(), text);
         QCOMPARE(t->dm().QPacientiPrijmeni->asString(), najde);
         // The grid's current row is the one found.
         const QString radek =
-            okno->FoGrid->cellText(okno->FoGrid->currentIndex().row(),
-                                   Ciselniky::sloupec(okno->FoGrid, QStringLiteral("VCeleJmeno")));
+            kltest::ovladac<tk::DBGrid>(okno, "FoGrid")
+                ->cellText(kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->currentIndex().row(),
+                           Ciselniky::sloupec(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"),
+                                              QStringLiteral("VCeleJmeno")));
         QVERIFY2(radek.startsWith(najde), qPrintable(radek));
     }
 
     void enteringOrLeavingTheWorkplacesSearchNeverMoves() {
         TFoSeznam* okno = otevri(Objekty, 1, QStringLiteral("00002"));
         QVERIFY(QTest::qWaitForWindowActive(okno));
-        okno->EdHledat->setFocus();
-        QTest::keyClicks(okno->EdHledat, QStringLiteral("   "));
+        kltest::ovladac<QLineEdit>(okno, "EdHledat")->setFocus();
+        QTest::keyClicks(kltest::ovladac<QLineEdit>(okno, "EdHledat"), QStringLiteral("   "));
         QCOMPARE(t->dm().QObjektKod->asString(), QStringLiteral("00002"));
-        okno->FoGrid->setFocus();
-        QCOMPARE(okno->EdHledat->text(), QString());
+        kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->setFocus();
+        QCOMPARE(kltest::ovladac<QLineEdit>(okno, "EdHledat")->text(), QString());
         QCOMPARE(t->dm().QObjektKod->asString(), QStringLiteral("00002"));
     }
 
     void f1ShowsTheHelp() {
-        FoNapovedaP->hide();
+        TNapoveda& napoveda = t->c().napoveda();
+        napoveda.okno()->hide();
         TFoSeznam* okno = otevri(Pracovnici, 0);
-        QTest::keyClick(okno->FoGrid, Qt::Key_F1);
-        QVERIFY(FoNapovedaP && FoNapovedaP->isVisible());
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_F1);
+        QVERIFY(napoveda.okno() && napoveda.okno()->isVisible());
     }
 
     void closingDestroysTheWindowAndRereadsTheList() {
         QPointer<TFoSeznam> okno = otevri(Pracovnici, 0);
-        Ciselniky::klikNaTitulek(okno->FoGrid, Ciselniky::sloupec(okno->FoGrid, QStringLiteral("Kod")));
+        Ciselniky::klikNaTitulek(
+            kltest::ovladac<tk::DBGrid>(okno, "FoGrid"),
+            Ciselniky::sloupec(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), QStringLiteral("Kod")));
         t->dm().QPracov->last();
         okno->close();
         QTRY_VERIFY(okno.isNull());
@@ -615,44 +631,47 @@ private Q_SLOTS:
 
     void insertAndEditSwitchTheGridToEditMode() {
         TFoSeznam* okno = otevri(Objekty, 1);
-        okno->Navigator->click(N::Edit);
-        QCOMPARE(okno->FoGrid->mode(), tk::DBGrid::Mode::Edit);
+        kltest::ovladac<tk::DBNavigator>(okno, "Navigator")->click(N::Edit);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->mode(), tk::DBGrid::Mode::Edit);
         // Edit mode: Enter moves to the next cell, from the last back to the first, and picks nothing.
-        okno->FoGrid->setSelectedIndex(okno->FoGrid->columnCount() - 2);
-        QTest::keyClick(okno->FoGrid, Qt::Key_Return);
-        QCOMPARE(okno->FoGrid->selectedIndex(), okno->FoGrid->columnCount() - 1);
-        QTest::keyClick(okno->FoGrid, Qt::Key_Return);
-        QCOMPARE(okno->FoGrid->selectedIndex(), 0);
+        kltest::ovladac<tk::DBGrid>(okno, "FoGrid")
+            ->setSelectedIndex(kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->columnCount() - 2);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Return);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->selectedIndex(),
+                 kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->columnCount() - 1);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Return);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->selectedIndex(), 0);
         QVERIFY(okno->isVisible());
         // Esc in edit mode leaves the picker where it is.
-        QTest::keyClick(okno->FoGrid, Qt::Key_Escape);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Escape);
         QVERIFY(okno->isVisible());
-        okno->Navigator->click(N::Cancel);
-        QCOMPARE(okno->FoGrid->mode(), tk::DBGrid::Mode::Browse);
+        kltest::ovladac<tk::DBNavigator>(okno, "Navigator")->click(N::Cancel);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->mode(), tk::DBGrid::Mode::Browse);
     }
 
     void theClientsListOpensTheCard() {
-        t->w().N14Pacienti->trigger();
+        kltest::ovladac<QAction>(t->w(), "N14Pacienti")->trigger();
         TFoSeznam* okno = t->c().FoSeznamP;
         QVERIFY(QTest::qWaitForWindowActive(okno));
-        Ciselniky::dvojklik(okno->FoGrid, 1, 1);
+        Ciselniky::dvojklik(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), 1, 1);
         QPointer<TFoKlient> karta = t->c().FoKlient;
         QVERIFY(karta);
         QVERIFY(karta->isVisible());
         QCOMPARE(karta->pos(), okno->pos() + QPoint(10, 10));
         QCOMPARE(t->dm().QPacienti->state(), tk::DatasetState::Browse);
-        QCOMPARE(karta->EdPrijmeni->text(), QStringLiteral("DVOŘÁK")); // the surname's mask
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(karta, "EdPrijmeni")->text(),
+                 QStringLiteral("DVOŘÁK")); // the surname's mask
         karta->close();
         QTRY_VERIFY(karta.isNull());
         // Insert opens it too and inserts nothing.
         QVERIFY(Ciselniky::aktivni(okno));
-        QTest::keyClick(okno->FoGrid, Qt::Key_Insert);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Insert);
         QVERIFY(t->c().FoKlient);
         QCOMPARE(t->dm().QPacienti->state(), tk::DatasetState::Browse);
         t->c().FoKlient->close();
         QTRY_VERIFY(t->c().FoKlient.isNull());
         // The navigator's Insert puts the row into insert state and opens the card.
-        okno->Navigator->click(N::Insert);
+        kltest::ovladac<tk::DBNavigator>(okno, "Navigator")->click(N::Insert);
         QCOMPARE(t->dm().QPacienti->state(), tk::DatasetState::Insert);
         QVERIFY(t->c().FoKlient);
         t->c().FoKlient->close();

@@ -1,4 +1,5 @@
 #include "CiselnikyProgram.h"
+#include "support/Ovladac.h"
 
 #include "codelists/FoKlient.h"
 #include "codelists/FoSeznamP.h"
@@ -28,23 +29,29 @@ private Q_SLOTS:
     void theWorkplacesTitlesFitTheirColumns() {
         Ciselniky t;
         QVERIFY(t.ok);
-        t.w().N11Pracoviste->trigger();
+        kltest::ovladac<QAction>(t.w(), "N11Pracoviste")->trigger();
         TFoObjekt* o = t.c().FoObjekt;
         QVERIFY(QTest::qWaitForWindowExposed(o));
-        QHeaderView* h = o->FoGrid->horizontalHeader();
-        int sirka = o->FoGrid->verticalHeader()->width();
-        for (int i = 0; i < o->FoGrid->columnCount(); ++i) {
-            const QString title = o->FoGrid->model()->headerData(i, Qt::Horizontal).toString();
+        QHeaderView* h = kltest::ovladac<tk::DBGrid>(o, "FoGrid")->horizontalHeader();
+        int sirka = kltest::ovladac<tk::DBGrid>(o, "FoGrid")->verticalHeader()->width();
+        for (int i = 0; i < kltest::ovladac<tk::DBGrid>(o, "FoGrid")->columnCount(); ++i) {
+            const QString title =
+                kltest::ovladac<tk::DBGrid>(o, "FoGrid")->model()->headerData(i, Qt::Horizontal).toString();
             // What the title and the shown cells need, margins included.
             QVERIFY2(h->sectionSize(i) >= h->sectionSizeHint(i), qPrintable(title));
-            for (int r = 0; r < o->FoGrid->model()->rowCount(); ++r)
-                QVERIFY2(h->sectionSize(i) >=
-                             o->FoGrid->fontMetrics().horizontalAdvance(o->FoGrid->cellText(r, i)) + 8,
-                         qPrintable(title));
+            for (int r = 0; r < kltest::ovladac<tk::DBGrid>(o, "FoGrid")->model()->rowCount(); ++r)
+                QVERIFY2(
+                    h->sectionSize(i) >=
+                        kltest::ovladac<tk::DBGrid>(o, "FoGrid")
+                                ->fontMetrics()
+                                .horizontalAdvance(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellText(r, i)) +
+                            8,
+                    qPrintable(title));
             sirka += h->sectionSize(i);
         }
         // Every column is seen without scrolling.
-        QVERIFY(sirka <= o->FoGrid->viewport()->width() + o->FoGrid->verticalHeader()->width());
+        QVERIFY(sirka <= kltest::ovladac<tk::DBGrid>(o, "FoGrid")->viewport()->width() +
+                             kltest::ovladac<tk::DBGrid>(o, "FoGrid")->verticalHeader()->width());
         QVERIFY(o->panel(1)->width() >=
                 o->panel(1)->fontMetrics().horizontalAdvance(
                     " Generování polední pauzy při založení nového pracovního dne [A/N]"));
@@ -54,10 +61,10 @@ private Q_SLOTS:
     void theClientCardShowsItsTextsWhole() {
         Ciselniky t;
         QVERIFY(t.ok);
-        t.w().N14Pacienti->trigger();
+        kltest::ovladac<QAction>(t.w(), "N14Pacienti")->trigger();
         TFoSeznamP* seznam = t.c().FoSeznamP;
         t.dm().QPacienti->last(); // Nováková, with an address
-        QTest::keyClick(seznam->FoGrid, Qt::Key_Insert);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(seznam, "FoGrid"), Qt::Key_Insert);
         TFoKlient* karta = t.c().FoKlient;
         QVERIFY(karta && QTest::qWaitForWindowExposed(karta));
         for (QLabel* l : karta->findChildren<QLabel*>()) {
@@ -68,7 +75,7 @@ private Q_SLOTS:
         for (tk::DBEdit* e : karta->findChildren<tk::DBEdit*>())
             QVERIFY2(e->width() >= e->fontMetrics().horizontalAdvance(e->text()) + 6,
                      qPrintable(e->objectName()));
-        QVERIFY(karta->Navigator->width() == 300);
+        QVERIFY(kltest::ovladac<tk::DBNavigator>(karta, "Navigator")->width() == 300);
         snimek(karta, QStringLiteral("klient.png"));
     }
 
@@ -82,15 +89,18 @@ private Q_SLOTS:
             execKL(t.dm(), QStringLiteral("insert into Pacienti (RC,Prijmeni,Jmeno) values ('%1',%2,'Jan')")
                                .arg(7001010000 + i)
                                .arg(tk::sqlText(ceske.at(i))));
-        t.w().N14Pacienti->trigger();
+        kltest::ovladac<QAction>(t.w(), "N14Pacienti")->trigger();
         TFoSeznamP* seznam = t.c().FoSeznamP;
         QVERIFY(QTest::qWaitForWindowExposed(seznam));
-        const int sloupec = Ciselniky::sloupec(seznam->FoGrid, QStringLiteral("VCeleJmeno"));
+        const int sloupec =
+            Ciselniky::sloupec(kltest::ovladac<tk::DBGrid>(seznam, "FoGrid"), QStringLiteral("VCeleJmeno"));
         QVERIFY(sloupec >= 0);
         QStringList videt; // the surnames as the list shows them, top to bottom
-        for (int r = 0; r < seznam->FoGrid->model()->rowCount(); ++r)
-            if (const QString p =
-                    seznam->FoGrid->cellText(r, sloupec).trimmed().section(QLatin1Char(' '), 0, 0);
+        for (int r = 0; r < kltest::ovladac<tk::DBGrid>(seznam, "FoGrid")->model()->rowCount(); ++r)
+            if (const QString p = kltest::ovladac<tk::DBGrid>(seznam, "FoGrid")
+                                      ->cellText(r, sloupec)
+                                      .trimmed()
+                                      .section(QLatin1Char(' '), 0, 0);
                 ceske.contains(p))
                 videt << p;
         QCOMPARE(videt, ceske);

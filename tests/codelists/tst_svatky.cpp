@@ -1,4 +1,5 @@
 #include "CiselnikyProgram.h"
+#include "support/Ovladac.h"
 
 #include "codelists/FoSvatek.h"
 #include "data/Svatky.h"
@@ -31,7 +32,7 @@ class TestSvatky : public QObject {
     // The holidays window for a year selected in the main window.
     TFoSvatek* okno(int r) {
         t->w().GBObdobi->NastavDatum(QDate(r, 6, 15));
-        t->w().N12VolneDny->trigger();
+        kltest::ovladac<QAction>(t->w(), "N12VolneDny")->trigger();
         TFoSvatek* o = t->c().FoSvatek;
         if (o && !QTest::qWaitForWindowActive(o))
             return nullptr;
@@ -40,7 +41,7 @@ class TestSvatky : public QObject {
     void importuj(TFoSvatek* o, bool ano) {
         dialogs->clear();
         dialogs->answerNext(ano);
-        QTest::mouseClick(o->BbImport, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(o, "BbImport"), Qt::LeftButton);
     }
 
 private Q_SLOTS:
@@ -78,9 +79,9 @@ private Q_SLOTS:
         QCOMPARE(o->windowTitle(), QStringLiteral("Svátky"));
         QCOMPARE(o->pos(), t->w().pos() + QPoint(10, 120));
         QCOMPARE(t->dm().QSvatekNazev->asString(), QStringLiteral("Vlastní volno"));
-        QCOMPARE(o->BbImport->toolTip(),
+        QCOMPARE(kltest::ovladac<QPushButton>(o, "BbImport")->toolTip(),
                  QStringLiteral("Import svátků ČR pro rok 2024 (rok dle vybraného data)"));
-        QCOMPARE(o->FoGrid->mode(), tk::DBGrid::Mode::Edit);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->mode(), tk::DBGrid::Mode::Edit);
     }
 
     void importInsertsTheYearsHolidays_data() {
@@ -183,21 +184,22 @@ private Q_SLOTS:
     void typingInTheGrid() {
         TFoSvatek* o = okno(2024);
         QVERIFY(o);
-        o->DBNavigator->click(tk::DBNavigator::Insert);
-        o->FoGrid->setSelectedIndex(0);
-        QTRY_VERIFY(o->FoGrid->cellEditor());
-        QLineEdit* e = o->FoGrid->cellEditor();
+        kltest::ovladac<tk::DBNavigator>(o, "DBNavigator")->click(tk::DBNavigator::Insert);
+        kltest::ovladac<tk::DBGrid>(o, "FoGrid")->setSelectedIndex(0);
+        QTRY_VERIFY(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellEditor());
+        QLineEdit* e = kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellEditor();
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Delete);
         QTest::keyClicks(e, QStringLiteral("2,x5.2024"));
         QCOMPARE(e->text(), QStringLiteral("2.5.2024"));
         QTest::keyClick(e, Qt::Key_Return);
-        QCOMPARE(o->FoGrid->selectedIndex(), 1);
-        QTRY_VERIFY(o->FoGrid->cellEditor());
-        QTest::keyClicks(o->FoGrid->cellEditor(), QStringLiteral("Den, volno"));
-        QTest::keyClick(o->FoGrid->cellEditor(), Qt::Key_Return);
-        QCOMPARE(o->FoGrid->selectedIndex(), 0);
-        o->DBNavigator->click(tk::DBNavigator::Post);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->selectedIndex(), 1);
+        QTRY_VERIFY(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellEditor());
+        QTest::keyClicks(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellEditor(),
+                         QStringLiteral("Den, volno"));
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellEditor(), Qt::Key_Return);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->selectedIndex(), 0);
+        kltest::ovladac<tk::DBNavigator>(o, "DBNavigator")->click(tk::DBNavigator::Post);
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select Nazev from Svatek where Datum>='2024-05-02' and "
                                                   "Datum<'2024-05-03'"))
                      .toString(),
@@ -208,28 +210,28 @@ private Q_SLOTS:
     void tabLeavesTheDateCell() {
         TFoSvatek* o = okno(2024);
         QVERIFY(o);
-        o->DBNavigator->click(tk::DBNavigator::Insert);
-        o->FoGrid->setSelectedIndex(0);
-        QTRY_VERIFY(o->FoGrid->cellEditor());
-        QTest::keyClicks(o->FoGrid->cellEditor(), QStringLiteral("2.5.2024"));
-        QTest::keyClick(o->FoGrid->cellEditor(), Qt::Key_Tab);
-        QCOMPARE(o->FoGrid->selectedIndex(), 1);
+        kltest::ovladac<tk::DBNavigator>(o, "DBNavigator")->click(tk::DBNavigator::Insert);
+        kltest::ovladac<tk::DBGrid>(o, "FoGrid")->setSelectedIndex(0);
+        QTRY_VERIFY(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellEditor());
+        QTest::keyClicks(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellEditor(), QStringLiteral("2.5.2024"));
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellEditor(), Qt::Key_Tab);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->selectedIndex(), 1);
         QCOMPARE(tk::toDate(t->dm().QSvatekDatum->asDateTime()), QDate(2024, 5, 2));
-        o->DBNavigator->click(tk::DBNavigator::Cancel);
+        kltest::ovladac<tk::DBNavigator>(o, "DBNavigator")->click(tk::DBNavigator::Cancel);
     }
 
     void aRepeatedDateIsRefusedAndStaysInEdit() {
         TFoSvatek* o = okno(2024);
         QVERIFY(o);
-        o->DBNavigator->click(tk::DBNavigator::Insert);
+        kltest::ovladac<tk::DBNavigator>(o, "DBNavigator")->click(tk::DBNavigator::Insert);
         t->dm().QSvatekDatum->setAsDateTime(tk::fromDate(QDate(2024, 1, 1)));
         t->dm().QSvatekNazev->setAsString(QStringLiteral("Znovu"));
         dialogs->clear();
-        o->DBNavigator->click(tk::DBNavigator::Post);
+        kltest::ovladac<tk::DBNavigator>(o, "DBNavigator")->click(tk::DBNavigator::Post);
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Duplicitní Datum !")});
         QCOMPARE(t->dm().QSvatek->state(), tk::DatasetState::Insert);
         QCOMPARE(t->dm().QSvatekNazev->asString(), QStringLiteral("Znovu"));
-        o->DBNavigator->click(tk::DBNavigator::Cancel);
+        kltest::ovladac<tk::DBNavigator>(o, "DBNavigator")->click(tk::DBNavigator::Cancel);
         QCOMPARE(pocet(2024), 2);
     }
 };

@@ -1,4 +1,5 @@
 #include "CiselnikyProgram.h"
+#include "support/Ovladac.h"
 
 #include "codelists/FoKlient.h"
 #include "codelists/FoParamP.h"
@@ -39,67 +40,76 @@ private Q_SLOTS:
         TCiselniky& c = *w.Ciselniky;
 
         // A workplace with its interval.
-        w.N11Pracoviste->trigger();
+        kltest::ovladac<QAction>(w, "N11Pracoviste")->trigger();
         TFoObjekt* objekty = c.FoObjekt;
         QVERIFY(QTest::qWaitForWindowActive(objekty));
-        QTest::mouseClick(objekty->Navigator->button(N::Insert), Qt::LeftButton);
-        napis(objekty->FoGrid, 0, QStringLiteral("1"));
-        QTest::keyClick(objekty->FoGrid->cellEditor(), Qt::Key_Return);
-        QTest::keyClicks(objekty->FoGrid->cellEditor(), QStringLiteral("Vana"));
-        QTest::keyClick(objekty->FoGrid->cellEditor(), Qt::Key_Return);
-        objekty->FoGrid->cellEditor()->selectAll();
-        QTest::keyClicks(objekty->FoGrid->cellEditor(), QStringLiteral("30"));
-        QTest::mouseClick(objekty->Navigator->button(N::Post), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(objekty, "Navigator")->button(N::Insert),
+                          Qt::LeftButton);
+        napis(kltest::ovladac<tk::DBGrid>(objekty, "FoGrid"), 0, QStringLiteral("1"));
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(objekty, "FoGrid")->cellEditor(), Qt::Key_Return);
+        QTest::keyClicks(kltest::ovladac<tk::DBGrid>(objekty, "FoGrid")->cellEditor(),
+                         QStringLiteral("Vana"));
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(objekty, "FoGrid")->cellEditor(), Qt::Key_Return);
+        kltest::ovladac<tk::DBGrid>(objekty, "FoGrid")->cellEditor()->selectAll();
+        QTest::keyClicks(kltest::ovladac<tk::DBGrid>(objekty, "FoGrid")->cellEditor(), QStringLiteral("30"));
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(objekty, "Navigator")->button(N::Post),
+                          Qt::LeftButton);
         QCOMPARE(dialogs.texts(), QStringList());
         objekty->close();
 
         // A worker.
-        w.N15Pracov->trigger();
+        kltest::ovladac<QAction>(w, "N15Pracov")->trigger();
         TFoPracovP* pracovnici = c.FoPracovP;
         QVERIFY(QTest::qWaitForWindowActive(pracovnici));
-        QTest::mouseClick(pracovnici->Navigator->button(N::Insert), Qt::LeftButton);
-        napis(pracovnici->FoGrid, 0, QStringLiteral("5"));
-        napis(pracovnici->FoGrid, 2, QStringLiteral("Mala"));
-        napis(pracovnici->FoGrid, 3, QStringLiteral("Eva"));
-        QTest::mouseClick(pracovnici->Navigator->button(N::Post), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(pracovnici, "Navigator")->button(N::Insert),
+                          Qt::LeftButton);
+        napis(kltest::ovladac<tk::DBGrid>(pracovnici, "FoGrid"), 0, QStringLiteral("5"));
+        napis(kltest::ovladac<tk::DBGrid>(pracovnici, "FoGrid"), 2, QStringLiteral("Mala"));
+        napis(kltest::ovladac<tk::DBGrid>(pracovnici, "FoGrid"), 3, QStringLiteral("Eva"));
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(pracovnici, "Navigator")->button(N::Post),
+                          Qt::LeftButton);
         QCOMPARE(dialogs.texts(), QStringList());
         pracovnici->close();
 
         // A client on the card.
-        w.N14Pacienti->trigger();
+        kltest::ovladac<QAction>(w, "N14Pacienti")->trigger();
         TFoSeznamP* klienti = c.FoSeznamP;
         QVERIFY(QTest::qWaitForWindowActive(klienti));
-        QTest::mouseClick(klienti->Navigator->button(N::Insert), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(klienti, "Navigator")->button(N::Insert),
+                          Qt::LeftButton);
         TFoKlient* karta = c.FoKlient;
         QVERIFY(karta && QTest::qWaitForWindowActive(karta));
-        napis(karta->EdPrijmeni, QStringLiteral("Svoboda"));
-        napis(karta->EdJmeno, QStringLiteral("Jan"));
-        napis(karta->EdRC, QStringLiteral("7551011237"));
-        napis(karta->EdKodZP, QStringLiteral("111"));
-        QCOMPARE(karta->LbZkrZP->text(), QStringLiteral("VZP"));
-        QTest::mouseClick(karta->Navigator->button(N::Post), Qt::LeftButton);
+        napis(kltest::ovladac<tk::DBEdit>(karta, "EdPrijmeni"), QStringLiteral("Svoboda"));
+        napis(kltest::ovladac<tk::DBEdit>(karta, "EdJmeno"), QStringLiteral("Jan"));
+        napis(kltest::ovladac<tk::DBEdit>(karta, "EdRC"), QStringLiteral("7551011237"));
+        napis(kltest::ovladac<tk::DBEdit>(karta, "EdKodZP"), QStringLiteral("111"));
+        QCOMPARE(kltest::ovladac<QLabel>(karta, "LbZkrZP")->text(), QStringLiteral("VZP"));
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(karta, "Navigator")->button(N::Post),
+                          Qt::LeftButton);
         QCOMPARE(dialogs.texts(), QStringList());
         karta->close();
         klienti->close();
 
         // This year's holidays.
-        w.N12VolneDny->trigger();
+        kltest::ovladac<QAction>(w, "N12VolneDny")->trigger();
         TFoSvatek* svatky = c.FoSvatek;
         QVERIFY(QTest::qWaitForWindowActive(svatky));
         dialogs.answerNext(true);
-        QTest::mouseClick(svatky->BbImport, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(svatky, "BbImport"), Qt::LeftButton);
         QCOMPARE(dialogs.texts().size(), 1); // the question only
         dialogs.clear();
         svatky->close();
 
         // A password.
-        w.N13Parametry->trigger();
+        kltest::ovladac<QAction>(w, "N13Parametry")->trigger();
         TFoParamP* parametry = c.FoParamP;
         QVERIFY(QTest::qWaitForWindowActive(parametry));
-        QTest::mouseClick(parametry->Navigator->button(N::Edit), Qt::LeftButton);
-        QTest::mouseClick(parametry->EdHeslo, Qt::LeftButton);
-        QTest::keyClicks(parametry->EdHeslo, QStringLiteral("recepce"));
-        QTest::mouseClick(parametry->Navigator->button(N::Post), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(parametry, "Navigator")->button(N::Edit),
+                          Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBEdit>(parametry, "EdHeslo"), Qt::LeftButton);
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(parametry, "EdHeslo"), QStringLiteral("recepce"));
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(parametry, "Navigator")->button(N::Post),
+                          Qt::LeftButton);
         parametry->close();
         QCOMPARE(dialogs.texts(), QStringList());
 
@@ -131,36 +141,37 @@ private Q_SLOTS:
         TPanelSeznamu& s = *w.PSeznam;
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTest::mouseDClick(v.EdVObj, Qt::LeftButton);
+        QTest::mouseDClick(kltest::ovladac<QLineEdit>(v, "EdVObj"), Qt::LeftButton);
         QVERIFY(c.FoObjekt && QTest::qWaitForWindowActive(c.FoObjekt));
-        QTest::keyClick(c.FoObjekt->FoGrid, Qt::Key_Return);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(c.FoObjekt, "FoGrid"), Qt::Key_Return);
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QCOMPARE(v.EdVObj->text(), QStringLiteral("00001"));
-        QCOMPARE(v.LbVNazObj->text(), QStringLiteral("Vana"));
-        klikni(v.ChBVObj);
-        klikni(s.RBZVse);
-        QCOMPARE(s.BbTiskNovy->text(), QStringLiteral("Nový D"));
-        QTest::mouseClick(s.BbTiskNovy, Qt::LeftButton);
+        QCOMPARE(kltest::ovladac<QLineEdit>(v, "EdVObj")->text(), QStringLiteral("00001"));
+        QCOMPARE(kltest::ovladac<QLabel>(v, "LbVNazObj")->text(), QStringLiteral("Vana"));
+        klikni(kltest::ovladac<QCheckBox>(v, "ChBVObj"));
+        klikni(kltest::ovladac<QRadioButton>(s, "RBZVse"));
+        QCOMPARE(kltest::ovladac<QPushButton>(s, "BbTiskNovy")->text(), QStringLiteral("Nový D"));
+        QTest::mouseClick(kltest::ovladac<QPushButton>(s, "BbTiskNovy"), Qt::LeftButton);
         tk::Dataset& q = *program->dm().QReserve;
         int radek = -1;
         for (int i = 1; i <= q.recordCount(); ++i)
             if (q.rowDisplayText(i, *program->dm().QReserveVDatCasOd) == QStringLiteral("09:00"))
                 radek = i;
         QVERIFY(radek > 0);
-        tk::DBGrid* grid = s.DBGridSeznam;
+        tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(s, "DBGridSeznam");
         grid->scrollTo(grid->model()->index(radek - 1, 2));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(radek - 1, 2)).center());
         QCOMPARE(q.recNo(), radek);
         const int id = program->dm().QReserveIDRes->asInteger();
-        QTest::mouseClick(s.Navigator->button(N::Edit), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Edit), Qt::LeftButton);
         QCOMPARE(q.state(), tk::DatasetState::Edit);
         TPanelDetailu& d = *w.GBDetail;
-        QTest::keyClick(d.EdDRCP, Qt::Key_Home);
-        QTest::keyClicks(d.EdDRCP, QStringLiteral("7551011237"));
-        QCOMPARE(d.EdDJmPac->text(), QStringLiteral("SVOBODA Jan ")); // surname, name, title
-        QTest::mouseClick(s.Navigator->button(N::Post), Qt::LeftButton);
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d, "EdDRCP"), QStringLiteral("7551011237"));
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(d, "EdDJmPac")->text(),
+                 QStringLiteral("SVOBODA Jan ")); // surname, name, title
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Post), Qt::LeftButton);
         QCOMPARE(q.state(), tk::DatasetState::Browse);
         QCOMPARE(dialogs.texts(), QStringList());
         QCOMPARE(

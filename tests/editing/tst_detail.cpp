@@ -3,6 +3,7 @@
 // and the list double click.
 
 #include "EditingProgram.h"
+#include "support/Ovladac.h"
 
 using namespace kltest;
 using N = tk::DBNavigator;
@@ -31,15 +32,16 @@ class TestDetail : public QObject {
     // The founded day of workplace 00001 with the 8:00 slot (row 2) opened for editing.
     void upravSlot(int radek = 2) {
         q().setRecNo(radek);
-        QTest::mouseClick(t->w().PSeznam->Navigator->button(N::Edit), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Edit),
+                          Qt::LeftButton);
         QVERIFY(q().isEditing());
     }
     void zadejKlienta(const QString& text) {
-        d().EdDRCP->setFocus();
-        QTest::keyClick(d().EdDRCP, Qt::Key_Home);
+        kltest::ovladac<tk::DBEdit>(d(), "EdDRCP")->setFocus();
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDRCP"), Qt::Key_Home);
         for (int i = 0; i < 10; ++i)
-            QTest::keyClick(d().EdDRCP, Qt::Key_Delete);
-        QTest::keyClicks(d().EdDRCP, text);
+            QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDRCP"), Qt::Key_Delete);
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d(), "EdDRCP"), text);
     }
 
 private Q_SLOTS:
@@ -81,7 +83,7 @@ private Q_SLOTS:
         upravSlot();
         zadejKlienta(text);
         QCOMPARE(t->dm().QReserveJmenoPac->asString(), jmeno);
-        QCOMPARE(d().EdDJmPac->text(), jmeno);
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(d(), "EdDJmPac")->text(), jmeno);
     }
 
     void clientsFromKinemoAreNamedByBirthNumber() {
@@ -104,27 +106,27 @@ private Q_SLOTS:
     }
 
     void namesOfTheRowsWorkerAndWorkplace() {
-        QCOMPARE(d().LbDNazObj->text(), QStringLiteral("Vana"));
+        QCOMPARE(kltest::ovladac<QLabel>(d(), "LbDNazObj")->text(), QStringLiteral("Vana"));
         upravSlot();
-        d().EdDKPr->setFocus();
-        QTest::keyClick(d().EdDKPr, Qt::Key_Home);
-        QTest::keyClicks(d().EdDKPr, QStringLiteral("03"));
-        QCOMPARE(d().LbDJmPr->text(), QStringLiteral("MUDr. Malá Eva"));
-        QTest::keyClick(d().EdDKPr, Qt::Key_Home);
-        QTest::keyClicks(d().EdDKPr, QStringLiteral("05"));
-        QCOMPARE(d().LbDJmPr->text(), QStringLiteral("Velký Adam"));
-        QTest::keyClick(d().EdDKPr, Qt::Key_Home);
-        QTest::keyClicks(d().EdDKPr, QStringLiteral("09"));
-        QCOMPARE(d().LbDJmPr->text(), QString());
+        kltest::ovladac<tk::DBEdit>(d(), "EdDKPr")->setFocus();
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), Qt::Key_Home);
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), QStringLiteral("03"));
+        QCOMPARE(kltest::ovladac<QLabel>(d(), "LbDJmPr")->text(), QStringLiteral("MUDr. Malá Eva"));
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), Qt::Key_Home);
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), QStringLiteral("05"));
+        QCOMPARE(kltest::ovladac<QLabel>(d(), "LbDJmPr")->text(), QStringLiteral("Velký Adam"));
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), Qt::Key_Home);
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), QStringLiteral("09"));
+        QCOMPARE(kltest::ovladac<QLabel>(d(), "LbDJmPr")->text(), QString());
     }
 
     void leavingTheWorkerFieldFillsTheCode() {
         upravSlot();
-        d().EdDKPr->setFocus();
-        QTest::keyClick(d().EdDKPr, Qt::Key_Home);
-        QTest::keyClicks(d().EdDKPr, QStringLiteral("7"));
-        QTest::keyClick(d().EdDKPr, Qt::Key_Delete);
-        QTest::keyClick(d().EdDKPr, Qt::Key_Tab);
+        kltest::ovladac<tk::DBEdit>(d(), "EdDKPr")->setFocus();
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), Qt::Key_Home);
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), QStringLiteral("7"));
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), Qt::Key_Delete);
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), Qt::Key_Tab);
         QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("07"));
     }
 
@@ -154,13 +156,14 @@ private Q_SLOTS:
             QTest::keyClick(edit, Qt::Key_Home);
             QTest::keyClick(edit, Qt::Key_Delete);
             QTest::keyClick(edit, Qt::Key_Delete);
-            d().EdDRCP->setFocus();
+            kltest::ovladac<tk::DBEdit>(d(), "EdDRCP")->setFocus();
         }
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() * 2 / 3, edit->height() / 2));
         QVERIFY(edit->hasFocus());
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
-        QTest::mouseClick(t->w().PSeznam->Navigator->button(N::Post), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post),
+                          Qt::LeftButton);
         QCOMPARE(q().state(), tk::DatasetState::Browse);
         const QString sloupec =
             pole == QLatin1String("EdDRCP") ? QStringLiteral("RCPacienta") : QStringLiteral("KodPrac");
@@ -175,15 +178,16 @@ private Q_SLOTS:
     // The worker field shows "00" for a row without a worker; Tab into it and a digit gives that worker.
     void typingAWorkerAfterTab() {
         upravSlot();
-        d().EdDJmPac->setFocus();
-        QCOMPARE(d().EdDKPr->text(), QStringLiteral("00"));
-        QTest::keyClick(d().EdDJmPac, Qt::Key_Tab); // to the worker: the workplace field is never a stop
-        QVERIFY(d().EdDKPr->hasFocus());
-        QTest::keyClicks(d().EdDKPr, QStringLiteral("3"));
-        QTest::keyClick(d().EdDKPr, Qt::Key_Tab);
+        kltest::ovladac<tk::DBEdit>(d(), "EdDJmPac")->setFocus();
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr")->text(), QStringLiteral("00"));
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDJmPac"),
+                        Qt::Key_Tab); // to the worker: the workplace field is never a stop
+        QVERIFY(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr")->hasFocus());
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), QStringLiteral("3"));
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), Qt::Key_Tab);
         QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("03"));
-        QCOMPARE(d().EdDKPr->text(), QStringLiteral("03"));
-        QCOMPARE(d().LbDJmPr->text(), QStringLiteral("MUDr. Malá Eva"));
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr")->text(), QStringLiteral("03"));
+        QCOMPARE(kltest::ovladac<QLabel>(d(), "LbDJmPr")->text(), QStringLiteral("MUDr. Malá Eva"));
     }
 
     // A client reference that names nobody is refused at Post: the slot would look free though it holds a
@@ -192,7 +196,8 @@ private Q_SLOTS:
         upravSlot();
         zadejKlienta(QStringLiteral("1234567890"));
         QCOMPARE(t->dm().QReserveJmenoPac->asString(), QString());
-        QTest::mouseClick(t->w().PSeznam->Navigator->button(N::Post), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post),
+                          Qt::LeftButton);
         QCOMPARE(q().state(), tk::DatasetState::Edit);
         QCOMPARE(dialogs->texts().size(), 1);
         QVERIFY2(dialogs->last().contains(QStringLiteral("1234567890")), qPrintable(dialogs->last()));
@@ -202,7 +207,8 @@ private Q_SLOTS:
             0);
         // The right number posts.
         zadejKlienta(QStringLiteral("8551011234"));
-        QTest::mouseClick(t->w().PSeznam->Navigator->button(N::Post), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post),
+                          Qt::LeftButton);
         QCOMPARE(q().state(), tk::DatasetState::Browse);
         QCOMPARE(
             scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve where RCPacienta='8551011234'"))
@@ -231,14 +237,15 @@ private Q_SLOTS:
         QFETCH(bool, upravuje);
         QFETCH(QString, klient);
         QFETCH(QString, rc);
-        prepis(v().EdVRCP, klient);
+        prepis(kltest::ovladac<QLineEdit>(v(), "EdVRCP"), klient);
         q().setRecNo(2);
         if (upravuje)
             upravSlot();
         if (jak == 0)
-            QTest::keyClick(d().EdDRCP, Qt::Key_Insert);
+            QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDRCP"), Qt::Key_Insert);
         else
-            QTest::mouseClick(d().EdDRCP, jak == 1 ? Qt::LeftButton : Qt::RightButton,
+            QTest::mouseClick(kltest::ovladac<tk::DBEdit>(d(), "EdDRCP"),
+                              jak == 1 ? Qt::LeftButton : Qt::RightButton,
                               jak == 1 ? Qt::ControlModifier : Qt::KeyboardModifiers());
         QCOMPARE(t->dm().QReserveRCPacienta->asString().trimmed(), rc);
         if (!rc.isEmpty())
@@ -248,118 +255,129 @@ private Q_SLOTS:
     void pickersOfTheDetail() {
         QList<Otevreni> log;
         zachytPickery(t->w(), log);
-        prepis(v().EdVRCP, QStringLiteral("535228123"));
+        prepis(kltest::ovladac<QLineEdit>(v(), "EdVRCP"), QStringLiteral("535228123"));
         upravSlot();
         // Empty field: the selection's named client is the start code.
-        QTest::mouseDClick(d().EdDRCP, Qt::LeftButton);
+        QTest::mouseDClick(kltest::ovladac<tk::DBEdit>(d(), "EdDRCP"), Qt::LeftButton);
         QCOMPARE(log.size(), 1);
         QCOMPARE(log[0].seznam, QStringLiteral("klienti"));
         QCOMPARE(log[0].kod, QStringLiteral("535228123"));
         QCOMPARE(log[0].mode, 1);
-        QCOMPARE(tagOf(d().EdDRCP), 2);
+        QCOMPARE(tagOf(kltest::ovladac<tk::DBEdit>(d(), "EdDRCP")), 2);
         t->w().VybranyKod = QStringLiteral("12");
         QVERIFY(t->program->activate());
         QCOMPARE(t->dm().QReserveRCPacienta->asString().trimmed(), QStringLiteral("12"));
         QCOMPARE(t->dm().QReserveJmenoPac->asString(), QStringLiteral("DVOŘÁK Petr "));
-        QTest::keyClick(d().EdDKPr, Qt::Key_F7);
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), Qt::Key_F7);
         QCOMPARE(log.size(), 2);
         QCOMPARE(log[1].seznam, QStringLiteral("pracovnici"));
-        QTest::mouseClick(t->w().PSeznam->Navigator->button(N::Cancel), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Cancel),
+                          Qt::LeftButton);
         // While the row is only browsed, a pick for a detail field is not delivered.
-        QTest::mouseDClick(d().EdDKPr, Qt::LeftButton);
+        QTest::mouseDClick(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), Qt::LeftButton);
         t->w().VybranyKod = QStringLiteral("05");
         QVERIFY(t->program->activate());
         QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("00"));
     }
 
     void theStepButtons() {
-        QVERIFY(!d().UpDwHod->isEnabled()); // browsing: the buttons wait for an edit
-        upravSlot(19);                      // the end-of-day row: free up to 23:59
-        QVERIFY(d().UpDwHod->isEnabled());
+        QVERIFY(
+            !kltest::ovladac<TUpDown>(d(), "UpDwHod")->isEnabled()); // browsing: the buttons wait for an edit
+        upravSlot(19);                                               // the end-of-day row: free up to 23:59
+        QVERIFY(kltest::ovladac<TUpDown>(d(), "UpDwHod")->isEnabled());
         t->dm().QReserveDatumCas->setAsDateTime(cas(dnes(), 23, 30));
-        QTest::mouseClick(d().UpDwHod->upButton(), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwHod")->upButton(), Qt::LeftButton);
         QVERIFY(near(t->dm().QReserveDatumCas->asDateTime(), cas(dnes().addDays(1), 0, 30)));
-        QTest::mouseClick(d().UpDwHod->downButton(), Qt::LeftButton);
-        QTest::mouseClick(d().UpDw10min->downButton(), Qt::LeftButton);
-        QTest::mouseClick(d().UpDwMin->upButton(), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwHod")->downButton(), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDw10min")->downButton(), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwMin")->upButton(), Qt::LeftButton);
         QVERIFY(near(t->dm().QReserveDatumCas->asDateTime(), cas(dnes(), 23, 21)));
         QCOMPARE(t->dm().QReserveDoba->asInteger(), 0);
-        QTest::mouseClick(d().UpDwDoba->downButton(), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwDoba")->downButton(), Qt::LeftButton);
         QCOMPARE(t->dm().QReserveDoba->asInteger(), 0); // never below 0
-        QTest::mouseClick(d().UpDwDoba->upButton(), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwDoba")->upButton(), Qt::LeftButton);
         QCOMPARE(t->dm().QReserveDoba->asInteger(), 1);
-        QTest::mouseClick(t->w().PSeznam->Navigator->button(N::Cancel), Qt::LeftButton);
-        QVERIFY(!d().UpDwDoba->isEnabled());
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Cancel),
+                          Qt::LeftButton);
+        QVERIFY(!kltest::ovladac<TUpDown>(d(), "UpDwDoba")->isEnabled());
     }
 
     void theKeypadWritesDateAndTime() {
         upravSlot();
-        d().EdDDatum->setFocus();
-        d().EdDDatum->selectAll();
-        QTest::keyClick(d().EdDDatum, Qt::Key_Backspace);
-        QTest::keyClicks(d().EdDDatum, QStringLiteral("26,5,2021+14-30"));
-        QCOMPARE(d().EdDDatum->text(), QStringLiteral("26.5.2021 14:30"));
+        kltest::ovladac<tk::DBEdit>(d(), "EdDDatum")->setFocus();
+        kltest::ovladac<tk::DBEdit>(d(), "EdDDatum")->selectAll();
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDDatum"), Qt::Key_Backspace);
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d(), "EdDDatum"), QStringLiteral("26,5,2021+14-30"));
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(d(), "EdDDatum")->text(), QStringLiteral("26.5.2021 14:30"));
         QVERIFY(near(t->dm().QReserveDatumCas->asDateTime(), cas(QDate(2021, 5, 26), 14, 30)));
-        QTest::keyClicks(d().EdDDatum, QStringLiteral("ab"));
-        QCOMPARE(d().EdDDatum->text(), QStringLiteral("26.5.2021 14:30")); // letters are discarded
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d(), "EdDDatum"), QStringLiteral("ab"));
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(d(), "EdDDatum")->text(),
+                 QStringLiteral("26.5.2021 14:30")); // letters are discarded
     }
 
     void warningColoursFollowTheFreeWindow() {
         upravSlot(); // 8:00-8:30 between the start row (8:00) and the 8:30 slot
-        QCOMPARE(barvaTextu(d().EdDDatum), QColor(Qt::black));
-        QTest::mouseClick(d().UpDwMin->downButton(), Qt::LeftButton); // 7:59
-        QCOMPARE(barvaTextu(d().EdDDatum), QColor(255, 0, 0));
-        QTest::mouseClick(d().UpDwMin->upButton(), Qt::LeftButton);
-        QCOMPARE(barvaTextu(d().EdDDatum), QColor(Qt::black));
-        QTest::mouseClick(d().UpDwDoba->upButton(), Qt::LeftButton); // ends 8:31
-        QCOMPARE(barvaTextu(d().EdDCasDo), QColor(255, 0, 0));
-        QTest::mouseClick(d().UpDwDoba->downButton(), Qt::LeftButton);
-        QCOMPARE(barvaTextu(d().EdDCasDo), QColor(Qt::black));
-        QTest::mouseClick(d().UpDwDoba->upButton(), Qt::LeftButton);
-        QTest::mouseClick(t->w().PSeznam->Navigator->button(N::Cancel), Qt::LeftButton);
-        QCOMPARE(barvaTextu(d().EdDCasDo), QColor(Qt::black)); // the release clears them
+        QCOMPARE(barvaTextu(kltest::ovladac<tk::DBEdit>(d(), "EdDDatum")), QColor(Qt::black));
+        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwMin")->downButton(), Qt::LeftButton); // 7:59
+        QCOMPARE(barvaTextu(kltest::ovladac<tk::DBEdit>(d(), "EdDDatum")), QColor(255, 0, 0));
+        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwMin")->upButton(), Qt::LeftButton);
+        QCOMPARE(barvaTextu(kltest::ovladac<tk::DBEdit>(d(), "EdDDatum")), QColor(Qt::black));
+        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwDoba")->upButton(), Qt::LeftButton); // ends 8:31
+        QCOMPARE(barvaTextu(kltest::ovladac<tk::DBEdit>(d(), "EdDCasDo")), QColor(255, 0, 0));
+        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwDoba")->downButton(), Qt::LeftButton);
+        QCOMPARE(barvaTextu(kltest::ovladac<tk::DBEdit>(d(), "EdDCasDo")), QColor(Qt::black));
+        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwDoba")->upButton(), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Cancel),
+                          Qt::LeftButton);
+        QCOMPARE(barvaTextu(kltest::ovladac<tk::DBEdit>(d(), "EdDCasDo")),
+                 QColor(Qt::black)); // the release clears them
     }
 
     void aDoubleClickOnAWeekListSetsUpTheWritableDay() {
         reservation(t->dm(), QStringLiteral("00002"), dnes().addDays(1), 10, 0, 20,
                     QStringLiteral("535228123"), QStringLiteral("DVOŘÁK Petr "));
         // A week list of every workplace: not writable.
-        QTest::mouseClick(v().ChBVObj, Qt::LeftButton, {}, QPoint(8, v().ChBVObj->height() / 2));
-        QTest::mouseClick(v().RBVTyden, Qt::LeftButton, {}, QPoint(8, v().RBVTyden->height() / 2));
-        QTest::mouseClick(t->w().PSeznam->RBZObsazeno, Qt::LeftButton, {},
-                          QPoint(8, t->w().PSeznam->RBZObsazeno->height() / 2));
-        QVERIFY(!v().ChBVObj->isChecked());
+        QTest::mouseClick(kltest::ovladac<QCheckBox>(v(), "ChBVObj"), Qt::LeftButton, {},
+                          QPoint(8, kltest::ovladac<QCheckBox>(v(), "ChBVObj")->height() / 2));
+        QTest::mouseClick(kltest::ovladac<QRadioButton>(v(), "RBVTyden"), Qt::LeftButton, {},
+                          QPoint(8, kltest::ovladac<QRadioButton>(v(), "RBVTyden")->height() / 2));
+        QTest::mouseClick(kltest::ovladac<QRadioButton>(t->w(), "RBZObsazeno"), Qt::LeftButton, {},
+                          QPoint(8, kltest::ovladac<QRadioButton>(t->w(), "RBZObsazeno")->height() / 2));
+        QVERIFY(!kltest::ovladac<QCheckBox>(v(), "ChBVObj")->isChecked());
         QCOMPARE(q().recordCount(), 1);
         const int id = t->dm().QReserveIDRes->asInteger();
-        tk::DBGrid* grid = t->w().PSeznam->DBGridSeznam;
+        tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(t->w(), "DBGridSeznam");
         const QRect bunka = grid->visualRect(grid->model()->index(0, 2));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, bunka.center());
-        QVERIFY(v().RBVDen->isChecked());
-        QVERIFY(v().ChBVObj->isChecked());
-        QVERIFY(!v().ChBVRCP->isChecked());
-        QVERIFY(!v().ChBVKPr->isChecked());
-        QVERIFY(t->w().PSeznam->RBZVse->isChecked());
-        QCOMPARE(v().EdVObj->text(), QStringLiteral("00002"));
-        QCOMPARE(v().LbVNazObj->text(), QStringLiteral("Magnet"));
-        QCOMPARE(v().EdVDatum->date(), dnes().addDays(1));
+        QVERIFY(kltest::ovladac<QRadioButton>(v(), "RBVDen")->isChecked());
+        QVERIFY(kltest::ovladac<QCheckBox>(v(), "ChBVObj")->isChecked());
+        QVERIFY(!kltest::ovladac<QCheckBox>(v(), "ChBVRCP")->isChecked());
+        QVERIFY(!kltest::ovladac<QCheckBox>(v(), "ChBVKPr")->isChecked());
+        QVERIFY(kltest::ovladac<QRadioButton>(t->w(), "RBZVse")->isChecked());
+        QCOMPARE(kltest::ovladac<QLineEdit>(v(), "EdVObj")->text(), QStringLiteral("00002"));
+        QCOMPARE(kltest::ovladac<QLabel>(v(), "LbVNazObj")->text(), QStringLiteral("Magnet"));
+        QCOMPARE(kltest::ovladac<QDateEdit>(v(), "EdVDatum")->date(), dnes().addDays(1));
         QCOMPARE(t->dm().QReserveIDRes->asInteger(), id);
-        QVERIFY(t->w().PSeznam->Navigator->visibleButtons().contains(N::Edit));
+        QVERIFY(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->visibleButtons().contains(N::Edit));
         QVERIFY(!t->w().Prehled->PotlacitObnovu);
     }
 
     void aDoubleClickOnAnEmptyListChangesNothing() {
-        prepis(v().EdVObj, QStringLiteral("00002")); // a workplace without rows that day
+        prepis(kltest::ovladac<QLineEdit>(v(), "EdVObj"),
+               QStringLiteral("00002")); // a workplace without rows that day
         // Typing passed through codes naming nothing, which unticked the filter; the user ticks it again.
-        if (!v().ChBVObj->isChecked())
-            QTest::mouseClick(v().ChBVObj, Qt::LeftButton, {}, QPoint(8, v().ChBVObj->height() / 2));
-        QVERIFY(v().ChBVObj->isChecked());
+        if (!kltest::ovladac<QCheckBox>(v(), "ChBVObj")->isChecked())
+            QTest::mouseClick(kltest::ovladac<QCheckBox>(v(), "ChBVObj"), Qt::LeftButton, {},
+                              QPoint(8, kltest::ovladac<QCheckBox>(v(), "ChBVObj")->height() / 2));
+        QVERIFY(kltest::ovladac<QCheckBox>(v(), "ChBVObj")->isChecked());
         QVERIFY(q().isEmpty());
-        QTest::mouseClick(v().RBVTyden, Qt::LeftButton, {}, QPoint(8, v().RBVTyden->height() / 2));
+        QTest::mouseClick(kltest::ovladac<QRadioButton>(v(), "RBVTyden"), Qt::LeftButton, {},
+                          QPoint(8, kltest::ovladac<QRadioButton>(v(), "RBVTyden")->height() / 2));
         QVERIFY(q().isEmpty());
-        tk::DBGrid* grid = t->w().PSeznam->DBGridSeznam;
+        tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(t->w(), "DBGridSeznam");
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-        QVERIFY(v().RBVTyden->isChecked());
-        QCOMPARE(v().EdVObj->text(), QStringLiteral("00002"));
+        QVERIFY(kltest::ovladac<QRadioButton>(v(), "RBVTyden")->isChecked());
+        QCOMPARE(kltest::ovladac<QLineEdit>(v(), "EdVObj")->text(), QStringLiteral("00002"));
         QCOMPARE(dialogs->texts(), QStringList());
     }
 };

@@ -3,6 +3,7 @@
 // to alter a statement.
 
 #include "EditingProgram.h"
+#include "support/Ovladac.h"
 
 #include "support/Klavesy.h"
 #include "toolkit/widgets/ElidedLabel.h"
@@ -32,32 +33,33 @@ private Q_SLOTS:
 
     void eachCharacterLooksUpAndRefreshes() {
         QSignalSpy obnovy(t->dm().QReserve, &tk::Dataset::rowsChanged);
-        prepis(v().EdVObj, QString());
+        prepis(kltest::ovladac<QLineEdit>(v(), "EdVObj"), QString());
         QStringList nazvy;
         int predtim = obnovy.count();
         QList<int> pribylo;
         for (const QString& c : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
-            QTest::keyClicks(v().EdVObj, c);
-            nazvy << v().LbVNazObj->text();
+            QTest::keyClicks(kltest::ovladac<QLineEdit>(v(), "EdVObj"), c);
+            nazvy << kltest::ovladac<QLabel>(v(), "LbVNazObj")->text();
             pribylo << obnovy.count() - predtim;
             predtim = obnovy.count();
         }
         QCOMPARE(nazvy, (QStringList{"Jedna", "Dvanáct", "Sto dvacet tři"}));
         for (int n : pribylo)
             QVERIFY2(n > 0, "every character refreshes the list");
-        opust(v().EdVObj);
-        QCOMPARE(v().EdVObj->text(), QStringLiteral("00123"));
-        QCOMPARE(v().LbVNazObj->text(), QStringLiteral("Plný kód"));
+        opust(kltest::ovladac<QLineEdit>(v(), "EdVObj"));
+        QCOMPARE(kltest::ovladac<QLineEdit>(v(), "EdVObj")->text(), QStringLiteral("00123"));
+        QCOMPARE(kltest::ovladac<QLabel>(v(), "LbVNazObj")->text(), QStringLiteral("Plný kód"));
         QCOMPARE(dialogs->texts(), QStringList());
     }
 
     void aKnownWorkplaceShowsItsNameAndButtons() {
-        prepis(v().EdVObj, QStringLiteral("00002"));
-        QCOMPARE(v().LbVNazObj->text(), QStringLiteral("Magnet"));
+        prepis(kltest::ovladac<QLineEdit>(v(), "EdVObj"), QStringLiteral("00002"));
+        QCOMPARE(kltest::ovladac<QLabel>(v(), "LbVNazObj")->text(), QStringLiteral("Magnet"));
         QCOMPARE(v().StalyPracovnik, QStringLiteral("03"));
-        QVERIFY(v().BbTiskO->isVisible());
-        QVERIFY(v().BbOjednat->isVisible());
-        QVERIFY(!v().ChBVObj->isChecked()); // a found code never checks the filter
+        QVERIFY(kltest::ovladac<QPushButton>(v(), "BbTiskO")->isVisible());
+        QVERIFY(kltest::ovladac<QPushButton>(v(), "BbOjednat")->isVisible());
+        QVERIFY(
+            !kltest::ovladac<QCheckBox>(v(), "ChBVObj")->isChecked()); // a found code never checks the filter
     }
 
     void anUnknownCodeSwitchesItsFilterOff_data() {
@@ -79,9 +81,15 @@ private Q_SLOTS:
         QFETCH(QString, znamy);
         QFETCH(QString, neznamy);
         auto* e = v().findChild<QLineEdit*>(pole);
-        QCheckBox* filtr = pole == "EdVObj" ? v().ChBVObj : pole == "EdVRCP" ? v().ChBVRCP : v().ChBVKPr;
-        QLabel* jmeno = pole == "EdVObj" ? v().LbVNazObj : pole == "EdVRCP" ? v().LbVJmPac : v().LbVJmPr;
-        QPushButton* tlacitko = pole == "EdVObj" ? v().BbTiskO : pole == "EdVRCP" ? v().BbTiskK : v().BbTiskP;
+        QCheckBox* filtr = pole == "EdVObj"   ? kltest::ovladac<QCheckBox>(v(), "ChBVObj")
+                           : pole == "EdVRCP" ? kltest::ovladac<QCheckBox>(v(), "ChBVRCP")
+                                              : kltest::ovladac<QCheckBox>(v(), "ChBVKPr");
+        QLabel* jmeno = pole == "EdVObj"   ? kltest::ovladac<QLabel>(v(), "LbVNazObj")
+                        : pole == "EdVRCP" ? kltest::ovladac<QLabel>(v(), "LbVJmPac")
+                                           : kltest::ovladac<QLabel>(v(), "LbVJmPr");
+        QPushButton* tlacitko = pole == "EdVObj"   ? kltest::ovladac<QPushButton>(v(), "BbTiskO")
+                                : pole == "EdVRCP" ? kltest::ovladac<QPushButton>(v(), "BbTiskK")
+                                                   : kltest::ovladac<QPushButton>(v(), "BbTiskP");
         prepis(e, znamy);
         QVERIFY(!jmeno->text().isEmpty());
         QTest::mouseClick(filtr, Qt::LeftButton, {}, QPoint(8, filtr->height() / 2));
@@ -92,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(!filtr->isChecked());
         QVERIFY(!tlacitko->isVisible());
         if (pole == "EdVObj") {
-            QVERIFY(!v().BbOjednat->isVisible());
+            QVERIFY(!kltest::ovladac<QPushButton>(v(), "BbOjednat")->isVisible());
             QCOMPARE(v().StalyPracovnik, QStringLiteral("00"));
         }
     }
@@ -131,25 +139,27 @@ private Q_SLOTS:
     }
 
     void namesOfWorkersAndClients() {
-        prepis(v().EdVKPr, QStringLiteral("03"));
-        QCOMPARE(v().LbVJmPr->text(), QStringLiteral("MUDr. Malá Eva"));
-        prepis(v().EdVKPr, QStringLiteral("05"));
-        QCOMPARE(v().LbVJmPr->text(), QStringLiteral("Velký Adam"));
-        prepis(v().EdVRCP, QStringLiteral("11")); // an identifier of the own client table
-        QCOMPARE(v().LbVJmPac->text(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
-        prepis(v().EdVRCP, QStringLiteral("535228123"));
-        QCOMPARE(v().LbVJmPac->text(), QStringLiteral("DVOŘÁK Petr "));
-        prepis(v().EdVRCP, QStringLiteral("7001011111"));
-        QCOMPARE(v().LbVJmPac->text(), QStringLiteral("VELMIDLOUHÉPŘÍJMENÍ Maxmiliána"));
-        QVERIFY(v().BbTiskK->isVisible());
+        prepis(kltest::ovladac<QLineEdit>(v(), "EdVKPr"), QStringLiteral("03"));
+        QCOMPARE(kltest::ovladac<QLabel>(v(), "LbVJmPr")->text(), QStringLiteral("MUDr. Malá Eva"));
+        prepis(kltest::ovladac<QLineEdit>(v(), "EdVKPr"), QStringLiteral("05"));
+        QCOMPARE(kltest::ovladac<QLabel>(v(), "LbVJmPr")->text(), QStringLiteral("Velký Adam"));
+        prepis(kltest::ovladac<QLineEdit>(v(), "EdVRCP"),
+               QStringLiteral("11")); // an identifier of the own client table
+        QCOMPARE(kltest::ovladac<QLabel>(v(), "LbVJmPac")->text(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
+        prepis(kltest::ovladac<QLineEdit>(v(), "EdVRCP"), QStringLiteral("535228123"));
+        QCOMPARE(kltest::ovladac<QLabel>(v(), "LbVJmPac")->text(), QStringLiteral("DVOŘÁK Petr "));
+        prepis(kltest::ovladac<QLineEdit>(v(), "EdVRCP"), QStringLiteral("7001011111"));
+        QCOMPARE(kltest::ovladac<QLabel>(v(), "LbVJmPac")->text(),
+                 QStringLiteral("VELMIDLOUHÉPŘÍJMENÍ Maxmiliána"));
+        QVERIFY(kltest::ovladac<QPushButton>(v(), "BbTiskK")->isVisible());
     }
 
     void lettersCannotEnterTheClientField() {
-        prepis(v().EdVRCP, QStringLiteral("1a2-b3 ;'"));
-        QCOMPARE(v().EdVRCP->text(), QStringLiteral("123"));
+        prepis(kltest::ovladac<QLineEdit>(v(), "EdVRCP"), QStringLiteral("1a2-b3 ;'"));
+        QCOMPARE(kltest::ovladac<QLineEdit>(v(), "EdVRCP")->text(), QStringLiteral("123"));
         // The workplace and worker fields take any character (and then name nothing).
-        prepis(v().EdVObj, QStringLiteral("a1"));
-        QCOMPARE(v().EdVObj->text(), QStringLiteral("a1"));
+        prepis(kltest::ovladac<QLineEdit>(v(), "EdVObj"), QStringLiteral("a1"));
+        QCOMPARE(kltest::ovladac<QLineEdit>(v(), "EdVObj")->text(), QStringLiteral("a1"));
     }
 
     // The filter drops typed characters only: editing keys and shortcuts do their work.
@@ -165,30 +175,37 @@ private Q_SLOTS:
     void editingKeysInTheClientField() {
         QFETCH(QKeySequence, keys);
         QFETCH(QString, text);
-        prepis(v().EdVRCP, QStringLiteral("8551011234"));
-        QCOMPARE(v().LbVJmPac->text(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
-        stiskni(v().EdVRCP, keys);
-        QCOMPARE(v().EdVRCP->text(), text);
-        QVERIFY(v().LbVJmPac->text().isEmpty()); // the name follows the field
+        prepis(kltest::ovladac<QLineEdit>(v(), "EdVRCP"), QStringLiteral("8551011234"));
+        QCOMPARE(kltest::ovladac<QLabel>(v(), "LbVJmPac")->text(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
+        stiskni(kltest::ovladac<QLineEdit>(v(), "EdVRCP"), keys);
+        QCOMPARE(kltest::ovladac<QLineEdit>(v(), "EdVRCP")->text(), text);
+        QVERIFY(kltest::ovladac<QLabel>(v(), "LbVJmPac")->text().isEmpty()); // the name follows the field
     }
 
     // The client's name has the room of its design beside the birth number, and no control of the selection
     // covers another.
     void theClientsNameIsNotCut() {
-        QCOMPARE(v().LbVJmPac->width(), 127);
-        const QList<QWidget*> ovladace{v().RBVDen,  v().RBVTyden, v().RBVMesic,  v().RBVRok,   v().RBVVse,
-                                       v().UpDwDen, v().LbDen,    v().BbOjednat, v().BbTiskO,  v().BbTiskK,
-                                       v().BbTiskP, v().ChBVObj,  v().ChBVRCP,   v().ChBVKPr,  v().EdVObj,
-                                       v().EdVRCP,  v().EdVKPr,   v().LbVNazObj, v().LbVJmPac, v().LbVJmPr};
+        QCOMPARE(kltest::ovladac<QLabel>(v(), "LbVJmPac")->width(), 127);
+        const QList<QWidget*> ovladace{
+            kltest::ovladac<QRadioButton>(v(), "RBVDen"),   kltest::ovladac<QRadioButton>(v(), "RBVTyden"),
+            kltest::ovladac<QRadioButton>(v(), "RBVMesic"), kltest::ovladac<QRadioButton>(v(), "RBVRok"),
+            kltest::ovladac<QRadioButton>(v(), "RBVVse"),   kltest::ovladac<TUpDown>(v(), "UpDwDen"),
+            kltest::ovladac<QLabel>(v(), "LbDen"),          kltest::ovladac<QPushButton>(v(), "BbOjednat"),
+            kltest::ovladac<QPushButton>(v(), "BbTiskO"),   kltest::ovladac<QPushButton>(v(), "BbTiskK"),
+            kltest::ovladac<QPushButton>(v(), "BbTiskP"),   kltest::ovladac<QCheckBox>(v(), "ChBVObj"),
+            kltest::ovladac<QCheckBox>(v(), "ChBVRCP"),     kltest::ovladac<QCheckBox>(v(), "ChBVKPr"),
+            kltest::ovladac<QLineEdit>(v(), "EdVObj"),      kltest::ovladac<QLineEdit>(v(), "EdVRCP"),
+            kltest::ovladac<QLineEdit>(v(), "EdVKPr"),      kltest::ovladac<QLabel>(v(), "LbVNazObj"),
+            kltest::ovladac<QLabel>(v(), "LbVJmPac"),       kltest::ovladac<QLabel>(v(), "LbVJmPr")};
         for (QWidget* a : ovladace) {
             QVERIFY2(a->geometry().right() < v().width(), qPrintable(a->objectName()));
             for (QWidget* b : ovladace)
                 QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
                          qPrintable(a->objectName() + QStringLiteral(" / ") + b->objectName()));
         }
-        prepis(v().EdVRCP, QStringLiteral("535228123"));
-        QCOMPARE(v().LbVJmPac->text(), QStringLiteral("DVOŘÁK Petr "));
-        auto* jmeno = qobject_cast<tk::ElidedLabel*>(v().LbVJmPac);
+        prepis(kltest::ovladac<QLineEdit>(v(), "EdVRCP"), QStringLiteral("535228123"));
+        QCOMPARE(kltest::ovladac<QLabel>(v(), "LbVJmPac")->text(), QStringLiteral("DVOŘÁK Petr "));
+        auto* jmeno = qobject_cast<tk::ElidedLabel*>(kltest::ovladac<QLabel>(v(), "LbVJmPac"));
         QVERIFY(jmeno);
         QCOMPARE(jmeno->shownText(), jmeno->text());
     }
@@ -215,7 +232,8 @@ private Q_SLOTS:
         reservation(t->dm(), QStringLiteral("00001"), dnes(), 9, 0, 30, QStringLiteral("8551011234"),
                     QStringLiteral("NOVÁKOVÁ Jana Ing."));
         auto* e = v().findChild<QLineEdit*>(pole);
-        QTest::mouseClick(v().ChBVObj, Qt::LeftButton, {}, QPoint(8, v().ChBVObj->height() / 2));
+        QTest::mouseClick(kltest::ovladac<QCheckBox>(v(), "ChBVObj"), Qt::LeftButton, {},
+                          QPoint(8, kltest::ovladac<QCheckBox>(v(), "ChBVObj")->height() / 2));
         e->setText(text); // as pasted
         opust(e);
         QCOMPARE(dialogs->texts(), QStringList()); // no server error
@@ -263,9 +281,9 @@ private Q_SLOTS:
         QCOMPARE(e->text(), vybrano);
         QVERIFY(t->w().VybranyKod.isEmpty());
         QCOMPARE(tagOf(e), 0);
-        const QString jmeno = pole == "EdVObj"   ? v().LbVNazObj->text()
-                              : pole == "EdVRCP" ? v().LbVJmPac->text()
-                                                 : v().LbVJmPr->text();
+        const QString jmeno = pole == "EdVObj"   ? kltest::ovladac<QLabel>(v(), "LbVNazObj")->text()
+                              : pole == "EdVRCP" ? kltest::ovladac<QLabel>(v(), "LbVJmPac")->text()
+                                                 : kltest::ovladac<QLabel>(v(), "LbVJmPr")->text();
         QCOMPARE(jmeno, pole == "EdVObj"   ? QStringLiteral("Magnet")
                         : pole == "EdVRCP" ? QStringLiteral("DVOŘÁK Petr ")
                                            : QStringLiteral("Velký Adam"));
@@ -274,15 +292,15 @@ private Q_SLOTS:
     void aPickAfterComingBackOtherwiseReachesNobody() {
         QList<Otevreni> log;
         zachytPickery(t->w(), log);
-        prepis(v().EdVObj, QStringLiteral("00001"));
-        QTest::keyClick(v().EdVObj, Qt::Key_F7);
-        QCOMPARE(tagOf(v().EdVObj), 2);
+        prepis(kltest::ovladac<QLineEdit>(v(), "EdVObj"), QStringLiteral("00001"));
+        QTest::keyClick(kltest::ovladac<QLineEdit>(v(), "EdVObj"), Qt::Key_F7);
+        QCOMPARE(tagOf(kltest::ovladac<QLineEdit>(v(), "EdVObj")), 2);
         // The user comes back without picking: the marks are cleared.
         QVERIFY(t->program->activate());
-        QCOMPARE(tagOf(v().EdVObj), 0);
+        QCOMPARE(tagOf(kltest::ovladac<QLineEdit>(v(), "EdVObj")), 0);
         t->w().VybranyKod = QStringLiteral("00002");
         QVERIFY(t->program->activate());
-        QCOMPARE(v().EdVObj->text(), QStringLiteral("00001"));
+        QCOMPARE(kltest::ovladac<QLineEdit>(v(), "EdVObj")->text(), QStringLiteral("00001"));
     }
 };
 

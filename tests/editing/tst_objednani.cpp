@@ -4,6 +4,7 @@
 
 #include "app/FoKLProgram.h"
 #include "editing/EditingProgram.h"
+#include "support/Ovladac.h"
 
 #include <QDir>
 
@@ -40,18 +41,18 @@ private Q_SLOTS:
         TPanelDetailu& d = *w.GBDetail;
 
         // The workplace code, its name, the filter, "Vše".
-        prepis(v.EdVObj, QStringLiteral("1"));
-        opust(v.EdVObj);
-        QCOMPARE(v.EdVObj->text(), QStringLiteral("00001"));
-        QCOMPARE(v.LbVNazObj->text(), QStringLiteral("Vodoléčba a masáže"));
-        klikni(v.ChBVObj);
-        klikni(s.RBZVse);
-        QVERIFY(v.RBVDen->isChecked());
-        QCOMPARE(s.BbTiskNovy->text(), QStringLiteral("Nový D"));
+        prepis(kltest::ovladac<QLineEdit>(v, "EdVObj"), QStringLiteral("1"));
+        opust(kltest::ovladac<QLineEdit>(v, "EdVObj"));
+        QCOMPARE(kltest::ovladac<QLineEdit>(v, "EdVObj")->text(), QStringLiteral("00001"));
+        QCOMPARE(kltest::ovladac<QLabel>(v, "LbVNazObj")->text(), QStringLiteral("Vodoléčba a masáže"));
+        klikni(kltest::ovladac<QCheckBox>(v, "ChBVObj"));
+        klikni(kltest::ovladac<QRadioButton>(s, "RBZVse"));
+        QVERIFY(kltest::ovladac<QRadioButton>(v, "RBVDen")->isChecked());
+        QCOMPARE(kltest::ovladac<QPushButton>(s, "BbTiskNovy")->text(), QStringLiteral("Nový D"));
 
         // Founding the day.
-        QTest::mouseClick(s.BbTiskNovy, Qt::LeftButton);
-        QCOMPARE(s.BbTiskNovy->text(), QStringLiteral("Tisk O"));
+        QTest::mouseClick(kltest::ovladac<QPushButton>(s, "BbTiskNovy"), Qt::LeftButton);
+        QCOMPARE(kltest::ovladac<QPushButton>(s, "BbTiskNovy")->text(), QStringLiteral("Tisk O"));
         tk::Dataset& q = *p.dm().QReserve;
         QVERIFY(q.recordCount() > 10);
 
@@ -62,7 +63,7 @@ private Q_SLOTS:
                 q.rowValue(i, *p.dm().QReserveJmenoPac).toString().trimmed().isEmpty())
                 radek = i;
         QVERIFY(radek > 0);
-        tk::DBGrid* grid = s.DBGridSeznam;
+        tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(s, "DBGridSeznam");
         grid->scrollTo(grid->model()->index(radek - 1, 2));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(radek - 1, 2)).center());
@@ -70,27 +71,28 @@ private Q_SLOTS:
         const int id = p.dm().QReserveIDRes->asInteger();
 
         // Edit, the birth number, the name, a step of the time, Post.
-        QTest::mouseClick(s.Navigator->button(N::Edit), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Edit), Qt::LeftButton);
         QVERIFY(q.isEditing());
-        QVERIFY(s.LbBlok->isVisible());
+        QVERIFY(kltest::ovladac<QLabel>(s, "LbBlok")->isVisible());
         QCOMPARE(scalarKL(p.dm(), QStringLiteral("select count(*) from BlokRes")).toInt(), 1);
-        QVERIFY(d.EdDRCP->hasFocus());
-        QTest::keyClick(d.EdDRCP, Qt::Key_Home);
-        QTest::keyClicks(d.EdDRCP, QStringLiteral("8551011234"));
-        QCOMPARE(d.EdDJmPac->text(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
-        QTest::mouseClick(d.UpDwDoba->downButton(), Qt::LeftButton);
-        QTest::mouseClick(d.UpDwMin->upButton(), Qt::LeftButton); // 9:01-9:30, inside the slot
-        QCOMPARE(d.EdDCasDo->text(), QStringLiteral("09:30"));
+        QVERIFY(kltest::ovladac<tk::DBEdit>(d, "EdDRCP")->hasFocus());
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d, "EdDRCP"), QStringLiteral("8551011234"));
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(d, "EdDJmPac")->text(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
+        QTest::mouseClick(kltest::ovladac<TUpDown>(d, "UpDwDoba")->downButton(), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<TUpDown>(d, "UpDwMin")->upButton(),
+                          Qt::LeftButton); // 9:01-9:30, inside the slot
+        QCOMPARE(kltest::ovladac<tk::DBEdit>(d, "EdDCasDo")->text(), QStringLiteral("09:30"));
 
         if (const QByteArray slozka = qgetenv("KALENDO_SNIMKY"); !slozka.isEmpty()) {
             QDir().mkpath(QString::fromLocal8Bit(slozka));
             QVERIFY(w.grab().save(QString::fromLocal8Bit(slozka) + QStringLiteral("/detail.png")));
         }
 
-        QTest::mouseClick(s.Navigator->button(N::Post), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Post), Qt::LeftButton);
         QVERIFY(!q.isEditing());
         QCOMPARE(p.dm().QReserveIDRes->asInteger(), id); // the posted row stays current
-        QVERIFY(!s.LbBlok->isVisible());
+        QVERIFY(!kltest::ovladac<QLabel>(s, "LbBlok")->isVisible());
         QCOMPARE(scalarKL(p.dm(), QStringLiteral("select count(*) from BlokRes")).toInt(), 0);
         QCOMPARE(scalarKL(p.dm(), QStringLiteral("select RCPacienta from Reserve where IDRes=%1").arg(id))
                      .toString()

@@ -2,6 +2,7 @@
 // under the rules of a single booking, and what is reported.
 
 #include "editing/EditingProgram.h"
+#include "support/Ovladac.h"
 
 #include "data/ZamekDne.h"
 #include "editing/FoOpakovat.h"
@@ -44,14 +45,14 @@ class TestOpakovani : public QObject {
         TPanelSeznamu& s = *t->w().PSeznam;
         tk::Dataset& q = *t->dm().QReserve;
         if (q.isEmpty())
-            QTest::mouseClick(s.BbTiskNovy, Qt::LeftButton);
+            QTest::mouseClick(kltest::ovladac<QPushButton>(s, "BbTiskNovy"), Qt::LeftButton);
         int radek = -1;
         for (int i = 1; i <= q.recordCount(); ++i)
             if (q.rowDisplayText(i, *t->dm().QReserveVDatCasOd) == QStringLiteral("09:00") &&
                 q.rowValue(i, *t->dm().QReserveDoba).toInt() > 0)
                 radek = i;
         QVERIFY(radek > 0);
-        tk::DBGrid* grid = s.DBGridSeznam;
+        tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(s, "DBGridSeznam");
         const QModelIndex bunka = grid->model()->index(radek - 1, 2);
         grid->scrollTo(bunka);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(bunka).center());
@@ -63,12 +64,12 @@ class TestOpakovani : public QObject {
         naDevet(d);
         TPanelSeznamu& s = *t->w().PSeznam;
         tk::Dataset& q = *t->dm().QReserve;
-        QTest::mouseClick(s.Navigator->button(N::Edit), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Edit), Qt::LeftButton);
         QVERIFY(q.isEditing());
         TPanelDetailu& d2 = *t->w().GBDetail;
-        QTest::keyClick(d2.EdDRCP, Qt::Key_Home);
-        QTest::keyClicks(d2.EdDRCP, rc);
-        QTest::mouseClick(s.Navigator->button(N::Post), Qt::LeftButton);
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(d2, "EdDRCP"), Qt::Key_Home);
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d2, "EdDRCP"), rc);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Post), Qt::LeftButton);
         QVERIFY(!q.isEditing());
         QCOMPARE(t->dm().QReserveRCPacienta->asString().trimmed(), rc);
     }
@@ -76,13 +77,13 @@ class TestOpakovani : public QObject {
     TFoOpakovat* otevreno() { return t->w().findChild<TFoOpakovat*>(QStringLiteral("FoOpakovat")); }
     QStringList sloupec(TFoOpakovat* o, int c) {
         QStringList out;
-        for (int r = 0; r < o->SGTerminy->rowCount(); ++r)
-            out << o->SGTerminy->item(r, c)->text();
+        for (int r = 0; r < kltest::ovladac<QTableWidget>(o, "SGTerminy")->rowCount(); ++r)
+            out << kltest::ovladac<QTableWidget>(o, "SGTerminy")->item(r, c)->text();
         return out;
     }
     void zavri(TFoOpakovat* o) {
         QPointer<TFoOpakovat> p(o);
-        klikni(o->BbZavrit);
+        klikni(kltest::ovladac<QPushButton>(o, "BbZavrit"));
         QTRY_VERIFY(p.isNull());
     }
 
@@ -126,41 +127,42 @@ private Q_SLOTS:
         t->dm().ImportujSvatky(2026);          // 24.12.2026 is a Thursday
         objednej(dnes().addDays(35), kDvorak); // the 9:00 slot of the fifth Thursday is taken
         objednej(dnes(), kNovakova);
-        klikni(t->w().PSeznam->BbOpakovat);
+        klikni(kltest::ovladac<QPushButton>(t->w(), "BbOpakovat"));
         TFoOpakovat* o = otevreno();
         QVERIFY(o && o->isVisible());
-        QCOMPARE(o->EdPocet->value(), 10);
+        QCOMPARE(kltest::ovladac<QSpinBox>(o, "EdPocet")->value(), 10);
         QStringList co = sloupec(o, 2);
         QCOMPARE(co.size(), 10);
         QCOMPARE(co[0], QStringLiteral("založí nový den a objedná"));
         QCOMPARE(co[1], QStringLiteral("svátek: Štědrý den"));
         QVERIFY2(co[4].startsWith(QStringLiteral("termín je obsazen: DVOŘÁK")), qPrintable(co[4]));
         QCOMPARE(sloupec(o, 1), QStringList(10, QStringLiteral("9:00")));
-        QCOMPARE(o->LbVysledek->text(), QStringLiteral("Lze objednat 8 z 10."));
+        QCOMPARE(kltest::ovladac<QLabel>(o, "LbVysledek")->text(), QStringLiteral("Lze objednat 8 z 10."));
         if (const QByteArray slozka = qgetenv("KALENDO_SNIMKY"); !slozka.isEmpty())
             QVERIFY(o->grab().save(QString::fromLocal8Bit(slozka) + QStringLiteral("/opakovat.png")));
 
-        klikni(o->BbObjednat);
+        klikni(kltest::ovladac<QPushButton>(o, "BbObjednat"));
         QCOMPARE(dialogs->texts(), QStringList());
-        QVERIFY2(o->LbVysledek->text().startsWith(QStringLiteral("Objednáno 8 z 10.")),
-                 qPrintable(o->LbVysledek->text()));
-        QVERIFY(o->LbVysledek->text().contains(QStringLiteral("svátek")));
-        QVERIFY(o->LbVysledek->text().contains(QStringLiteral("obsazen")));
+        QVERIFY2(
+            kltest::ovladac<QLabel>(o, "LbVysledek")->text().startsWith(QStringLiteral("Objednáno 8 z 10.")),
+            qPrintable(kltest::ovladac<QLabel>(o, "LbVysledek")->text()));
+        QVERIFY(kltest::ovladac<QLabel>(o, "LbVysledek")->text().contains(QStringLiteral("svátek")));
+        QVERIFY(kltest::ovladac<QLabel>(o, "LbVysledek")->text().contains(QStringLiteral("obsazen")));
         QCOMPARE(sloupec(o, 2).count(QStringLiteral("objednáno")), 8);
         QCOMPARE(pocet(QStringLiteral("RCPacienta='8551011234' and Doba=30")), 9);
         QCOMPARE(pocet(QStringLiteral("DatumCas>='2026-12-24' and DatumCas<'2026-12-25'")), 0);
         QCOMPARE(pocet(QStringLiteral("RCPacienta='535228123'")), 1);
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from BlokRes")).toInt(), 0);
         // The list is back on the day and the row the course started from.
-        QCOMPARE(t->w().GBObdobi->EdVDatum->date(), dnes());
+        QCOMPARE(kltest::ovladac<QDateEdit>(t->w(), "EdVDatum")->date(), dnes());
         QCOMPARE(t->dm().QReserveRCPacienta->asString().trimmed(), kNovakova);
 
         // The client's schedule printed right after: the nine visits.
         const QString pdf = t->folder.root() + QStringLiteral("kurz.pdf");
         dialogs->fileNext(pdf);
-        QVERIFY(o->BbTiskK->isVisible());
-        klikni(o->BbTiskK);
-        QCOMPARE(t->w().PSeznam->BbTiskNovy->text(), QStringLiteral("Tisk K"));
+        QVERIFY(kltest::ovladac<QPushButton>(o, "BbTiskK")->isVisible());
+        klikni(kltest::ovladac<QPushButton>(o, "BbTiskK"));
+        QCOMPARE(kltest::ovladac<QPushButton>(t->w(), "BbTiskNovy")->text(), QStringLiteral("Tisk K"));
         QCOMPARE(t->dm().QReserve->recordCount(), 9);
         QVERIFY(QFile::exists(pdf));
         QVERIFY(pdfText(pdf).contains(QStringLiteral("NOVÁKOVÁ")));
@@ -168,12 +170,12 @@ private Q_SLOTS:
         naDevet(dnes()); // back on the first visit
 
         // The same action again books nothing twice.
-        klikni(t->w().PSeznam->BbOpakovat);
+        klikni(kltest::ovladac<QPushButton>(t->w(), "BbOpakovat"));
         o = otevreno();
         QVERIFY(o);
         co = sloupec(o, 2);
         QCOMPARE(co.count(QStringLiteral("klient je na tento termín již objednán")), 8);
-        QVERIFY(!o->BbObjednat->isEnabled());
+        QVERIFY(!kltest::ovladac<QPushButton>(o, "BbObjednat")->isEnabled());
         zavri(o);
         QCOMPARE(pocet(QStringLiteral("RCPacienta='8551011234'")), 9);
     }
@@ -185,15 +187,15 @@ private Q_SLOTS:
                                     QStringLiteral("RECEPCE2")));
         t->w().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&t->w()));
-        QTest::keyClick(t->w().PSeznam->DBGridSeznam, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(t->w(), "DBGridSeznam"), Qt::Key_O, Qt::ControlModifier);
         TFoOpakovat* o = otevreno();
         QVERIFY(o);
-        o->EdPocet->setFocus();
-        o->EdPocet->selectAll();
-        QTest::keyClicks(o->EdPocet, QStringLiteral("2"));
-        QCOMPARE(o->SGTerminy->rowCount(), 2);
+        kltest::ovladac<QSpinBox>(o, "EdPocet")->setFocus();
+        kltest::ovladac<QSpinBox>(o, "EdPocet")->selectAll();
+        QTest::keyClicks(kltest::ovladac<QSpinBox>(o, "EdPocet"), QStringLiteral("2"));
+        QCOMPARE(kltest::ovladac<QTableWidget>(o, "SGTerminy")->rowCount(), 2);
         QCOMPARE(sloupec(o, 2)[0], QStringLiteral("den právě upravuje jiná stanice: RECEPCE2"));
-        klikni(o->BbObjednat);
+        klikni(kltest::ovladac<QPushButton>(o, "BbObjednat"));
         QCOMPARE(sloupec(o, 2), (QStringList{QStringLiteral("den právě upravuje jiná stanice: RECEPCE2"),
                                              QStringLiteral("objednáno")}));
         QCOMPARE(pocet(QStringLiteral("DatumCas>='2026-12-17' and DatumCas<'2026-12-18'")), 0);
@@ -210,16 +212,17 @@ private Q_SLOTS:
         failOn(t->dm(), QStringLiteral("update"), QStringLiteral("Reserve"),
                QStringLiteral("new.DatumCas>='2027-01-14' and new.DatumCas<'2027-01-15'"),
                QStringLiteral("Porucha disku"));
-        klikni(t->w().PSeznam->BbOpakovat);
+        klikni(kltest::ovladac<QPushButton>(t->w(), "BbOpakovat"));
         TFoOpakovat* o = otevreno();
         QVERIFY(o);
-        klikni(o->BbObjednat);
+        klikni(kltest::ovladac<QPushButton>(o, "BbObjednat"));
         const QStringList co = sloupec(o, 2);
         QCOMPARE(co.mid(0, 4), QStringList(4, QStringLiteral("objednáno")));
         QVERIFY2(co[4].startsWith(QStringLiteral("nepodařilo se")), qPrintable(co[4]));
-        QVERIFY2(o->LbVysledek->text().startsWith(QStringLiteral("Objednáno 4 z 10.")),
-                 qPrintable(o->LbVysledek->text()));
-        QVERIFY(o->LbVysledek->text().contains(QStringLiteral("nepodařilo se")));
+        QVERIFY2(
+            kltest::ovladac<QLabel>(o, "LbVysledek")->text().startsWith(QStringLiteral("Objednáno 4 z 10.")),
+            qPrintable(kltest::ovladac<QLabel>(o, "LbVysledek")->text()));
+        QVERIFY(kltest::ovladac<QLabel>(o, "LbVysledek")->text().contains(QStringLiteral("nepodařilo se")));
         QCOMPARE(pocet(QStringLiteral("RCPacienta='8551011234'")), 5);
         // The fifth day is as it was: not founded.
         QCOMPARE(pocet(QStringLiteral("DatumCas>='2027-01-14' and DatumCas<'2027-01-15'")), 0);
@@ -233,16 +236,18 @@ private Q_SLOTS:
         t->pracovisteDen(QStringLiteral("00001"), dnes());
         TFoKL& w = t->w();
         TPanelSeznamu& s = *w.PSeznam;
-        QPushButton* b = s.BbOpakovat;
+        QPushButton* b = kltest::ovladac<QPushButton>(s, "BbOpakovat");
         QVERIFY(b->isVisible());
-        QCOMPARE(s.Navigator->visibleButtons().size(), 10);
+        QCOMPARE(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->visibleButtons().size(), 10);
         const auto naOkne = [&w](const QWidget* c) { return QRect(c->mapTo(&w, QPoint(0, 0)), c->size()); };
-        for (const QWidget* c : std::initializer_list<const QWidget*>{s.Navigator, s.BbTiskNovy, s.GBZobraz,
-                                                                      s.DBGridSeznam, w.GBObdobi, w.GBDetail})
+        for (const QWidget* c : std::initializer_list<const QWidget*>{
+                 kltest::ovladac<tk::DBNavigator>(s, "Navigator"),
+                 kltest::ovladac<QPushButton>(s, "BbTiskNovy"), kltest::ovladac<QGroupBox>(s, "GBZobraz"),
+                 kltest::ovladac<tk::DBGrid>(s, "DBGridSeznam"), w.GBObdobi, w.GBDetail})
             QVERIFY2(!naOkne(b).intersects(naOkne(c)), qPrintable(c->objectName()));
         QVERIFY(b->width() >= b->fontMetrics().horizontalAdvance(b->text()) + 8);
         QVERIFY(naOkne(b).bottom() < w.height());
-        klikni(s.Navigator->button(N::Refresh));
+        klikni(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Refresh));
         QVERIFY(!otevreno());
         QCOMPARE(dialogs->texts(), QStringList());
         if (const QByteArray slozka = qgetenv("KALENDO_SNIMKY"); !slozka.isEmpty()) {
@@ -253,10 +258,10 @@ private Q_SLOTS:
 
     void onlyABookedRowOfAWritableDayStartsACourse() {
         t->pracovisteDen(QStringLiteral("00001"), dnes());
-        QTest::mouseClick(t->w().PSeznam->BbTiskNovy, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t->w(), "BbTiskNovy"), Qt::LeftButton);
         QVERIFY(!t->dm().QReserve->isEmpty());
         t->dm().QReserve->setRecNo(3); // a free slot
-        klikni(t->w().PSeznam->BbOpakovat);
+        klikni(kltest::ovladac<QPushButton>(t->w(), "BbOpakovat"));
         QVERIFY(!otevreno());
         QCOMPARE(dialogs->texts().size(), 1);
         QVERIFY(dialogs->texts().front().startsWith(QStringLiteral("Opakovat lze jen objednanou rezervaci")));

@@ -1,4 +1,5 @@
 #include "UdrzbaProgram.h"
+#include "support/Ovladac.h"
 #include "support/tk_TestEngine.h"
 
 #include <QFileInfo>
@@ -46,11 +47,11 @@ class TestRedukce : public QObject {
     // The selected date with its week shown, so that the list holds rows of the days before it.
     void vyberTyden(const QDate& den) {
         w().GBObdobi->NastavDatum(den);
-        QTest::mouseClick(w().GBObdobi->RBVTyden, Qt::LeftButton);
-        QVERIFY(w().GBObdobi->RBVTyden->isChecked());
-        if (w().GBObdobi->ChBVObj->isChecked())
-            QTest::mouseClick(w().GBObdobi->ChBVObj, Qt::LeftButton);
-        QVERIFY(!w().GBObdobi->ChBVObj->isChecked());
+        QTest::mouseClick(kltest::ovladac<QRadioButton>(w(), "RBVTyden"), Qt::LeftButton);
+        QVERIFY(kltest::ovladac<QRadioButton>(w(), "RBVTyden")->isChecked());
+        if (kltest::ovladac<QCheckBox>(w(), "ChBVObj")->isChecked())
+            QTest::mouseClick(kltest::ovladac<QCheckBox>(w(), "ChBVObj"), Qt::LeftButton);
+        QVERIFY(!kltest::ovladac<QCheckBox>(w(), "ChBVObj")->isChecked());
     }
 
     // The rows of the list that lie on the day.
@@ -67,7 +68,7 @@ class TestRedukce : public QObject {
         dialogs->clear();
         for (bool a : odpovedi)
             dialogs->answerNext(a);
-        w().N2Redukce->trigger();
+        kltest::ovladac<QAction>(w(), "N2Redukce")->trigger();
     }
 
 private Q_SLOTS:
@@ -143,8 +144,8 @@ private Q_SLOTS:
         // The list is read again.
         QCOMPARE(t->dm().QReserve->recordCount(), smazano ? seznam - seznamSedmeho : seznam);
         QCOMPARE(vSeznamu(brezen(7)), smazano ? 0 : seznamSedmeho);
-        QVERIFY(!w().LbZprava->isVisible());
-        QVERIFY(w().PSeznam->GBZobraz->isVisible());
+        QVERIFY(!kltest::ovladac<QLabel>(w(), "LbZprava")->isVisible());
+        QVERIFY(kltest::ovladac<QGroupBox>(w(), "GBZobraz")->isVisible());
     }
 
     void theFreedSpaceIsGivenBack() {
@@ -164,25 +165,25 @@ private Q_SLOTS:
     void notWhileAReservationIsWritten() {
         t->pracovisteDen(QStringLiteral("00001"), brezen(7));
         t->dm().QReserve->setRecNo(2);
-        w().PSeznam->Navigator->click(N::Edit);
+        kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->click(N::Edit);
         QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Edit);
         const int vsech = radku();
         redukuj({true, true});
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Ukončete nejprve úpravu rezervace!")});
         QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Edit);
         QCOMPARE(radku(), vsech);
-        w().PSeznam->Navigator->click(N::Cancel);
+        kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->click(N::Cancel);
     }
 
     void theRepairIsSilent() {
         if (tktest::onServer())
             QSKIP("compares the SQLite file's content before and after");
-        QVERIFY(!w().N3X->isVisible());
+        QVERIFY(!kltest::ovladac<QAction>(w(), "N3X")->isVisible());
         QTest::keyClick(&w(), Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(w().N3X->isVisible());
+        QVERIFY(kltest::ovladac<QAction>(w(), "N3X")->isVisible());
         const QStringList pred = obsahDatabaze(t->folder.dataFolder() + QStringLiteral("/Kalendo.sqlite"));
-        w().N3X->trigger();
-        w().N3X->trigger();
+        kltest::ovladac<QAction>(w(), "N3X")->trigger();
+        kltest::ovladac<QAction>(w(), "N3X")->trigger();
         QCOMPARE(dialogs->texts(), QStringList());
         QCOMPARE(obsahDatabaze(t->folder.dataFolder() + QStringLiteral("/Kalendo.sqlite")), pred);
     }

@@ -1,4 +1,5 @@
 #include "UdrzbaProgram.h"
+#include "support/Ovladac.h"
 #include "support/tk_DamagedFile.h"
 #include "support/tk_TestEngine.h"
 
@@ -80,31 +81,31 @@ class TestZaloha : public QObject {
     void zarezervuj(int radek, const QString& rc, const QString& jmeno) {
         klientVEvidenci(t->dm(), rc, jmeno);
         t->dm().QReserve->setRecNo(radek);
-        w().PSeznam->Navigator->click(N::Edit);
+        kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->click(N::Edit);
         QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Edit);
         t->dm().QReserveRCPacienta->setAsString(rc);
         t->dm().QReserveJmenoPac->setAsString(jmeno);
-        w().PSeznam->Navigator->click(N::Post);
+        kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->click(N::Post);
         QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Browse);
     }
 
     bool zalohuj(const QString& soubor) {
         dialogs->clear();
         dialogs->fileNext(soubor);
-        w().N31Zaloha->trigger();
+        kltest::ovladac<QAction>(w(), "N31Zaloha")->trigger();
         return dialogs->texts() == QStringList{QStringLiteral("Záloha dat byla provedena.")};
     }
 
     // Ctrl+F9, then the restore with the file and both questions answered.
     void obnov(const QString& soubor, bool prvni = true, bool druha = true) {
         QTest::keyClick(&w(), Qt::Key_F9, Qt::ControlModifier);
-        QVERIFY(w().N32Obnova->isEnabled());
+        QVERIFY(kltest::ovladac<QAction>(w(), "N32Obnova")->isEnabled());
         dialogs->clear();
         if (!soubor.isNull())
             dialogs->fileNext(soubor);
         dialogs->answerNext(prvni);
         dialogs->answerNext(druha);
-        w().N32Obnova->trigger();
+        kltest::ovladac<QAction>(w(), "N32Obnova")->trigger();
     }
 
     void restart() {
@@ -144,27 +145,27 @@ private Q_SLOTS:
     void theProposedNameAndCancel() {
         tktest::testClock().set(tk::encodeDate(2022, 1, 3) + tk::encodeTime(9, 5));
         const QString panel = w().statusText(3);
-        w().N31Zaloha->trigger();
+        kltest::ovladac<QAction>(w(), "N31Zaloha")->trigger();
         QCOMPARE(dialogs->lastProposedName, QStringLiteral("Kalendo_220103_0905"));
         QCOMPARE(dialogs->lastFolder, t->folder.slozkaProgramu() + QStringLiteral("Zaloha"));
         QCOMPARE(dialogs->lastTitle, QStringLiteral("Záloha dat"));
         QCOMPARE(dialogs->lastSuffix, QStringLiteral("bak"));
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Záloha dat NEbyla provedena!")});
         QCOMPARE(w().statusText(3), panel);
-        QVERIFY(!w().N31Zaloha->isChecked());
+        QVERIFY(!kltest::ovladac<QAction>(w(), "N31Zaloha")->isChecked());
         QVERIFY(scalarKL(t->dm(), QStringLiteral("select Zaloha from ParamP")).isNull());
     }
 
     void aBackupIsRecorded() {
         zalozDenSRezervaci();
         const QStringList pred = obsahDatabaze(databaze());
-        QVERIFY(!w().N31Zaloha->isChecked());
+        QVERIFY(!kltest::ovladac<QAction>(w(), "N31Zaloha")->isChecked());
         QVERIFY(zalohuj(zaloha()));
         QCOMPARE(w().statusText(3), QStringLiteral("Poslední záloha provedena : 10.12.2026"));
-        QVERIFY(w().N31Zaloha->isChecked());
+        QVERIFY(kltest::ovladac<QAction>(w(), "N31Zaloha")->isChecked());
         QCOMPARE(t->dm().QParamPZaloha->asDateTime(), tk::encodeDate(2026, 12, 10));
-        QVERIFY(!w().LbZprava->isVisible());
-        QVERIFY(w().PSeznam->GBZobraz->isVisible());
+        QVERIFY(!kltest::ovladac<QLabel>(w(), "LbZprava")->isVisible());
+        QVERIFY(kltest::ovladac<QGroupBox>(w(), "GBZobraz")->isVisible());
         // The copy holds the database as it was, before the date of the backup was recorded.
         QCOMPARE(obsahDatabaze(zaloha()), pred);
         QVERIFY(!QFileInfo::exists(zaloha() + QStringLiteral(".part")));
@@ -199,16 +200,16 @@ private Q_SLOTS:
         }
         const QString panel = w().statusText(3);
         dialogs->fileNext(zaloha(soubor));
-        w().N31Zaloha->trigger();
+        kltest::ovladac<QAction>(w(), "N31Zaloha")->trigger();
         QCOMPARE(dialogs->texts().size(), 1);
         QVERIFY2(dialogs->last().startsWith(zprava), qPrintable(dialogs->last()));
         QCOMPARE(QFileInfo::exists(zaloha(soubor)), zapsano);
         QVERIFY(scalarKL(t->dm(), QStringLiteral("select Zaloha from ParamP")).isNull());
         QCOMPARE(t->dm().QParamP->state(), tk::DatasetState::Browse);
         QCOMPARE(w().statusText(3), panel);
-        QVERIFY(!w().N31Zaloha->isChecked());
-        QVERIFY(!w().LbZprava->isVisible());
-        QVERIFY(w().PSeznam->GBZobraz->isVisible());
+        QVERIFY(!kltest::ovladac<QAction>(w(), "N31Zaloha")->isChecked());
+        QVERIFY(!kltest::ovladac<QLabel>(w(), "LbZprava")->isVisible());
+        QVERIFY(kltest::ovladac<QGroupBox>(w(), "GBZobraz")->isVisible());
     }
 
     void restoresThatStopBeforeTheyStart_data() {
@@ -257,7 +258,7 @@ private Q_SLOTS:
             if (s.isQuestion)
                 QCOMPARE(s.icon,
                          s.text == kOtazkaPrepsani ? tk::MessageIcon::Warning : tk::MessageIcon::Question);
-        QCOMPARE(w().N32Obnova->isEnabled(), povoleno);
+        QCOMPARE(kltest::ovladac<QAction>(w(), "N32Obnova")->isEnabled(), povoleno);
         if (!soubor.isNull()) {
             QCOMPARE(dialogs->lastTitle, QStringLiteral("Obnova Dat"));
             QCOMPARE(dialogs->lastFolder, t->folder.slozkaProgramu() + QStringLiteral("Zaloha"));
@@ -265,7 +266,7 @@ private Q_SLOTS:
         QVERIFY(t->dm().SpojeniKL->isOpen());
         QCOMPARE(t->program->ended, 0);
         QCOMPARE(obsahSouboru(databaze()), pred);
-        QVERIFY(!w().LbZprava->isVisible());
+        QVERIFY(!kltest::ovladac<QLabel>(w(), "LbZprava")->isVisible());
         QVERIFY(w().GBObdobi->isEnabled());
         // The program goes on working.
         zarezervuj(4, QStringLiteral("8551011234"), QStringLiteral("NOVÁKOVÁ Jana"));
@@ -278,19 +279,20 @@ private Q_SLOTS:
         // Changes after the backup: another booking, a deleted slot.
         zarezervuj(3, QStringLiteral("535228123"), QStringLiteral("DVOŘÁK Petr"));
         t->dm().QReserve->setRecNo(5);
-        w().PSeznam->Navigator->click(N::Delete);
+        kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->click(N::Delete);
         QVERIFY(obsahDatabaze(databaze()) != zalozeno);
 
         HookWaiter& waiter = installHookWaiter();
         bool cekalo = false;
         waiter.onWait = [&] {
             cekalo = true;
-            QVERIFY(w().LbZprava->isVisible());
-            QCOMPARE(w().LbZprava->text(),
+            QVERIFY(kltest::ovladac<QLabel>(w(), "LbZprava")->isVisible());
+            QCOMPARE(kltest::ovladac<QLabel>(w(), "LbZprava")->text(),
                      QStringLiteral("Probíhá obnova databáze.\nČEKEJTE prosím! (cca 2 min)"));
-            QCOMPARE(w().LbZprava->palette().color(QPalette::Window), QColor(255, 255, 0));
+            QCOMPARE(kltest::ovladac<QLabel>(w(), "LbZprava")->palette().color(QPalette::Window),
+                     QColor(255, 255, 0));
             QVERIFY(!w().GBObdobi->isEnabled());
-            QVERIFY(!w().PSeznam->GBZobraz->isVisible());
+            QVERIFY(!kltest::ovladac<QGroupBox>(w(), "GBZobraz")->isVisible());
             QCOMPARE(w().statusText(2), QStringLiteral("?"));
             QCOMPARE(w().statusText(3), QStringLiteral("?"));
             QVERIFY(!t->dm().SpojeniKL->isOpen());
@@ -302,8 +304,8 @@ private Q_SLOTS:
         QCOMPARE(dialogs->texts().mid(2),
                  (QStringList{QStringLiteral("Obnova dat byla provedena."), kSpustte}));
         QCOMPARE(t->program->ended, 1);
-        QVERIFY(!w().N32Obnova->isEnabled());
-        QVERIFY(!w().LbZprava->isVisible());
+        QVERIFY(!kltest::ovladac<QAction>(w(), "N32Obnova")->isEnabled());
+        QVERIFY(!kltest::ovladac<QLabel>(w(), "LbZprava")->isVisible());
         QVERIFY(w().GBObdobi->isEnabled());
         QVERIFY(!t->dm().SpojeniKL->isOpen());
         QCOMPARE(obsahDatabaze(databaze()), zalozeno);
@@ -331,7 +333,7 @@ private Q_SLOTS:
         t->program = std::make_unique<Program>(t->folder);
         QVERIFY(t->program->activate());
         QCOMPARE(w().ChybyPripojeni, 10);
-        QVERIFY(kltest::menuEnabled(w().N3Servis));
+        QVERIFY(kltest::menuEnabled(kltest::ovladac<QMenu>(w(), "N3Servis")));
 
         obnov(zaloha());
         QCOMPARE(dialogs->texts().mid(2),
@@ -377,12 +379,12 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("3 Servis -> 2 Obnova ze zálohy")), qPrintable(text));
         QCOMPARE(dialogs->shown().front().icon, tk::MessageIcon::Error);
         QVERIFY(!w().isUnlocked());
-        QVERIFY(w().LbHeslo->isHidden());
-        QVERIFY(w().EdHeslo->isHidden());
-        QVERIFY(w().BtOK->isHidden());
-        QVERIFY(kltest::menuEnabled(w().N3Servis));
-        QVERIFY(!kltest::menuEnabled(w().N1Ciselniky));
-        QVERIFY(!kltest::menuEnabled(w().N2Rezervace));
+        QVERIFY(kltest::ovladac<QLabel>(w(), "LbHeslo")->isHidden());
+        QVERIFY(kltest::ovladac<QLineEdit>(w(), "EdHeslo")->isHidden());
+        QVERIFY(kltest::ovladac<QPushButton>(w(), "BtOK")->isHidden());
+        QVERIFY(kltest::menuEnabled(kltest::ovladac<QMenu>(w(), "N3Servis")));
+        QVERIFY(!kltest::menuEnabled(kltest::ovladac<QMenu>(w(), "N1Ciselniky")));
+        QVERIFY(!kltest::menuEnabled(kltest::ovladac<QMenu>(w(), "N2Rezervace")));
         QVERIFY(!t->dm().SpojeniKL->isOpen());
         QVERIFY(!t->dm().QReserve->isActive());
         // Another activation does not try it again.
@@ -453,7 +455,7 @@ private Q_SLOTS:
         QCOMPARE(bezDuvodu(dialogs->texts().mid(2)), (QStringList{kNezdarila, kSpustte}));
         QCOMPARE(dialogs->shown().at(2).icon, tk::MessageIcon::Error);
         QCOMPARE(t->program->ended, 1);
-        QVERIFY(!w().N32Obnova->isEnabled());
+        QVERIFY(!kltest::ovladac<QAction>(w(), "N32Obnova")->isEnabled());
         QCOMPARE(obsahSouboru(databaze()), pred);
         QCOMPARE(QDir(t->folder.dataFolder()).entryList(QDir::Files),
                  QStringList{QStringLiteral("Kalendo.sqlite")});
@@ -570,7 +572,7 @@ private Q_SLOTS:
             QCOMPARE(dialogs->texts().mid(3),
                      QStringList{QStringLiteral("Nesprávné přístupové heslo. Obnova dat se neprovedla.")});
             QCOMPARE(t->program->ended, 0);
-            QVERIFY(!w().N32Obnova->isEnabled());
+            QVERIFY(!kltest::ovladac<QAction>(w(), "N32Obnova")->isEnabled());
             QCOMPARE(obsah(), pred);
             return;
         }
@@ -654,7 +656,7 @@ private Q_SLOTS:
         int davky = 0;
         HookWaiter& waiter = installHookWaiter();
         waiter.onProcess = [&] {
-            if (!w().LbZprava->isVisible())
+            if (!kltest::ovladac<QLabel>(w(), "LbZprava")->isVisible())
                 return;
             ++davky;
             stanice.inTransaction([&] {
@@ -698,19 +700,21 @@ private Q_SLOTS:
         HookWaiter& waiter = installHookWaiter();
         int sLabelem = 0;
         waiter.onProcess = [&] {
-            if (w().LbZprava->isVisible() &&
-                w().LbZprava->text() == QStringLiteral("Probíhá záloha databáze") &&
-                !w().PSeznam->GBZobraz->isVisible())
+            if (kltest::ovladac<QLabel>(w(), "LbZprava")->isVisible() &&
+                kltest::ovladac<QLabel>(w(), "LbZprava")->text() ==
+                    QStringLiteral("Probíhá záloha databáze") &&
+                !kltest::ovladac<QGroupBox>(w(), "GBZobraz")->isVisible())
                 ++sLabelem;
             if (sLabelem == 2)
                 QTest::keyClick(&w(), Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier);
         };
         QVERIFY(zalohuj(zaloha()));
         QVERIFY(sLabelem > 2);
-        QCOMPARE(w().LbZprava->palette().color(QPalette::Window), QColor(0, 255, 0));
-        QVERIFY(!w().N3X->isVisible());
+        QCOMPARE(kltest::ovladac<QLabel>(w(), "LbZprava")->palette().color(QPalette::Window),
+                 QColor(0, 255, 0));
+        QVERIFY(!kltest::ovladac<QAction>(w(), "N3X")->isVisible());
         QTest::keyClick(&w(), Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(w().N3X->isVisible());
+        QVERIFY(kltest::ovladac<QAction>(w(), "N3X")->isVisible());
     }
 
     // pg_dump's custom format through the same menu and messages; the restore replaces the database only

@@ -4,6 +4,7 @@
 // booking a slot as a user does.
 
 #include "PrehledProgram.h"
+#include "support/Ovladac.h"
 
 #include "overview/PKalendar.h"
 
@@ -19,12 +20,12 @@ inline void kratkyDen(TDmKL& dm) {
 inline bool zaloz(Prehled& t, const QDate& d, const QString& obj = QStringLiteral("00001"),
                   const QString& nazev = QStringLiteral("Vana")) {
     t.pracovisteDen(obj, d, nazev);
-    if (t.w().PSeznam->BbTiskNovy->text() != QStringLiteral("Nový D"))
+    if (kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy")->text() != QStringLiteral("Nový D"))
         return false;
     if (t.w().GBObdobi->NepracovniDen > 0)
         static_cast<tktest::TestDialogs&>(tk::dialogs()).answerNext(true);
-    QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
-    return t.w().PSeznam->BbTiskNovy->text() == QStringLiteral("Tisk O");
+    QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+    return kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy")->text() == QStringLiteral("Tisk O");
 }
 
 // Moves the list to its row at h:m; with `volny` only to a free slot.
@@ -48,14 +49,16 @@ inline bool obsad(Prehled& t, int h, int m, const QString& jmeno,
     if (!naCas(t, h, m, true))
         return false;
     klientVEvidenci(t.dm(), rc, jmeno);
-    QTest::mouseClick(t.w().PSeznam->Navigator->button(tk::DBNavigator::Edit), Qt::LeftButton);
+    QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->button(tk::DBNavigator::Edit),
+                      Qt::LeftButton);
     if (!t.dm().QReserve->isEditing())
         return false;
     t.dm().QReserveRCPacienta->setAsString(rc);
     t.dm().QReserveJmenoPac->setAsString(jmeno);
     if (!kpr.isEmpty())
         t.dm().QReserveKodPrac->setAsString(kpr);
-    QTest::mouseClick(t.w().PSeznam->Navigator->button(tk::DBNavigator::Post), Qt::LeftButton);
+    QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->button(tk::DBNavigator::Post),
+                      Qt::LeftButton);
     return !t.dm().QReserve->isEditing();
 }
 

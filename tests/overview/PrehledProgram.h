@@ -3,6 +3,7 @@
 // An unlocked program on a temporary installation with two workplaces, for the overview's tests.
 
 #include "app/FoKLProgram.h"
+#include "support/Ovladac.h"
 
 #include <QTest>
 
@@ -54,8 +55,8 @@ public:
     // The writable selection of a workplace and day, with the workplace named as its code field would.
     void pracovisteDen(const QString& obj, const QDate& d, const QString& nazev = QStringLiteral("Vana")) {
         w().GBObdobi->NastavDatum(d);
-        w().GBObdobi->EdVObj->setText(obj);
-        w().GBObdobi->LbVNazObj->setText(nazev);
+        kltest::ovladac<QLineEdit>(w(), "EdVObj")->setText(obj);
+        kltest::ovladac<QLabel>(w(), "LbVNazObj")->setText(nazev);
         w().NastavRezervaci();
         w().ObnovVyber();
     }

@@ -1,4 +1,5 @@
 #include "KalendarFixture.h"
+#include "support/Ovladac.h"
 
 #include <QtTest>
 
@@ -27,6 +28,24 @@ QStringList radky(tk::DBGrid* g) {
     for (int r = 0; r < g->model()->rowCount(); ++r)
         out << g->cellText(r, 0) + QLatin1Char(' ') + g->cellText(r, 1);
     return out;
+}
+
+// The calendar's seven columns, Monday to Sunday, found by their names.
+template <class T> std::array<T*, 7> sloupce(const QWidget* k, const char* predpona) {
+    std::array<T*, 7> out{};
+    const char* dny[] = {"Po", "Ut", "St", "Ct", "Pa", "So", "Ne"};
+    for (int i = 0; i < 7; ++i)
+        out[i] = ovladac<T>(k, (QByteArray(predpona) + dny[i]).constData());
+    return out;
+}
+std::array<QLineEdit*, 7> hlavicky(const QWidget* k) {
+    return sloupce<QLineEdit>(k, "Ed");
+}
+std::array<QFrame*, 7> pasy(const QWidget* k) {
+    return sloupce<QFrame>(k, "P");
+}
+std::array<tk::DBGrid*, 7> mrizky(const QWidget* k) {
+    return sloupce<tk::DBGrid>(k, "Gr");
 }
 
 } // namespace
@@ -76,17 +95,17 @@ private Q_SLOTS:
         t.pracovisteDen("00001", datum);
         TPKalendar* k = t.w().PKalendar;
         QStringList shown;
-        for (QLineEdit* e : k->hlavicky())
+        for (QLineEdit* e : hlavicky(k))
             shown << e->text();
         QCOMPARE(shown, headers);
-        QTEST(k->EdMesic->text(), "mesic");
-        QTEST(k->EdTyden->text(), "tyden");
-        QTEST(k->EdRok->text(), "rok");
+        QTEST(kltest::ovladac<QLineEdit>(k, "EdMesic")->text(), "mesic");
+        QTEST(kltest::ovladac<QLineEdit>(k, "EdTyden")->text(), "tyden");
+        QTEST(kltest::ovladac<QLineEdit>(k, "EdRok")->text(), "rok");
         QCOMPARE(k->DatumPo.dayOfWeek(), 1);
         QCOMPARE(k->DatumNe, k->DatumPo.addDays(6));
         QVERIFY(k->DatumPo <= datum && datum <= k->DatumNe);
-        QCOMPARE(k->EdPracoviste->text(), QStringLiteral("00001"));
-        QCOMPARE(k->LbPracoviste->text(), QStringLiteral("Vana"));
+        QCOMPARE(kltest::ovladac<QLineEdit>(k, "EdPracoviste")->text(), QStringLiteral("00001"));
+        QCOMPARE(kltest::ovladac<QLabel>(k, "LbPracoviste")->text(), QStringLiteral("Vana"));
     }
 
     // Strips: green with no rows, with only marker rows or with a free slot; red when every slot is taken.
@@ -102,23 +121,23 @@ private Q_SLOTS:
         QVERIFY(zaloz(t, st)); // markers only
         t.pracovisteDen("00001", ut);
         QVERIFY(obsad(t, 8, 0, QStringLiteral("Nováková Jana")));
-        QCOMPARE(pas(k->PUt), kZelena);
-        QCOMPARE(radky(k->GrUt), (QStringList{"08:00 O", "08:30  "}));
+        QCOMPARE(pas(kltest::ovladac<QFrame>(k, "PUt")), kZelena);
+        QCOMPARE(radky(kltest::ovladac<tk::DBGrid>(k, "GrUt")), (QStringList{"08:00 O", "08:30  "}));
         QVERIFY(obsad(t, 8, 30, QStringLiteral("Dvořák Petr")));
-        QCOMPARE(pas(k->PUt), kCervena);
-        QCOMPARE(radky(k->GrUt), (QStringList{"08:00 O", "08:30 O"}));
-        QCOMPARE(pas(k->PPo), kZelena);
-        QCOMPARE(radky(k->GrPo), (QStringList{"08:00  ", "08:30  "}));
-        QCOMPARE(pas(k->PSt), kZelena);
-        QVERIFY(radky(k->GrSt).isEmpty()); // the marker rows are left out
-        QCOMPARE(pas(k->PCt), kZelena);    // nothing founded
-        QVERIFY(radky(k->GrCt).isEmpty());
+        QCOMPARE(pas(kltest::ovladac<QFrame>(k, "PUt")), kCervena);
+        QCOMPARE(radky(kltest::ovladac<tk::DBGrid>(k, "GrUt")), (QStringList{"08:00 O", "08:30 O"}));
+        QCOMPARE(pas(kltest::ovladac<QFrame>(k, "PPo")), kZelena);
+        QCOMPARE(radky(kltest::ovladac<tk::DBGrid>(k, "GrPo")), (QStringList{"08:00  ", "08:30  "}));
+        QCOMPARE(pas(kltest::ovladac<QFrame>(k, "PSt")), kZelena);
+        QVERIFY(radky(kltest::ovladac<tk::DBGrid>(k, "GrSt")).isEmpty()); // the marker rows are left out
+        QCOMPARE(pas(kltest::ovladac<QFrame>(k, "PCt")), kZelena);        // nothing founded
+        QVERIFY(radky(kltest::ovladac<tk::DBGrid>(k, "GrCt")).isEmpty());
         // One slot freed again: green.
         execKL(t.dm(), QStringLiteral(
                            "update Reserve set JmenoPac='',RCPacienta='' where DatumCas>='2026-12-08 08:30'"
                            " and DatumCas<'2026-12-08 08:31'"));
         t.w().ObnovVyber();
-        QCOMPARE(pas(k->PUt), kZelena);
+        QCOMPARE(pas(kltest::ovladac<QFrame>(k, "PUt")), kZelena);
     }
 
     // Another workplace's rows stay out of the calendar; a code that names no workplace shows nothing.
@@ -128,17 +147,18 @@ private Q_SLOTS:
         TPKalendar* k = t.w().PKalendar;
         QVERIFY(zaloz(t, dnes(), QStringLiteral("00002"), QStringLiteral("Magnet")));
         t.pracovisteDen("00001", dnes());
-        QVERIFY(radky(k->GrCt).isEmpty());
+        QVERIFY(radky(kltest::ovladac<tk::DBGrid>(k, "GrCt")).isEmpty());
         t.pracovisteDen("00002", dnes(), QStringLiteral("Magnet"));
-        QCOMPARE(radky(k->GrCt).size(), 3); // 20-minute slots: 8:00, 8:20, 8:40
-        t.w().GBObdobi->EdVObj->clear();
-        QTest::keyClicks(t.w().GBObdobi->EdVObj, QStringLiteral("00000"));
+        QCOMPARE(radky(kltest::ovladac<tk::DBGrid>(k, "GrCt")).size(),
+                 3); // 20-minute slots: 8:00, 8:20, 8:40
+        kltest::ovladac<QLineEdit>(t.w(), "EdVObj")->clear();
+        QTest::keyClicks(kltest::ovladac<QLineEdit>(t.w(), "EdVObj"), QStringLiteral("00000"));
         for (int i = 0; i < 7; ++i) {
-            QVERIFY(radky(k->mrizky()[i]).isEmpty());
-            QCOMPARE(pas(k->pasy()[i]), kZelena);
+            QVERIFY(radky(mrizky(k)[i]).isEmpty());
+            QCOMPARE(pas(pasy(k)[i]), kZelena);
         }
-        QCOMPARE(k->LbPracoviste->text(), QString());
-        QCOMPARE(k->EdPracoviste->text(), QStringLiteral("00000"));
+        QCOMPARE(kltest::ovladac<QLabel>(k, "LbPracoviste")->text(), QString());
+        QCOMPARE(kltest::ovladac<QLineEdit>(k, "EdPracoviste")->text(), QStringLiteral("00000"));
     }
 
     void headerColours_data() {
@@ -180,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         t.pracovisteDen(obj, dnes(), QStringLiteral("Pracoviště"));
         QList<QColor> shown;
-        for (QLineEdit* e : t.w().PKalendar->hlavicky())
+        for (QLineEdit* e : hlavicky(t.w().PKalendar))
             shown << hlavicka(e);
         QCOMPARE(shown, colours);
     }
@@ -219,10 +239,10 @@ private Q_SLOTS:
         }
         t.pracovisteDen("00001", dnes());
         TPKalendar* k = t.w().PKalendar;
-        QCOMPARE(pas(k->PPa), kCervena);
-        QCOMPARE(pas(k->PCt), kZelena);
-        QCOMPARE(hlavicka(k->EdUt), kSvatek);
-        QVERIFY(radky(k->GrCt).filter(QStringLiteral(" O")).size() > 5);
+        QCOMPARE(pas(kltest::ovladac<QFrame>(k, "PPa")), kCervena);
+        QCOMPARE(pas(kltest::ovladac<QFrame>(k, "PCt")), kZelena);
+        QCOMPARE(hlavicka(kltest::ovladac<QLineEdit>(k, "EdUt")), kSvatek);
+        QVERIFY(radky(kltest::ovladac<tk::DBGrid>(k, "GrCt")).filter(QStringLiteral(" O")).size() > 5);
         const QByteArray ukazky = qgetenv("KALENDO_UKAZKY");
         if (!ukazky.isEmpty()) {
             QVERIFY(naCas(t, 10, 0));
@@ -239,12 +259,12 @@ private Q_SLOTS:
         t.pracovisteDen("00001", dnes());
         for (int i = 0; i < 7; ++i) {
             const QColor c = i == 3 ? kSeda : kBila;
-            QCOMPARE(k->mrizky()[i]->columnStyle(0).color, c);
-            QCOMPARE(k->mrizky()[i]->columnStyle(1).color, c);
+            QCOMPARE(mrizky(k)[i]->columnStyle(0).color, c);
+            QCOMPARE(mrizky(k)[i]->columnStyle(1).color, c);
         }
         t.pracovisteDen("00001", dnes().addDays(2));
-        QCOMPARE(k->GrCt->columnStyle(0).color, kBila);
-        QCOMPARE(k->GrSo->columnStyle(1).color, kSeda);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(k, "GrCt")->columnStyle(0).color, kBila);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(k, "GrSo")->columnStyle(1).color, kSeda);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "PrehledProgram.h"
+#include "support/Ovladac.h"
 #include "support/tk_TestEngine.h"
 
 #include <QElapsedTimer>
@@ -37,7 +38,7 @@ private Q_SLOTS:
         t.pracovisteDen(QStringLiteral("00001"), dnes());
         QCOMPARE(t.dm().QReserve->recordCount(), 20);
         QCOMPARE(t.dm().QCt->recordCount(), 20);
-        QCOMPARE(t.w().PKalendar->PCt->palette().color(QPalette::Window), QColor(0, 255, 0));
+        QCOMPARE(kltest::ovladac<QFrame>(t.w(), "PCt")->palette().color(QPalette::Window), QColor(0, 255, 0));
         QElapsedTimer timer;
         timer.start();
         const int runs = 50;
@@ -66,7 +67,10 @@ private Q_SLOTS:
             return ms;
         };
         TPanelVyberu& vyber = *t.w().GBObdobi;
-        for (QRadioButton* period : {vyber.RBVTyden, vyber.RBVMesic, vyber.RBVRok, vyber.RBVVse}) {
+        for (QRadioButton* period : {kltest::ovladac<QRadioButton>(vyber, "RBVTyden"),
+                                     kltest::ovladac<QRadioButton>(vyber, "RBVMesic"),
+                                     kltest::ovladac<QRadioButton>(vyber, "RBVRok"),
+                                     kltest::ovladac<QRadioButton>(vyber, "RBVVse")}) {
             const double ms = refresh(period);
             qInfo() << period->text() << "with the workplace:" << ms << "ms,"
                     << t.dm().QReserve->recordCount() << "rows";
@@ -79,10 +83,10 @@ private Q_SLOTS:
         QCOMPARE(t.w().statusText(2), QStringLiteral("Počet vybraných položek     20000"));
 
         // All workplaces' free slots: half a million rows; Ctrl+End shows the last of them at once.
-        QTest::mouseClick(vyber.ChBVObj, Qt::LeftButton);
-        QTest::mouseClick(t.w().PSeznam->RBZVolno, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QCheckBox>(vyber, "ChBVObj"), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QRadioButton>(t.w(), "RBZVolno"), Qt::LeftButton);
         QCOMPARE(t.dm().QReserve->recordCount(), 500000);
-        tk::DBGrid* grid = t.w().PSeznam->DBGridSeznam;
+        tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(t.w(), "DBGridSeznam");
         grid->setFocus();
         const int blocks = t.dm().QReserve->blocksRead();
         QElapsedTimer t2;

@@ -1,4 +1,5 @@
 #include "KalendarFixture.h"
+#include "support/Ovladac.h"
 
 #include <QtTest>
 
@@ -65,10 +66,10 @@ private Q_SLOTS:
         auto* s = t.w().findChild<TUpDown*>(spinner);
         QVERIFY(s);
         QTest::mouseClick(up ? s->upButton() : s->downButton(), Qt::LeftButton);
-        QTEST(t.w().GBObdobi->EdVDatum->date(), "to");
+        QTEST(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date(), "to");
         // The calendar follows the new date.
-        QVERIFY(t.w().PKalendar->DatumPo <= t.w().GBObdobi->EdVDatum->date());
-        QVERIFY(t.w().GBObdobi->EdVDatum->date() <= t.w().PKalendar->DatumNe);
+        QVERIFY(t.w().PKalendar->DatumPo <= kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date());
+        QVERIFY(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date() <= t.w().PKalendar->DatumNe);
     }
 
     // A date typed over the selected date is taken whole in the forms d.m.yyyy and dd.mm.yyyy, with or
@@ -91,7 +92,7 @@ private Q_SLOTS:
         Prehled t;
         QVERIFY(t.ok);
         t.pracovisteDen("00001", QDate(2026, 12, 14));
-        QDateEdit* datum = t.w().GBObdobi->EdVDatum;
+        QDateEdit* datum = kltest::ovladac<QDateEdit>(t.w(), "EdVDatum");
         datum->setFocus();
         QTest::keyClick(datum, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(datum, text);
@@ -107,7 +108,7 @@ private Q_SLOTS:
         Prehled t;
         QVERIFY(t.ok);
         t.pracovisteDen("00001", QDate(2026, 12, 14));
-        QDateEdit* datum = t.w().GBObdobi->EdVDatum;
+        QDateEdit* datum = kltest::ovladac<QDateEdit>(t.w(), "EdVDatum");
         datum->setFocus();
         // The day's digits of "po 14.12.2026" selected, as a drag of the mouse over them selects them.
         auto* text = datum->findChild<QLineEdit*>();
@@ -130,17 +131,17 @@ private Q_SLOTS:
         QVERIFY(zaloz(t, dnes().addDays(2))); // slots at 8:00, 8:40, 9:20, ...
         t.pracovisteDen("00001", dnes());
         QVERIFY(naCas(t, 9, 30));
-        QTest::mouseClick(t.w().GBObdobi->UpDwDen->upButton(), Qt::LeftButton);
-        QCOMPARE(t.w().GBObdobi->EdVDatum->date(), dnes().addDays(1));
+        QTest::mouseClick(kltest::ovladac<TUpDown>(t.w(), "UpDwDen")->upButton(), Qt::LeftButton);
+        QCOMPARE(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date(), dnes().addDays(1));
         QCOMPARE(aktualni(t), QStringLiteral("pá 11.12.2026  09:30 "));
         QCOMPARE(tk::formatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), t.w().Prehled->CilovyCas),
                  QStringLiteral("11.12.2026 09:30"));
-        QTest::mouseClick(t.w().GBObdobi->UpDwDen->upButton(), Qt::LeftButton);
-        QCOMPARE(t.w().GBObdobi->EdVDatum->date(), dnes().addDays(2));
+        QTest::mouseClick(kltest::ovladac<TUpDown>(t.w(), "UpDwDen")->upButton(), Qt::LeftButton);
+        QCOMPARE(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date(), dnes().addDays(2));
         QCOMPARE(t.dm().QReserve->recNo(), 2); // past the start-of-day marker
         QCOMPARE(aktualni(t), QStringLiteral("so 12.12.2026  08:00 "));
         // Back a day from the first slot: 8:00 of Friday.
-        QTest::mouseClick(t.w().GBObdobi->UpDwDen->downButton(), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<TUpDown>(t.w(), "UpDwDen")->downButton(), Qt::LeftButton);
         QCOMPARE(aktualni(t), QStringLiteral("pá 11.12.2026  08:00 "));
     }
 
@@ -152,11 +153,11 @@ private Q_SLOTS:
         t.pracovisteDen("00001", dnes());
         QVERIFY(t.dm().QReserve->isEmpty());
         QCOMPARE(t.w().Prehled->CilovyCas, 0.0);
-        QTest::mouseClick(t.w().GBObdobi->UpDwTyden->upButton(), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<TUpDown>(t.w(), "UpDwTyden")->upButton(), Qt::LeftButton);
         QCOMPARE(t.w().Prehled->CilovyCas, 7.0);
-        QTest::mouseClick(t.w().GBObdobi->UpDwDen->downButton(), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<TUpDown>(t.w(), "UpDwDen")->downButton(), Qt::LeftButton);
         QCOMPARE(t.w().Prehled->CilovyCas, 6.0);
-        QCOMPARE(t.w().GBObdobi->EdVDatum->date(), dnes().addDays(6));
+        QCOMPARE(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date(), dnes().addDays(6));
     }
 
     void weekButtons() {
@@ -164,13 +165,13 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         QVERIFY(zaloz(t, dnes()));
         QVERIFY(naCas(t, 9, 30));
-        QTest::mouseClick(t.w().PKalendar->BbTPo, Qt::LeftButton);
-        QCOMPARE(t.w().GBObdobi->EdVDatum->date(), dnes().addDays(7));
-        QCOMPARE(t.w().PKalendar->EdTyden->text(), QStringLiteral("51."));
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTPo"), Qt::LeftButton);
+        QCOMPARE(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date(), dnes().addDays(7));
+        QCOMPARE(kltest::ovladac<QLineEdit>(t.w(), "EdTyden")->text(), QStringLiteral("51."));
         QCOMPARE(t.w().Prehled->CilovyCas, 0.0); // the target is the spinners' alone
-        QTest::mouseClick(t.w().PKalendar->BbTPred, Qt::LeftButton);
-        QTest::mouseClick(t.w().PKalendar->BbTPred, Qt::LeftButton);
-        QCOMPARE(t.w().GBObdobi->EdVDatum->date(), dnes().addDays(-7));
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTPred"), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTPred"), Qt::LeftButton);
+        QCOMPARE(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date(), dnes().addDays(-7));
         QCOMPARE(t.w().Prehled->CilovyCas, 0.0);
     }
 
@@ -187,25 +188,26 @@ private Q_SLOTS:
         QVERIFY(zaloz(t, dnes().addDays(-1)));
         QVERIFY(obsad(t, 10, 0, QStringLiteral("Šťastná Žofie"), QStringLiteral("7556011234")));
         TFoKL& w = t.w();
-        w.GBObdobi->EdVRCP->clear();
-        QTest::keyClicks(w.GBObdobi->EdVRCP, QStringLiteral("7556011234"));
-        QCOMPARE(w.GBObdobi->LbVJmPac->text().trimmed(), QStringLiteral("Šťastná Žofie"));
-        QTest::mouseClick(w.GBObdobi->ChBVRCP, Qt::LeftButton);
-        QTest::mouseClick(w.GBObdobi->ChBVObj, Qt::LeftButton);
-        QTest::mouseClick(w.PSeznam->RBZObsazeno, Qt::LeftButton);
-        QVERIFY(w.GBObdobi->ChBVRCP->isChecked() && !w.GBObdobi->ChBVObj->isChecked());
-        QTest::mouseClick(w.PKalendar->EdSt, Qt::LeftButton);
-        QCOMPARE(w.GBObdobi->EdVDatum->date(), dnes().addDays(-1));
-        QVERIFY(w.GBObdobi->ChBVRCP->isChecked());
-        QVERIFY(w.PSeznam->RBZObsazeno->isChecked());
+        kltest::ovladac<QLineEdit>(w, "EdVRCP")->clear();
+        QTest::keyClicks(kltest::ovladac<QLineEdit>(w, "EdVRCP"), QStringLiteral("7556011234"));
+        QCOMPARE(kltest::ovladac<QLabel>(w, "LbVJmPac")->text().trimmed(), QStringLiteral("Šťastná Žofie"));
+        QTest::mouseClick(kltest::ovladac<QCheckBox>(w, "ChBVRCP"), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QCheckBox>(w, "ChBVObj"), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QRadioButton>(w, "RBZObsazeno"), Qt::LeftButton);
+        QVERIFY(kltest::ovladac<QCheckBox>(w, "ChBVRCP")->isChecked() &&
+                !kltest::ovladac<QCheckBox>(w, "ChBVObj")->isChecked());
+        QTest::mouseClick(kltest::ovladac<QLineEdit>(w, "EdSt"), Qt::LeftButton);
+        QCOMPARE(kltest::ovladac<QDateEdit>(w, "EdVDatum")->date(), dnes().addDays(-1));
+        QVERIFY(kltest::ovladac<QCheckBox>(w, "ChBVRCP")->isChecked());
+        QVERIFY(kltest::ovladac<QRadioButton>(w, "RBZObsazeno")->isChecked());
         QCOMPARE(t.seznam(), QStringList{"10:00 Šťastná Žofie"});
-        QTest::mouseDClick(w.PKalendar->EdCt, Qt::LeftButton);
-        QCOMPARE(w.GBObdobi->EdVDatum->date(), dnes());
-        QVERIFY(w.GBObdobi->RBVDen->isChecked());
-        QVERIFY(w.GBObdobi->ChBVObj->isChecked());
-        QVERIFY(!w.GBObdobi->ChBVRCP->isChecked());
-        QVERIFY(w.PSeznam->RBZVse->isChecked());
-        QCOMPARE(tlacitek(w.PSeznam->Navigator), 10);
+        QTest::mouseDClick(kltest::ovladac<QLineEdit>(w, "EdCt"), Qt::LeftButton);
+        QCOMPARE(kltest::ovladac<QDateEdit>(w, "EdVDatum")->date(), dnes());
+        QVERIFY(kltest::ovladac<QRadioButton>(w, "RBVDen")->isChecked());
+        QVERIFY(kltest::ovladac<QCheckBox>(w, "ChBVObj")->isChecked());
+        QVERIFY(!kltest::ovladac<QCheckBox>(w, "ChBVRCP")->isChecked());
+        QVERIFY(kltest::ovladac<QRadioButton>(w, "RBZVse")->isChecked());
+        QCOMPARE(tlacitek(kltest::ovladac<tk::DBNavigator>(w, "Navigator")), 10);
         QCOMPARE(t.seznam().first(), QStringLiteral("08:00 ======ZPD======="));
     }
 
@@ -216,13 +218,13 @@ private Q_SLOTS:
         QVERIFY(zaloz(t, dnes()));
         QVERIFY(obsad(t, 9, 0, QStringLiteral("Nováková Jana")));
         TFoKL& w = t.w();
-        tk::DBGrid* g = w.PKalendar->GrCt;
+        tk::DBGrid* g = kltest::ovladac<tk::DBGrid>(w, "GrCt");
         QCOMPARE(g->cellText(2, 0), QStringLiteral("09:00"));
         klik(g, 4);
         QCOMPARE(aktualni(t), QStringLiteral("čt 10.12.2026  10:00 "));
         klik(g, 2);
         QCOMPARE(aktualni(t), QStringLiteral("čt 10.12.2026  09:00 Nováková Jana"));
-        w.PSeznam->RBZObsazeno->setChecked(true);
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(w, "RBZObsazeno"), true));
         QCOMPARE(t.seznam(),
                  (QStringList{"08:00 ======ZPD=======", "09:00 Nováková Jana",
                               "11:30 ======ZPP=======", "12:30 ======KPP=======", "16:30 ======KPD======="}));
@@ -239,29 +241,31 @@ private Q_SLOTS:
         const QDate sobota(2026, 12, 12);
         QVERIFY(zaloz(t, sobota));
         TFoKL& w = t.w();
-        w.GBObdobi->RBVTyden->setChecked(true);
-        w.PSeznam->RBZObsazeno->setChecked(true);
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(w, "RBVTyden"), true));
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(w, "RBZObsazeno"), true));
         w.GBObdobi->NastavDatum(dnes());
         w.ObnovVyber();
-        QCOMPARE(tlacitek(w.PSeznam->Navigator), 5);
-        tk::DBGrid* g = w.PKalendar->GrSo;
+        QCOMPARE(tlacitek(kltest::ovladac<tk::DBNavigator>(w, "Navigator")), 5);
+        tk::DBGrid* g = kltest::ovladac<tk::DBGrid>(w, "GrSo");
         QCOMPARE(g->cellText(3, 0), QStringLiteral("09:30"));
         const int id = t.dm().QSo->rowValue(4, *t.dm().QSoIDRes).toInt();
         dvojklik(g, 3);
         QCOMPARE(w.Prehled->VybranyIDRes, id);
-        QCOMPARE(w.GBObdobi->EdVDatum->date(), sobota);
-        QVERIFY(w.GBObdobi->RBVDen->isChecked());
-        QVERIFY(w.GBObdobi->ChBVObj->isChecked());
-        QVERIFY(w.PSeznam->RBZVse->isChecked());
-        QCOMPARE(tlacitek(w.PSeznam->Navigator), 10);
+        QCOMPARE(kltest::ovladac<QDateEdit>(w, "EdVDatum")->date(), sobota);
+        QVERIFY(kltest::ovladac<QRadioButton>(w, "RBVDen")->isChecked());
+        QVERIFY(kltest::ovladac<QCheckBox>(w, "ChBVObj")->isChecked());
+        QVERIFY(kltest::ovladac<QRadioButton>(w, "RBZVse")->isChecked());
+        QCOMPARE(tlacitek(kltest::ovladac<tk::DBNavigator>(w, "Navigator")), 10);
         QCOMPARE(t.dm().QReserveIDRes->asInteger(), id);
         QCOMPARE(aktualni(t), QStringLiteral("so 12.12.2026  09:30 "));
         QCOMPARE(t.dm().QSoIDRes->asInteger(), id);
         // Ready for writing: Edit takes the lock on that workplace-day.
-        QTest::mouseClick(w.PSeznam->Navigator->button(tk::DBNavigator::Edit), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(w, "Navigator")->button(tk::DBNavigator::Edit),
+                          Qt::LeftButton);
         QVERIFY(t.dm().QReserve->isEditing());
         QCOMPARE(t.zamky(), 1);
-        QTest::mouseClick(w.PSeznam->Navigator->button(tk::DBNavigator::Cancel), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(w, "Navigator")->button(tk::DBNavigator::Cancel),
+                          Qt::LeftButton);
     }
 
     // After each navigator action the calendar is rebuilt: posting the last free slot turns the strip red,
@@ -272,15 +276,16 @@ private Q_SLOTS:
         QVERIFY(zaloz(t, dnes()));
         TFoKL& w = t.w();
         QVERIFY(obsad(t, 8, 0, QStringLiteral("Nováková Jana")));
-        QCOMPARE(w.PKalendar->PCt->palette().color(QPalette::Window), QColor(0, 255, 0));
+        QCOMPARE(kltest::ovladac<QFrame>(w, "PCt")->palette().color(QPalette::Window), QColor(0, 255, 0));
         QVERIFY(obsad(t, 8, 30, QStringLiteral("Dvořák Petr")));
-        QCOMPARE(w.PKalendar->PCt->palette().color(QPalette::Window), QColor(255, 0, 0));
-        QCOMPARE(w.PKalendar->GrCt->cellText(1, 1), QStringLiteral("O"));
+        QCOMPARE(kltest::ovladac<QFrame>(w, "PCt")->palette().color(QPalette::Window), QColor(255, 0, 0));
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(w, "GrCt")->cellText(1, 1), QStringLiteral("O"));
         dialogs->answerNext(true);
         QVERIFY(naCas(t, 8, 30));
-        QTest::mouseClick(w.PSeznam->Navigator->button(tk::DBNavigator::Delete), Qt::LeftButton);
-        QCOMPARE(w.PKalendar->GrCt->model()->rowCount(), 1);
-        QCOMPARE(w.PKalendar->PCt->palette().color(QPalette::Window), QColor(255, 0, 0));
+        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(w, "Navigator")->button(tk::DBNavigator::Delete),
+                          Qt::LeftButton);
+        QCOMPARE(kltest::ovladac<tk::DBGrid>(w, "GrCt")->model()->rowCount(), 1);
+        QCOMPARE(kltest::ovladac<QFrame>(w, "PCt")->palette().color(QPalette::Window), QColor(255, 0, 0));
     }
 };
 

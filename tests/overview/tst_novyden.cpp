@@ -1,5 +1,6 @@
 #include "PrehledProgram.h"
 #include "data/ZamekDne.h"
+#include "support/Ovladac.h"
 #include "support/tk_TestEngine.h"
 
 #include <QtTest>
@@ -90,13 +91,13 @@ private Q_SLOTS:
         Prehled t(parametry(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], objekt));
         QVERIFY(t.ok);
         t.pracovisteDen(QStringLiteral("00001"), dnes());
-        QCOMPARE(t.w().PSeznam->BbTiskNovy->text(), QStringLiteral("Nový D"));
+        QCOMPARE(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy")->text(), QStringLiteral("Nový D"));
         QVERIFY(tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
         t.w().ObnovVyber();
         QCOMPARE(t.seznam(), rows);
         QVERIFY(!t.dm().GenerovaniDne);
         QCOMPARE(t.zamky(), 0); // founding takes no lock
-        QCOMPARE(t.w().PSeznam->BbTiskNovy->text(), QStringLiteral("Tisk O"));
+        QCOMPARE(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy")->text(), QStringLiteral("Tisk O"));
         // Every generated row belongs to the workplace and has the defaults of a new row.
         QCOMPARE(scalarKL(t.dm(),
                           QStringLiteral("select count(*) from Reserve where Objekt<>'00001' or Hotovo<>0 or "
@@ -122,15 +123,15 @@ private Q_SLOTS:
                                                  "JmenoPac=''"))
                      .toInt(),
                  15);
-        QTest::mouseClick(t.w().PSeznam->RBZVolno, Qt::LeftButton);
-        QVERIFY(t.w().PSeznam->RBZVolno->isChecked());
+        QTest::mouseClick(kltest::ovladac<QRadioButton>(t.w(), "RBZVolno"), Qt::LeftButton);
+        QVERIFY(kltest::ovladac<QRadioButton>(t.w(), "RBZVolno")->isChecked());
         QCOMPARE(t.w().statusText(2), QStringLiteral("Počet vybraných položek     15"));
         QCOMPARE(t.seznam().first(), QStringLiteral("08:00 "));
         QCOMPARE(t.seznam().last(), QStringLiteral("16:00 "));
         // The week of the day lists its slots, without the markers.
-        QTest::mouseClick(t.w().PSeznam->RBZVse, Qt::LeftButton);
-        QTest::mouseClick(t.w().GBObdobi->RBVTyden, Qt::LeftButton);
-        QVERIFY(t.w().GBObdobi->RBVTyden->isChecked());
+        QTest::mouseClick(kltest::ovladac<QRadioButton>(t.w(), "RBZVse"), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QRadioButton>(t.w(), "RBVTyden"), Qt::LeftButton);
+        QVERIFY(kltest::ovladac<QRadioButton>(t.w(), "RBVTyden")->isChecked());
         QCOMPARE(t.dm().QReserve->recordCount(), 15);
     }
 
@@ -152,7 +153,7 @@ private Q_SLOTS:
     void refusedWhenAnotherStationFoundedTheDay() {
         Prehled t;
         t.pracovisteDen(QStringLiteral("00001"), dnes());
-        QCOMPARE(t.w().PSeznam->BbTiskNovy->text(), QStringLiteral("Nový D"));
+        QCOMPARE(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy")->text(), QStringLiteral("Nový D"));
         reservation(t.dm(), QStringLiteral("00001"), dnes(), 8, 0, 0, QStringLiteral("1"),
                     QStringLiteral("======ZPD======="));
         dialogs->clear();
@@ -160,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs->texts().size(), 1);
         QVERIFY(dialogs->last().startsWith(
             QStringLiteral("Založení nového pracovního dne je možné jen pokud\r\n")));
-        QCOMPARE(t.w().PSeznam->BbTiskNovy->text(), QStringLiteral("<?>"));
+        QCOMPARE(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy")->text(), QStringLiteral("<?>"));
         QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Reserve")).toInt(), 1);
     }
 
@@ -198,9 +199,9 @@ private Q_SLOTS:
         QVERIFY(t.dm().QReserve->isActive());
         QVERIFY(t.dm().QReserve->isEmpty());
         // Back in browsing: the navigator of the writable selection, the step buttons off.
-        QCOMPARE(t.w().PSeznam->Navigator->visibleButtons().size(), 10);
-        QVERIFY(!t.w().GBDetail->UpDwHod->isEnabled());
-        QVERIFY(!t.w().GBDetail->UpDwDoba->isEnabled());
+        QCOMPARE(kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->visibleButtons().size(), 10);
+        QVERIFY(!kltest::ovladac<TUpDown>(t.w(), "UpDwHod")->isEnabled());
+        QVERIFY(!kltest::ovladac<TUpDown>(t.w(), "UpDwDoba")->isEnabled());
         QCOMPARE(t.dm().QReserve->state(), tk::DatasetState::Browse);
     }
 
@@ -214,20 +215,20 @@ private Q_SLOTS:
         QVERIFY(q.locate(QStringLiteral("DatumCas"), tk::fromDate(dnes()) + tk::encodeTime(9, 0)));
         const int id = t.dm().QReserveIDRes->asInteger();
         QVERIFY(t.dm().QReserveJmenoPac->asString().isEmpty());
-        t.w().PSeznam->Navigator->click(tk::DBNavigator::Edit);
+        kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->click(tk::DBNavigator::Edit);
         QCOMPARE(q.state(), tk::DatasetState::Edit);
         QCOMPARE(t.zamky(), 1);
-        QVERIFY(t.w().PSeznam->LbBlok->isVisible());
+        QVERIFY(kltest::ovladac<QLabel>(t.w(), "LbBlok")->isVisible());
         QVERIFY(!t.w().GBObdobi->isEnabled());
-        QCOMPARE(t.w().PSeznam->Navigator->visibleButtons(),
+        QCOMPARE(kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->visibleButtons(),
                  (QList<tk::DBNavigator::Button>{tk::DBNavigator::Post, tk::DBNavigator::Cancel}));
-        QTest::keyClicks(t.w().GBDetail->EdDRCP, QStringLiteral("8551011234"));
-        t.w().GBDetail->EdDJmPac->clear();
-        QTest::keyClicks(t.w().GBDetail->EdDJmPac, QStringLiteral("Novak Jan"));
-        t.w().PSeznam->Navigator->click(tk::DBNavigator::Post);
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(t.w(), "EdDRCP"), QStringLiteral("8551011234"));
+        kltest::ovladac<tk::DBEdit>(t.w(), "EdDJmPac")->clear();
+        QTest::keyClicks(kltest::ovladac<tk::DBEdit>(t.w(), "EdDJmPac"), QStringLiteral("Novak Jan"));
+        kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->click(tk::DBNavigator::Post);
         QCOMPARE(q.state(), tk::DatasetState::Browse);
         QCOMPARE(t.zamky(), 0);
-        QVERIFY(!t.w().PSeznam->LbBlok->isVisible());
+        QVERIFY(!kltest::ovladac<QLabel>(t.w(), "LbBlok")->isVisible());
         QVERIFY(t.w().GBObdobi->isEnabled());
         QCOMPARE(t.dm().QReserveIDRes->asInteger(), id);
         QCOMPARE(t.dm().QReserveJmenoPac->asString(), QStringLiteral("Novak Jan"));

@@ -1,4 +1,5 @@
 #include "PrehledProgram.h"
+#include "support/Ovladac.h"
 
 #include "data/KLConect.h"
 #include "data/ZamekDne.h"
@@ -53,18 +54,18 @@ private Q_SLOTS:
 
     void insertBeforeTheSecondRowStartsAtThePreviousEnd() {
         q->setRecNo(2);
-        t->w().PSeznam->Navigator->click(N::Insert);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Insert);
         QCOMPARE(q->state(), tk::DatasetState::Insert);
         QCOMPARE(t->dm().QReserveDatumCas->asDateTime(), at(8, 0));
         QCOMPARE(t->dm().QReserveDoba->asInteger(), 30); // the workplace's interval
         QCOMPARE(t->dm().QReserveObjekt->asString(), QStringLiteral("00001"));
         QCOMPARE(t->zamky(), 1);
         // 08:00 + 30 min does not fit before the selected row's 08:00.
-        t->w().PSeznam->Navigator->click(N::Post);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Post);
         QCOMPARE(dialogs->texts(), QStringList{kPrekryv});
         QCOMPARE(q->state(), tk::DatasetState::Insert);
         t->dm().QReserveDoba->setAsInteger(0);
-        t->w().PSeznam->Navigator->click(N::Post);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Post);
         QCOMPARE(q->state(), tk::DatasetState::Browse);
         QCOMPARE(t->zamky(), 0);
         QCOMPARE(q->recordCount(), 5);
@@ -74,7 +75,7 @@ private Q_SLOTS:
                                                   "JmenoPac is null"))
                      .toInt(),
                  0);
-        QTest::mouseClick(t->w().PSeznam->RBZVolno, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QRadioButton>(t->w(), "RBZVolno"), Qt::LeftButton);
         QCOMPARE(t->seznam(), (QStringList{"08:00 ", "08:00 ", "08:30 "}));
     }
 
@@ -91,7 +92,7 @@ private Q_SLOTS:
         QFETCH(int, button);
         QFETCH(int, state);
         failOn(t->dm(), QStringLiteral("insert"), QStringLiteral("BlokRes"), QStringLiteral("1=1"));
-        auto& nav = *t->w().PSeznam->Navigator;
+        auto& nav = *kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator");
         const QList<N::Button> browsing = nav.visibleButtons();
         q->setRecNo(2);
         nav.click(N::Button(button));
@@ -133,28 +134,28 @@ private Q_SLOTS:
         else
             q->first();
         const int rows = q->recordCount();
-        t->w().PSeznam->Navigator->click(N::Insert);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Insert);
         QCOMPARE(dialogs->texts(), QStringList{message});
         QCOMPARE(q->state(), tk::DatasetState::Browse);
         QCOMPARE(q->recordCount(), rows);
         QCOMPARE(t->zamky(), 0);
-        QCOMPARE(t->w().PSeznam->Navigator->visibleButtons().size(), 10);
+        QCOMPARE(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->visibleButtons().size(), 10);
     }
 
     void theFreeWindowOfTheFirstAndLastRows() {
         q->first();
-        t->w().PSeznam->Navigator->click(N::Edit);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
         QCOMPARE(t->dm().KonecPredchozi, at(0, 0));
         QCOMPARE(t->dm().ZacatekNasledujici, at(8, 0));
         t->dm().QReserveDatumCas->setAsDateTime(at(0, 0));
-        t->w().PSeznam->Navigator->click(N::Post);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Post);
         QCOMPARE(q->state(), tk::DatasetState::Browse);
         q->last();
-        t->w().PSeznam->Navigator->click(N::Edit);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
         QCOMPARE(t->dm().KonecPredchozi, at(9, 0));
         QCOMPARE(t->dm().ZacatekNasledujici, at(23, 59));
         t->dm().QReserveDatumCas->setAsDateTime(at(23, 59));
-        t->w().PSeznam->Navigator->click(N::Post);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Post);
         QCOMPARE(q->state(), tk::DatasetState::Browse);
         QCOMPARE(dialogs->texts(), QStringList());
     }
@@ -170,9 +171,9 @@ private Q_SLOTS:
         QFETCH(int, second);
         QFETCH(bool, accepted);
         q->setRecNo(2); // 08:00-08:30, the next starts at 08:30
-        t->w().PSeznam->Navigator->click(N::Edit);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
         t->dm().QReserveDatumCas->setAsDateTime(at(8, 0, second));
-        t->w().PSeznam->Navigator->click(N::Post);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Post);
         QCOMPARE(q->state(), accepted ? tk::DatasetState::Browse : tk::DatasetState::Edit);
         QCOMPARE(dialogs->texts(), accepted ? QStringList() : QStringList{kPrekryv});
     }
@@ -191,27 +192,27 @@ private Q_SLOTS:
         execKL(t->dm(), QStringLiteral("insert into BlokRes (Objekt,Datum,IdPC) values ('00001','%1','%2')")
                             .arg(stamp(dnes(), 0, 0), station));
         q->setRecNo(3);
-        t->w().PSeznam->Navigator->click(N::Button(button));
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Button(button));
         QCOMPARE(dialogs->texts(), QStringList{kZamceno});
         QCOMPARE(q->state(), tk::DatasetState::Browse);
-        QCOMPARE(t->w().PSeznam->Navigator->visibleButtons().size(), 10);
+        QCOMPARE(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->visibleButtons().size(), 10);
         QVERIFY(t->w().GBObdobi->isEnabled());
-        QVERIFY(!t->w().PSeznam->LbBlok->isVisible());
+        QVERIFY(!kltest::ovladac<QLabel>(t->w(), "LbBlok")->isVisible());
         QCOMPARE(t->zamky(), 1); // someone else's row stays
         QCOMPARE(q->recordCount(), 4);
     }
 
     void cancelAfterInsertReleasesTheLock() {
         q->setRecNo(3);
-        t->w().PSeznam->Navigator->click(N::Insert);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Insert);
         QCOMPARE(t->zamky(), 1);
-        QVERIFY(!t->w().PSeznam->DBGridSeznam->isEnabled());
-        t->w().PSeznam->Navigator->click(N::Cancel);
+        QVERIFY(!kltest::ovladac<tk::DBGrid>(t->w(), "DBGridSeznam")->isEnabled());
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Cancel);
         QCOMPARE(t->zamky(), 0);
         QCOMPARE(q->recordCount(), 4);
         QCOMPARE(q->recNo(), 3);
-        QVERIFY(t->w().PSeznam->DBGridSeznam->isEnabled());
-        QCOMPARE(t->w().PSeznam->Navigator->visibleButtons().size(), 10);
+        QVERIFY(kltest::ovladac<tk::DBGrid>(t->w(), "DBGridSeznam")->isEnabled());
+        QCOMPARE(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->visibleButtons().size(), 10);
     }
 
     void releaseDeletesOnlyThisStationsLock() {
@@ -221,10 +222,10 @@ private Q_SLOTS:
         execKL(t->dm(), QStringLiteral("insert into BlokRes (Objekt,Datum,IdPC) values ('00001','%1','%2')")
                             .arg(stamp(dnes().addDays(1), 0, 0), t->dm().IdPc));
         q->setRecNo(2);
-        t->w().PSeznam->Navigator->click(N::Edit);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
         QCOMPARE(t->zamky(), 3);
         t->dm().QBlokRes->last(); // the blocked-days window may move the dataset meanwhile
-        t->w().PSeznam->Navigator->click(N::Cancel);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Cancel);
         QCOMPARE(t->zamky(), 2);
         QCOMPARE(scalarKL(t->dm(),
                           QStringLiteral("select count(*) from BlokRes where Objekt='00001' and Datum='%1'")
@@ -234,11 +235,11 @@ private Q_SLOTS:
     }
 
     void aRowWithoutWorkerTakesTheSelectionsWorker() {
-        t->w().GBObdobi->EdVKPr->setText(QStringLiteral("05"));
+        kltest::ovladac<QLineEdit>(t->w(), "EdVKPr")->setText(QStringLiteral("05"));
         q->setRecNo(2);
-        t->w().PSeznam->Navigator->click(N::Edit);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
         QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("05"));
-        t->w().PSeznam->Navigator->click(N::Cancel);
+        kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Cancel);
     }
 
     void workingHoursAreChecked_data() {

@@ -1,4 +1,5 @@
 #include "KalendarFixture.h"
+#include "support/Ovladac.h"
 #include "support/PdfText.h"
 
 #include "reports/RvSystem.h"
@@ -41,7 +42,7 @@ template <typename T> void kdyzOtevre(const std::function<void(T*)>& body) {
 }
 
 QString tlacitko(TFoKL& w) {
-    return w.PSeznam->BbTiskNovy->text();
+    return kltest::ovladac<QPushButton>(w, "BbTiskNovy")->text();
 }
 
 // The lines of the PDF's text that hold one of the words, in their order.
@@ -67,7 +68,7 @@ class TestTisk : public QObject {
     QString tisk(Prehled& t, const QString& name) {
         const QString path = t.folder.root() + name + QStringLiteral(".pdf");
         dialogs->fileNext(path);
-        QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
         const QByteArray ukazky = qgetenv("KALENDO_UKAZKY");
         if (!ukazky.isEmpty()) {
             QFile::remove(QString::fromLocal8Bit(ukazky) + QLatin1Char('/') + name + QStringLiteral(".pdf"));
@@ -113,9 +114,9 @@ class TestTisk : public QObject {
 
     // Types the client's birth number; the name found shows the client preset, which is clicked.
     static void klient(Prehled& t, const QString& rc) {
-        napis(t.w().GBObdobi->EdVRCP, rc);
-        QVERIFY(t.w().GBObdobi->BbTiskK->isVisible());
-        QTest::mouseClick(t.w().GBObdobi->BbTiskK, Qt::LeftButton);
+        napis(kltest::ovladac<QLineEdit>(t.w(), "EdVRCP"), rc);
+        QVERIFY(kltest::ovladac<QPushButton>(t.w(), "BbTiskK")->isVisible());
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskK"), Qt::LeftButton);
     }
 
 private Q_SLOTS:
@@ -129,8 +130,8 @@ private Q_SLOTS:
     void modeNoneExplainsItself() {
         Prehled t;
         QVERIFY(t.ok);
-        QCOMPARE(tagOf(t.w().PSeznam->BbTiskNovy), 0);
-        QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
+        QCOMPARE(tagOf(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy")), 0);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
         QCOMPARE(dialogs->last(),
                  QStringLiteral("Funkce tlačítka se mění podle nastavení výběru a zobrazení."));
         QCOMPARE(asked, 0);
@@ -144,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Nový D"));
         QCOMPARE(t.w().GBObdobi->NepracovniDen, 1);
         dialogs->answerNext(false);
-        QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
         QCOMPARE(dialogs->shown().size(), size_t(1));
         const auto& q = dialogs->shown().back();
         QVERIFY(q.isQuestion);
@@ -156,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Nový D"));
         // Yes generates it.
         dialogs->answerNext(true);
-        QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Tisk O"));
         QVERIFY(t.dm().QReserve->recordCount() > 4);
     }
@@ -166,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         t.pracovisteDen("00001", dnes());
         QCOMPARE(t.w().GBObdobi->NepracovniDen, 0);
-        QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
         QVERIFY(dialogs->shown().empty());
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Tisk O"));
         QCOMPARE(t.seznam().first(), QStringLiteral("08:00 ======ZPD======="));
@@ -179,18 +180,18 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         QVERIFY(zaloz(t, dnes()));
         QVERIFY(obsad(t, 11, 0, QStringLiteral("Šťastná Žofie"), QStringLiteral("7556011234")));
-        t.w().GBObdobi->EdVRCP->setText(QStringLiteral("7556011234"));
+        napis(kltest::ovladac<QLineEdit>(t.w(), "EdVRCP"), QStringLiteral("7556011234"));
         QVERIFY(naCas(t, 11, 0));
-        QTest::mouseClick(t.w().GBObdobi->UpDwTyden->upButton(), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<TUpDown>(t.w(), "UpDwTyden")->upButton(), Qt::LeftButton);
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Nový D"));
-        QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Tisk O"));
         QCOMPARE(t.dm().QReserveDatumCas->displayText(), QStringLiteral("čt 17.12.2026  11:00"));
         // Without a client in the field the list stays on its first row.
-        t.w().GBObdobi->EdVRCP->clear();
+        kltest::ovladac<QLineEdit>(t.w(), "EdVRCP")->clear();
         QVERIFY(naCas(t, 11, 0));
-        QTest::mouseClick(t.w().GBObdobi->UpDwTyden->upButton(), Qt::LeftButton);
-        QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<TUpDown>(t.w(), "UpDwTyden")->upButton(), Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
         QCOMPARE(t.dm().QReserve->recNo(), 1);
     }
 
@@ -200,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         t.pracovisteDen("00001", dnes());
         reservation(t.dm(), "00001", dnes(), 8, 0, 0, "1", "======ZPD=======");
-        QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
         QVERIFY(
             dialogs->last().startsWith(QStringLiteral("Založení nového pracovního dne je možné jen pokud")));
         QCOMPARE(tlacitko(t.w()), QStringLiteral("<?>"));
@@ -233,7 +234,7 @@ private Q_SLOTS:
         QVERIFY(vse.contains(QStringLiteral("pracovní doba 08:00–16:30")));
         QVERIFY(vse.contains(QStringLiteral("vytištěno 10.12.2026 10:00")));
 
-        t.w().PSeznam->RBZVolno->setChecked(true);
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(t.w(), "RBZVolno"), true));
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Tisk O"));
         const QString volne = tisk(t, QStringLiteral("ResOD-volne"));
         QVERIFY(!volne.contains(QStringLiteral("Dvořák")));
@@ -248,12 +249,12 @@ private Q_SLOTS:
         Prehled t(&pracovnici);
         QVERIFY(t.ok);
         klienti(t);
-        t.w().PSeznam->RBZVolno->setChecked(true);
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(t.w(), "RBZVolno"), true));
         klient(t, QStringLiteral("7556011234"));
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Tisk K"));
-        QVERIFY(t.w().PSeznam->RBZObsazeno->isChecked());
-        QCOMPARE(t.w().PSeznam->RBZObsazeno->text(), QStringLiteral("Aktuální"));
-        QVERIFY(!t.w().PSeznam->RBZVolno->isVisible());
+        QVERIFY(kltest::ovladac<QRadioButton>(t.w(), "RBZObsazeno")->isChecked());
+        QCOMPARE(kltest::ovladac<QRadioButton>(t.w(), "RBZObsazeno")->text(), QStringLiteral("Aktuální"));
+        QVERIFY(!kltest::ovladac<QRadioButton>(t.w(), "RBZVolno")->isVisible());
         const QString aktualni = tisk(t, QStringLiteral("ResKV"));
         QVERIFY2(aktualni.contains(QStringLiteral("Přehled rezervací klienta")), qPrintable(aktualni));
         QVERIFY(aktualni.contains(QStringLiteral("Šťastná Žofie")));
@@ -265,7 +266,7 @@ private Q_SLOTS:
         QVERIFY(aktualni.contains(QStringLiteral("Počet rezervací: 3")));
         QVERIFY(!aktualni.contains(QStringLiteral("Dvořák")));
 
-        t.w().PSeznam->RBZVse->setChecked(true);
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(t.w(), "RBZVse"), true));
         const QString vse = tisk(t, QStringLiteral("ResKV-vse"));
         QCOMPARE(radkySe(vse, QStringLiteral("Vana")).first(),
                  QStringLiteral("st 9.12.2026 09:00 09:30 Vana Čermáková Běla"));
@@ -279,11 +280,11 @@ private Q_SLOTS:
         klienti(t);
         TFoKL& w = t.w();
         w.GBObdobi->NastavDatum(dnes());
-        napis(w.GBObdobi->EdVKPr, QStringLiteral("01"));
-        QVERIFY(w.GBObdobi->BbTiskP->isVisible());
-        QTest::mouseClick(w.GBObdobi->BbTiskP, Qt::LeftButton);
+        napis(kltest::ovladac<QLineEdit>(w, "EdVKPr"), QStringLiteral("01"));
+        QVERIFY(kltest::ovladac<QPushButton>(w, "BbTiskP")->isVisible());
+        QTest::mouseClick(kltest::ovladac<QPushButton>(w, "BbTiskP"), Qt::LeftButton);
         QCOMPARE(tlacitko(w), QStringLiteral("Tisk P"));
-        QCOMPARE(tagOf(w.PSeznam->BbTiskNovy), 3);
+        QCOMPARE(tagOf(kltest::ovladac<QPushButton>(w, "BbTiskNovy")), 3);
         const QString text = tisk(t, QStringLiteral("ResPD"));
         QVERIFY2(text.contains(QStringLiteral("Rozvrh pracovníka na den")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Čermáková Běla (01)")));
@@ -299,26 +300,30 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         TFoKL& w = t.w();
         w.GBObdobi->NastavDatum(dnes());
-        napis(w.GBObdobi->EdVObj, QStringLiteral("00001"));
-        QCOMPARE(w.GBObdobi->LbVNazObj->text(), QStringLiteral("Vana"));
-        QVERIFY(w.GBObdobi->BbOjednat->isVisible() && w.GBObdobi->BbTiskO->isVisible());
-        w.GBObdobi->RBVMesic->setChecked(true);
-        QTest::mouseClick(w.GBObdobi->BbOjednat, Qt::LeftButton);
-        QVERIFY(w.GBObdobi->RBVDen->isChecked() && w.GBObdobi->ChBVObj->isChecked() &&
-                w.PSeznam->RBZVse->isChecked());
+        napis(kltest::ovladac<QLineEdit>(w, "EdVObj"), QStringLiteral("00001"));
+        QCOMPARE(kltest::ovladac<QLabel>(w, "LbVNazObj")->text(), QStringLiteral("Vana"));
+        QVERIFY(kltest::ovladac<QPushButton>(w, "BbOjednat")->isVisible() &&
+                kltest::ovladac<QPushButton>(w, "BbTiskO")->isVisible());
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(w, "RBVMesic"), true));
+        QTest::mouseClick(kltest::ovladac<QPushButton>(w, "BbOjednat"), Qt::LeftButton);
+        QVERIFY(kltest::ovladac<QRadioButton>(w, "RBVDen")->isChecked() &&
+                kltest::ovladac<QCheckBox>(w, "ChBVObj")->isChecked() &&
+                kltest::ovladac<QRadioButton>(w, "RBZVse")->isChecked());
         QCOMPARE(tlacitko(w), QStringLiteral("Nový D"));
-        QCOMPARE(int(w.PSeznam->Navigator->visibleButtons().size()), 10);
-        QTest::mouseClick(w.PSeznam->BbTiskNovy, Qt::LeftButton);
-        w.GBObdobi->RBVTyden->setChecked(true);
+        QCOMPARE(int(kltest::ovladac<tk::DBNavigator>(w, "Navigator")->visibleButtons().size()), 10);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(w, "BbTiskNovy"), Qt::LeftButton);
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(w, "RBVTyden"), true));
         QCOMPARE(tlacitko(w), QString());
-        QTest::mouseClick(w.GBObdobi->BbTiskO, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(w, "BbTiskO"), Qt::LeftButton);
         QCOMPARE(tlacitko(w), QStringLiteral("Tisk O"));
         // The client preset leaves the workplace and worker filters off.
-        w.GBObdobi->ChBVKPr->setChecked(true);
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QCheckBox>(w, "ChBVKPr"), true));
         klient(t, QStringLiteral("7556011234"));
-        QVERIFY(w.GBObdobi->RBVVse->isChecked() && w.GBObdobi->ChBVRCP->isChecked() &&
-                !w.GBObdobi->ChBVObj->isChecked() && !w.GBObdobi->ChBVKPr->isChecked());
-        QCOMPARE(tagOf(w.PSeznam->BbTiskNovy), 4);
+        QVERIFY(kltest::ovladac<QRadioButton>(w, "RBVVse")->isChecked() &&
+                kltest::ovladac<QCheckBox>(w, "ChBVRCP")->isChecked() &&
+                !kltest::ovladac<QCheckBox>(w, "ChBVObj")->isChecked() &&
+                !kltest::ovladac<QCheckBox>(w, "ChBVKPr")->isChecked());
+        QCOMPARE(tagOf(kltest::ovladac<QPushButton>(w, "BbTiskNovy")), 4);
     }
 
     // A missing or broken project file: a message naming the file and the report; the program goes on.
@@ -328,7 +333,7 @@ private Q_SLOTS:
         QVERIFY(zaloz(t, dnes()));
         const QString file = t.folder.slozkaProgramu() + QStringLiteral("Kalendo.rav");
         QFile::remove(file);
-        QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
         QCOMPARE(dialogs->last(),
                  QStringLiteral("Soubor sestav „") + file +
                      QStringLiteral("“ nebyl nalezen.\r\nSestavu „ResOD“ nelze vytisknout."));
@@ -337,7 +342,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[Report ResKV]\nColumn = Den | {VDen}\n");
         f.close();
-        QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
         QCOMPARE(dialogs->last(),
                  QStringLiteral("Soubor sestav „") + file + QStringLiteral("“ neobsahuje sestavu „ResOD“."));
         QCOMPARE(asked, 0);
@@ -357,13 +362,15 @@ private Q_SLOTS:
         bool printerOffered = true;
         kdyzOtevre<rv::TFoVystup>([&](rv::TFoVystup* d) {
             title = d->windowTitle();
-            printerOffered = d->RBTiskarna->isEnabled() == !QPrinterInfo::availablePrinterNames().isEmpty();
-            QTest::keyClick(d->RBPdf, Qt::Key_Space); // chosen as with the keyboard
-            d->BtOK->click();
+            printerOffered = kltest::ovladac<QRadioButton>(d, "RBTiskarna")->isEnabled() ==
+                             !QPrinterInfo::availablePrinterNames().isEmpty();
+            QTest::keyClick(kltest::ovladac<QRadioButton>(d, "RBPdf"),
+                            Qt::Key_Space); // chosen as with the keyboard
+            QTest::mouseClick(kltest::ovladac<QPushButton>(d, "BtOK"), Qt::LeftButton);
         });
         const QString path = t.folder.root() + QStringLiteral("dialog.pdf");
         dialogs->fileNext(path);
-        QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
         QCOMPARE(title, QStringLiteral("Výběr výstupního zařízení"));
         QVERIFY(printerOffered);
         // The report's day in the name, in a folder that is there.
@@ -372,11 +379,11 @@ private Q_SLOTS:
         QVERIFY(pdfText(path).contains(QStringLiteral("Rozvrh pracoviště na den")));
         // Cancelling the file dialog writes nothing and is no error.
         kdyzOtevre<rv::TFoVystup>([&](rv::TFoVystup* d) {
-            d->RBPdf->setChecked(true);
-            d->BtOK->click();
+            QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(d, "RBPdf")));
+            QTest::mouseClick(kltest::ovladac<QPushButton>(d, "BtOK"), Qt::LeftButton);
         });
         dialogs->clear();
-        QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
         QVERIFY(dialogs->shown().empty());
     }
 
@@ -390,16 +397,16 @@ private Q_SLOTS:
         int pages = 0;
         bool nahledVychozi = false;
         kdyzOtevre<rv::TFoVystup>([&](rv::TFoVystup* d) {
-            nahledVychozi = d->RBNahled->isChecked();
+            nahledVychozi = kltest::ovladac<QRadioButton>(d, "RBNahled")->isChecked();
             kdyzOtevre<QPrintPreviewDialog>([&](QPrintPreviewDialog* p) {
                 title = p->windowTitle();
                 if (auto* widget = p->findChild<QPrintPreviewWidget*>())
                     pages = widget->pageCount();
                 p->reject();
             });
-            d->BtOK->click();
+            QTest::mouseClick(kltest::ovladac<QPushButton>(d, "BtOK"), Qt::LeftButton);
         });
-        QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
         QVERIFY(nahledVychozi);
         QCOMPARE(title, QStringLiteral("Náhled sestavy"));
         QCOMPARE(pages, 1);

@@ -1,4 +1,5 @@
 #include "PrehledProgram.h"
+#include "support/Ovladac.h"
 #include "support/tk_TestEngine.h"
 #include "toolkit/widgets/DateKeyFilter.h"
 
@@ -34,11 +35,11 @@ bool zalozARezervuj(Prehled& t) {
     t.w().ObnovVyber();
     if (!t.dm().QReserve->locate(QStringLiteral("DatumCas"), tk::fromDate(dnes()) + tk::encodeTime(8, 30)))
         return false;
-    t.w().PSeznam->Navigator->click(tk::DBNavigator::Edit);
-    QTest::keyClicks(t.w().GBDetail->EdDRCP, QStringLiteral("8551011234"));
-    t.w().GBDetail->EdDJmPac->clear();
-    QTest::keyClicks(t.w().GBDetail->EdDJmPac, QStringLiteral("Novak Jan"));
-    t.w().PSeznam->Navigator->click(tk::DBNavigator::Post);
+    kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->click(tk::DBNavigator::Edit);
+    QTest::keyClicks(kltest::ovladac<tk::DBEdit>(t.w(), "EdDRCP"), QStringLiteral("8551011234"));
+    kltest::ovladac<tk::DBEdit>(t.w(), "EdDJmPac")->clear();
+    QTest::keyClicks(kltest::ovladac<tk::DBEdit>(t.w(), "EdDJmPac"), QStringLiteral("Novak Jan"));
+    kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->click(tk::DBNavigator::Post);
     return t.dm().QReserve->state() == tk::DatasetState::Browse;
 }
 } // namespace
@@ -57,30 +58,31 @@ private Q_SLOTS:
         t.pracovisteDen(QStringLiteral("00001"), dnes());
         QCOMPARE(t.seznam(), (QStringList{"00:00 Novák Jan", "08:00 ======ZPD=======", "08:00 ",
                                           "08:30 Novak Jan", "09:00 ======KPD======="}));
-        QCOMPARE(t.w().PSeznam->BbTiskNovy->text(), QStringLiteral("Tisk O"));
-        QCOMPARE(t.w().PSeznam->Navigator->visibleButtons().size(), 10);
+        QCOMPARE(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy")->text(), QStringLiteral("Tisk O"));
+        QCOMPARE(kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->visibleButtons().size(), 10);
         QCOMPARE(t.w().statusText(2), QStringLiteral("Počet vybraných položek     5"));
-        t.w().PSeznam->RBZVolno->setChecked(true);
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(t.w(), "RBZVolno"), true));
         QCOMPARE(t.seznam(), QStringList{"08:00 "});
-        t.w().PSeznam->RBZObsazeno->setChecked(true);
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(t.w(), "RBZObsazeno"), true));
         QCOMPARE(t.seznam(), (QStringList{"00:00 Novák Jan", "08:00 ======ZPD=======", "08:30 Novak Jan",
                                           "09:00 ======KPD======="}));
         // Another period: the markers go, and nothing can be written or founded.
-        t.w().PSeznam->RBZVse->setChecked(true);
-        t.w().GBObdobi->RBVTyden->setChecked(true);
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(t.w(), "RBZVse"), true));
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(t.w(), "RBVTyden"), true));
         QCOMPARE(t.seznam(), (QStringList{"00:01 Novák Jan", "00:00 Novák Jan", "08:00 ", "08:30 Novak Jan",
                                           "09:00 Novák Jan"}));
-        QCOMPARE(t.w().PSeznam->BbTiskNovy->text(), QString());
-        QCOMPARE(t.w().PSeznam->Navigator->visibleButtons().size(), 5);
+        QCOMPARE(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy")->text(), QString());
+        QCOMPARE(kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->visibleButtons().size(), 5);
     }
 
     void anEmptyWorkplaceDayOffersANewDay() {
         Prehled t(rows);
         t.pracovisteDen(QStringLiteral("00001"), dnes().addDays(5));
         QVERIFY(t.dm().QReserve->isEmpty());
-        QCOMPARE(t.w().PSeznam->BbTiskNovy->text(), QStringLiteral("Nový D"));
-        QCOMPARE(t.w().PSeznam->BbTiskNovy->toolTip(), QStringLiteral("Generování nového pracovního dne"));
-        QCOMPARE(tagOf(t.w().PSeznam->BbTiskNovy), 1);
+        QCOMPARE(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy")->text(), QStringLiteral("Nový D"));
+        QCOMPARE(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy")->toolTip(),
+                 QStringLiteral("Generování nového pracovního dne"));
+        QCOMPARE(tagOf(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy")), 1);
         QCOMPARE(t.w().statusText(2), QStringLiteral("Počet vybraných položek     0"));
     }
 
@@ -88,27 +90,28 @@ private Q_SLOTS:
         Prehled t(rows);
         QVERIFY(zalozARezervuj(t));
         TFoKL& w = t.w();
-        w.GBObdobi->ChBVObj->setChecked(false);
-        w.PSeznam->RBZVolno->setChecked(true);
-        w.GBObdobi->EdVRCP->setText(QStringLiteral("8551011234"));
-        w.GBObdobi->LbVJmPac->setText(QStringLiteral("Novák Jan"));
-        w.GBObdobi->RBVVse->setChecked(true);
-        w.GBObdobi->ChBVRCP->setChecked(true);
-        QCOMPARE(tagOf(w.PSeznam->BbTiskNovy), 4);
-        QCOMPARE(w.PSeznam->BbTiskNovy->text(), QStringLiteral("Tisk K"));
-        QVERIFY(w.PSeznam->RBZVse->isChecked());
-        QVERIFY(w.PSeznam->RBZVolno->isHidden());
-        QCOMPARE(w.PSeznam->RBZObsazeno->text(), QStringLiteral("Aktuální"));
-        QCOMPARE(w.PSeznam->RBZObsazeno->toolTip(), QStringLiteral("Od dnešního dne včetně"));
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QCheckBox>(w, "ChBVObj"), false));
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(w, "RBZVolno"), true));
+        QTest::keyClicks(kltest::ovladac<QLineEdit>(w, "EdVRCP"), QStringLiteral("8551011234"));
+        kltest::ovladac<QLabel>(w, "LbVJmPac")->setText(QStringLiteral("Novák Jan"));
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(w, "RBVVse"), true));
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QCheckBox>(w, "ChBVRCP"), true));
+        QCOMPARE(tagOf(kltest::ovladac<QPushButton>(w, "BbTiskNovy")), 4);
+        QCOMPARE(kltest::ovladac<QPushButton>(w, "BbTiskNovy")->text(), QStringLiteral("Tisk K"));
+        QVERIFY(kltest::ovladac<QRadioButton>(w, "RBZVse")->isChecked());
+        QVERIFY(kltest::ovladac<QRadioButton>(w, "RBZVolno")->isHidden());
+        QCOMPARE(kltest::ovladac<QRadioButton>(w, "RBZObsazeno")->text(), QStringLiteral("Aktuální"));
+        QCOMPARE(kltest::ovladac<QRadioButton>(w, "RBZObsazeno")->toolTip(),
+                 QStringLiteral("Od dnešního dne včetně"));
         QCOMPARE(t.seznam().size(), 5);
         // "Aktuální": today and later, where 00:00 today already counts as past.
-        w.PSeznam->RBZObsazeno->setChecked(true);
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(w, "RBZObsazeno"), true));
         QCOMPARE(t.seznam(), (QStringList{"08:30 Novak Jan", "09:00 Novák Jan"}));
         // Leaving the client mode drops the condition in the same refresh.
-        w.GBObdobi->RBVDen->setChecked(true);
-        QCOMPARE(tagOf(w.PSeznam->BbTiskNovy), 0);
-        QVERIFY(!w.PSeznam->RBZVolno->isHidden());
-        QCOMPARE(w.PSeznam->RBZObsazeno->text(), QStringLiteral("Obsazené"));
+        QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(w, "RBVDen"), true));
+        QCOMPARE(tagOf(kltest::ovladac<QPushButton>(w, "BbTiskNovy")), 0);
+        QVERIFY(!kltest::ovladac<QRadioButton>(w, "RBZVolno")->isHidden());
+        QCOMPARE(kltest::ovladac<QRadioButton>(w, "RBZObsazeno")->text(), QStringLiteral("Obsazené"));
         QCOMPARE(t.seznam(), (QStringList{"00:00 Novák Jan", "08:30 Novak Jan"}));
         QVERIFY(!t.dm().QReserve->sqlText().contains(QStringLiteral("DatumCas>'")));
     }
@@ -147,7 +150,7 @@ private Q_SLOTS:
             t.pracovisteDen(objekt, datum, QStringLiteral("Magnet"));
         }
         QCOMPARE(t.w().GBObdobi->NepracovniDen, skore);
-        QCOMPARE(t.w().GBObdobi->LbZvyrazni->palette().color(QPalette::Window), barva);
+        QCOMPARE(kltest::ovladac<QLabel>(t.w(), "LbZvyrazni")->palette().color(QPalette::Window), barva);
     }
 
     void theDateFieldsKeyFilter() {
@@ -172,7 +175,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QDate, date);
         Prehled t;
-        QDateEdit* picker = t.w().GBObdobi->EdVDatum;
+        QDateEdit* picker = kltest::ovladac<QDateEdit>(t.w(), "EdVDatum");
         picker->setFocus();
         picker->setCurrentSectionIndex(0); // the day's name, where the picker starts
         QTest::keyClicks(picker, typed);
@@ -184,8 +187,8 @@ private Q_SLOTS:
 
     void noHolidaysForTheYearIsSaidWhenTheDateIsLeft() {
         Prehled t;
-        t.w().GBObdobi->EdVDatum->setFocus();
-        t.w().GBObdobi->EdVObj->setFocus();
+        kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->setFocus();
+        kltest::ovladac<QLineEdit>(t.w(), "EdVObj")->setFocus();
         QCOMPARE(dialogs->texts(),
                  QStringList{QStringLiteral(
                      "Pro tento rok nejsou zadány žádné svátky.\r\n1 Číselníky -> 2 Svátky -> Import")});
@@ -195,8 +198,8 @@ private Q_SLOTS:
     // on inside the window.
     void aSwitchOfWindowsIsNotLeavingTheDate() {
         Prehled t;
-        t.w().GBObdobi->EdVDatum->setFocus();
-        QVERIFY(t.w().GBObdobi->EdVDatum->hasFocus());
+        kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->setFocus();
+        QVERIFY(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->hasFocus());
         dialogs->clear();
         QWidget other;
         other.resize(100, 100);
@@ -206,8 +209,8 @@ private Q_SLOTS:
         t.w().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&t.w()));
         QCOMPARE(dialogs->texts(), QStringList());
-        QVERIFY(t.w().GBObdobi->EdVDatum->hasFocus());
-        t.w().GBObdobi->EdVObj->setFocus();
+        QVERIFY(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->hasFocus());
+        kltest::ovladac<QLineEdit>(t.w(), "EdVObj")->setFocus();
         QCOMPARE(dialogs->texts().size(), 1);
     }
 
@@ -215,7 +218,7 @@ private Q_SLOTS:
     void dayNamesAreCzechWhateverTheMachine() {
         QLocale::setDefault(QLocale::c());
         Prehled t;
-        QCOMPARE(t.w().GBObdobi->EdVDatum->text(), QStringLiteral("čt 10.12.2026"));
+        QCOMPARE(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->text(), QStringLiteral("čt 10.12.2026"));
         QCOMPARE(tk::formatDateTime(QStringLiteral("ddd dd.mm.yyyy"), tk::fromDate(dnes())),
                  QStringLiteral("čt 10.12.2026"));
     }
@@ -241,7 +244,7 @@ private Q_SLOTS:
         reservation(t.dm(), QStringLiteral("00001"), dnes(), 8, 0, 30, QStringLiteral("8551011234"),
                     QStringLiteral("Novák Jan"), QStringLiteral("03"));
         t.pracovisteDen(QStringLiteral("00001"), dnes());
-        tk::DBGrid* grid = t.w().PSeznam->DBGridSeznam;
+        tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(t.w(), "DBGridSeznam");
         int sloupec = 0;
         while (sloupec < grid->columnCount() && grid->columns()[sloupec].fieldName != pole)
             ++sloupec;
@@ -260,7 +263,7 @@ private Q_SLOTS:
         const QString before = t.dm().QReserve->sqlText();
         t.w().GBObdobi->NastavDatum(dnes().addDays(3));
         QCOMPARE(t.dm().QReserve->sqlText(), before);
-        t.w().GBObdobi->EdVDatum->setDate(dnes().addDays(4)); // as the user's change
+        kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->setDate(dnes().addDays(4)); // as the user's change
         QVERIFY(t.dm().QReserve->sqlText() != before);
     }
 
@@ -277,12 +280,12 @@ private Q_SLOTS:
                                                         "not in('1','2','3','4')"))
                             .toInt();
         QVERIFY2(all > 200, qPrintable(QString::number(all)));
-        QTest::mouseClick(t.w().GBObdobi->RBVVse, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QRadioButton>(t.w(), "RBVVse"), Qt::LeftButton);
         QVERIFY(t.dm().QReserve->isPaged());
         QCOMPARE(t.dm().QReserve->recordCount(), all);
         QCOMPARE(t.w().statusText(2), QStringLiteral("Počet vybraných položek     ") + QString::number(all));
 
-        tk::DBGrid* grid = t.w().PSeznam->DBGridSeznam;
+        tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(t.w(), "DBGridSeznam");
         QAbstractItemModel* m = grid->model();
         QCOMPARE(m->rowCount(), all);
         const auto od = [&](int row) { return m->index(row, 0).data().toString(); };
@@ -302,7 +305,7 @@ private Q_SLOTS:
                          t.dm().QReserve->rowValue(r, *t.dm().QReserveDatumCas).toDouble(),
                      qPrintable(od(r - 1)));
 
-        QTest::mouseClick(t.w().GBObdobi->RBVDen, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QRadioButton>(t.w(), "RBVDen"), Qt::LeftButton);
         QVERIFY(!t.dm().QReserve->isPaged());
     }
 
@@ -314,8 +317,8 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         TFoKL& w = t.w();
         t.pracovisteDen(QStringLiteral("00001"), QDate(2026, 12, 7));
-        QTest::mouseClick(w.GBObdobi->RBVTyden, Qt::LeftButton);
-        tk::DBGrid* grid = w.PSeznam->DBGridSeznam;
+        QTest::mouseClick(kltest::ovladac<QRadioButton>(w, "RBVTyden"), Qt::LeftButton);
+        tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(w, "DBGridSeznam");
         const int tyden = grid->model()->rowCount();
         QVERIFY(tyden >= 2);
         grid->setFocus();
@@ -323,23 +326,23 @@ private Q_SLOTS:
         const QPoint p = grid->visualRect(grid->model()->index(1, 0)).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, p);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, p);
-        QVERIFY(w.GBObdobi->RBVDen->isChecked());
+        QVERIFY(kltest::ovladac<QRadioButton>(w, "RBVDen")->isChecked());
         QVERIFY(grid->isVisible());
         QVERIFY(grid->hasFocus());
 
         dialogs->clear();
         execKL(t.dm(), QStringLiteral("alter table Reserve rename to ReserveJinde"));
-        QTest::mouseClick(w.GBObdobi->RBVTyden, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QRadioButton>(w, "RBVTyden"), Qt::LeftButton);
         QCOMPARE(dialogs->shown().size(), size_t(1));
         QVERIFY2(dialogs->last().contains(QLatin1String("reserve"), Qt::CaseInsensitive),
                  qPrintable(dialogs->last()));
         QVERIFY(!grid->isVisible());
-        QTest::mouseClick(w.GBObdobi->RBVMesic, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QRadioButton>(w, "RBVMesic"), Qt::LeftButton);
         QVERIFY(!grid->isVisible());
 
         execKL(t.dm(), QStringLiteral("alter table ReserveJinde rename to Reserve"));
         dialogs->clear();
-        QTest::mouseClick(w.GBObdobi->RBVTyden, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QRadioButton>(w, "RBVTyden"), Qt::LeftButton);
         QVERIFY(dialogs->shown().empty());
         QVERIFY(grid->isVisible());
         QCOMPARE(grid->model()->rowCount(), tyden);

@@ -1,4 +1,5 @@
 #include "overview/KalendarFixture.h"
+#include "support/Ovladac.h"
 #include "support/PdfText.h"
 
 #include "reports/RvSystem.h"
@@ -259,7 +260,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(randomBytes(20 * 1024 * 1024));
         f.close();
-        QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
         QCOMPARE(dialogs.last(),
                  QStringLiteral("Soubor sestav „") + file +
                      QStringLiteral("“ není platný projekt sestav: je příliš velký (20971520 bajtů, nejvýše "
@@ -268,7 +269,7 @@ private Q_SLOTS:
         QVERIFY(copyReportProject(t.folder.slozkaProgramu()));
         const QString pdf = t.folder.root() + QStringLiteral("znovu.pdf");
         dialogs.fileNext(pdf);
-        QTest::mouseClick(t.w().PSeznam->BbTiskNovy, Qt::LeftButton);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
         rv::setVyberVystupu(nullptr);
         QCOMPARE(asked, 1);
         QVERIFY(pdfText(pdf).contains(QStringLiteral("Rozvrh pracoviště na den")));

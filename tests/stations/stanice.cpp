@@ -28,6 +28,7 @@
 #include "codelists/FoBlokRes.h"
 #include "data/KLConect.h"
 #include "data/ZamekDne.h"
+#include "support/Ovladac.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -84,7 +85,7 @@ private:
     static TFoBlokRes* blokovane(TFoKL& w) {
         // A window closed before is gone only once its deletion has run.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        w.N21BlokRes->trigger();
+        kltest::ovladac<QAction>(w, "N21BlokRes")->trigger();
         TFoBlokRes* o = w.Ciselniky->FoBlokRes;
         o->show();
         QCoreApplication::processEvents();
@@ -107,21 +108,21 @@ private:
         if (c == QLatin1String("day")) {
             den_ = QDate::fromString(a.value(2), QStringLiteral("yyyy-MM-dd"));
             w.GBObdobi->NastavDatum(den_);
-            w.GBObdobi->EdVObj->setText(a.value(1));
-            w.GBObdobi->LbVNazObj->setText(a.value(3));
+            kltest::ovladac<QLineEdit>(w, "EdVObj")->setText(a.value(1));
+            kltest::ovladac<QLabel>(w, "LbVNazObj")->setText(a.value(3));
             w.NastavRezervaci();
             w.ObnovVyber();
             return QStringLiteral("rows=%1").arg(program_->dm().QReserve->recordCount());
         }
         if (c == QLatin1String("code")) {
-            w.GBObdobi->EdVObj->clear();
-            QTest::keyClicks(w.GBObdobi->EdVObj, a.value(1));
-            return QStringLiteral("name=") + w.GBObdobi->LbVNazObj->text();
+            kltest::ovladac<QLineEdit>(w, "EdVObj")->clear();
+            QTest::keyClicks(kltest::ovladac<QLineEdit>(w, "EdVObj"), a.value(1));
+            return QStringLiteral("name=") + kltest::ovladac<QLabel>(w, "LbVNazObj")->text();
         }
         if (c == QLatin1String("edit")) {
             if (!program_->dm().QReserve->locate(QStringLiteral("DatumCas"), cas(a.value(1))))
                 return QStringLiteral("norow");
-            w.PSeznam->Navigator->click(tk::DBNavigator::Edit);
+            kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Edit);
             return QStringLiteral("ok");
         }
         if (c == QLatin1String("client")) {
@@ -130,15 +131,15 @@ private:
             return QStringLiteral("ok");
         }
         if (c == QLatin1String("post")) {
-            w.PSeznam->Navigator->click(tk::DBNavigator::Post);
+            kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Post);
             return QStringLiteral("ok");
         }
         if (c == QLatin1String("cancel")) {
-            w.PSeznam->Navigator->click(tk::DBNavigator::Cancel);
+            kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Cancel);
             return QStringLiteral("ok");
         }
         if (c == QLatin1String("refresh")) {
-            w.PSeznam->Navigator->click(tk::DBNavigator::Refresh);
+            kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Refresh);
             return QStringLiteral("rows=%1").arg(program_->dm().QReserve->recordCount());
         }
         if (c == QLatin1String("row")) {
@@ -148,21 +149,24 @@ private:
         }
         if (c == QLatin1String("found")) {
             // The universal button in its mode "Nový D" founds the day and shows it.
-            if (w.PSeznam->BbTiskNovy->text() != QStringLiteral("Nový D"))
-                return QStringLiteral("button=") + w.PSeznam->BbTiskNovy->text();
-            QTest::mouseClick(w.PSeznam->BbTiskNovy, Qt::LeftButton);
+            if (kltest::ovladac<QPushButton>(w, "BbTiskNovy")->text() != QStringLiteral("Nový D"))
+                return QStringLiteral("button=") + kltest::ovladac<QPushButton>(w, "BbTiskNovy")->text();
+            QTest::mouseClick(kltest::ovladac<QPushButton>(w, "BbTiskNovy"), Qt::LeftButton);
             return QStringLiteral("rows=%1").arg(program_->dm().QReserve->recordCount());
         }
         if (c == QLatin1String("locks")) {
             // What the blocked-days window shows: workplace/day/station per line.
             TFoBlokRes* o = blokovane(w);
             QStringList rows;
-            for (int r = 0; r < o->DBGrid1->model()->rowCount(); ++r)
-                rows << o->DBGrid1->cellText(r, 0).trimmed() + QLatin1Char('/') +
-                            QDate::fromString(o->DBGrid1->cellText(r, 1).trimmed(),
-                                              QStringLiteral("d.M.yyyy"))
+            for (int r = 0; r < kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->model()->rowCount(); ++r)
+                rows << kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->cellText(r, 0).trimmed() +
+                            QLatin1Char('/') +
+                            QDate::fromString(
+                                kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->cellText(r, 1).trimmed(),
+                                QStringLiteral("d.M.yyyy"))
                                 .toString(QStringLiteral("yyyyMMdd")) +
-                            QLatin1Char('/') + o->DBGrid1->cellText(r, 2).trimmed();
+                            QLatin1Char('/') +
+                            kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->cellText(r, 2).trimmed();
             o->close();
             return QStringLiteral("locks=") + rows.join(QLatin1Char(','));
         }
@@ -170,17 +174,22 @@ private:
             // Each lock of the workplace: its line clicked, Delete, the question answered yes.
             TFoBlokRes* o = blokovane(w);
             int n = 0;
-            for (int r = 0; r < o->DBGrid1->model()->rowCount();) {
-                if (o->DBGrid1->cellText(r, 0).trimmed() != a.value(1)) {
+            for (int r = 0; r < kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->model()->rowCount();) {
+                if (kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->cellText(r, 0).trimmed() != a.value(1)) {
                     ++r;
                     continue;
                 }
-                const int pred = o->DBGrid1->model()->rowCount();
-                const QRect line = o->DBGrid1->visualRect(o->DBGrid1->model()->index(r, 0));
-                QTest::mouseClick(o->DBGrid1->viewport(), Qt::LeftButton, {}, line.center());
+                const int pred = kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->model()->rowCount();
+                const QRect line =
+                    kltest::ovladac<tk::DBGrid>(o, "DBGrid1")
+                        ->visualRect(kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->model()->index(r, 0));
+                QTest::mouseClick(kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->viewport(), Qt::LeftButton, {},
+                                  line.center());
                 dialogs_->answerNext(true);
-                QTest::mouseClick(o->Navigator->button(tk::DBNavigator::Delete), Qt::LeftButton);
-                if (o->DBGrid1->model()->rowCount() == pred)
+                QTest::mouseClick(
+                    kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(tk::DBNavigator::Delete),
+                    Qt::LeftButton);
+                if (kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->model()->rowCount() == pred)
                     return QStringLiteral("notdeleted");
                 ++n;
             }
@@ -211,8 +220,8 @@ private:
         dialogs_->clear();
         den_ = den;
         w.GBObdobi->NastavDatum(den);
-        w.GBObdobi->EdVObj->setText(obj);
-        w.GBObdobi->LbVNazObj->setText(QStringLiteral("Vana"));
+        kltest::ovladac<QLineEdit>(w, "EdVObj")->setText(obj);
+        kltest::ovladac<QLabel>(w, "LbVNazObj")->setText(QStringLiteral("Vana"));
         w.NastavRezervaci();
         w.ObnovVyber();
         tk::Dataset& q = *program_->dm().QReserve;
@@ -224,14 +233,14 @@ private:
         const bool zrusit = puvodni.startsWith(moje);
         if (!puvodni.isEmpty() && !zrusit)
             return Vysledek::Nic;
-        w.PSeznam->Navigator->click(tk::DBNavigator::Edit);
+        kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Edit);
         if (q.state() != tk::DatasetState::Edit)
             return Vysledek::Nic;
         program_->dm().QReserveRCPacienta->setAsString(zrusit ? QString() : QStringLiteral("8551011234"));
         program_->dm().QReserveJmenoPac->setAsString(zrusit ? QString() : jmeno);
-        w.PSeznam->Navigator->click(tk::DBNavigator::Post);
+        kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Post);
         if (q.state() != tk::DatasetState::Browse) {
-            w.PSeznam->Navigator->click(tk::DBNavigator::Cancel);
+            kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Cancel);
             return Vysledek::Nic;
         }
         if (!dialogs_->texts().isEmpty())
