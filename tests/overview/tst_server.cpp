@@ -2,6 +2,7 @@
 // server, and that the server reads the reservations by its indexes, never the whole table.
 
 #include "PrehledProgram.h"
+#include "support/Ovladac.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -73,13 +74,13 @@ private Q_SLOTS:
                 zacniPocitat(t.dm());
                 hodiny.start();
             }
-            auto* den = t.w().GBObdobi->UpDwDen;
+            auto* den = ovladac<TUpDown>(t.w(), "UpDwDen");
             QTest::mouseClick(clicks[i] > 0 ? den->upButton() : den->downButton(), Qt::LeftButton);
         }
         const double ms = double(hodiny.nsecsElapsed()) / 1e6;
         const int pocet = obehy(t.dm());
         qInfo() << "round trips of the refresh:" << pocet << "in" << ms << "ms";
-        QCOMPARE(t.w().GBObdobi->EdVDatum->date(), to);
+        QCOMPARE(ovladac<QDateEdit>(t.w(), "EdVDatum")->date(), to);
         QVERIFY2(pocet > 0 && pocet <= 4, qPrintable(QString::number(pocet)));
 
         // What the user sees came from those round trips: the day's four rows in the list, three slots
@@ -124,24 +125,25 @@ private Q_SLOTS:
             QSKIP("the server's plans are read on a server");
         t.pracovisteDen(QStringLiteral("00001"), dnes());
         zacniPocitat(t.dm());
-        QTest::mouseClick(t.w().GBObdobi->UpDwDen->upButton(), Qt::LeftButton);
+        QTest::mouseClick(ovladac<TUpDown>(t.w(), "UpDwDen")->upButton(), Qt::LeftButton);
         QCOMPARE(t.dm().QReserve->recordCount(), 20);
         // A client's reservations over all time, chosen by typing the birth number.
         std::vector<double> uhozy;
         for (const QChar c : QStringLiteral("8000000123")) {
             QElapsedTimer hodiny;
             hodiny.start();
-            QTest::keyClicks(t.w().GBObdobi->EdVRCP, QString(c));
+            QTest::keyClicks(ovladac<QLineEdit>(t.w(), "EdVRCP"), QString(c));
             uhozy.push_back(double(hodiny.nsecsElapsed()) / 1e6);
         }
         std::sort(uhozy.begin(), uhozy.end());
         qInfo() << "keystrokes in the birth number, median" << uhozy[uhozy.size() / 2] << "ms, slowest"
                 << uhozy.back() << "ms";
-        QCOMPARE(t.w().GBObdobi->LbVJmPac->text(), QStringLiteral("Klient123 Jan "));
-        QTest::mouseClick(t.w().GBObdobi->ChBVRCP, Qt::LeftButton);
-        QTest::mouseClick(t.w().GBObdobi->ChBVObj, Qt::LeftButton);
-        QVERIFY(t.w().GBObdobi->ChBVRCP->isChecked() && !t.w().GBObdobi->ChBVObj->isChecked());
-        QTest::mouseClick(t.w().GBObdobi->RBVVse, Qt::LeftButton);
+        QCOMPARE(ovladac<QLabel>(t.w(), "LbVJmPac")->text(), QStringLiteral("Klient123 Jan "));
+        QTest::mouseClick(ovladac<QCheckBox>(t.w(), "ChBVRCP"), Qt::LeftButton);
+        QTest::mouseClick(ovladac<QCheckBox>(t.w(), "ChBVObj"), Qt::LeftButton);
+        QVERIFY(ovladac<QCheckBox>(t.w(), "ChBVRCP")->isChecked() &&
+                !ovladac<QCheckBox>(t.w(), "ChBVObj")->isChecked());
+        QTest::mouseClick(ovladac<QRadioButton>(t.w(), "RBVVse"), Qt::LeftButton);
         QCOMPARE(t.dm().QReserve->recordCount(), 10);
 
         const QStringList cteni = t.dm().SpojeniKL->engine()->readsCounted(t.dm().SpojeniKL->database());
