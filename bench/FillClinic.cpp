@@ -6,6 +6,7 @@
 #include "data/KLConect.h"
 #include "data/KLDataUp.h"
 #include "data/Svatky.h"
+#include "toolkit/core/Connection.h"
 #include "toolkit/core/Engine.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/core/IniFile.h"
@@ -26,7 +27,7 @@ namespace bench {
 namespace {
 
 // Raised whenever what is written changes, so that an older cache is filled again.
-constexpr int kGenerator = 1;
+constexpr int kGenerator = 2;
 constexpr int kClients = 50000;
 // Share of slots booked up to two weeks ahead; later weeks fill up less.
 constexpr double kBooked = 0.78;
@@ -78,8 +79,8 @@ struct PlannedDay {
 };
 
 // Workplace-days back from four weeks ahead until the next one would pass the target; in founding order.
-QList<PlannedDay> planDays(qint64 target, const QDate& today, const Hours& h, qint64& rows) {
-    const QList<Workplace>& ws = clinicWorkplaces();
+QList<PlannedDay> planDays(qint64 target, const QDate& today, const Hours& h, int workplaces, qint64& rows) {
+    const QList<Workplace> ws = clinicWorkplaces().mid(0, workplaces);
     const QDate last = today.addDays(kDaysAhead);
     const QSet<QDate> svatky = holidays(last.year() - 60, last.year());
     QList<PlannedDay> out;
@@ -186,19 +187,67 @@ void prepare(QSqlQuery& q, const QString& sql) {
         throw tk::DatabaseError(q.lastError().text());
 }
 
-QString planText(qint64 target, const Clinic& c) {
-    return QStringLiteral("generator=%1\ntarget=%2\nrows=%3\nfirst=%4\nlast=%5\nclients=%6\n")
+// Rows written a few hundred to a statement: one round trip each to a server, where a row a statement
+// would take a million.
+class Batch {
+public:
+    // `values` is one row's "(?,?,0,?)"; each "?" is a value given to add().
+    Batch(QSqlDatabase db, const QString& insert, const QString& values)
+        : db_(std::move(db)), insert_(insert), values_(values),
+          columns_(int(values.count(QLatin1Char('?')))) {}
+    ~Batch() = default;
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    void add(const QVariantList& row) {
+        pending_ << row;
+        if (pending_.size() == qsizetype(kRows) * columns_)
+            flush();
+    }
+    void flush() {
+        const int rows = int(pending_.size()) / columns_;
+        if (rows == 0)
+            return;
+        std::unique_ptr<QSqlQuery>& q = rows == kRows ? full_ : rest_;
+        if (!q || (rows != kRows && rows != restRows_)) {
+            q = std::make_unique<QSqlQuery>(db_);
+            QStringList all;
+            for (int i = 0; i < rows; ++i)
+                all << values_;
+            prepare(*q, insert_ + QStringLiteral(" values ") + all.join(QLatin1Char(',')));
+            if (rows != kRows)
+                restRows_ = rows;
+        }
+        for (int i = 0; i < int(pending_.size()); ++i)
+            q->bindValue(i, pending_.at(i));
+        exec(*q);
+        pending_.clear();
+    }
+
+private:
+    static constexpr int kRows = 500;
+    QSqlDatabase db_;
+    QString insert_, values_;
+    int columns_;
+    QVariantList pending_;
+    std::unique_ptr<QSqlQuery> full_, rest_;
+    int restRows_ = kRows;
+};
+
+QString planText(qint64 target, int workplaces, const Clinic& c) {
+    return QStringLiteral("generator=%1\ntarget=%2\nrows=%3\nfirst=%4\nlast=%5\nclients=%6\nworkplaces=%7\n")
         .arg(kGenerator)
         .arg(target)
         .arg(c.reserveRows)
         .arg(c.firstDay.toString(Qt::ISODate), c.lastDay.toString(Qt::ISODate))
-        .arg(c.clients);
+        .arg(c.clients)
+        .arg(workplaces);
 }
 
 // The clinic a cache folder was filled with, when it still matches its plan file and the target.
-bool reusable(const QString& root, qint64 target, Clinic& out) {
+bool reusable(const QString& root, qint64 target, const Place& place, Clinic& out) {
     QFile f(root + QStringLiteral("/plan.txt"));
-    if (!QFileInfo(databaseFileIn(root)).isFile() || !f.open(QIODevice::ReadOnly))
+    if ((!place.onServer() && !QFileInfo(databaseFileIn(root)).isFile()) || !f.open(QIODevice::ReadOnly))
         return false;
     QMap<QString, QString> keys;
     for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -207,14 +256,29 @@ bool reusable(const QString& root, qint64 target, Clinic& out) {
             keys.insert(line.left(eq), line.mid(eq + 1));
     }
     if (keys.value(QStringLiteral("generator")).toInt() != kGenerator ||
-        keys.value(QStringLiteral("target")).toLongLong() != target)
+        keys.value(QStringLiteral("target")).toLongLong() != target ||
+        keys.value(QStringLiteral("workplaces")).toInt() != place.workplaces)
         return false;
     out.reserveRows = keys.value(QStringLiteral("rows")).toLongLong();
     out.firstDay = QDate::fromString(keys.value(QStringLiteral("first")), Qt::ISODate);
     out.lastDay = QDate::fromString(keys.value(QStringLiteral("last")), Qt::ISODate);
     out.clients = keys.value(QStringLiteral("clients")).toInt();
     qint64 counted = -1;
-    {
+    if (place.onServer()) {
+        try {
+            const tk::IniFile ini(root + QStringLiteral("/Kinemo.INI"));
+            tk::Connection c(QStringLiteral("bench-check"));
+            c.setEngine(tk::makeEngine(KLEngine(ini)));
+            c.setConnectionString(RetezecPripojeni(ini, QStringLiteral("Kalendo"), QString()));
+            c.open();
+            counted = c.select(QStringLiteral("select count(*) from Reserve"), {}, {}, 1)
+                          .value(0)
+                          .value(0)
+                          .toLongLong();
+        } catch (const tk::DatabaseError&) {
+            return false;
+        }
+    } else {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-check"));
         db.setDatabaseName(databaseFileIn(root));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
@@ -239,10 +303,18 @@ QString databaseFileIn(const QString& root) {
     return programFolderIn(root) + QStringLiteral("data/Kalendo.sqlite");
 }
 
-Clinic ensureClinic(const QString& root, qint64 target, const QDate& today, QTextStream& log) {
+Clinic ensureClinic(const QString& root, qint64 target, const QDate& today, const Place& place,
+                    const QString& prefix, QTextStream& log) {
     Clinic clinic;
-    if (reusable(root, target, clinic)) {
-        log << "  reusing " << databaseFileIn(root) << " (" << clinic.reserveRows << " rows)\n";
+    const QString where = place.onServer()
+                              ? place.server + QLatin1Char('/') + prefix + QStringLiteral("kalendo")
+                              : databaseFileIn(root);
+    if (place.onServer()) {
+        QDir().mkpath(root);
+        writeServerSettings(root, place.server, prefix);
+    }
+    if (reusable(root, target, place, clinic)) {
+        log << "  reusing " << where << " (" << clinic.reserveRows << " rows)\n";
         log.flush();
         return clinic;
     }
@@ -250,14 +322,18 @@ Clinic ensureClinic(const QString& root, qint64 target, const QDate& today, QTex
     timer.start();
     QDir(root).removeRecursively();
     QDir().mkpath(programFolderIn(root));
+    if (place.onServer()) {
+        writeServerSettings(root, place.server, prefix);
+        dropServerDatabases(place.server, prefix);
+    }
     const Hours hours;
-    const QList<PlannedDay> days = planDays(target, today, hours, clinic.reserveRows);
+    const QList<PlannedDay> days = planDays(target, today, hours, place.workplaces, clinic.reserveRows);
     if (days.isEmpty())
         throw tk::DatabaseError(QStringLiteral("no day fits into %1 rows").arg(target));
     clinic.firstDay = days.front().day;
     clinic.lastDay = days.back().day;
     clinic.clients = kClients;
-    log << "  filling " << databaseFileIn(root) << ": " << clinic.reserveRows << " rows, "
+    log << "  filling " << where << ": " << clinic.reserveRows << " rows, "
         << clinic.firstDay.toString(Qt::ISODate) << " .. " << clinic.lastDay.toString(Qt::ISODate) << "\n";
     log.flush();
 
@@ -341,9 +417,10 @@ Clinic ensureClinic(const QString& root, qint64 target, const QDate& today, QTex
             }
 
         // Clients.
-        prepare(q,
-                QStringLiteral("insert into Pacienti (RC,Titul,Prijmeni,Jmeno,Ulice,Misto,PSC,DatNar,KodZP,"
-                               "Telefon,Mail) values (?,?,?,?,?,?,?,?,?,?,?)"));
+        Batch pacienti(db,
+                       QStringLiteral("insert into Pacienti (RC,Titul,Prijmeni,Jmeno,Ulice,Misto,PSC,DatNar,"
+                                      "KodZP,Telefon,Mail)"),
+                       QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?)"));
         std::vector<Client> clients;
         clients.reserve(kClients);
         QSet<QString> rcs;
@@ -359,41 +436,34 @@ Clinic ensureClinic(const QString& root, qint64 target, const QDate& today, QTex
             const QString prijmeni = QString::fromUtf8(pick(kSurnames, rng)[woman ? 1 : 0]);
             const QString jmeno = QString::fromUtf8(woman ? pick(kWomen, rng) : pick(kMen, rng));
             const QString titul = unit(rng) < 0.1 ? QString::fromUtf8(pick(kTitles, rng)) : QString();
-            q.bindValue(0, rc);
-            q.bindValue(1, titul);
-            q.bindValue(2, prijmeni);
-            q.bindValue(3, jmeno);
-            q.bindValue(4, QString::fromUtf8(pick(kStreets, rng)) + QLatin1Char(' ') +
-                               QString::number(std::uniform_int_distribution<int>(1, 2500)(rng)));
-            q.bindValue(5, QString::fromUtf8(pick(kTowns, rng)));
-            q.bindValue(6, QString::number(std::uniform_int_distribution<int>(10000, 79999)(rng)));
-            q.bindValue(7, stamp(tk::fromDate(born)));
-            q.bindValue(8, QString::fromUtf8(pick(kInsurers, rng)));
-            q.bindValue(9, QStringLiteral("6%1").arg(std::uniform_int_distribution<int>(0, 99999999)(rng), 8,
-                                                     10, QLatin1Char('0')));
-            q.bindValue(10, QString());
-            exec(q);
+            // The values drawn in the order they always were, so that the clinic stays the same.
+            const QString ulice = QString::fromUtf8(pick(kStreets, rng)) + QLatin1Char(' ') +
+                                  QString::number(std::uniform_int_distribution<int>(1, 2500)(rng));
+            const QString misto = QString::fromUtf8(pick(kTowns, rng));
+            const QString psc = QString::number(std::uniform_int_distribution<int>(10000, 79999)(rng));
+            const QString zp = QString::fromUtf8(pick(kInsurers, rng));
+            const QString telefon = QStringLiteral("6%1").arg(
+                std::uniform_int_distribution<int>(0, 99999999)(rng), 8, 10, QLatin1Char('0'));
+            pacienti.add({rc, titul, prijmeni, jmeno, ulice, misto, psc, stamp(tk::fromDate(born)), zp,
+                          telefon, QString()});
             // The name as the client look-up gives it to a booking.
             clients.push_back(
                 {rc, (prijmeni + QLatin1Char(' ') + jmeno + QLatin1Char(' ') + titul).left(30)});
         }
 
+        pacienti.flush();
+
         // Founded days: the rows in the order and shape the founding writes them (markers of the day and
         // of the pause, then the free slots with empty client and name), most slots then booked.
-        prepare(q, QStringLiteral("insert into Reserve (Objekt,DatumCas,Doba,RCPacienta,JmenoPac,PKZadanky,"
-                                  "KodPrac,Hotovo) values (?,?,?,?,?,0,?,?)"));
+        Batch reserve(db,
+                      QStringLiteral("insert into Reserve (Objekt,DatumCas,Doba,RCPacienta,JmenoPac,"
+                                     "PKZadanky,KodPrac,Hotovo)"),
+                      QStringLiteral("(?,?,?,?,?,0,?,?)"));
         const QList<Workplace>& ws = clinicWorkplaces();
         const QString empty = QStringLiteral("");
         const auto row = [&](const QString& obj, tk::TDateTime cas, int doba, const QString& rc,
                              const QString& jmeno, const QString& kodPrac, bool hotovo) {
-            q.bindValue(0, obj);
-            q.bindValue(1, stamp(cas));
-            q.bindValue(2, doba);
-            q.bindValue(3, rc);
-            q.bindValue(4, jmeno);
-            q.bindValue(5, kodPrac);
-            q.bindValue(6, hotovo ? 1 : 0);
-            exec(q);
+            reserve.add({obj, stamp(cas), doba, rc, jmeno, kodPrac, hotovo ? 1 : 0});
         };
         qint64 written = 0;
         for (const PlannedDay& pd : days) {
@@ -428,16 +498,21 @@ Clinic ensureClinic(const QString& root, qint64 target, const QDate& today, QTex
                 ++written;
             }
         }
+        reserve.flush();
         if (written != clinic.reserveRows)
             throw tk::DatabaseError(
                 QStringLiteral("wrote %1 rows, planned %2").arg(written).arg(clinic.reserveRows));
     });
+    // What a server's autovacuum would have done by the time the clinic works with the rows: the planner's
+    // statistics and the visibility map that lets a count read an index alone.
+    if (place.onServer())
+        dm.SpojeniKL->execute(QStringLiteral("vacuum analyze"));
     dm.SpojeniKL->close();
 
     QFile plan(root + QStringLiteral("/plan.txt"));
     if (!plan.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw tk::DatabaseError(QStringLiteral("cannot write ") + plan.fileName());
-    plan.write(planText(target, clinic).toUtf8());
+    plan.write(planText(target, place.workplaces, clinic).toUtf8());
     log << "  filled in " << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " s\n";
     log.flush();
     return clinic;

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTextStream>
 #include <chrono>
@@ -212,8 +213,12 @@ public:
             p_.reset();
             return;
         }
+        measureRoundTrip();
         measurePeriods();
-        measureLiteral();
+        // The literal day test is an engine of the benchmark's own, on SQLite.
+        if (!onServer())
+            measureLiteral();
+        measureCodeKeystroke();
         measureClient();
         measureClientsList();
         measureFounding();
@@ -255,6 +260,55 @@ private:
 
     TFoKL& w() { return *p_->w; }
     TDmKL& dm() { return *p_->dm; }
+    bool onServer() { return dm().SpojeniKL->engine()->name() != QLatin1String("sqlite"); }
+
+    // The cost of a statement that does nothing: the network's round trip on a server.
+    void measureRoundTrip() {
+        // Sent as it stands, neither kept nor prepared: one round trip each.
+        QSqlQuery q(dm().SpojeniKL->database());
+        Sample s = repeat(QStringLiteral("roundtrip"), std::max(20, runs_), [&](int) {
+            return timed([&] {
+                if (!q.exec(QStringLiteral("select 1")) || !q.next())
+                    throw tk::DatabaseError(QStringLiteral("select 1 failed"));
+            });
+        });
+        add(s);
+    }
+
+    // A birth number typed into the selection box, a key at a time: each key looks the client up and
+    // refreshes the workplace's day.
+    void measureCodeKeystroke() {
+        workplaceSelection(w(), Obdobi::Den, day_);
+        const QString rc = scalar(dm(), QStringLiteral("select RC from Pacienti where IDPacienta=?"),
+                                  {tk::Bound{1234, tk::FieldType::Integer}})
+                               .toString()
+                               .trimmed();
+        TPanelVyberu& v = *w().GBObdobi;
+        Sample s;
+        s.key = QStringLiteral("code.keystroke");
+        Sample painted;
+        painted.key = QStringLiteral("code.painted");
+        QElapsedTimer all;
+        all.start();
+        for (int i = 0; i < std::max(3, runs_ / 2); ++i) {
+            setSelection(w(), [&] { v.EdVRCP->clear(); });
+            v.EdVRCP->setFocus();
+            QApplication::processEvents();
+            // The key's own work (the look-up and the refresh), then the window's repainting apart.
+            for (const QChar c : rc) {
+                s.ms.push_back(timed([&] { QTest::keyClicks(v.EdVRCP, QString(c)); }));
+                painted.ms.push_back(timed([&] { QApplication::processEvents(); }));
+            }
+            if (v.LbVJmPac->text().trimmed().isEmpty())
+                s.note = QStringLiteral("the client %1 was not named").arg(rc);
+            if (all.elapsed() > kBudgetMs && i >= 2)
+                break;
+        }
+        s.rows = dm().QReserve->recordCount();
+        add(s);
+        add(painted);
+        setSelection(w(), [&] { v.EdVRCP->clear(); });
+    }
 
     void measureStart() {
         // Each run a new data module and window, as a new process would have; the last one stays.

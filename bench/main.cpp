@@ -1,6 +1,12 @@
 // kalendo_bench: fills clinic-sized databases and times the program's main window on them.
 //
 //   kalendo_bench [cache folder] [--sizes 10000,100000,1000000] [--runs 15] [--profile N]
+//                 [--workplaces 15] [--pg HOST:PORT [--delay-ms X]]
+//
+// --workplaces N founds days on the first N workplaces only (5: a million rows make five workplaces of
+// 200 000). --pg fills and measures the clinic on a PostgreSQL server (logged in as postgres) instead of
+// SQLite files; --delay-ms X puts a relay between the program and the server that holds each packet X ms
+// each way, for a clinic's network.
 //
 // --profile N only repeats the workplace-day refresh N times in each child, for a profiler (perf follows
 // the children).
@@ -11,6 +17,8 @@
 #include "Common.h"
 #include "FillClinic.h"
 #include "Measure.h"
+#include "Relay.h"
+#include "Server.h"
 
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Errors.h"
@@ -25,6 +33,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <memory>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -42,11 +51,13 @@ struct Options {
     QString measureRoot; // set in the child
     QString resultFile;
     int profile = 0;
+    Place place;
+    double delayMs = 0;
 };
 
 void usage() {
     std::fprintf(stderr, "usage: kalendo_bench [cache folder] [--sizes 10000,100000,1000000] [--runs 15] "
-                         "[--profile N]\n");
+                         "[--profile N] [--workplaces 15] [--pg HOST:PORT [--delay-ms X]]\n");
 }
 
 bool parse(const QStringList& args, Options& o) {
@@ -73,6 +84,19 @@ bool parse(const QStringList& args, Options& o) {
             o.profile = value().toInt();
             if (o.profile < 1)
                 return false;
+        } else if (a == QLatin1String("--workplaces")) {
+            o.place.workplaces = value().toInt();
+            if (o.place.workplaces < 1 || o.place.workplaces > int(clinicWorkplaces().size()))
+                return false;
+        } else if (a == QLatin1String("--pg")) {
+            o.place.server = value();
+            if (!o.place.server.contains(QLatin1Char(':')))
+                return false;
+        } else if (a == QLatin1String("--delay-ms")) {
+            bool ok = false;
+            o.delayMs = value().toDouble(&ok);
+            if (!ok || o.delayMs < 0)
+                return false;
         } else if (a == QLatin1String("--measure")) {
             o.measureRoot = value();
         } else if (a == QLatin1String("--out")) {
@@ -84,7 +108,7 @@ bool parse(const QStringList& args, Options& o) {
             cacheGiven = true;
         }
     }
-    return true;
+    return o.delayMs == 0 || o.place.onServer();
 }
 
 QString grouped(qint64 n) {
@@ -124,16 +148,36 @@ struct SizeResult {
     int exitCode = -1;
 };
 
+QString fillPrefix(qint64 size, const Place& place) {
+    return QStringLiteral("kbench%1w%2_").arg(size).arg(place.workplaces);
+}
+
+// The database the measuring child works on, on a server.
+QString runPrefix() {
+    return QStringLiteral("kbenchrun_");
+}
+
 // Runs the child on a copy of the filled database (founding and booking write to it) and reads back its
 // samples and its peak resident memory.
 SizeResult measureSize(const QString& exe, const QString& cacheRoot, const QString& runRoot, qint64 size,
-                       int runs, int profile) {
+                       const Options& o) {
+    const int runs = o.runs, profile = o.profile;
     SizeResult r;
     r.size = size;
     QDir(runRoot).removeRecursively();
     QDir().mkpath(programFolderIn(runRoot) + QStringLiteral("data"));
-    if (!QFile::copy(databaseFileIn(cacheRoot), databaseFileIn(runRoot)))
+    std::unique_ptr<Relay> relay;
+    if (o.place.onServer()) {
+        copyServerDatabase(o.place.server, fillPrefix(size, o.place), runPrefix());
+        QString dataSource = o.place.server;
+        if (o.delayMs > 0) {
+            relay = std::make_unique<Relay>(o.place.server.section(QLatin1Char(':'), -1).toInt(), o.delayMs);
+            dataSource = QStringLiteral("127.0.0.1:%1").arg(relay->port());
+        }
+        writeServerSettings(runRoot, dataSource, runPrefix());
+    } else if (!QFile::copy(databaseFileIn(cacheRoot), databaseFileIn(runRoot))) {
         throw tk::DatabaseError(QStringLiteral("cannot copy the database to ") + runRoot);
+    }
     const QString out = runRoot + QStringLiteral("/samples.txt");
     QList<QByteArray> args{exe.toLocal8Bit(),        QByteArrayLiteral("--measure"),
                            runRoot.toLocal8Bit(),    QByteArrayLiteral("--runs"),
@@ -154,6 +198,9 @@ SizeResult measureSize(const QString& exe, const QString& cacheRoot, const QStri
         throw tk::DatabaseError(QStringLiteral("lost the measuring process"));
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.maxRssKb = usage.ru_maxrss;
+    relay.reset();
+    if (o.place.onServer())
+        dropServerDatabases(o.place.server, runPrefix());
     QFile f(out);
     if (f.open(QIODevice::ReadOnly | QIODevice::Text))
         for (const QString& line :
@@ -191,11 +238,20 @@ double med(const SizeResult& r, const QString& key) {
     return it == r.samples.end() || it->ms.empty() ? -1 : median(it->ms);
 }
 
-void printTable(QTextStream& out, const QList<SizeResult>& results, int runs) {
+void printTable(QTextStream& out, const QList<SizeResult>& results, const Options& o) {
+    const int runs = o.runs;
     out << "\n"
         << "Machine: " << machine() << "\n";
     out << "Median of up to " << runs << " runs (a slow measurement stops after 20 s with at least 3), "
-        << "min–max in brackets; SQLite, offscreen.\n\n";
+        << "min–max in brackets; "
+        << (o.place.onServer()
+                ? QStringLiteral("PostgreSQL at %1%2")
+                      .arg(o.place.server, o.delayMs > 0 ? QStringLiteral(" through a relay holding each "
+                                                                          "packet %1 ms each way")
+                                                               .arg(o.delayMs)
+                                                         : QString())
+                : QStringLiteral("SQLite"))
+        << ", " << o.place.workplaces << " workplaces, offscreen.\n\n";
     out << "| measurement |";
     for (const SizeResult& r : results)
         out << " " << grouped(r.size) << " rows |";
@@ -219,6 +275,7 @@ void printTable(QTextStream& out, const QList<SizeResult>& results, int runs) {
         const auto it = r.samples.find(QStringLiteral("info.rows"));
         return it == r.samples.end() ? QStringLiteral("–") : grouped(it->rows);
     });
+    row(QStringLiteral("a statement that does nothing (`select 1`)"), QStringLiteral("roundtrip"), false);
     row(QStringLiteral("start to the password prompt"), QStringLiteral("start"), false);
     row(QStringLiteral("password given (unlock and first refresh)"), QStringLiteral("unlock"), false);
     row(QStringLiteral("refresh: workplace, day"), QStringLiteral("period.day"), true);
@@ -232,6 +289,9 @@ void printTable(QTextStream& out, const QList<SizeResult>& results, int runs) {
         const double a = med(r, QStringLiteral("day.literal")), b = med(r, QStringLiteral("day.indexed"));
         return a > 0 && b > 0 ? QStringLiteral("%1×").arg(a / b, 0, 'f', 1) : QStringLiteral("–");
     });
+    row(QStringLiteral("one keystroke in the selection's birth-number field (look-up and refresh)"),
+        QStringLiteral("code.keystroke"), false);
+    row(QStringLiteral("the window repainted after such a keystroke"), QStringLiteral("code.painted"), false);
     row(QStringLiteral("refresh: the busiest client's reservations, all time (\"Tisk K\")"),
         QStringLiteral("client.all"), true);
     row(QStringLiteral("clients list: open"), QStringLiteral("clients.open"), true);
@@ -303,19 +363,21 @@ int main(int argc, char** argv) {
         for (qint64 size : o.sizes) {
             err << "size " << grouped(size) << "\n";
             err.flush();
-            const QString root = cache + QStringLiteral("/") + QString::number(size);
-            ensureClinic(root, size, today, err);
+            const QString kind =
+                (o.place.onServer() ? QStringLiteral("pg-") : QString()) +
+                (o.place.workplaces != 15 ? QStringLiteral("w%1-").arg(o.place.workplaces) : QString());
+            const QString root = cache + QStringLiteral("/") + kind + QString::number(size);
+            ensureClinic(root, size, today, o.place, fillPrefix(size, o.place), err);
             err << "  measuring\n";
             err.flush();
             results << measureSize(QCoreApplication::applicationFilePath(), root,
-                                   cache + QStringLiteral("/run-") + QString::number(size), size, o.runs,
-                                   o.profile);
+                                   cache + QStringLiteral("/run-") + kind + QString::number(size), size, o);
         }
     } catch (const tk::DatabaseError& e) {
         err << "failed: " << e.message() << "\n";
         return 1;
     }
-    printTable(out, results, o.runs);
+    printTable(out, results, o);
     for (const SizeResult& r : results)
         if (r.exitCode != 0)
             return 1;

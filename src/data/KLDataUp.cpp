@@ -1,6 +1,7 @@
 #include "KLDataUp.h"
 
 #include "data/DmKL.h"
+#include "data/Vyber.h"
 #include "toolkit/core/Clock.h"
 
 namespace {
@@ -134,9 +135,16 @@ QStringList IndexyVyhledavani(const tk::SqlDialect& dialect) {
     if (rc != QLatin1String("RC"))
         out << dialect.createIndex(QStringLiteral("IxPacientiRCText"), QStringLiteral("Pacienti"), {rc},
                                    false);
-    // A workplace's reservations over all time are counted (the list's length) from this index alone.
-    out << dialect.createIndex(QStringLiteral("IxReserveObjektRC"), QStringLiteral("Reserve"),
-                               {QStringLiteral("Objekt"), QStringLiteral("RCPacienta")}, false);
+    // A workplace's reservations over all time are counted (the list's length) from this index alone, with
+    // no birth number to test. It replaces an index on (Objekt, RCPacienta) made for the same count, which
+    // both engines' planners would still prefer, though it tests every row's birth number. A list with no
+    // workplace cannot use it ("Objekt is not null" follows only from a workplace's test): SQLite would
+    // otherwise read such a list through it and sort it all.
+    const QStringList bezZnacek = dialect.createPartialIndex(
+        QStringLiteral("IxReserveObjektBezZnacek"), QStringLiteral("Reserve"), {QStringLiteral("Objekt")},
+        QStringLiteral("Objekt is not null and ") + BezZnacekDne(dialect));
+    if (!bezZnacek.isEmpty())
+        out << QStringLiteral("drop index if exists IxReserveObjektRC") << bezZnacek;
     return out;
 }
 
@@ -239,8 +247,8 @@ void OpravaDat(TDmKL& dm) {
         dm.SpojeniKL->inTransaction([&] { vykonej(dm, dialect.rebuildTable(t.nazev, t.sloupce)); });
     }
 
-    // Databases made before an index was added get it now (each statement leaves an existing one alone);
-    // after the repairs, since a table made anew has none.
+    // Databases made before an index was added get it now (each statement leaves an existing one alone,
+    // and the one superseded goes); after the repairs, since a table made anew has none.
     vykonej(dm, IndexyVyhledavani(dm.SpojeniKL->dialect()));
 }
 

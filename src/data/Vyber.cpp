@@ -28,7 +28,7 @@ QStringList sestavSeznamSql(const Vyber& v, int rezim, const tk::SqlDialect& dia
     if (rezim == RezimTiskK && v.zobrazeni == Zobrazeni::Obsazene)
         lines << QStringLiteral("and ") + dialect.fromToday(sloupec, now);
     if (!v.denPracoviste())
-        lines << QStringLiteral("and RCPacienta not in('1','2','3','4')");
+        lines << QStringLiteral("and ") + BezZnacekDne(dialect);
     if (v.obj)
         lines << QStringLiteral("and Objekt=") + tk::sqlText(v.objKod);
     if (v.rcp)
@@ -41,6 +41,13 @@ QStringList sestavSeznamSql(const Vyber& v, int rezim, const tk::SqlDialect& dia
         lines << QStringLiteral("and JmenoPac<>' '");
     lines << QStringLiteral("order by DatumCas,Doba,Objekt");
     return lines;
+}
+
+QString BezZnacekDne(const tk::SqlDialect& dialect) {
+    // Tested on the compared value itself: on PostgreSQL the blank-insensitive operator inside "not in" is
+    // a function call for each row and value, which made a workplace's count over all time ten times
+    // slower.
+    return dialect.comparedText(QStringLiteral("RCPacienta")) + QStringLiteral(" not in('1','2','3','4')");
 }
 
 int urciRezimTlacitka(const Vyber& v, bool seznamPrazdny) {

@@ -39,6 +39,9 @@ enum RezimTlacitka { RezimZadny = 0, RezimNovyDen = 1, RezimTiskO = 2, RezimTisk
 
 // The lines of the reservation list's query for a selection and the button mode the list is built in.
 QStringList sestavSeznamSql(const Vyber& vyber, int rezim, const tk::SqlDialect& dialect, tk::TDateTime now);
+// The list's test that leaves out the markers of the day and of the pause (all but a workplace-day's list
+// have it), in the very words an index over the rows without markers is made with.
+QString BezZnacekDne(const tk::SqlDialect& dialect);
 
 // The button mode the rules give, tried in order, each rule that holds overwriting the one before;
 // `seznamPrazdny` tells whether the list just built has no rows.

@@ -187,6 +187,14 @@ QStringList SqliteDialect::createTable(const QString& table, const std::vector<C
     return out;
 }
 
+QStringList SqlDialect::createPartialIndex(const QString& name, const QString& table,
+                                           const QStringList& columns, const QString& condition) const {
+    QStringList out = createIndex(name, table, columns, false);
+    for (QString& s : out)
+        s += QStringLiteral(" where ") + condition;
+    return out;
+}
+
 QStringList SqliteDialect::createIndex(const QString& name, const QString& table, const QStringList& columns,
                                        bool unique) const {
     return {QStringLiteral("create %1index if not exists %2 on %3 (%4)")

@@ -69,6 +69,10 @@ public:
     // the installations already have.
     virtual QStringList createIndex(const QString& name, const QString& table, const QStringList& columns,
                                     bool unique) const = 0;
+    // The same over the rows that meet `condition` only: a statement with that very condition in its
+    // "where" may read such an index alone, without testing the condition row by row.
+    QStringList createPartialIndex(const QString& name, const QString& table, const QStringList& columns,
+                                   const QString& condition) const;
     // What an equality test of the varchar `column` compares, as an index key (createIndex): the column
     // itself, or the value of the function that ignores its trailing blanks where the engine compares so.
     virtual QString comparedText(const QString& column) const { return column; }
