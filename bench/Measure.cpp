@@ -283,7 +283,8 @@ private:
                                   {tk::Bound{1234, tk::FieldType::Integer}})
                                .toString()
                                .trimmed();
-        TPanelVyberu& v = *w().GBObdobi;
+        auto* rcPole = control<QLineEdit>(w(), "EdVRCP");
+        auto* jmeno = control<QLabel>(w(), "LbVJmPac");
         Sample s;
         s.key = QStringLiteral("code.keystroke");
         Sample painted;
@@ -291,15 +292,15 @@ private:
         QElapsedTimer all;
         all.start();
         for (int i = 0; i < std::max(3, runs_ / 2); ++i) {
-            setSelection(w(), [&] { v.EdVRCP->clear(); });
-            v.EdVRCP->setFocus();
+            setSelection(w(), [&] { rcPole->clear(); });
+            rcPole->setFocus();
             QApplication::processEvents();
             // The key's own work (the look-up and the refresh), then the window's repainting apart.
             for (const QChar c : rc) {
-                s.ms.push_back(timed([&] { QTest::keyClicks(v.EdVRCP, QString(c)); }));
+                s.ms.push_back(timed([&] { QTest::keyClicks(rcPole, QString(c)); }));
                 painted.ms.push_back(timed([&] { QApplication::processEvents(); }));
             }
-            if (v.LbVJmPac->text().trimmed().isEmpty())
+            if (jmeno->text().trimmed().isEmpty())
                 s.note = QStringLiteral("the client %1 was not named").arg(rc);
             if (all.elapsed() > kBudgetMs && i >= 2)
                 break;
@@ -307,7 +308,7 @@ private:
         s.rows = dm().QReserve->recordCount();
         add(s);
         add(painted);
-        setSelection(w(), [&] { v.EdVRCP->clear(); });
+        setSelection(w(), [&] { rcPole->clear(); });
     }
 
     void measureStart() {
