@@ -145,6 +145,10 @@ private Q_SLOTS:
                 !ovladac<QCheckBox>(t.w(), "ChBVObj")->isChecked());
         QTest::mouseClick(ovladac<QRadioButton>(t.w(), "RBVVse"), Qt::LeftButton);
         QCOMPARE(t.dm().QReserve->recordCount(), 10);
+        // The workplace's list over all time: 8 000 rows, read by blocks after a count.
+        QVERIFY(zaskrtni(ovladac<QCheckBox>(t.w(), "ChBVObj"), true));
+        QVERIFY(zaskrtni(ovladac<QCheckBox>(t.w(), "ChBVRCP"), false));
+        QCOMPARE(t.dm().QReserve->recordCount(), 8000);
 
         const QStringList cteni = t.dm().SpojeniKL->engine()->readsCounted(t.dm().SpojeniKL->database());
         QStringList vysvetlene, celeTabulky;
@@ -171,6 +175,7 @@ private Q_SLOTS:
         QVERIFY(poslano(QStringLiteral("<>'=='")));                                       // the calendar
         QVERIFY(poslano(QStringLiteral("from Pacienti where RC=")));                      // the client's name
         QVERIFY(poslano(QStringLiteral("and RCPacienta='8000000123'")));                  // the client's list
+        QVERIFY(poslano(QStringLiteral("not in('1','2','3','4')")));                      // the workplace's
     }
 };
 
