@@ -323,8 +323,8 @@ public:
     void QReserveAfterWrite(tk::Dataset& DataSet, const tk::WrittenRow& radek);
     // Opens QHistorie on the rows the filter passes, newest first.
     void OtevriHistorii(const FiltrHistorie& filtr);
-    // The filter of the current row of the reservation list: its workplace and its slot's day; none when
-    // the list has no row.
+    // The filter of the current row of the reservation list: its workplace, its slot's day and the row;
+    // none when the list has no row.
     std::optional<FiltrHistorie> FiltrHistorieRadku() const;
 
     // --- What the user is told ---

@@ -154,6 +154,8 @@ void TDmKL::OtevriHistorii(const FiltrHistorie& f) {
         podminky << QStringLiteral("Cas>=") + sql.dateValue(*f.od);
     if (f.doDne)
         podminky << QStringLiteral("Cas<") + sql.dateValue(f.doDne->addDays(1));
+    if (f.idRes)
+        podminky << QStringLiteral("IDRes=") + QString::number(*f.idRes);
     QStringList radky{QStringLiteral("select * from Historie")};
     if (!podminky.isEmpty())
         radky << QStringLiteral("where ") + podminky.join(QStringLiteral(" and "));
@@ -167,5 +169,7 @@ std::optional<FiltrHistorie> TDmKL::FiltrHistorieRadku() const {
     FiltrHistorie f;
     f.objekt = QReserveObjekt->asString().trimmed();
     f.den = tk::toDate(QReserveDatumCas->asDateTime());
+    if (!QReserveIDRes->isNull())
+        f.idRes = QReserveIDRes->asInteger();
     return f;
 }

@@ -41,5 +41,6 @@ struct FiltrHistorie {
     QString rcPacienta;
     QString idPc;
     std::optional<QDate> od, doDne; // the day the change was made, both ends included
+    std::optional<int> idRes;       // one reservation row
     bool operator==(const FiltrHistorie&) const = default;
 };
