@@ -61,6 +61,9 @@ public:
     void N14PacientiClick();
     void N15PracovClick();
     void N21BlokResClick();
+    // The history window: from the menu for the selected workplace-day, from the list for its row's slot.
+    void N22HistorieClick();
+    void HistorieRadku();
     void N2RedukceClick();
     void N31ZalohaClick();
     void N32ObnovaClick();
@@ -148,7 +151,7 @@ private:
     // Menu.
     QMenu *N1Ciselniky, *N2Rezervace, *N3Servis, *N4Napoveda;
     QAction *N11Pracoviste, *N12VolneDny, *N13Parametry, *N14Pacienti, *N15Pracov;
-    QAction *N21BlokRes, *N2Redukce;
+    QAction *N21BlokRes, *N22Historie, *N2Redukce;
     QAction *N31Zaloha, *N32Obnova, *N33Instalace, *N3X;
     QAction *N41Napoveda, *N4Oaplikaci;
 

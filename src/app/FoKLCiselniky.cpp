@@ -1,5 +1,10 @@
 #include "FoKL.h"
+#include "codelists/Ciselniky.h"
+#include "data/DmKL.h"
+#include "overview/PanelSeznamu.h"
 #include "overview/PanelVyberu.h"
+
+#include <QShortcut>
 
 #include "toolkit/core/Errors.h"
 #include "toolkit/widgets/Guarded.h"
@@ -24,6 +29,10 @@ void TFoKL::PripojCiselniky() {
     pripoj(N14Pacienti, &TFoKL::N14PacientiClick);
     pripoj(N15Pracov, &TFoKL::N15PracovClick);
     pripoj(N21BlokRes, &TFoKL::N21BlokResClick);
+    pripoj(N22Historie, &TFoKL::N22HistorieClick);
+    connect(PSeznam, &TPanelSeznamu::historie, this, tk::guarded(this, &TFoKL::HistorieRadku));
+    auto* historie = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    connect(historie, &QShortcut::activated, this, tk::guarded(this, &TFoKL::HistorieRadku));
 }
 
 void TFoKL::N11PracovisteClick() {
@@ -48,4 +57,22 @@ void TFoKL::N15PracovClick() {
 
 void TFoKL::N21BlokResClick() {
     Ciselniky->OtevriBlokRes(x() + 365, y() + 155);
+}
+
+void TFoKL::N22HistorieClick() {
+    // The selected workplace-day, when one is selected; else all changes.
+    FiltrHistorie f;
+    if (dm_.maVyber()) {
+        const Vyber& v = dm_.aktualniVyber();
+        if (v.denPracoviste()) {
+            f.objekt = v.objKod.trimmed();
+            f.den = v.datum;
+        }
+    }
+    Ciselniky->OtevriHistorii(x() + 10, y() + 51, f);
+}
+
+void TFoKL::HistorieRadku() {
+    if (const std::optional<FiltrHistorie> f = dm_.FiltrHistorieRadku())
+        Ciselniky->OtevriHistorii(x() + 10, y() + 51, *f);
 }

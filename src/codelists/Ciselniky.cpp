@@ -1,6 +1,7 @@
 #include "Ciselniky.h"
 
 #include "FoBlokRes.h"
+#include "FoHistorie.h"
 #include "FoKlient.h"
 #include "FoObjekt.h"
 #include "FoParamP.h"
@@ -18,7 +19,7 @@ TCiselniky::TCiselniky(TDmKL& dm, QWidget& hlavni, TVyberKodu& vyber)
 
 TCiselniky::~TCiselniky() {
     for (QWidget* w : std::initializer_list<QWidget*>{FoKlient, FoObjekt, FoSeznamP, FoPracovP, FoSvatek,
-                                                      FoParamP, FoBlokRes})
+                                                      FoParamP, FoBlokRes, FoHistorie})
         delete w;
 }
 
@@ -134,4 +135,11 @@ void TCiselniky::OtevriBlokRes(int Left, int Top) {
     if (!dm_.QBlokRes->isActive())
         dm_.QBlokRes->open();
     ukazOkno(vytvorJednou(FoBlokRes, Left, Top, [this] { return new TFoBlokRes(dm_, napoveda_); }));
+}
+
+void TCiselniky::OtevriHistorii(int Left, int Top, const FiltrHistorie& filtr) {
+    TFoHistorie* okno =
+        vytvorJednou(FoHistorie, Left, Top, [this] { return new TFoHistorie(dm_, napoveda_); });
+    ukazOkno(okno);
+    okno->zobraz(filtr);
 }

@@ -17,6 +17,8 @@ class TFoKlient;
 class TFoSvatek;
 class TFoParamP;
 class TFoBlokRes;
+class TFoHistorie;
+struct FiltrHistorie;
 
 // The code-list windows of the program: each is created by its opening routine when it does not exist,
 // destroyed when the user closes it, and placed relative to the main window given here. The three list
@@ -46,6 +48,8 @@ public:
     void OtevriSvatky(int Left, int Top);
     void OtevriParametry(int Left, int Top);
     void OtevriBlokRes(int Left, int Top);
+    // The history window (one), showing what the filter passes.
+    void OtevriHistorii(int Left, int Top, const FiltrHistorie& filtr);
 
     QPointer<TFoObjekt> FoObjekt;
     QPointer<TFoSeznamP> FoSeznamP;
@@ -54,6 +58,7 @@ public:
     QPointer<TFoSvatek> FoSvatek;
     QPointer<TFoParamP> FoParamP;
     QPointer<TFoBlokRes> FoBlokRes;
+    QPointer<TFoHistorie> FoHistorie;
 
 private:
     TDmKL& dm_;

@@ -123,6 +123,7 @@ TDmKL::TDmKL(const QString& slozkaProgramu, QObject* parent)
     vytvorSvatek();
     vytvorReserve();
     vytvorBlokRes();
+    vytvorHistorie();
     vytvorDen(QStringLiteral("Po"), QPo, DSPo, QPoIDRes, QPoDatumCas, QPoJmenoPac, QPoVVolno);
     vytvorDen(QStringLiteral("Ut"), QUt, DSUt, QUtIDRes, QUtDatumCas, QUtJmenoPac, QUtVVolno);
     vytvorDen(QStringLiteral("St"), QSt, DSSt, QStIDRes, QStDatumCas, QStJmenoPac, QStVVolno);
@@ -350,6 +351,7 @@ void TDmKL::vytvorReserve() {
     // What makes a booking: a post or a delete never overwrites another station's change of these.
     d.setCheckedFields({QStringLiteral("Objekt"), QStringLiteral("DatumCas"), QStringLiteral("Doba"),
                         QStringLiteral("RCPacienta"), QStringLiteral("JmenoPac"), QStringLiteral("KodPrac")});
+    d.afterWrite = [this](tk::Dataset& ds, const tk::WrittenRow& r) { QReserveAfterWrite(ds, r); };
     d.postError = [this](tk::Dataset& ds, const tk::DatabaseError& e) {
         return QReserveZapisOdmitnut(ds, e);
     };

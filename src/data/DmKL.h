@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Historie.h"
 #include "data/Kurz.h"
 #include "data/Vyber.h"
 
@@ -157,6 +158,20 @@ public:
     tk::Field* QReserveVNazObj = nullptr;
     tk::Field* QReserveVJmPr = nullptr;
 
+    // The history of reservation rows (Historie.h), opened by OtevriHistorii.
+    tk::Dataset* QHistorie = nullptr;
+    tk::DataSource* DSHistorie = nullptr;
+    tk::Field* QHistorieIDHist = nullptr;
+    tk::Field* QHistorieCas = nullptr;
+    tk::Field* QHistorieIdPc = nullptr;
+    tk::Field* QHistorieAkce = nullptr;
+    tk::Field* QHistorieObjekt = nullptr;
+    tk::Field* QHistorieDatumCas = nullptr;
+    tk::Field* QHistorieIDRes = nullptr;
+    tk::Field* QHistorieRCPacienta = nullptr;
+    tk::Field* QHistoriePred = nullptr;
+    tk::Field* QHistoriePo = nullptr;
+
     tk::Dataset* QBlokRes = nullptr;
     tk::DataSource* DSBlokRes = nullptr;
     tk::Field* QBlokResObjekt = nullptr;
@@ -299,6 +314,19 @@ public:
     // The IDRes of the row posted last.
     int PosledniIDRes = 0;
 
+    // --- The history of reservation rows (Historie.cpp) ---
+
+    // Writes one history row with this station's IdPc and the server's time, in the transaction the
+    // caller has open (or alone).
+    void ZapisHistorii(const ZaznamHistorie& zaznam);
+    // QReserve's rows as they are written: one history row each, in the write's transaction.
+    void QReserveAfterWrite(tk::Dataset& DataSet, const tk::WrittenRow& radek);
+    // Opens QHistorie on the rows the filter passes, newest first.
+    void OtevriHistorii(const FiltrHistorie& filtr);
+    // The filter of the current row of the reservation list: its workplace, its slot's day and the row;
+    // none when the list has no row.
+    std::optional<FiltrHistorie> FiltrHistorieRadku() const;
+
     // --- What the user is told ---
 
     // A notice for the user (zprava).
@@ -356,6 +384,9 @@ private:
     void vytvorSvatek();
     void vytvorReserve();
     void vytvorBlokRes();
+    void vytvorHistorie();
+    // While a course books its visits, the bookings are recorded as its own action.
+    bool kurzBezi_ = false;
     void vytvorDen(const QString& jmeno, tk::Dataset*& dataset, tk::DataSource*& zdroj, tk::Field*& idRes,
                    tk::Field*& datumCas, tk::Field*& jmenoPac, tk::Field*& volno);
     void dayCalcFields(tk::Dataset& DataSet, tk::Field* jmenoPac, tk::Field* volno);

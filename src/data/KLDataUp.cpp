@@ -3,6 +3,10 @@
 #include "data/DmKL.h"
 #include "data/Vyber.h"
 #include "toolkit/core/Clock.h"
+#include "toolkit/core/SqlQuote.h"
+
+#include <QSqlDatabase>
+#include <algorithm>
 
 namespace {
 
@@ -106,11 +110,45 @@ std::vector<TabulkaKL> TabulkyObnovy() {
     std::vector<TabulkaKL> out{kVerDatP};
     for (const TabulkaKL& t : TabulkyVerze1())
         out.push_back(t);
+    out.push_back(TabulkaHistorie());
     return out;
 }
 
 QStringList PrikazyPrazdneDatabaze(const tk::SqlDialect& dialect) {
-    return dialect.createTable(kVerDatP.nazev, kVerDatP.sloupce) + tabulkyVerze1(dialect, false);
+    return dialect.createTable(kVerDatP.nazev, kVerDatP.sloupce) + tabulkyVerze1(dialect, false) +
+           PrikazyHistorie(dialect);
+}
+
+TabulkaKL TabulkaHistorie() {
+    return {QStringLiteral("Historie"),
+            {key("IDHist", "int", 1), col("Cas", "datetime"), text("IdPc", "varchar(10)"),
+             text("Akce", "varchar(20)"), text("Objekt", "char(5)"), col("DatumCas", "datetime"),
+             col("IDRes", "int"), text("RCPacienta", "varchar(10)"), text("Pred", "varchar(250)"),
+             text("Po", "varchar(250)")}};
+}
+
+QStringList IndexyHistorie(const tk::SqlDialect& dialect) {
+    // The window lists a workplace-day, a client, a station or the changes of some days, newest first.
+    const std::vector<std::pair<QString, QStringList>> indexy{
+        {QStringLiteral("IxHistorieDen"), {QStringLiteral("Objekt"), QStringLiteral("DatumCas")}},
+        {QStringLiteral("IxHistorieRC"), {dialect.comparedText(QStringLiteral("RCPacienta"))}},
+        {QStringLiteral("IxHistorieIdPc"), {dialect.comparedText(QStringLiteral("IdPc"))}},
+        {QStringLiteral("IxHistorieCas"), {QStringLiteral("Cas")}},
+    };
+    QStringList out;
+    // SQL Server gets no index of the layout it already has; this table is new there too.
+    const bool mssql = dynamic_cast<const tk::MssqlDialect*>(&dialect) != nullptr;
+    for (const auto& [nazev, sloupce] : indexy)
+        out << (mssql ? QStringList{QStringLiteral("if not exists (select * from sys.indexes where name=%1) "
+                                                   "create index %2 on Historie (%3)")
+                                        .arg(tk::sqlText(nazev), nazev, sloupce.join(QLatin1Char(',')))}
+                      : dialect.createIndex(nazev, QStringLiteral("Historie"), sloupce, false));
+    return out;
+}
+
+QStringList PrikazyHistorie(const tk::SqlDialect& dialect) {
+    const TabulkaKL t = TabulkaHistorie();
+    return dialect.createTable(t.nazev, t.sloupce) + IndexyHistorie(dialect);
 }
 
 QStringList IndexyVyhledavani(const tk::SqlDialect& dialect) {
@@ -250,6 +288,13 @@ void OpravaDat(TDmKL& dm) {
     // Databases made before an index was added get it now (each statement leaves an existing one alone,
     // and the one superseded goes); after the repairs, since a table made anew has none.
     vykonej(dm, IndexyVyhledavani(dm.SpojeniKL->dialect()));
+
+    // Databases made before the history get its table; the data version stays.
+    const QStringList tabulky = dm.SpojeniKL->database().tables();
+    const bool maHistorii = std::any_of(tabulky.begin(), tabulky.end(), [](const QString& t) {
+        return t.compare(QLatin1String("Historie"), Qt::CaseInsensitive) == 0;
+    });
+    vykonej(dm, maHistorii ? IndexyHistorie(dialect) : PrikazyHistorie(dialect));
 }
 
 void InstalaceKL(TDmKL& dm, const DataUpHooks& hooks) {

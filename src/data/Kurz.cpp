@@ -303,6 +303,11 @@ void TDmKL::objednejDen(const Kurz& k, const QDate& d, const Pracoviste& p, bool
         QReserveJmenoPac->setAsString(k.jmeno);
         QReserveKodPrac->setAsString(k.kodPrac);
         QReserveDoba->setAsInteger(k.doba);
+        kurzBezi_ = true;
+        struct Konec {
+            bool& bezi;
+            ~Konec() { bezi = false; }
+        } konec{kurzBezi_};
         q.post();
     } catch (...) {
         if (q.isEditing())
@@ -319,9 +324,22 @@ void TDmKL::zrusZalozenyDen(const QString& objekt, const QDate& d) {
     // meanwhile by another station keeps the day.
     const tk::SqlDialect& sql = SpojeniKL->dialect();
     const QString den = sql.dayEquals(QStringLiteral("DatumCas"), d);
-    SpojeniKL->execute(
-        QStringLiteral("delete from Reserve where (Objekt=") + tk::sqlText(objekt) + QStringLiteral(" and ") +
-        den + QStringLiteral(" and not exists (select * from Reserve r where r.Objekt=") +
-        tk::sqlText(objekt) + QStringLiteral(" and ") + sql.dayEquals(QStringLiteral("r.DatumCas"), d) +
-        QStringLiteral(" and r.Doba>0 and (r.RCPacienta<>'' or r.JmenoPac<>'')))"));
+    SpojeniKL->inTransaction([&] {
+        const int pocet = SpojeniKL->execute(
+            QStringLiteral("delete from Reserve where (Objekt=") + tk::sqlText(objekt) +
+                QStringLiteral(" and ") + den +
+                QStringLiteral(" and not exists (select * from Reserve r where r.Objekt=") +
+                tk::sqlText(objekt) + QStringLiteral(" and ") +
+                sql.dayEquals(QStringLiteral("r.DatumCas"), d) +
+                QStringLiteral(" and r.Doba>0 and (r.RCPacienta<>'' or r.JmenoPac<>'')))"),
+            {});
+        if (pocet <= 0)
+            return;
+        ZaznamHistorie z;
+        z.akce = akce::ZruseniDne;
+        z.objekt = objekt.trimmed();
+        z.datumCas = tk::fromDate(d);
+        z.pred = QStringLiteral("Řádků: %1").arg(pocet);
+        ZapisHistorii(z);
+    });
 }

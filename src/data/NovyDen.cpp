@@ -116,6 +116,12 @@ void TDmKL::ZalozNovyDen() {
             // A span without a whole slot leaves the last row in editing: drop it unposted.
             if (q.isEditing())
                 q.cancel();
+            ZaznamHistorie z;
+            z.akce = akce::NovyDen;
+            z.objekt = v.objKod.trimmed();
+            z.datumCas = den;
+            z.po = QStringLiteral("Řádků: %1").arg(q.recordCount());
+            ZapisHistorii(z);
         });
     } catch (...) {
         // Show the day as the database has it after the rollback; closing drops the row being inserted

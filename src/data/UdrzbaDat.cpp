@@ -15,11 +15,6 @@ namespace {
 
 const QString kKatalog = QStringLiteral("Kalendo");
 
-void vykonej(TDmKL& dm, const QString& prikaz) {
-    dm.PrikazKL->setCommandText(prikaz);
-    dm.PrikazKL->execute();
-}
-
 } // namespace
 
 QString NavrhZalohy(tk::TDateTime cas) {
@@ -97,7 +92,11 @@ void ZkontrolujZalohu(QSqlDatabase& db) {
             QStringLiteral("Soubor není zálohou databáze Kalendo: verze dat \"%1\" není %2.")
                 .arg(text)
                 .arg(kAktualniVerzeDat));
-    for (const TabulkaKL& t : TabulkyVerze1()) {
+    // The history is checked where the backup has it: one made before it existed has none.
+    std::vector<TabulkaKL> tabulkyZalohy = TabulkyVerze1();
+    if (ma(TabulkaHistorie().nazev))
+        tabulkyZalohy.push_back(TabulkaHistorie());
+    for (const TabulkaKL& t : tabulkyZalohy) {
         if (!ma(t.nazev))
             throw tk::DatabaseError(QStringLiteral("Záloze chybí tabulka %1.").arg(t.nazev));
         const QSqlRecord sloupce = db.record(nazevV(t.nazev));
@@ -143,12 +142,23 @@ void ObnovKL(TDmKL& dm, const QString& slozkaProgramu, const QString& soubor, co
     r.schema << PrikazyPrazdneDatabaze(dm.SpojeniKL->dialect());
     for (const TabulkaKL& t : TabulkyObnovy())
         r.tables.emplace_back(t.nazev, t.sloupce);
+    r.optionalTables << TabulkaHistorie().nazev;
     dm.SpojeniKL->restoreDatabase(r);
 }
 
 void SmazRezervacePred(TDmKL& dm, const QDate& den) {
-    vykonej(dm, QStringLiteral("delete from Reserve where ") +
-                    dm.SpojeniKL->dialect().before(QStringLiteral("DatumCas"), den));
+    // The history stays: it is the record of who did what, which outlives the bookings it tells of.
+    dm.SpojeniKL->inTransaction([&] {
+        const QString podminka = dm.SpojeniKL->dialect().before(QStringLiteral("DatumCas"), den);
+        const int pocet = dm.SpojeniKL->execute(QStringLiteral("delete from Reserve where ") + podminka, {});
+        ZaznamHistorie z;
+        z.akce = akce::Redukce;
+        z.datumCas = tk::fromDate(den);
+        z.pred = QStringLiteral("Řádků: %1; před dnem: %2")
+                     .arg(pocet)
+                     .arg(den.toString(QStringLiteral("d.M.yyyy")));
+        dm.ZapisHistorii(z);
+    });
 }
 
 void UvolniMisto(TDmKL& dm, const tk::Progress& prubeh) {

@@ -54,6 +54,21 @@ TPanelSeznamu::TPanelSeznamu(TDmKL& dm, QWidget* parent) : QWidget(parent), dm_(
     connect(BbTiskNovy, &QPushButton::clicked, this, tk::guarded(this, &TPanelSeznamu::BbTiskNovyClick));
     connect(DBGridSeznam, &tk::DBGrid::cellDoubleClicked, this, &TPanelSeznamu::dvojklikSeznamu);
     connect(BbOpakovat, &QPushButton::clicked, this, &TPanelSeznamu::opakovat);
+    // The context menu of a row: the row becomes current first, as a click would make it.
+    MnSeznam = named(new QMenu(this), "MnSeznam");
+    // The main window's Ctrl+H does the same; the menu names the key only.
+    QAction* historieTerminu = MnSeznam->addAction(QStringLiteral("Historie změn termínu\tCtrl+H"));
+    historieTerminu->setObjectName(QStringLiteral("MnHistorie"));
+    connect(historieTerminu, &QAction::triggered, this, &TPanelSeznamu::historie);
+    DBGridSeznam->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridSeznam, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        tk::Dataset& q = *dm_.QReserve;
+        const int radek = DBGridSeznam->indexAt(pos).row();
+        if (radek < 0 || q.isEditing())
+            return;
+        tk::guard([&] { q.setRecNo(radek + 1); });
+        MnSeznam->popup(DBGridSeznam->viewport()->mapToGlobal(pos));
+    });
     Navigator->onClick = [this](tk::DBNavigator::Button b) {
         if (poNavigaci)
             poNavigaci(b);

@@ -7,6 +7,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -83,6 +84,8 @@ Q_SIGNALS:
     void dvojklikSeznamu();
     // "Opakovat" was clicked.
     void opakovat();
+    // The history of the current row's slot was asked for (the list's context menu).
+    void historie();
 
 private:
     QLabel* LbBlok;
@@ -94,6 +97,7 @@ private:
     QTabWidget* PgCReserve;
     QWidget* TbSSeznam;
     tk::DBGrid* DBGridSeznam;
+    QMenu* MnSeznam; // the list's context menu
 
     void vytvor();
     void obnov();

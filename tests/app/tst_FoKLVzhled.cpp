@@ -166,6 +166,8 @@ private Q_SLOTS:
                                    << "&5 Pracovníci" << true << true;
         QTest::newRow("N21BlokRes") << "N21BlokRes"
                                     << "&1 Blokované" << true << true;
+        QTest::newRow("N22Historie") << "N22Historie"
+                                     << "&2 Historie změn" << true << true;
         QTest::newRow("N2Redukce") << "N2Redukce"
                                    << "Redukce dat !" << true << true;
         QTest::newRow("N31Zaloha") << "N31Zaloha"
@@ -205,7 +207,7 @@ private Q_SLOTS:
         }
         QCOMPARE(kltest::ovladac<QMenu>(w(), "N1Ciselniky")->actions().size(), 6); // with its separator
         QVERIFY(kltest::ovladac<QMenu>(w(), "N1Ciselniky")->actions().at(3)->isSeparator());
-        QVERIFY(kltest::ovladac<QMenu>(w(), "N2Rezervace")->actions().at(1)->isSeparator());
+        QVERIFY(kltest::ovladac<QMenu>(w(), "N2Rezervace")->actions().at(2)->isSeparator());
     }
 };
 

@@ -20,8 +20,8 @@ namespace {
 
 // The tables of the database, named as the program names them (a server folds them to lower case).
 QStringList tablesOf(TDmKL& dm) {
-    static const QStringList known{"BlokRes", "Objekt",  "Pacienti", "ParamP",
-                                   "Pracov",  "Reserve", "Svatek",   "VerDatP"};
+    static const QStringList known{"BlokRes", "Historie", "Objekt", "Pacienti", "ParamP",
+                                   "Pracov",  "Reserve",  "Svatek", "VerDatP"};
     QStringList out;
     tk::Dataset& q = *dm.QPom;
     q.close();
@@ -168,8 +168,8 @@ void TestDataUp::installationInAFolderWithAnApostrophe() {
     UpGradeDat(*dm, ok);
     QVERIFY(ok);
     QCOMPARE(VerzeDat(*dm), 1);
-    QCOMPARE(tablesOf(*dm), (QStringList{"BlokRes", "Objekt", "Pacienti", "ParamP", "Pracov", "Reserve",
-                                         "Svatek", "VerDatP"}));
+    QCOMPARE(tablesOf(*dm), (QStringList{"BlokRes", "Historie", "Objekt", "Pacienti", "ParamP", "Pracov",
+                                         "Reserve", "Svatek", "VerDatP"}));
 }
 
 void TestDataUp::sqlServerTexts() {
@@ -238,8 +238,8 @@ void TestDataUp::createThenUpgrade() {
     QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("Byl proveden UpGrade dat Kalendo na verzi 1.")});
     QCOMPARE(VerzeDat(*dm), 1);
     QCOMPARE(scalarKL(*dm, QStringLiteral("select count(*) from VerDatP")).toInt(), 1);
-    QCOMPARE(tablesOf(*dm), (QStringList{"BlokRes", "Objekt", "Pacienti", "ParamP", "Pracov", "Reserve",
-                                         "Svatek", "VerDatP"}));
+    QCOMPARE(tablesOf(*dm), (QStringList{"BlokRes", "Historie", "Objekt", "Pacienti", "ParamP", "Pracov",
+                                         "Reserve", "Svatek", "VerDatP"}));
 
     // The default parameter row: 8:00-16:30, pause 11:30-12:30, no weekend or holiday work, no password.
     dm->QParamP->open();
@@ -346,7 +346,7 @@ void TestDataUp::failedUpgradeLeavesNoTables() {
     UpGradeDat(*dm, ok, trace.hooks());
     QVERIFY(ok);
     QCOMPARE(VerzeDat(*dm), 1);
-    QCOMPARE(tablesOf(*dm).size(), 8);
+    QCOMPARE(tablesOf(*dm).size(), 9);
 }
 
 void TestDataUp::freeSlotsWrittenAsNullAreRepaired() {

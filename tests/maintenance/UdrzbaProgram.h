@@ -42,7 +42,7 @@ inline HookWaiter& installHookWaiter() {
 inline QStringList radkyTabulek(const QSqlDatabase& db, const QString& poradi) {
     QStringList out;
     for (const char* t :
-         {"VerDatP", "ParamP", "Objekt", "Svatek", "Pracov", "Pacienti", "BlokRes", "Reserve"}) {
+         {"VerDatP", "ParamP", "Objekt", "Svatek", "Pracov", "Pacienti", "BlokRes", "Reserve", "Historie"}) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("select * from %1 order by %2").arg(QLatin1String(t), poradi)))
             continue;

@@ -163,6 +163,21 @@ int Connection::execute(const QString& statement) {
     return engine_->execute(db, statement);
 }
 
+int Connection::execute(const QString& statement, const QList<Bound>& binds) {
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("Spojení k databázi není otevřeno."));
+    QSqlDatabase db = database();
+    QSqlQuery q(db);
+    const auto failure = [&] { return engine_->failure(db, q.lastError(), q.lastError().text()); };
+    if (!q.prepare(statement))
+        std::rethrow_exception(failure());
+    for (const Bound& b : binds)
+        q.addBindValue(engine_->toDb(b.value, b.type));
+    if (!q.exec())
+        std::rethrow_exception(failure());
+    return q.numRowsAffected();
+}
+
 void Connection::useCatalog(const QString& catalog) {
     QSqlDatabase db = forWholeDatabase();
     engine_->useCatalog(db, catalog);

@@ -43,6 +43,9 @@ public:
     bool isOpen() const;
 
     int execute(const QString& statement); // the number of rows changed, -1 when unknown
+    // A write of rows whose values are bound to its "?" in order; the tables' layout stays, so the kept
+    // statements stay too. Throws DatabaseError.
+    int execute(const QString& statement, const QList<Bound>& binds);
     // The operations of a catalogue, each as its engine does it (see Engine::useCatalog and those after).
     void useCatalog(const QString& catalog);
     void createCatalog(const QString& catalog, const QString& folder = QString());

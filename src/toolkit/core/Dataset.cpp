@@ -843,9 +843,15 @@ void Dataset::post() {
     Row row = editRow_;
     try {
         if (state_ == DatasetState::Insert)
-            writeInsert(row);
+            writeWithHook(
+                [&] {
+                    writeInsert(row);
+                    return true;
+                },
+                WrittenRow::Kind::Insert, nullptr, &row);
         else
-            writeUpdate(originalRow_, row);
+            writeWithHook([&] { return writeUpdate(originalRow_, row); }, WrittenRow::Kind::Update,
+                          &originalRow_, &row);
     } catch (const DatabaseError& e) {
         if (postError && postError(*this, e) == PostErrorAction::Abort)
             throw Abort();
@@ -894,7 +900,12 @@ void Dataset::deleteRecord() {
         throw DatabaseError(QStringLiteral("%1: databáze je otevřena jen pro čtení.").arg(name()));
     run(beforeDelete);
     try {
-        writeDelete(rows_[size_t(current_)]);
+        writeWithHook(
+            [&] {
+                writeDelete(rows_[size_t(current_)]);
+                return true;
+            },
+            WrittenRow::Kind::Delete, &rows_[size_t(current_)], nullptr);
     } catch (const DatabaseError& e) {
         if (deleteError && deleteError(*this, e) == PostErrorAction::Abort)
             throw Abort();
@@ -983,7 +994,30 @@ void Dataset::writeInsert(Row& row) {
     }
 }
 
-void Dataset::writeUpdate(const Row& original, Row& row) {
+void Dataset::writeWithHook(const std::function<bool()>& write, WrittenRow::Kind kind, const Row* before,
+                            const Row* after) {
+    if (!afterWrite) {
+        write();
+        return;
+    }
+    const auto body = [&] {
+        if (!write())
+            return;
+        WrittenRow w;
+        w.kind = kind;
+        if (before)
+            w.before = before->values;
+        if (after)
+            w.after = after->values;
+        afterWrite(*this, w);
+    };
+    if (!connection_ || connection_->isInTransaction())
+        body();
+    else
+        connection_->inTransaction(body);
+}
+
+bool Dataset::writeUpdate(const Row& original, Row& row) {
     Engine* engine = connection_->engine();
     QStringList sets;
     QVariantList binds;
@@ -997,7 +1031,7 @@ void Dataset::writeUpdate(const Row& original, Row& row) {
         binds << engine->toDb(v, f->type());
     }
     if (sets.isEmpty())
-        return;
+        return false;
     const QString where = whereKey(original, binds);
     QSqlQuery q(connection_->database());
     if (!q.prepare(
@@ -1010,6 +1044,7 @@ void Dataset::writeUpdate(const Row& original, Row& row) {
     if (q.numRowsAffected() == 0)
         throw RowChangedError(QStringLiteral(
             "Řádek pro uložení nebyl nalezen: mezitím jej změnila nebo smazala jiná stanice."));
+    return true;
 }
 
 void Dataset::writeDelete(const Row& row) {

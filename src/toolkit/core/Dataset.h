@@ -19,6 +19,14 @@ enum class DatasetState { Inactive, Browse, Edit, Insert };
 
 enum class PostErrorAction { Fail, Abort };
 
+// A row the dataset wrote: its data values before and after the write, in the order of fields() (an
+// insert has no values before, a delete none after).
+struct WrittenRow {
+    enum class Kind { Insert, Update, Delete };
+    Kind kind = Kind::Insert;
+    std::vector<QVariant> before, after;
+};
+
 struct LocateOptions {
     bool partialKey = false;      // the column's text begins with the value
     bool caseInsensitive = false; // compare texts without regard to case
@@ -152,6 +160,11 @@ public:
     Handler calcFields;
     std::function<PostErrorAction(Dataset&, const DatabaseError&)> postError;
     std::function<PostErrorAction(Dataset&, const DatabaseError&)> deleteError;
+    // Runs after a row was written, in one transaction with the write: the caller's when one is open on
+    // the connection, else one of its own. A hook that throws undoes the write (the throw goes on), so a
+    // row and what the hook writes beside it are stored together or not at all. An update that changed
+    // no value writes nothing and runs no hook.
+    std::function<void(Dataset&, const WrittenRow&)> afterWrite;
 
 Q_SIGNALS:
     void stateChanged();                 // inactive, browse, edit, insert
@@ -199,7 +212,10 @@ private:
     void startInsert(int index);
     void run(const Handler& handler);
     void writeInsert(Row& row);
-    void writeUpdate(const Row& original, Row& row);
+    bool writeUpdate(const Row& original, Row& row); // false: nothing changed, nothing written
+    // Runs `write` with afterWrite in one transaction (see afterWrite).
+    void writeWithHook(const std::function<bool()>& write, WrittenRow::Kind kind, const Row* before,
+                       const Row* after);
     void writeDelete(const Row& row);
     QString whereKey(const Row& row, QVariantList& binds) const;
     QString whereColumns(const QStringList& names, const Row& row, QVariantList& binds) const;

@@ -41,6 +41,9 @@ struct RestoreRequest {
     // views, triggers, indexes, functions) reaches the database, and nothing of it runs.
     QStringList schema;
     std::vector<std::pair<QString, std::vector<ColumnDef>>> tables;
+    // Tables of `tables` that a backup made before they existed lacks: such a table stays empty. When
+    // the backup has it, it is checked and taken like the others.
+    QStringList optionalTables;
 };
 
 // The rows of one run of a read statement, one at a time.

@@ -209,7 +209,8 @@ void restoreRows(const QSqlDatabase& master, const QString& database, const Rest
             }
             // A dump without one of the program's tables is no backup of its database.
             for (const auto& t : request.tables)
-                if (!prevzato.contains(t.first))
+                if (!prevzato.contains(t.first) &&
+                    !request.optionalTables.contains(t.first, Qt::CaseInsensitive))
                     throw DatabaseError(
                         QStringLiteral("Záloze %1 chybí tabulka %2.").arg(request.file, t.first));
             // The identities go on after the restored rows.

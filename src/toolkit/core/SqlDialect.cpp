@@ -64,6 +64,10 @@ QString MssqlDialect::left(const QString& expression, int count) const {
     return QStringLiteral("left(%1,%2)").arg(expression).arg(count);
 }
 
+QString MssqlDialect::serverNow() const {
+    return QStringLiteral("GetDate()");
+}
+
 QString MssqlDialect::dateValue(const QDate& day) const {
     return QStringLiteral("convert(datetime,'%1',112)").arg(ymd(day));
 }
@@ -154,6 +158,10 @@ QString SqliteDialect::monthEquals(const QString& column, int month) const {
 
 QString SqliteDialect::left(const QString& expression, int count) const {
     return QStringLiteral("substr(%1,1,%2)").arg(expression).arg(count);
+}
+
+QString SqliteDialect::serverNow() const {
+    return QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now','localtime')");
 }
 
 QStringList SqliteDialect::createTable(const QString& table, const std::vector<ColumnDef>& columns) const {
@@ -298,6 +306,10 @@ QString PgsqlDialect::monthEquals(const QString& column, int month) const {
 
 QString PgsqlDialect::left(const QString& expression, int count) const {
     return QStringLiteral("left(%1,%2)").arg(expression).arg(count);
+}
+
+QString PgsqlDialect::serverNow() const {
+    return QStringLiteral("localtimestamp(3)");
 }
 
 QString PgsqlDialect::skipDuplicate() const {

@@ -48,6 +48,8 @@ public:
     virtual QString before(const QString& column, const QDate& day) const;
     // left(COL,n)
     virtual QString left(const QString& expression, int count) const = 0;
+    // GetDate(): the server's local date-time now, as a value to store in a datetime column.
+    virtual QString serverNow() const = 0;
     // A date (midnight) as a value to store or compare: convert(datetime,'yyyymmdd',112).
     virtual QString dateValue(const QDate& day) const = 0;
     // The table hint that makes a read inside a write statement hold its range until the statement ends,
@@ -107,6 +109,7 @@ public:
     QString dateLiteral(const QDate& day) const override;
     QString before(const QString& column, const QDate& day) const override;
     QString left(const QString& expression, int count) const override;
+    QString serverNow() const override;
     QString dateValue(const QDate& day) const override;
     QString holdLockHint() const override;
     QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const override;
@@ -141,6 +144,7 @@ class SqliteDialect : public RangeDialect {
 public:
     QString monthEquals(const QString& column, int month) const override;
     QString left(const QString& expression, int count) const override;
+    QString serverNow() const override;
     QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const override;
     QStringList createIndex(const QString& name, const QString& table, const QStringList& columns,
                             bool unique) const override;
@@ -162,6 +166,7 @@ class PgsqlDialect : public RangeDialect {
 public:
     QString monthEquals(const QString& column, int month) const override;
     QString left(const QString& expression, int count) const override;
+    QString serverNow() const override;
     QString skipDuplicate() const override;
     QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const override;
     QStringList createIndex(const QString& name, const QString& table, const QStringList& columns,

@@ -276,6 +276,8 @@ void stage(const QString& backup, const QString& staged, const RestoreRequest& r
             fail(errorOf(db, present.rc));
         const Run kind = run(
             db, QStringLiteral("select type from zaloha.sqlite_schema where lower(name)=lower(?)"), table);
+        if (kind.rows.isEmpty() && request.optionalTables.contains(table, Qt::CaseInsensitive))
+            continue;
         if (present.rows.isEmpty() || kind.rows.value(0).value(0) != QLatin1String("table"))
             fail(QStringLiteral("Záloze %1 chybí tabulka %2.").arg(name, table));
         QStringList names, selected;

@@ -1,0 +1,181 @@
+#include "FoHistorie.h"
+
+#include "FoNapovedaP.h"
+#include "OknoCiselniku.h"
+
+#include "data/DmKL.h"
+#include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Keys.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class W> W* nazvany(W* w, const char* jmeno) {
+    w->setObjectName(QString::fromLatin1(jmeno));
+    return w;
+}
+
+} // namespace
+
+TFoHistorie::TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
+    : QWidget(parent, Qt::Window), dm_(dm), napoveda_(napoveda) {
+    pripravOkno(this, "FoHistorie", QStringLiteral("Historie změn"));
+
+    EdHObjekt = nazvany(new QLineEdit(this), "EdHObjekt");
+    EdHObjekt->setMaxLength(5);
+    EdHObjekt->setToolTip(QStringLiteral("Kód pracoviště"));
+    CBHDen = nazvany(new QCheckBox(QStringLiteral("Den"), this), "CBHDen");
+    DEHDen = nazvany(new tk::DateEdit(this), "DEHDen");
+    EdHledat = nazvany(new QLineEdit(this), "EdHledat");
+    EdHledat->setMaxLength(10);
+    EdHledat->setToolTip(QStringLiteral("Rodné číslo (identifikátor) klienta  (F3)"));
+    EdHStanice = nazvany(new QLineEdit(this), "EdHStanice");
+    EdHStanice->setMaxLength(10);
+    CBHObdobi = nazvany(new QCheckBox(QStringLiteral("Změněno od"), this), "CBHObdobi");
+    DEHOd = nazvany(new tk::DateEdit(this), "DEHOd");
+    DEHDo = nazvany(new tk::DateEdit(this), "DEHDo");
+    CBHRadek = nazvany(new QCheckBox(this), "CBHRadek");
+    CBHRadek->hide();
+    BbHFiltrovat = nazvany(new QPushButton(QStringLiteral("Filtrovat"), this), "BbHFiltrovat");
+    const QDate dnes = QDate::currentDate();
+    for (tk::DateEdit* d : {DEHDen, DEHOd, DEHDo})
+        d->setDate(dnes);
+
+    HGrid = nazvany(new tk::DBGrid(this), "HGrid");
+    HGrid->setDataSource(dm_.DSHistorie);
+    HGrid->setColumns({sloupec(QStringLiteral("Cas"), QString(), Qt::AlignCenter, 130),
+                       sloupec(QStringLiteral("IdPc")), sloupec(QStringLiteral("Akce")),
+                       sloupec(QStringLiteral("Objekt"), QString(), Qt::AlignRight | Qt::AlignVCenter),
+                       sloupec(QStringLiteral("DatumCas"), QString(), Qt::AlignCenter, 140),
+                       sloupec(QStringLiteral("RCPacienta")),
+                       sloupec(QStringLiteral("Pred"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 220),
+                       sloupec(QStringLiteral("Po"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 220)});
+    HGrid->setReadOnlyGrid(true);
+    HGrid->setMode(tk::DBGrid::Mode::Browse);
+    Navigator = nazvany(new tk::DBNavigator(this), "Navigator");
+    Navigator->setDataSource(dm_.DSHistorie);
+    Navigator->setVisibleButtons(
+        {tk::DBNavigator::First, tk::DBNavigator::Prior, tk::DBNavigator::Next, tk::DBNavigator::Last});
+    Navigator->setHints({QStringLiteral("První věta"), QStringLiteral("Předchozí věta"),
+                         QStringLiteral("Následující věta"), QStringLiteral("Poslední věta"), QString(),
+                         QString(), QString(), QString(), QString(), QString()});
+    Navigator->setFixedWidth(120);
+    StatusBar = nazvany(new QStatusBar(this), "StatusBar");
+    StatusBar->setSizeGripEnabled(false);
+    StatusBar->addWidget(new QLabel(QStringLiteral("F1"), StatusBar));
+    StatusBar->addWidget(new QLabel(QStringLiteral("F3 klient"), StatusBar));
+    PanelPocet = nazvany(new QLabel(StatusBar), "PanelPocet");
+    StatusBar->addWidget(PanelPocet, 1);
+
+    auto* filtry = new QGridLayout;
+    filtry->addWidget(new QLabel(QStringLiteral("Pracoviště"), this), 0, 0);
+    filtry->addWidget(EdHObjekt, 0, 1);
+    filtry->addWidget(CBHDen, 0, 2);
+    filtry->addWidget(DEHDen, 0, 3);
+    filtry->addWidget(new QLabel(QStringLiteral("Klient"), this), 0, 4);
+    filtry->addWidget(EdHledat, 0, 5);
+    filtry->addWidget(new QLabel(QStringLiteral("Stanice"), this), 1, 0);
+    filtry->addWidget(EdHStanice, 1, 1);
+    filtry->addWidget(CBHObdobi, 1, 2);
+    filtry->addWidget(DEHOd, 1, 3);
+    filtry->addWidget(new QLabel(QStringLiteral("do"), this), 1, 4);
+    filtry->addWidget(DEHDo, 1, 5);
+    filtry->addWidget(CBHRadek, 2, 2, 1, 4);
+    filtry->addWidget(BbHFiltrovat, 0, 6);
+    filtry->setColumnStretch(7, 1);
+
+    auto* sloupec = new QVBoxLayout(this);
+    sloupec->setContentsMargins(4, 4, 4, 0);
+    sloupec->addLayout(filtry);
+    sloupec->addWidget(HGrid, 1);
+    auto* dole = new QHBoxLayout;
+    dole->addWidget(Navigator);
+    dole->addStretch(1);
+    sloupec->addLayout(dole);
+    sloupec->addWidget(StatusBar);
+
+    connect(BbHFiltrovat, &QPushButton::clicked, this, [this] { tk::guard([this] { Filtrovat(); }); });
+    for (QLineEdit* e : {EdHObjekt, EdHledat, EdHStanice})
+        connect(e, &QLineEdit::returnPressed, this, [this] { tk::guard([this] { Filtrovat(); }); });
+    qApp->installEventFilter(this);
+    resize(900, 420);
+}
+
+TFoHistorie::~TFoHistorie() {
+    qApp->removeEventFilter(this);
+}
+
+void TFoHistorie::zobraz(const FiltrHistorie& f) {
+    EdHObjekt->setText(f.objekt);
+    CBHDen->setChecked(f.den.has_value());
+    if (f.den)
+        DEHDen->setDate(*f.den);
+    EdHledat->setText(f.rcPacienta);
+    EdHStanice->setText(f.idPc);
+    CBHObdobi->setChecked(f.od.has_value() || f.doDne.has_value());
+    if (f.od)
+        DEHOd->setDate(*f.od);
+    if (f.doDne)
+        DEHDo->setDate(*f.doDne);
+    idRes_ = f.idRes;
+    CBHRadek->setVisible(idRes_.has_value());
+    CBHRadek->setChecked(idRes_.has_value());
+    if (idRes_)
+        CBHRadek->setText(QStringLiteral("Jen řádek %1 seznamu rezervací").arg(*idRes_));
+    Filtrovat();
+}
+
+FiltrHistorie TFoHistorie::filtr() const {
+    FiltrHistorie f;
+    f.objekt = EdHObjekt->text().trimmed();
+    if (CBHDen->isChecked())
+        f.den = DEHDen->date();
+    f.rcPacienta = EdHledat->text().trimmed();
+    f.idPc = EdHStanice->text().trimmed();
+    if (CBHObdobi->isChecked()) {
+        f.od = DEHOd->date();
+        f.doDne = DEHDo->date();
+    }
+    if (idRes_ && CBHRadek->isChecked())
+        f.idRes = idRes_;
+    return f;
+}
+
+void TFoHistorie::Filtrovat() {
+    dm_.OtevriHistorii(filtr());
+    PanelPocet->setText(QStringLiteral("Počet změn: ") + QString::number(dm_.QHistorie->recordCount()));
+}
+
+bool TFoHistorie::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_F1:
+        napoveda_.otevri(10, 10);
+        return true;
+    case Qt::Key_F3:
+        EdHledat->setFocus();
+        EdHledat->selectAll();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TFoHistorie::eventFilter(QObject* watched, QEvent* event) {
+    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
+    if (!key)
+        return false;
+    bool consumed = false;
+    tk::guard([&] { consumed = FormKeyDown(key); });
+    return consumed;
+}
+
+void TFoHistorie::closeEvent(QCloseEvent* event) {
+    tk::guard([this] { dm_.QHistorie->close(); });
+    event->accept();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "data/Historie.h"
+
+#include "toolkit/widgets/DBGrid.h"
+#include "toolkit/widgets/DBNavigator.h"
+#include "toolkit/widgets/DateEdit.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QWidget>
+
+class TDmKL;
+class TNapoveda;
+
+// "Historie změn": who booked, moved or cancelled which slot, when and from which station, newest
+// first; the history is only read here. The filters (a workplace-day, a client, a station, the days of the change) apply together when
+// "Filtrovat" is clicked or Enter is pressed in one of them; F3 goes to the client's box.
+class TFoHistorie : public QWidget {
+    Q_OBJECT
+public:
+    TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent = nullptr);
+    ~TFoHistorie() override;
+
+    // Shows the history the filter passes, its parts put into the filter's boxes.
+    void zobraz(const FiltrHistorie& filtr);
+    // The filter the boxes give.
+    FiltrHistorie filtr() const;
+    // Applies the boxes' filter.
+    void Filtrovat();
+    bool FormKeyDown(QKeyEvent* event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QLineEdit* EdHObjekt;
+    QCheckBox* CBHDen;
+    tk::DateEdit* DEHDen;
+    QLineEdit* EdHledat; // the client
+    QLineEdit* EdHStanice;
+    QCheckBox* CBHObdobi;
+    QCheckBox* CBHRadek; // only the row the window was opened for, while there is one
+    std::optional<int> idRes_;
+    tk::DateEdit *DEHOd, *DEHDo;
+    QPushButton* BbHFiltrovat;
+    tk::DBGrid* HGrid;
+    tk::DBNavigator* Navigator;
+    QStatusBar* StatusBar;
+    QLabel* PanelPocet;
+
+    TDmKL& dm_;
+    TNapoveda& napoveda_;
+};

@@ -1,0 +1,175 @@
+// The history of reservation rows: written beside each change in its transaction, read by the window.
+
+#include "DmKL.h"
+
+#include "toolkit/core/SqlQuote.h"
+
+#include <QStringList>
+
+using tk::FieldType;
+
+namespace {
+
+// A value as the history shows it: texts without their padding, date-times to the minute.
+QString text(const tk::Field& f, const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (f.type()) {
+    case FieldType::DateTime:
+        return tk::toDateTime(v.toDouble()).toString(QStringLiteral("d.M.yyyy H:mm"));
+    case FieldType::Boolean:
+        return v.toBool() ? QStringLiteral("A") : QStringLiteral("N");
+    default:
+        return v.toString().trimmed();
+    }
+}
+
+bool maKlienta(const QString& rc, const QString& jmeno) {
+    return !rc.isEmpty() || !jmeno.isEmpty();
+}
+
+} // namespace
+
+void TDmKL::vytvorHistorie() {
+    QHistorie = new tk::Dataset(QStringLiteral("QHistorie"), this);
+    QHistorie->setConnection(SpojeniKL);
+    QHistorie->setSql(QStringLiteral("select * from Historie order by IDHist desc"));
+    // A long list: read as its rows are shown, and never written from a window.
+    QHistorie->setFetchOnDemand(true);
+    DSHistorie = new tk::DataSource(QStringLiteral("DSHistorie"), QHistorie, this);
+    auto& d = *QHistorie;
+    QHistorieIDHist = &d.addField(QStringLiteral("IDHist"), FieldType::AutoInc);
+    QHistorieCas = &d.addField(QStringLiteral("Cas"), FieldType::DateTime)
+                        .setDisplayLabel(QStringLiteral("Změněno"))
+                        .setDisplayFormat(QStringLiteral("dd.mm.yyyy hh:nn:ss"));
+    QHistorieIdPc =
+        &d.addField(QStringLiteral("IdPc"), FieldType::String, 10).setDisplayLabel(QStringLiteral("Stanice"));
+    QHistorieAkce =
+        &d.addField(QStringLiteral("Akce"), FieldType::String, 20).setDisplayLabel(QStringLiteral("Akce"));
+    QHistorieObjekt = &d.addField(QStringLiteral("Objekt"), FieldType::String, 5)
+                           .setFixedChar(true)
+                           .setDisplayLabel(QStringLiteral("Pracoviště"));
+    QHistorieDatumCas = &d.addField(QStringLiteral("DatumCas"), FieldType::DateTime)
+                             .setDisplayLabel(QStringLiteral("Termín"))
+                             .setDisplayFormat(QStringLiteral("ddd dd.mm.yyyy  hh:nn"));
+    QHistorieIDRes =
+        &d.addField(QStringLiteral("IDRes"), FieldType::Integer).setDisplayLabel(QStringLiteral("Řádek"));
+    QHistorieRCPacienta = &d.addField(QStringLiteral("RCPacienta"), FieldType::String, 10)
+                               .setDisplayLabel(QStringLiteral("Klient"));
+    QHistoriePred =
+        &d.addField(QStringLiteral("Pred"), FieldType::String, 250).setDisplayLabel(QStringLiteral("Před"));
+    QHistoriePo =
+        &d.addField(QStringLiteral("Po"), FieldType::String, 250).setDisplayLabel(QStringLiteral("Po"));
+}
+
+void TDmKL::ZapisHistorii(const ZaznamHistorie& z) {
+    const tk::SqlDialect& sql = SpojeniKL->dialect();
+    SpojeniKL->execute(
+        QStringLiteral("insert into Historie (Cas,IdPc,Akce,Objekt,DatumCas,IDRes,RCPacienta,Pred,Po) values "
+                       "(%1,?,?,?,?,?,?,?,?)")
+            .arg(sql.serverNow()),
+        {{IdPc.left(10), FieldType::String},
+         {z.akce, FieldType::String},
+         {z.objekt, FieldType::String},
+         {z.datumCas ? QVariant(*z.datumCas) : QVariant(), FieldType::DateTime},
+         {z.idRes ? QVariant(*z.idRes) : QVariant(), FieldType::Integer},
+         {z.rcPacienta.left(10), FieldType::String},
+         {z.pred.left(250), FieldType::String},
+         {z.po.left(250), FieldType::String}});
+}
+
+void TDmKL::QReserveAfterWrite(tk::Dataset& ds, const tk::WrittenRow& r) {
+    // A day being founded is recorded once, as the founding (NovyDen.cpp).
+    if (GenerovaniDne)
+        return;
+    // The fields stand in the written values in the order of the dataset's fields.
+    const auto hodnota = [&](const std::vector<QVariant>& radek, const tk::Field* f) -> QVariant {
+        for (size_t i = 0; i < ds.fields().size() && i < radek.size(); ++i)
+            if (ds.fields()[i].get() == f)
+                return radek[i];
+        return {};
+    };
+    const auto textPole = [&](const std::vector<QVariant>& radek, const tk::Field* f) {
+        return text(*f, hodnota(radek, f));
+    };
+    QStringList pred, po;
+    for (size_t i = 0; i < ds.fields().size(); ++i) {
+        const tk::Field& f = *ds.fields()[i];
+        if (!f.isData() || f.type() == FieldType::AutoInc)
+            continue;
+        const QString a = r.before.empty() ? QString() : text(f, r.before[i]);
+        const QString b = r.after.empty() ? QString() : text(f, r.after[i]);
+        if (a == b)
+            continue;
+        const QString nazev = f.fieldName() + QStringLiteral(": ");
+        if (!r.before.empty())
+            pred << nazev + a;
+        if (!r.after.empty())
+            po << nazev + b;
+    }
+    const std::vector<QVariant>& radek = r.after.empty() ? r.before : r.after;
+    ZaznamHistorie z;
+    z.objekt = textPole(radek, QReserveObjekt);
+    if (const QVariant v = hodnota(radek, QReserveDatumCas); v.isValid() && !v.isNull())
+        z.datumCas = v.toDouble();
+    if (const QVariant v = hodnota(radek, QReserveIDRes); v.isValid() && !v.isNull())
+        z.idRes = v.toInt();
+    const QString rcPred = textPole(r.before, QReserveRCPacienta),
+                  rcPo = textPole(r.after, QReserveRCPacienta);
+    const bool predKlient = maKlienta(rcPred, textPole(r.before, QReserveJmenoPac));
+    const bool poKlient = maKlienta(rcPo, textPole(r.after, QReserveJmenoPac));
+    z.rcPacienta = rcPo.isEmpty() ? rcPred : rcPo;
+    switch (r.kind) {
+    case tk::WrittenRow::Kind::Insert:
+        z.akce = akce::Vlozeni;
+        break;
+    case tk::WrittenRow::Kind::Delete:
+        z.akce = akce::Smazani;
+        break;
+    case tk::WrittenRow::Kind::Update:
+        z.akce = !predKlient && poKlient   ? (kurzBezi_ ? akce::Kurz : akce::Objednani)
+                 : predKlient && !poKlient ? akce::Zruseni
+                                           : akce::Zmena;
+        break;
+    }
+    z.pred = pred.join(QStringLiteral("; "));
+    z.po = po.join(QStringLiteral("; "));
+    ZapisHistorii(z);
+}
+
+void TDmKL::OtevriHistorii(const FiltrHistorie& f) {
+    const tk::SqlDialect& sql = SpojeniKL->dialect();
+    QStringList podminky;
+    if (!f.objekt.trimmed().isEmpty())
+        podminky << QStringLiteral("Objekt=") + tk::sqlText(f.objekt.trimmed());
+    if (f.den)
+        podminky << sql.dayEquals(QStringLiteral("DatumCas"), *f.den);
+    if (!f.rcPacienta.trimmed().isEmpty())
+        podminky << sql.comparedText(QStringLiteral("RCPacienta")) + QLatin1Char('=') +
+                        tk::sqlText(f.rcPacienta.trimmed());
+    if (!f.idPc.trimmed().isEmpty())
+        podminky << sql.comparedText(QStringLiteral("IdPc")) + QLatin1Char('=') +
+                        tk::sqlText(f.idPc.trimmed());
+    if (f.od)
+        podminky << QStringLiteral("Cas>=") + sql.dateValue(*f.od);
+    if (f.doDne)
+        podminky << QStringLiteral("Cas<") + sql.dateValue(f.doDne->addDays(1));
+    if (f.idRes)
+        podminky << QStringLiteral("IDRes=") + QString::number(*f.idRes);
+    QStringList radky{QStringLiteral("select * from Historie")};
+    if (!podminky.isEmpty())
+        radky << QStringLiteral("where ") + podminky.join(QStringLiteral(" and "));
+    radky << QStringLiteral("order by IDHist desc");
+    QHistorie->reopen(radky);
+}
+
+std::optional<FiltrHistorie> TDmKL::FiltrHistorieRadku() const {
+    if (!QReserve->isActive() || QReserve->isEmpty() || QReserveDatumCas->isNull())
+        return std::nullopt;
+    FiltrHistorie f;
+    f.objekt = QReserveObjekt->asString().trimmed();
+    f.den = tk::toDate(QReserveDatumCas->asDateTime());
+    if (!QReserveIDRes->isNull())
+        f.idRes = QReserveIDRes->asInteger();
+    return f;
+}

@@ -1,0 +1,164 @@
+#include "CiselnikyProgram.h"
+#include "support/Ovladac.h"
+
+#include "codelists/FoHistorie.h"
+#include "overview/PanelSeznamu.h"
+#include "toolkit/widgets/DateEdit.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QtTest>
+
+using namespace kltest;
+
+// The history window: opened from the menu for the selected workplace-day and from the list for a row,
+// narrowed by its filters. With KALENDO_SNIMKY set to a folder, the window opened from the menu is saved
+// there as historie.png.
+class TestHistorieOkno : public QObject {
+    Q_OBJECT
+
+    tktest::TestDialogs* dialogs = nullptr;
+    std::unique_ptr<Ciselniky> t;
+
+    // Books the list's row `radek` for a client, as the detail would post it.
+    void objednej(int radek, const QString& rc, const QString& jmeno) {
+        tk::Dataset& q = *t->dm().QReserve;
+        q.setRecNo(radek);
+        q.edit();
+        t->dm().QReserveRCPacienta->setAsString(rc);
+        t->dm().QReserveJmenoPac->setAsString(jmeno);
+        q.post();
+    }
+    TFoHistorie* okno() {
+        TFoHistorie* o = t->c().FoHistorie;
+        return o && QTest::qWaitForWindowExposed(o) ? o : nullptr;
+    }
+    // The list of the window as "station action" lines, newest first.
+    QStringList radky() {
+        QStringList out;
+        tk::Dataset& h = *t->dm().QHistorie;
+        for (int i = 1; i <= h.recordCount(); ++i)
+            out << h.rowValue(i, *t->dm().QHistorieIdPc).toString() + QLatin1Char(' ') +
+                       h.rowValue(i, *t->dm().QHistorieAkce).toString();
+        return out;
+    }
+
+private Q_SLOTS:
+    void init() {
+        dialogs = &tktest::installTestEnvironment();
+        t = std::make_unique<Ciselniky>();
+        QVERIFY(t->ok);
+        t->dm().IdPc = QStringLiteral("RECEPCE1");
+        // Another workplace's day first, then the day the tests look at, with two bookings.
+        t->pracovisteDen(QStringLiteral("00002"), dnes(), QStringLiteral("Magnet"));
+        t->w().PSeznam->ZalozNovyDen();
+        t->pracovisteDen(QStringLiteral("00001"), dnes());
+        t->w().PSeznam->ZalozNovyDen();
+        objednej(3, QStringLiteral("8551011234"), QStringLiteral("Nováková Jana"));
+        objednej(4, QStringLiteral("7001011235"), QStringLiteral("Adamová Eva"));
+        // A change made at another station.
+        t->dm().IdPc = QStringLiteral("RECEPCE2");
+        objednej(5, QStringLiteral("8551011234"), QStringLiteral("Nováková Jana"));
+        t->dm().IdPc = QStringLiteral("RECEPCE1");
+        dialogs->clear();
+    }
+    void cleanup() { t.reset(); }
+
+    void theMenuOpensTheSelectedWorkplaceDay() {
+        kltest::ovladac<QAction>(t->w(), "N22Historie")->trigger();
+        TFoHistorie* o = okno();
+        QVERIFY(o);
+        QCOMPARE(o->windowTitle(), QStringLiteral("Historie změn"));
+        QCOMPARE(kltest::ovladac<QLineEdit>(o, "EdHObjekt")->text(), QStringLiteral("00001"));
+        QVERIFY(kltest::ovladac<QCheckBox>(o, "CBHDen")->isChecked());
+        QCOMPARE(kltest::ovladac<tk::DateEdit>(o, "DEHDen")->date(), dnes());
+        QVERIFY(!kltest::ovladac<QCheckBox>(o, "CBHRadek")->isVisible());
+        // Newest first; the other workplace's founding is not listed.
+        QCOMPARE(radky(), (QStringList{"RECEPCE2 Objednání", "RECEPCE1 Objednání", "RECEPCE1 Objednání",
+                                       "RECEPCE1 Nový den"}));
+        QCOMPARE(kltest::ovladac<QLabel>(o, "PanelPocet")->text(), QStringLiteral("Počet změn: 4"));
+        auto* grid = kltest::ovladac<tk::DBGrid>(o, "HGrid");
+        QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Stanice"));
+        QCOMPARE(grid->cellText(0, 2), QStringLiteral("Objednání"));
+        if (const QByteArray slozka = qgetenv("KALENDO_SNIMKY"); !slozka.isEmpty())
+            QVERIFY(o->grab().save(QString::fromLocal8Bit(slozka) + QStringLiteral("/historie.png")));
+    }
+
+    // Ctrl+H on the list and the row's context menu open the history of that row.
+    void theListOpensTheRowsHistory_data() {
+        QTest::addColumn<bool>("kontextem");
+        QTest::newRow("Ctrl+H") << false;
+        QTest::newRow("context menu") << true;
+    }
+    void theListOpensTheRowsHistory() {
+        QFETCH(bool, kontextem);
+        auto* seznam = kltest::ovladac<tk::DBGrid>(t->w(), "DBGridSeznam");
+        const int idRes = t->dm().QReserve->rowValue(4, *t->dm().QReserveIDRes).toInt();
+        if (kontextem) {
+            const QPoint misto = Ciselniky::bunka(seznam, 3, 1);
+            QContextMenuEvent udalost(QContextMenuEvent::Mouse, misto,
+                                      seznam->viewport()->mapToGlobal(misto));
+            QApplication::sendEvent(seznam->viewport(), &udalost);
+            auto* menu = kltest::ovladac<QMenu>(t->w(), "MnSeznam");
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QCOMPARE(t->dm().QReserve->recNo(), 4);
+            auto* polozka = kltest::ovladac<QAction>(t->w(), "MnHistorie");
+            QCOMPARE(polozka->text(), QStringLiteral("Historie změn termínu\tCtrl+H"));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(polozka).center());
+        } else {
+            Ciselniky::klikNaBunku(seznam, 3, 1);
+            QCOMPARE(t->dm().QReserve->recNo(), 4);
+            QTest::keyClick(seznam, Qt::Key_H, Qt::ControlModifier);
+        }
+        TFoHistorie* o = okno();
+        QVERIFY(o);
+        auto* radek = kltest::ovladac<QCheckBox>(o, "CBHRadek");
+        QVERIFY(radek->isVisible() && radek->isChecked());
+        QCOMPARE(radek->text(), QStringLiteral("Jen řádek %1 seznamu rezervací").arg(idRes));
+        QCOMPARE(radky(), QStringList{"RECEPCE1 Objednání"});
+        QCOMPARE(t->dm().QHistorie->rowValue(1, *t->dm().QHistorieRCPacienta).toString(),
+                 QStringLiteral("7001011235"));
+        // Unchecked, the whole workplace-day is listed.
+        QVERIFY(zaskrtni(radek, false));
+        QTest::mouseClick(kltest::ovladac<QPushButton>(o, "BbHFiltrovat"), Qt::LeftButton);
+        QCOMPARE(radky().size(), 4);
+    }
+
+    // The filters narrow the list together; Enter in a box applies them, F3 goes to the client's box.
+    void theFiltersNarrowTheList() {
+        kltest::ovladac<QAction>(t->w(), "N22Historie")->trigger();
+        TFoHistorie* o = okno();
+        QVERIFY(o);
+        QVERIFY(zaskrtni(kltest::ovladac<QCheckBox>(o, "CBHDen"), false));
+        auto* objekt = kltest::ovladac<QLineEdit>(o, "EdHObjekt");
+        objekt->setFocus();
+        objekt->selectAll();
+        QTest::keyClick(objekt, Qt::Key_Delete);
+        QTest::keyClick(objekt, Qt::Key_Return);
+        QCOMPARE(radky().size(), 5); // both workplaces
+
+        QTest::keyClick(o, Qt::Key_F3);
+        auto* klient = kltest::ovladac<QLineEdit>(o, "EdHledat");
+        QCOMPARE(QApplication::focusWidget(), klient);
+        QTest::keyClicks(klient, QStringLiteral("8551011234"));
+        QTest::keyClick(klient, Qt::Key_Return);
+        QCOMPARE(radky(), (QStringList{"RECEPCE2 Objednání", "RECEPCE1 Objednání"}));
+
+        auto* stanice = kltest::ovladac<QLineEdit>(o, "EdHStanice");
+        QTest::keyClicks(stanice, QStringLiteral("RECEPCE2"));
+        QTest::mouseClick(kltest::ovladac<QPushButton>(o, "BbHFiltrovat"), Qt::LeftButton);
+        QCOMPARE(radky(), QStringList{"RECEPCE2 Objednání"});
+
+        // Changes made on days before yesterday: none.
+        QVERIFY(zaskrtni(kltest::ovladac<QCheckBox>(o, "CBHObdobi")));
+        kltest::ovladac<tk::DateEdit>(o, "DEHOd")->setDate(QDate::currentDate().addDays(-30));
+        kltest::ovladac<tk::DateEdit>(o, "DEHDo")->setDate(QDate::currentDate().addDays(-2));
+        QTest::mouseClick(kltest::ovladac<QPushButton>(o, "BbHFiltrovat"), Qt::LeftButton);
+        QCOMPARE(radky(), QStringList{});
+        QCOMPARE(kltest::ovladac<QLabel>(o, "PanelPocet")->text(), QStringLiteral("Počet změn: 0"));
+    }
+};
+
+QTEST_MAIN(TestHistorieOkno)
+#include "tst_historie.moc"
