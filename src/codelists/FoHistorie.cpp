@@ -49,13 +49,14 @@ TFoHistorie::TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
 
     HGrid = nazvany(new tk::DBGrid(this), "HGrid");
     HGrid->setDataSource(dm_.DSHistorie);
-    HGrid->setColumns({sloupec(QStringLiteral("Cas"), QString(), Qt::AlignCenter, 130),
-                       sloupec(QStringLiteral("IdPc")), sloupec(QStringLiteral("Akce")),
-                       sloupec(QStringLiteral("Objekt"), QString(), Qt::AlignRight | Qt::AlignVCenter),
-                       sloupec(QStringLiteral("DatumCas"), QString(), Qt::AlignCenter, 140),
-                       sloupec(QStringLiteral("RCPacienta")),
-                       sloupec(QStringLiteral("Pred"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 220),
-                       sloupec(QStringLiteral("Po"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 220)});
+    HGrid->setColumns(
+        {sloupec(QStringLiteral("Cas"), QString(), Qt::AlignCenter, 165), sloupec(QStringLiteral("IdPc")),
+         sloupec(QStringLiteral("Akce")),
+         sloupec(QStringLiteral("Objekt"), QString(), Qt::AlignRight | Qt::AlignVCenter),
+         sloupec(QStringLiteral("DatumCas"), QString(), Qt::AlignCenter, 170),
+         sloupec(QStringLiteral("RCPacienta"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 105),
+         sloupec(QStringLiteral("Pred"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 220),
+         sloupec(QStringLiteral("Po"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 220)});
     HGrid->setReadOnlyGrid(true);
     HGrid->setMode(tk::DBGrid::Mode::Browse);
     Navigator = nazvany(new tk::DBNavigator(this), "Navigator");
@@ -104,7 +105,7 @@ TFoHistorie::TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
     for (QLineEdit* e : {EdHObjekt, EdHledat, EdHStanice})
         connect(e, &QLineEdit::returnPressed, this, [this] { tk::guard([this] { Filtrovat(); }); });
     qApp->installEventFilter(this);
-    resize(900, 420);
+    resize(1180, 420);
 }
 
 TFoHistorie::~TFoHistorie() {
