@@ -487,6 +487,10 @@ private Q_SLOTS:
         QTest::newRow("version 2") << QStringList{"update VerDatP set VerDatP=2"} << "vyšší verze";
         QTest::newRow("ParamP another table")
             << QStringList{"drop table ParamP", "create table ParamP (x int)"} << "chybí sloupec PrOdH";
+        // A backup made before the program kept a history restores with none; a history it has is checked.
+        QTest::newRow("no history yet") << QStringList{"drop table Historie"} << "";
+        QTest::newRow("a history missing a column")
+            << QStringList{"alter table Historie drop column Pred"} << "chybí sloupec Pred tabulky Historie";
     }
     void aBackupFromElsewhereIsDataNeverCode() {
         QFETCH(QStringList, upravy);
@@ -496,7 +500,6 @@ private Q_SLOTS:
         zalozDenSRezervaci();
         const QString soubor = zaloha(QStringLiteral("cizi.bak"));
         QVERIFY(zalohuj(soubor));
-        const QStringList zalohovano = obsahDatabaze(soubor);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cizi"));
             db.setDatabaseName(soubor);
@@ -506,6 +509,8 @@ private Q_SLOTS:
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("cizi"));
+        // The program's rows the file holds: objects of its own add none.
+        const QStringList zalohovano = obsahDatabaze(soubor);
         // After the backup: a change the restore must undo.
         zarezervuj(4, QStringLiteral("535228123"), QStringLiteral("Po záloze"));
         const QByteArray pred = obsahSouboru(databaze());
@@ -542,6 +547,11 @@ private Q_SLOTS:
         QVERIFY(scalarKL(t->dm(), QStringLiteral("select count(*) from Pacienti")).toInt() > 0);
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve where JmenoPac='X'")).toInt(),
                  0);
+        // The restored database keeps a history again, whatever the file had.
+        QCOMPARE(
+            scalarKL(t->dm(), QStringLiteral("select count(*) from Historie where Po like '%Po obnově%'"))
+                .toInt(),
+            1);
     }
 
     // The data a restore would replace is protected by its own password, on both engines: the right one
