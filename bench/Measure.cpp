@@ -224,6 +224,7 @@ public:
         measureFounding();
         measureBooking();
         measureScrolling();
+        measureHistory();
         p_.reset();
     }
 
@@ -522,6 +523,34 @@ private:
             return ms;
         });
         s.note = note;
+        add(s);
+    }
+
+    // "2 Historie změn" for the selected workplace-day, among as many history rows as the clinic has
+    // reservations (each stands for its booking, recorded). The window stays open, as a receptionist
+    // leaves it: each run after the first filters it anew.
+    void measureHistory() {
+        const qint64 reservations = scalar(dm(), QStringLiteral("select count(*) from Reserve")).toLongLong();
+        if (scalar(dm(), QStringLiteral("select count(*) from Historie")).toLongLong() < reservations)
+            dm().SpojeniKL->execute(
+                QStringLiteral(
+                    "insert into Historie (Cas,IdPc,Akce,Objekt,DatumCas,IDRes,RCPacienta,Pred,Po) "
+                    "select DatumCas,'BENCH','Objednání',Objekt,DatumCas,IDRes,RCPacienta,'',"
+                    "'JmenoPac: ' || JmenoPac from Reserve"),
+                {});
+        info(QStringLiteral("info.history"),
+             scalar(dm(), QStringLiteral("select count(*) from Historie")).toLongLong());
+        workplaceSelection(w(), Obdobi::Den, day_);
+        auto* menu = w().findChild<QAction*>(QStringLiteral("N22Historie"));
+        if (!menu)
+            throw tk::DatabaseError(QStringLiteral("no menu item N22Historie"));
+        Sample s = repeat(QStringLiteral("history.day"), runs_, [&](int) {
+            return timed([&] {
+                menu->trigger();
+                QApplication::processEvents();
+            });
+        });
+        s.rows = dm().QHistorie->recordCount();
         add(s);
     }
 

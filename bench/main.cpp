@@ -271,10 +271,12 @@ void printTable(QTextStream& out, const QList<SizeResult>& results, const Option
             out << " " << f(r) << " |";
         out << "\n";
     };
-    custom(QStringLiteral("`Reserve` rows"), [](const SizeResult& r) {
-        const auto it = r.samples.find(QStringLiteral("info.rows"));
-        return it == r.samples.end() ? QStringLiteral("–") : grouped(it->rows);
-    });
+    for (const auto& [title, key] :
+         {std::pair{"`Reserve` rows", "info.rows"}, {"`Historie` rows", "info.history"}})
+        custom(QString::fromUtf8(title), [key](const SizeResult& r) {
+            const auto it = r.samples.find(QString::fromLatin1(key));
+            return it == r.samples.end() ? QStringLiteral("–") : grouped(it->rows);
+        });
     row(QStringLiteral("a statement that does nothing (`select 1`)"), QStringLiteral("roundtrip"), false);
     row(QStringLiteral("start to the password prompt"), QStringLiteral("start"), false);
     row(QStringLiteral("password given (unlock and first refresh)"), QStringLiteral("unlock"), false);
@@ -302,6 +304,8 @@ void printTable(QTextStream& out, const QList<SizeResult>& results, const Option
     row(QStringLiteral("refresh: all time, no filter (the list scrolled below)"),
         QStringLiteral("scroll.refresh"), true);
     row(QStringLiteral("scrolling to the end (Ctrl+End, repainted)"), QStringLiteral("scroll.end"), true);
+    row(QStringLiteral("history of the workplace-day (\"2 Historie změn\", opened and painted)"),
+        QStringLiteral("history.day"), true);
     custom(QStringLiteral("peak memory of the program"), [](const SizeResult& r) {
         return r.maxRssKb < 0 ? QStringLiteral("–")
                               : QStringLiteral("%1 MB").arg(r.maxRssKb / 1024.0, 0, 'f', 0);
