@@ -201,6 +201,23 @@ void TestDataUp::sqlServerTexts() {
             "int, RCPacienta varchar(10), JmenoPac varchar(30), PKZadanky int, KodPrac char(2), Hotovo bit "
             "default '0')",
         }));
+    // The history's table, made at a start that finds it missing; its indexes are left alone where they
+    // exist.
+    QCOMPARE(
+        PrikazyHistorie(mssql),
+        (QStringList{
+            "create table Historie (IDHist int identity(1,1) primary key, Cas datetime, IdPc varchar(10), "
+            "Akce varchar(20), Objekt char(5), DatumCas datetime, IDRes int, RCPacienta varchar(10), Pred "
+            "varchar(250), Po varchar(250))",
+            "if not exists (select * from sys.indexes where name='IxHistorieDen') create index "
+            "IxHistorieDen on Historie (Objekt,DatumCas)",
+            "if not exists (select * from sys.indexes where name='IxHistorieRC') create index IxHistorieRC "
+            "on Historie (RCPacienta)",
+            "if not exists (select * from sys.indexes where name='IxHistorieIdPc') create index "
+            "IxHistorieIdPc on Historie (IdPc)",
+            "if not exists (select * from sys.indexes where name='IxHistorieCas') create index "
+            "IxHistorieCas on Historie (Cas)",
+        }));
 }
 
 void TestDataUp::createThenUpgrade() {
