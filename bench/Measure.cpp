@@ -492,7 +492,13 @@ private:
         tk::Dataset& q = *dm().QReserve;
         QString note;
         int day = 0;
-        Sample s = repeat(QStringLiteral("book"), runs_, [&](int) {
+        // Runs alternate with the history recorded and not (its hook taken off for the run), so that both
+        // meet the same machine and the same table; the Post click is also timed alone.
+        Sample bez{QStringLiteral("book.nohistory"), {}, -1, {}};
+        Sample post{QStringLiteral("book.post"), {}, -1, {}};
+        Sample postBez{QStringLiteral("book.post.nohistory"), {}, -1, {}};
+        Sample s = repeat(QStringLiteral("book"), 2 * runs_, [&](int i) {
+            const bool bezHistorie = i % 2 == 1;
             // The first free slot of a founded day; the next day when this one is full.
             int id = 0;
             for (int tries = 0; id == 0 && tries <= founded_.size(); ++tries) {
@@ -506,13 +512,19 @@ private:
             }
             if (id == 0 || !q.locate(QStringLiteral("IDRes"), id))
                 throw tk::DatabaseError(QStringLiteral("no free slot left on the founded days"));
+            const auto hook = q.afterWrite;
+            if (bezHistorie)
+                q.afterWrite = nullptr;
+            double postMs = 0;
             const double ms = timed([&] {
                 nav.button(N::Edit)->click();
                 QTest::keyClick(control<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
                 QTest::keyClicks(control<tk::DBEdit>(d, "EdDRCP"), rc);
-                nav.button(N::Post)->click();
+                postMs = timed([&] { nav.button(N::Post)->click(); });
                 QApplication::processEvents();
             });
+            q.afterWrite = hook;
+            (bezHistorie ? postBez : post).ms.push_back(postMs);
             const QString stored =
                 scalar(dm(), QStringLiteral("select RCPacienta from Reserve where IDRes=?"),
                        {tk::Bound{id, tk::FieldType::Integer}})
@@ -520,10 +532,16 @@ private:
                     .trimmed();
             if (q.isEditing() || stored != rc)
                 note = QStringLiteral("a booking was not written (%1)").arg(stored);
-            return ms;
+            if (bezHistorie)
+                bez.ms.push_back(ms);
+            return bezHistorie ? -1.0 : ms;
         });
+        std::erase(s.ms, -1.0);
         s.note = note;
         add(s);
+        add(bez);
+        add(post);
+        add(postBez);
     }
 
     // "2 Historie změn" for the selected workplace-day, among as many history rows as the clinic has

@@ -301,6 +301,18 @@ void printTable(QTextStream& out, const QList<SizeResult>& results, const Option
         false);
     row(QStringLiteral("founding a day (\"Nový D\")"), QStringLiteral("found"), true);
     row(QStringLiteral("booking posted (Edit, birth number typed, Post)"), QStringLiteral("book"), false);
+    row(QStringLiteral("the same, history not recorded (alternate runs)"), QStringLiteral("book.nohistory"),
+        false);
+    row(QStringLiteral("Post alone"), QStringLiteral("book.post"), false);
+    row(QStringLiteral("Post alone, history not recorded"), QStringLiteral("book.post.nohistory"), false);
+    custom(QStringLiteral("booking with ÷ without history (median; Post alone)"), [](const SizeResult& r) {
+        const double a = med(r, QStringLiteral("book")), b = med(r, QStringLiteral("book.nohistory"));
+        const double c = med(r, QStringLiteral("book.post")),
+                     d = med(r, QStringLiteral("book.post.nohistory"));
+        return a > 0 && b > 0 && c > 0 && d > 0
+                   ? QStringLiteral("%1 (%2)").arg(a / b, 0, 'f', 3).arg(c / d, 0, 'f', 3)
+                   : QStringLiteral("–");
+    });
     row(QStringLiteral("refresh: all time, no filter (the list scrolled below)"),
         QStringLiteral("scroll.refresh"), true);
     row(QStringLiteral("scrolling to the end (Ctrl+End, repainted)"), QStringLiteral("scroll.end"), true);

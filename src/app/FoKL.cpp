@@ -488,4 +488,11 @@ void TFoKL::PripojTisk() {
     RvKalendo->setRadek(QStringLiteral("ParamP"), dm_.QParamP);
     PSeznam->tiskniSestavu = [this](const QString& sestava) { RvKalendo->ExecuteReport(sestava, this); };
     RvKalendo->denSestavy = [this] { return GBObdobi->datum(); };
+
+    RvHistorie = std::make_unique<rv::RvProject>(dm_.RvKalendoProjectFile);
+    RvHistorie->setSeznam(dm_.QHistorie);
+    Ciselniky->tiskniHistorii = [this](QWidget* okno, const QString& filtr) {
+        RvHistorie->setHodnota(QStringLiteral("Filtr"), filtr);
+        RvHistorie->ExecuteReport(QStringLiteral("ResHist"), okno);
+    };
 }

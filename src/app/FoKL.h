@@ -110,6 +110,8 @@ public:
     // The report project beside the program, reading the list and the parameter row; the universal
     // button prints through it.
     std::unique_ptr<rv::RvProject> RvKalendo;
+    // The same project reading the history window's list, for its "Tisk".
+    std::unique_ptr<rv::RvProject> RvHistorie;
 
     // Hooks. ukonciProgram ends the program (by default it quits the application's event loop).
     std::function<void()> ukonciProgram;

@@ -138,8 +138,14 @@ void TCiselniky::OtevriBlokRes(int Left, int Top) {
 }
 
 void TCiselniky::OtevriHistorii(int Left, int Top, const FiltrHistorie& filtr) {
-    TFoHistorie* okno =
-        vytvorJednou(FoHistorie, Left, Top, [this] { return new TFoHistorie(dm_, napoveda_); });
+    TFoHistorie* okno = vytvorJednou(FoHistorie, Left, Top, [this] {
+        auto* h = new TFoHistorie(dm_, napoveda_);
+        h->tiskni = [this, h](const QString& filtr) {
+            if (tiskniHistorii)
+                tiskniHistorii(h, filtr);
+        };
+        return h;
+    });
     ukazOkno(okno);
     okno->zobraz(filtr);
 }

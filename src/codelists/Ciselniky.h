@@ -50,6 +50,9 @@ public:
     void OtevriBlokRes(int Left, int Top);
     // The history window (one), showing what the filter passes.
     void OtevriHistorii(int Left, int Top, const FiltrHistorie& filtr);
+    // Prints the history window's list, the filter described in words; set by the program, which holds
+    // the reports.
+    std::function<void(QWidget* okno, const QString& filtr)> tiskniHistorii;
 
     QPointer<TFoObjekt> FoObjekt;
     QPointer<TFoSeznamP> FoSeznamP;

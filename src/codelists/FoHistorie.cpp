@@ -43,6 +43,8 @@ TFoHistorie::TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
     CBHRadek = nazvany(new QCheckBox(this), "CBHRadek");
     CBHRadek->hide();
     BbHFiltrovat = nazvany(new QPushButton(QStringLiteral("Filtrovat"), this), "BbHFiltrovat");
+    BbHTisk = nazvany(new QPushButton(QStringLiteral("Tisk"), this), "BbHTisk");
+    BbHTisk->setToolTip(QStringLiteral("Vytisknout seznam, jak je vyfiltrován  (Ctrl+P)"));
     const QDate dnes = QDate::currentDate();
     for (tk::DateEdit* d : {DEHDen, DEHOd, DEHDo})
         d->setDate(dnes);
@@ -71,6 +73,7 @@ TFoHistorie::TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
     StatusBar->setSizeGripEnabled(false);
     StatusBar->addWidget(new QLabel(QStringLiteral("F1"), StatusBar));
     StatusBar->addWidget(new QLabel(QStringLiteral("F3 klient"), StatusBar));
+    StatusBar->addWidget(new QLabel(QStringLiteral("Ctrl+P tisk"), StatusBar));
     PanelPocet = nazvany(new QLabel(StatusBar), "PanelPocet");
     StatusBar->addWidget(PanelPocet, 1);
 
@@ -89,6 +92,7 @@ TFoHistorie::TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
     filtry->addWidget(DEHDo, 1, 5);
     filtry->addWidget(CBHRadek, 2, 2, 1, 4);
     filtry->addWidget(BbHFiltrovat, 0, 6);
+    filtry->addWidget(BbHTisk, 1, 6);
     filtry->setColumnStretch(7, 1);
 
     auto* sloupec = new QVBoxLayout(this);
@@ -102,6 +106,7 @@ TFoHistorie::TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
     sloupec->addWidget(StatusBar);
 
     connect(BbHFiltrovat, &QPushButton::clicked, this, [this] { tk::guard([this] { Filtrovat(); }); });
+    connect(BbHTisk, &QPushButton::clicked, this, [this] { tk::guard([this] { Tisk(); }); });
     for (QLineEdit* e : {EdHObjekt, EdHledat, EdHStanice})
         connect(e, &QLineEdit::returnPressed, this, [this] { tk::guard([this] { Filtrovat(); }); });
     qApp->installEventFilter(this);
@@ -149,11 +154,44 @@ FiltrHistorie TFoHistorie::filtr() const {
 }
 
 void TFoHistorie::Filtrovat() {
-    dm_.OtevriHistorii(filtr());
+    const FiltrHistorie f = filtr();
+    dm_.OtevriHistorii(f);
+    pouzity_ = f;
     PanelPocet->setText(QStringLiteral("Počet změn: ") + QString::number(dm_.QHistorie->recordCount()));
 }
 
+QString TFoHistorie::popisFiltru() const {
+    const FiltrHistorie& f = pouzity_;
+    const auto den = [](const QDate& d) { return d.toString(QStringLiteral("d.M.yyyy")); };
+    QStringList casti;
+    if (!f.objekt.isEmpty())
+        casti << QStringLiteral("pracoviště ") + f.objekt;
+    if (f.den)
+        casti << QStringLiteral("den ") + den(*f.den);
+    if (f.idRes)
+        casti << QStringLiteral("řádek %1").arg(*f.idRes);
+    if (!f.rcPacienta.isEmpty())
+        casti << QStringLiteral("klient ") + f.rcPacienta;
+    if (!f.idPc.isEmpty())
+        casti << QStringLiteral("stanice ") + f.idPc;
+    if (f.od || f.doDne)
+        casti << QStringLiteral("změněno %1 – %2")
+                     .arg(f.od ? den(*f.od) : QString(), f.doDne ? den(*f.doDne) : QString());
+    return casti.isEmpty() ? QStringLiteral("Všechny změny")
+                           : QStringLiteral("Filtr: ") + casti.join(QStringLiteral(", "));
+}
+
+void TFoHistorie::Tisk() {
+    // What is printed is what the list shows, not boxes edited since without "Filtrovat".
+    if (tiskni)
+        tiskni(popisFiltru());
+}
+
 bool TFoHistorie::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_P && event->modifiers() == Qt::ControlModifier) {
+        Tisk();
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_F1:
         napoveda_.otevri(10, 10);

@@ -12,13 +12,15 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QWidget>
+#include <functional>
 
 class TDmKL;
 class TNapoveda;
 
 // "Historie změn": who booked, moved or cancelled which slot, when and from which station, newest
-// first; the history is only read here. The filters (a workplace-day, a client, a station, the days of the change) apply together when
-// "Filtrovat" is clicked or Enter is pressed in one of them; F3 goes to the client's box.
+// first; the history is only read here. The filters (a workplace-day, a client, a station, the days of
+// the change) apply together when "Filtrovat" is clicked or Enter is pressed in one of them; F3 goes to
+// the client's box. "Tisk" (Ctrl+P) prints the list as filtered.
 class TFoHistorie : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +33,11 @@ public:
     FiltrHistorie filtr() const;
     // Applies the boxes' filter.
     void Filtrovat();
+    // The applied filter in words, as the printed list's header says it.
+    QString popisFiltru() const;
+    // Prints the list with the filter's description; set by the window's owner.
+    std::function<void(const QString& filtr)> tiskni;
+    void Tisk();
     bool FormKeyDown(QKeyEvent* event);
 
 protected:
@@ -47,7 +54,8 @@ private:
     QCheckBox* CBHRadek; // only the row the window was opened for, while there is one
     std::optional<int> idRes_;
     tk::DateEdit *DEHOd, *DEHDo;
-    QPushButton* BbHFiltrovat;
+    QPushButton *BbHFiltrovat, *BbHTisk;
+    FiltrHistorie pouzity_; // the filter the list shows
     tk::DBGrid* HGrid;
     tk::DBNavigator* Navigator;
     QStatusBar* StatusBar;

@@ -17,6 +17,7 @@ constexpr qsizetype kNejdelsiRadek = 1000;
 constexpr size_t kNejviceSestav = 100;
 constexpr size_t kNejviceSloupcu = 40;
 constexpr size_t kNejviceRadku = 20; // of each of Header, Total, Footer and Skip
+constexpr int kNejviceRadkuNaZaznam = 5;
 
 struct Chyba {
     int radek;
@@ -52,6 +53,16 @@ double cislo(const QString& text, int radek, const char* co) {
     if (!ok || v < 0)
         throw Chyba{radek, QStringLiteral("%1 „%2“ není nezáporné číslo").arg(QString::fromUtf8(co), text)};
     return v;
+}
+
+void radkuNaZaznam(Sestava& s, const QString& hodnota, int radek) {
+    bool ok = false;
+    const int n = hodnota.trimmed().toInt(&ok);
+    if (!ok || n < 1 || n > kNejviceRadkuNaZaznam)
+        throw Chyba{radek, QStringLiteral("počet řádků záznamu „%1“ není číslo od 1 do %2")
+                               .arg(hodnota)
+                               .arg(kNejviceRadkuNaZaznam)};
+    s.radkuNaZaznam = n;
 }
 
 Qt::Alignment zarovnani(const QString& text, int radek) {
@@ -158,6 +169,8 @@ void klic(Sestava& s, const QString& nazev, const QString& hodnota, int radek) {
         s.okrajMm = cislo(hodnota, radek, "okraj");
     else if (k == QLatin1String("font"))
         pismo(s, hodnota, radek);
+    else if (k == QLatin1String("lines"))
+        radkuNaZaznam(s, hodnota, radek);
     else if (k == QLatin1String("header"))
         pridej(s.zahlavi, sablona(hodnota, radek), kNejviceRadku, s, "Header", radek);
     else if (k == QLatin1String("column"))

@@ -49,6 +49,7 @@ struct Sestava {
     double okrajMm = 15;
     QString pismo = QStringLiteral("DejaVu Sans");
     double velikostPisma = 10;
+    int radkuNaZaznam = 1; // lines of text each printed row may take; longer texts wrap, then are cut
     std::vector<Sablona> zahlavi;
     std::vector<Sloupec> sloupce;
     std::vector<Sablona> souhrn;

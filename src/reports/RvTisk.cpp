@@ -102,6 +102,8 @@ std::optional<QString> hodnota(const Misto& m, const Kontext& k) {
         return QString::number(k.stran);
     if (m.nazev == QLatin1String("Title"))
         return k.s.titulek;
+    if (const auto h = k.d.hodnoty.find(m.nazev); h != k.d.hodnoty.end())
+        return h->second;
     if (m.nazev == QLatin1String("Now"))
         return tk::formatDateTime(m.format.isEmpty() ? QStringLiteral("d.m.yyyy h:nn") : m.format,
                                   tk::clock().now());
@@ -212,6 +214,30 @@ std::vector<double> sirkySloupcu(const Sestava& s, double sirka, double pxNaMm) 
     return out;
 }
 
+// A cell's text in at most the given number of lines of the width: broken between words where it can be,
+// within a word where one is wider than the line, and the last line cut with an ellipsis when text is left.
+QString zalomit(const QString& text, const QFontMetricsF& fm, double sirka, int radku) {
+    if (radku <= 1 || fm.horizontalAdvance(text) <= sirka)
+        return fm.elidedText(text, Qt::ElideRight, sirka);
+    QStringList radky;
+    QString zbytek = text.trimmed();
+    while (!zbytek.isEmpty() && int(radky.size()) < radku - 1) {
+        if (fm.horizontalAdvance(zbytek) <= sirka)
+            break;
+        // The longest start of the rest that fits, ended at a space when there is one.
+        int vejde = 1;
+        while (vejde < zbytek.size() && fm.horizontalAdvance(zbytek.left(vejde + 1)) <= sirka)
+            ++vejde;
+        const int mezera = int(zbytek.left(vejde + 1).lastIndexOf(QLatin1Char(' ')));
+        const int konec = mezera > 0 ? mezera : vejde;
+        radky << zbytek.left(konec).trimmed();
+        zbytek = zbytek.mid(konec).trimmed();
+    }
+    if (!zbytek.isEmpty())
+        radky << fm.elidedText(zbytek, Qt::ElideRight, sirka);
+    return radky.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 void over(const Sestava& s, const Data& d, const QString& soubor) {
@@ -260,12 +286,13 @@ int vykresli(const Sestava& s, const Data& d, QPagedPaintDevice& zarizeni) {
         r.radekTitul + double(s.zahlavi.size()) * r.radekHlava + r.mezera + r.radekText + r.mezera * 0.5;
     const double pataVyska = s.zapati.empty() ? 0 : r.mezera + double(s.zapati.size()) * r.radekPata;
     const double telo = std::max(r.radekText, r.vyska - hlavaVyska - pataVyska);
-    const int naStranu = std::max(1, int(std::floor(telo / r.radekText)));
+    const double vyskaZaznamu = r.radekText * s.radkuNaZaznam;
+    const int naStranu = std::max(1, int(std::floor(telo / vyskaZaznamu)));
     const int radkuTela = radky.empty() ? 1 : int(radky.size());
     int stran = (radkuTela + naStranu - 1) / naStranu;
     const int naPosledni = radkuTela - (stran - 1) * naStranu;
     const double souhrnVyska = s.souhrn.empty() ? 0 : r.mezera + double(s.souhrn.size()) * r.radekText;
-    const bool souhrnDale = naPosledni * r.radekText + souhrnVyska > telo;
+    const bool souhrnDale = naPosledni * vyskaZaznamu + souhrnVyska > telo;
     if (souhrnDale)
         ++stran;
 
@@ -321,16 +348,20 @@ int vykresli(const Sestava& s, const Data& d, QPagedPaintDevice& zarizeni) {
         while (dalsi < radky.size() && naTeto < naStranu) {
             const Kontext kr{s, d, radky, radky[dalsi], strana, stran};
             if (dalsi % 2 == 1)
-                p.fillRect(QRectF(0, y, r.sirka, r.radekText), QColor(242, 242, 242));
+                p.fillRect(QRectF(0, y, r.sirka, vyskaZaznamu), QColor(242, 242, 242));
             p.setPen(QColor(0, 0, 0));
             x = 0;
+            // A row of one line keeps its text centred in it; longer rows start at the top.
+            const Qt::Alignment svisle = s.radkuNaZaznam > 1 ? Qt::AlignTop : Qt::AlignVCenter;
+            const double odshora = s.radkuNaZaznam > 1 ? (r.radekText - fm.height()) / 2 : 0;
             for (size_t c = 0; c < s.sloupce.size(); ++c) {
                 const double w = sirky[c] - 2 * pad;
-                const QString t = fm.elidedText(vyplnitText(s.sloupce[c].obsah.text, kr), Qt::ElideRight, w);
-                p.drawText(QRectF(x + pad, y, w, r.radekText), s.sloupce[c].zarovnani | Qt::AlignVCenter, t);
+                const QString t = zalomit(vyplnitText(s.sloupce[c].obsah.text, kr), fm, w, s.radkuNaZaznam);
+                p.drawText(QRectF(x + pad, y + odshora, w, vyskaZaznamu - odshora),
+                           s.sloupce[c].zarovnani | svisle, t);
                 x += sirky[c];
             }
-            y += r.radekText;
+            y += vyskaZaznamu;
             p.setPen(slaba);
             p.drawLine(QPointF(0, y), QPointF(r.sirka, y));
             ++dalsi;

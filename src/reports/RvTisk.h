@@ -15,11 +15,12 @@ class Dataset;
 
 namespace rv {
 
-// What a report reads: the rows of the list, as it holds them, and further datasets whose current row is
-// named by a prefix ("ParamP.PrOdH").
+// What a report reads: the rows of the list, as it holds them, further datasets whose current row is
+// named by a prefix ("ParamP.PrOdH"), and texts the caller names ("{Filtr}").
 struct Data {
     const tk::Dataset* seznam = nullptr;
     std::map<QString, const tk::Dataset*> radky;
+    std::map<QString, QString> hodnoty;
 };
 
 // Checks that every placeholder of the report names a field or a value the engine knows; throws

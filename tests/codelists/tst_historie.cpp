@@ -1,8 +1,10 @@
 #include "CiselnikyProgram.h"
 #include "support/Ovladac.h"
+#include "support/PdfText.h"
 
 #include "codelists/FoHistorie.h"
 #include "overview/PanelSeznamu.h"
+#include "reports/RvSystem.h"
 #include "toolkit/widgets/DateEdit.h"
 
 #include <QCheckBox>
@@ -11,6 +13,16 @@
 #include <QtTest>
 
 using namespace kltest;
+
+namespace {
+
+// Answers the output-device dialog with a PDF file.
+class DoPdf : public rv::VyberVystupu {
+public:
+    rv::VolbaVystupu vyber(const QString&, QWidget*) override { return {rv::Vystup::Pdf, QString(), 1}; }
+};
+
+} // namespace
 
 // The history window: opened from the menu for the selected workplace-day and from the list for a row,
 // narrowed by its filters. With KALENDO_SNIMKY set to a folder, the window opened from the menu is saved
@@ -86,13 +98,19 @@ private Q_SLOTS:
     }
 
     // Ctrl+H on the list and the row's context menu open the history of that row.
+    // Ctrl+H also where the focus stands in the row's detail, which shows the same row; the box keeps its
+    // text (the key is not taken as a backspace there).
     void theListOpensTheRowsHistory_data() {
         QTest::addColumn<bool>("kontextem");
-        QTest::newRow("Ctrl+H") << false;
-        QTest::newRow("context menu") << true;
+        QTest::addColumn<QString>("box"); // the detail's box Ctrl+H is pressed in, or the list
+        QTest::newRow("Ctrl+H") << false << "";
+        QTest::newRow("context menu") << true << "";
+        QTest::newRow("Ctrl+H in the detail's name") << false << "EdDJmPac";
+        QTest::newRow("Ctrl+H in the detail's birth number") << false << "EdDRCP";
     }
     void theListOpensTheRowsHistory() {
         QFETCH(bool, kontextem);
+        QFETCH(QString, box);
         auto* seznam = kltest::ovladac<tk::DBGrid>(t->w(), "DBGridSeznam");
         const int idRes = t->dm().QReserve->rowValue(4, *t->dm().QReserveIDRes).toInt();
         if (kontextem) {
@@ -109,7 +127,18 @@ private Q_SLOTS:
         } else {
             Ciselniky::klikNaBunku(seznam, 3, 1);
             QCOMPARE(t->dm().QReserve->recNo(), 4);
-            QTest::keyClick(seznam, Qt::Key_H, Qt::ControlModifier);
+            if (box.isEmpty()) {
+                QTest::keyClick(seznam, Qt::Key_H, Qt::ControlModifier);
+            } else {
+                auto* pole = kltest::ovladac<QLineEdit>(t->w(), box.toLatin1().constData());
+                QTest::mouseClick(pole, Qt::LeftButton, {}, pole->rect().center());
+                QCOMPARE(QApplication::focusWidget(), pole);
+                const QString text = pole->text();
+                QVERIFY(!text.isEmpty());
+                QTest::keyClick(pole, Qt::Key_End);
+                QTest::keyClick(pole, Qt::Key_H, Qt::ControlModifier);
+                QCOMPARE(pole->text(), text);
+            }
         }
         TFoHistorie* o = okno();
         QVERIFY(o);
@@ -157,6 +186,70 @@ private Q_SLOTS:
         QTest::mouseClick(kltest::ovladac<QPushButton>(o, "BbHFiltrovat"), Qt::LeftButton);
         QCOMPARE(radky(), QStringList{});
         QCOMPARE(kltest::ovladac<QLabel>(o, "PanelPocet")->text(), QStringLiteral("Počet změn: 0"));
+    }
+
+    // "Tisk" and Ctrl+P print the list as it is filtered, newest first, the filter in the header and the
+    // changed values whole; the boxes edited since the last filtering do not count.
+    void theReportPrintsTheFilteredList_data() {
+        QTest::addColumn<bool>("klavesou");
+        QTest::newRow("Tisk") << false;
+        QTest::newRow("Ctrl+P") << true;
+    }
+    void theReportPrintsTheFilteredList() {
+        QFETCH(bool, klavesou);
+        kltest::ovladac<QAction>(t->w(), "N22Historie")->trigger();
+        TFoHistorie* o = okno();
+        QVERIFY(o);
+        auto* klient = kltest::ovladac<QLineEdit>(o, "EdHledat");
+        QTest::keyClicks(klient, QStringLiteral("8551011234"));
+        QTest::keyClick(klient, Qt::Key_Return);
+        QTest::keyClicks(kltest::ovladac<QLineEdit>(o, "EdHStanice"), QStringLiteral("NIKDO"));
+
+        rv::setVyberVystupu(std::make_unique<DoPdf>());
+        const QString pdf = t->folder.root() + QStringLiteral("historie.pdf");
+        dialogs->fileNext(pdf);
+        if (klavesou)
+            QTest::keyClick(klient, Qt::Key_P, Qt::ControlModifier);
+        else
+            QTest::mouseClick(kltest::ovladac<QPushButton>(o, "BbHTisk"), Qt::LeftButton);
+        rv::setVyberVystupu(nullptr);
+        QCOMPARE(dialogs->texts(), QStringList{});
+        QCOMPARE(dialogs->lastTitle, QStringLiteral("Uložit sestavu jako PDF"));
+
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("Historie změn rezervací")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Filtr: pracoviště 00001, den %1, klient 8551011234")
+                                   .arg(dnes().toString(QStringLiteral("d.M.yyyy")))),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("NIKDO")));
+        QVERIFY(text.indexOf(QStringLiteral("RECEPCE2")) < text.indexOf(QStringLiteral("RECEPCE1")));
+        QVERIFY(!text.contains(QStringLiteral("7001011235")));
+        QVERIFY2(text.contains(QStringLiteral("Změn: 2")), qPrintable(text));
+        // The booking's values, longer than their column, wrap onto the row's second line.
+        QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("Nováková")), 2);
+        // A row's own values each on its line: the time of the change, the slot, the client.
+        QCOMPARE(text.count(QStringLiteral("8551011234")), 5); // the filter, two rows' client and "Po"
+        if (const QByteArray slozka = qgetenv("KALENDO_SNIMKY"); !slozka.isEmpty()) {
+            QFile::remove(QString::fromLocal8Bit(slozka) + QStringLiteral("/historie.pdf"));
+            QVERIFY(QFile::copy(pdf, QString::fromLocal8Bit(slozka) + QStringLiteral("/historie.pdf")));
+        }
+    }
+
+    // A report project of the clinic's own without the history's layout says so; the window stays.
+    void aProjectWithoutTheHistorysReportSaysSo() {
+        const QString rav = t->folder.slozkaProgramu() + QStringLiteral("Kalendo.rav");
+        QFile f(rav);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Report ResOD]\nColumn = Od | {VDatCasOd:hh:nn}\n");
+        f.close();
+        kltest::ovladac<QAction>(t->w(), "N22Historie")->trigger();
+        TFoHistorie* o = okno();
+        QVERIFY(o);
+        QTest::mouseClick(kltest::ovladac<QPushButton>(o, "BbHTisk"), Qt::LeftButton);
+        QCOMPARE(dialogs->last(),
+                 QStringLiteral("Soubor sestav „%1“ neobsahuje sestavu „ResHist“.").arg(rav));
+        QVERIFY(o->isVisible());
     }
 };
 

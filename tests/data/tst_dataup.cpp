@@ -88,6 +88,7 @@ private Q_SLOTS:
     void sqlServerInstallation();
     void installationInAFolderWithAnApostrophe();
     void sqlServerTexts();
+    void historyRowAsSqlServerReceivesIt();
     void createThenUpgrade();
     void createRefusedWhenPresent();
     void currentVersionUnchanged();
@@ -218,6 +219,23 @@ void TestDataUp::sqlServerTexts() {
             "if not exists (select * from sys.indexes where name='IxHistorieCas') create index "
             "IxHistorieCas on Historie (Cas)",
         }));
+}
+
+// A history row takes the server's clock; its values arrive quoted, an apostrophe doubled.
+void TestDataUp::historyRowAsSqlServerReceivesIt() {
+    tktest::SqlServerLog server;
+    TDmKL dm(QStringLiteral("C:\\Kinemo\\Kalend\\"));
+    dm.SpojeniKL->setEngine(tk::makeEngine(QStringLiteral("mssql")));
+    dm.SpojeniKL->setConnectionString(
+        QStringLiteral("Password=x;User ID=resv;Initial Catalog=Kalendo;Data Source=SERVER\\KINEMO"));
+    dm.SpojeniKL->open();
+    dm.IdPc = QStringLiteral("PC1");
+    dm.ZapisHistorii({akce::Zruseni, QStringLiteral("00001"), std::nullopt, 5, QStringLiteral("8551011234"),
+                      QStringLiteral("JmenoPac: O'Brien"), QString()});
+    QCOMPARE(
+        server.statements(),
+        QStringList{"insert into Historie (Cas,IdPc,Akce,Objekt,DatumCas,IDRes,RCPacienta,Pred,Po) values "
+                    "(GetDate(),'PC1','Zrušení','00001',NULL,5,'8551011234','JmenoPac: O''Brien','')"});
 }
 
 void TestDataUp::createThenUpgrade() {

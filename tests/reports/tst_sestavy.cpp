@@ -96,15 +96,68 @@ private Q_SLOTS:
         folder.reset();
     }
 
-    void shippedProjectHoldsTheThreeReports() {
+    void shippedProjectHoldsTheFourReports() {
         const rv::Projekt p = rv::Projekt::nacti(QStringLiteral(KALENDO_RAV));
         QVERIFY2(!p.jeChybny(), qPrintable(p.soubor()));
-        QCOMPARE(p.nazvy(), (QStringList{"ResKV", "ResOD", "ResPD"}));
-        // Every placeholder of the shipped layouts names a field of the list or of the parameter row.
+        QCOMPARE(p.nazvy(), (QStringList{"ResHist", "ResKV", "ResOD", "ResPD"}));
+        // Every placeholder of the shipped layouts names a field of the list or of the parameter row; the
+        // history's, a field of the history or the filter the window prints it with.
         list(QStringLiteral("1=1"));
-        rv::Data data{dm->QReserve, {{QStringLiteral("ParamP"), dm->QParamP}}};
-        for (const QString& n : p.nazvy())
-            rv::over(p.sestava(n), data, p.soubor());
+        rv::Data data{dm->QReserve, {{QStringLiteral("ParamP"), dm->QParamP}}, {}};
+        for (const char* n : {"ResKV", "ResOD", "ResPD"})
+            rv::over(p.sestava(QString::fromLatin1(n)), data, p.soubor());
+        dm->OtevriHistorii(FiltrHistorie{});
+        rv::Data historie{dm->QHistorie, {}, {{QStringLiteral("Filtr"), QStringLiteral("Všechny změny")}}};
+        rv::over(p.sestava(QStringLiteral("ResHist")), historie, p.soubor());
+        QCOMPARE(p.sestava(QStringLiteral("ResHist")).orientace, QPageLayout::Landscape);
+    }
+
+    // A row may take more lines than one: its texts wrap between words and are cut only when they need
+    // more lines than that; a report of one line per row cuts them at its end, as it always did.
+    void longTextsWrapWithinTheirLines_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("width"); // of the column, mm
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("printed");
+        QTest::addColumn<QString>("cut"); // a word not printed, or nothing
+        const QString jmeno = QStringLiteral("Alžběta Nováková Řehořová");
+        QTest::newRow("one line cuts") << 1 << 40 << jmeno << QStringList{"Alžběta"} << "Řehořová";
+        QTest::newRow("two lines hold it") << 2 << 40 << jmeno << jmeno.split(' ') << "";
+        QTest::newRow("more than two lines")
+            << 2 << 28 << jmeno << QStringList{"Alžběta", "Nováková"} << "Řehořová";
+        QTest::newRow("one word wider than the column")
+            << 2 << 40 << QStringLiteral("Nejneobhospodařovávatelnějšími") << QStringList{"Nejneobhospo"}
+            << "";
+    }
+    void longTextsWrapWithinTheirLines() {
+        QFETCH(int, lines);
+        QFETCH(int, width);
+        QFETCH(QString, name);
+        QFETCH(QStringList, printed);
+        QFETCH(QString, cut);
+        reservation(*dm, "00001", dnes(), 9, 30, 30, "", name);
+        reservation(*dm, "00001", dnes(), 10, 0, 30, "", QStringLiteral("Další"));
+        list(QStringLiteral("Objekt='00001'"));
+        const QString path =
+            writeProject(QStringLiteral("[Report T]\nLines = %1\nColumn = Klient | {JmenoPac} | "
+                                        "%2\nColumn = Od | {VDatCasOd:hh:nn} | 15\n")
+                             .arg(lines)
+                             .arg(width));
+        rv::RvProject p = project(path);
+        const QString pdf = folder->root() + QStringLiteral("zalom.pdf");
+        QCOMPARE(p.SaveAsPdf(QStringLiteral("T"), pdf), 1);
+        const QString text = pdfText(pdf);
+        for (const QString& word : printed)
+            QVERIFY2(text.contains(word), qPrintable(word + QStringLiteral(" in:\n") + text));
+        if (!cut.isEmpty()) {
+            QVERIFY2(!text.contains(cut), qPrintable(text));
+            QVERIFY2(text.contains(QChar(0x2026)), qPrintable(text));
+        } else {
+            QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+        }
+        // The next row starts below all the lines of the one before.
+        QVERIFY(text.indexOf(QStringLiteral("Další")) > text.indexOf(printed.last()));
+        QVERIFY(text.indexOf(QStringLiteral("10:00")) > text.indexOf(printed.last()));
     }
 
     void brokenProjectsNameFileReportAndLine_data() {
@@ -128,6 +181,8 @@ private Q_SLOTS:
                                << "řádek 2: šířka sloupce „široký“ není nezáporné číslo";
         QTest::newRow("no equals sign") << "[Report A]\nColumn a\n"
                                         << "řádek 2: očekáván řádek „Klíč = hodnota“";
+        QTest::newRow("lines per row") << "[Report A]\nLines = 6\nColumn = a|{Doba}\n"
+                                       << "řádek 2: počet řádků záznamu „6“ není číslo od 1 do 5";
     }
     void brokenProjectsNameFileReportAndLine() {
         QFETCH(QString, text);
@@ -324,7 +379,7 @@ private Q_SLOTS:
             QStringLiteral("[Report T]\nTitle = Zkouška\nColumn = x | ") + sablona + QLatin1Char('\n'),
             "t.rav");
         const rv::Sestava& s = p.sestava(QStringLiteral("T"));
-        rv::Data data{dm->QReserve, {{QStringLiteral("ParamP"), dm->QParamP}}};
+        rv::Data data{dm->QReserve, {{QStringLiteral("ParamP"), dm->QParamP}}, {}};
         rv::over(s, data, p.soubor());
         QCOMPARE(rv::vyplnit(s.sloupce.at(0).obsah, s, data, 1), text);
     }
