@@ -8,6 +8,7 @@ packages=(
   libpq-dev postgresql postgresql-client
   libsqlite3-dev libjpeg62-turbo-dev poppler-utils
   xvfb xauth fonts-dejavu-core locales
+  libcups2-dev cups-daemon cups-client printer-driver-cups-pdf
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,4 +1,5 @@
 #include "RvSystem.h"
+#include "RvTiskarna.h"
 
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
@@ -136,10 +137,16 @@ void RvProject::tiskni(const Sestava& s, const VolbaVystupu& v) {
     tiskarna.setPrinterName(v.tiskarna);
     tiskarna.setCopyCount(v.kopie);
     tiskarna.setDocName(QStringLiteral("Kalendo – ") + s.titulek);
+    const QString nevytistena = QStringLiteral("\r\nSestava „%1“ nebyla vytištěna.").arg(s.nazev);
     if (!tiskarna.isValid())
-        throw ReportError(QStringLiteral("Tiskárna „%1“ není k dispozici.\r\nSestava „%2“ nebyla vytištěna.")
-                              .arg(v.tiskarna, s.nazev));
+        throw ReportError(QStringLiteral("Tiskárna „%1“ není k dispozici.").arg(v.tiskarna) + nevytistena);
+    // A stopped printer would keep the job and a refusing one drop it; the receptionist hears of either.
+    if (const QString prekazka = prekazkaTiskarny(v.tiskarna); !prekazka.isEmpty())
+        throw ReportError(prekazka + nevytistena);
     vykresli(s, data_, tiskarna);
+    // The job is handed over when the painting ends; a refusal arriving meanwhile is told too.
+    if (const QString odmitnuti = odmitnutiUlohy(v.tiskarna); !odmitnuti.isEmpty())
+        throw ReportError(odmitnuti + nevytistena);
 }
 
 void RvProject::nahled(const Sestava& s, QWidget* parent) {

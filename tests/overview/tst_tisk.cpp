@@ -26,21 +26,6 @@ private:
     int* asked_;
 };
 
-// Runs `body` on the next modal window of type T once it is shown (a modal dialog runs its own loop).
-template <typename T> void kdyzOtevre(const std::function<void(T*)>& body) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, body] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        body(w);
-    });
-    timer->start();
-}
-
 QString tlacitko(TFoKL& w) {
     return kltest::ovladac<QPushButton>(w, "BbTiskNovy")->text();
 }

@@ -3,11 +3,14 @@
 // Tests find a window's controls as a user does, by what they are: their design name (objectName).
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QByteArray>
 #include <QList>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QtGlobal>
+#include <functional>
 #include <source_location>
 
 namespace kltest {
@@ -40,6 +43,22 @@ inline bool zaskrtni(QAbstractButton* volba, bool zapnout = true) {
     if (volba->isChecked() != zapnout)
         QTest::mouseClick(volba, Qt::LeftButton, Qt::NoModifier, QPoint(8, volba->height() / 2));
     return volba->isChecked() == zapnout;
+}
+
+// Runs `body` on the next modal window of type T once it is shown (a modal dialog runs its own loop, so
+// the test answers it from a timer, as the user would once it appears).
+template <typename T> void kdyzOtevre(const std::function<void(T*)>& body) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, body] {
+        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        body(w);
+    });
+    timer->start();
 }
 
 } // namespace kltest

@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtDebug>
+#include <algorithm>
+#include <cstdlib>
 
 namespace kltest {
 
@@ -30,6 +32,52 @@ int pdfPages(const QString& path) {
     const QString info = run(QStringLiteral("pdfinfo"), {path});
     const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+QSizeF pdfPageSize(const QString& path) {
+    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+QImage pdfPage(const QString& path, int page, int dpi) {
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+             QString::number(page), QStringLiteral("-l"), QString::number(page), path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QImage::fromData(p.readAllStandardOutput()).convertToFormat(QImage::Format_Grayscale8);
+}
+
+int odlisneBloky(const QImage& a, const QImage& b, int blok, int prah) {
+    if (a.isNull() || a.size() != b.size())
+        return -1;
+    // Block by block, each block of the second page moved by up to three pixels each way to where it
+    // matches best: two renderers place a glyph's edge, or a whole line, a pixel or two apart, which says
+    // nothing of what the page shows.
+    constexpr int kPosun = 3;
+    int odlisnych = 0;
+    for (int y0 = 0; y0 < a.height(); y0 += blok) {
+        for (int x0 = 0; x0 < a.width(); x0 += blok) {
+            const int y1 = std::min(a.height(), y0 + blok), x1 = std::min(a.width(), x0 + blok);
+            double nejlepsi = 255;
+            for (int dy = -kPosun; dy <= kPosun; ++dy) {
+                for (int dx = -kPosun; dx <= kPosun; ++dx) {
+                    long soucet = 0;
+                    for (int y = y0; y < y1; ++y) {
+                        const uchar* ra = a.constScanLine(y);
+                        const uchar* rb = b.constScanLine(std::clamp(y + dy, 0, a.height() - 1));
+                        for (int x = x0; x < x1; ++x)
+                            soucet += std::abs(int(ra[x]) - int(rb[std::clamp(x + dx, 0, a.width() - 1)]));
+                    }
+                    nejlepsi = std::min(nejlepsi, double(soucet) / double((y1 - y0) * (x1 - x0)));
+                }
+            }
+            odlisnych += nejlepsi > prah ? 1 : 0;
+        }
+    }
+    return odlisnych;
 }
 
 bool copyReportProject(const QString& slozkaProgramu) {
