@@ -18,7 +18,10 @@ class TFoSvatek;
 class TFoParamP;
 class TFoBlokRes;
 class TFoHistorie;
+class TFoCekatele;
+class TFoNabidka;
 struct FiltrHistorie;
+struct TerminCekatele;
 
 // The code-list windows of the program: each is created by its opening routine when it does not exist,
 // destroyed when the user closes it, and placed relative to the main window given here. The three list
@@ -50,6 +53,10 @@ public:
     void OtevriBlokRes(int Left, int Top);
     // The history window (one), showing what the filter passes.
     void OtevriHistorii(int Left, int Top, const FiltrHistorie& filtr);
+    // The waiting list (editor).
+    void OtevriCekatele(int Left, int Top);
+    // The waiting clients that fit a free slot (one window, showing the slot given last).
+    TFoNabidka* OtevriNabidku(int Left, int Top, const TerminCekatele& termin);
 
     QPointer<TFoObjekt> FoObjekt;
     QPointer<TFoSeznamP> FoSeznamP;
@@ -59,6 +66,8 @@ public:
     QPointer<TFoParamP> FoParamP;
     QPointer<TFoBlokRes> FoBlokRes;
     QPointer<TFoHistorie> FoHistorie;
+    QPointer<TFoCekatele> FoCekatele;
+    QPointer<TFoNabidka> FoNabidka;
 
 private:
     TDmKL& dm_;
