@@ -2,6 +2,8 @@
 
 #include "DmKL.h"
 
+#include "CekateleSql.h"
+
 #include "Kontroly.h"
 #include "Kurz.h"
 
@@ -27,12 +29,13 @@ QString casDne(TDateTime t) {
     return tk::formatDateTime(QStringLiteral("hh:nn"), t);
 }
 
-// The test of the entries that fit a slot; its values stand at the "?" in the order of `hodnoty`.
-QString podminka(const TerminCekatele& t) {
+// The test of the entries that fit a slot; its values stand at the "?" in the order of `hodnoty`. The
+// workplace is compared as the index IxCekateleTermin holds it.
+QString podminka(const TerminCekatele& t, const tk::SqlDialect& sql) {
     const QDate den = tk::toDate(t.zacatek);
-    return QStringLiteral("Objekt in (?,'') and %1=1 and CasOd<=? and CasDo>=? and (DatumOd is null or "
+    return QStringLiteral("%1 in (?,'') and %2=1 and CasOd<=? and CasDo>=? and (DatumOd is null or "
                           "DatumOd<?) and (DatumDo is null or DatumDo>=?)")
-        .arg(QLatin1String(kDny.at(size_t(den.dayOfWeek() - 1))));
+        .arg(sql.comparedText(QStringLiteral("Objekt")), QLatin1String(kDny.at(size_t(den.dayOfWeek() - 1))));
 }
 
 QList<Bound> hodnoty(const TerminCekatele& t) {
@@ -230,22 +233,25 @@ std::optional<TerminCekatele> TDmKL::TerminRadku() const {
 }
 
 int TDmKL::PocetCekatelu(const TerminCekatele& t) const {
-    const QList<QVariantList> r =
-        SpojeniKL->select(QStringLiteral("select count(*) from Cekatele where ") + podminka(t), hodnoty(t),
-                          {FieldType::Integer});
+    const QList<QVariantList> r = SpojeniKL->select(QStringLiteral("select count(*) from Cekatele where ") +
+                                                        podminka(t, SpojeniKL->dialect()),
+                                                    hodnoty(t), {FieldType::Integer});
     return r.isEmpty() ? 0 : r.front().value(0).toInt();
 }
 
-void TDmKL::OtevriNabidku(const TerminCekatele& t) {
-    // The same test as the count, its values through the quoting of the dataset's statement.
-    QString text = podminka(t);
+QString PodminkaCekatelu(const TerminCekatele& t, const tk::SqlDialect& sql) {
+    QString text = podminka(t, sql);
     for (const Bound& b : hodnoty(t)) {
-        const QString hodnota = b.type == FieldType::DateTime
-                                    ? SpojeniKL->dialect().dateValue(tk::toDate(b.value.toDouble()))
-                                    : tk::sqlText(b.value.toString());
+        const QString hodnota = b.type == FieldType::DateTime ? sql.dateValue(tk::toDate(b.value.toDouble()))
+                                                              : tk::sqlText(b.value.toString());
         text.replace(text.indexOf(QLatin1Char('?')), 1, hodnota);
     }
-    QNabidka->reopen({QStringLiteral("select * from Cekatele"), QStringLiteral("where ") + text, kPoradi});
+    return text;
+}
+
+void TDmKL::OtevriNabidku(const TerminCekatele& t) {
+    QNabidka->reopen({QStringLiteral("select * from Cekatele"),
+                      QStringLiteral("where ") + PodminkaCekatelu(t, SpojeniKL->dialect()), kPoradi});
 }
 
 bool TDmKL::ObjednejCekatele(int idCek, const TerminCekatele& t) {

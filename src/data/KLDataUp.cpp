@@ -163,9 +163,10 @@ TabulkaKL TabulkaCekatelu() {
 
 QStringList IndexyCekatelu(const tk::SqlDialect& dialect) {
     // The count of a slot tests the workplace (its own or any, stored empty) and the start of the time
-    // window; the weekday and the dates are tested on the few rows left.
+    // window; the weekday and the dates are tested on the few rows left. The workplace as its equality
+    // test compares it.
     const QString nazev = QStringLiteral("IxCekateleTermin");
-    const QStringList sloupce{QStringLiteral("Objekt"), QStringLiteral("CasOd")};
+    const QStringList sloupce{dialect.comparedText(QStringLiteral("Objekt")), QStringLiteral("CasOd")};
     if (dynamic_cast<const tk::MssqlDialect*>(&dialect) != nullptr)
         return {QStringLiteral("if not exists (select * from sys.indexes where name=%1) "
                                "create index %2 on Cekatele (%3)")

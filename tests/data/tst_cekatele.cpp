@@ -1,13 +1,17 @@
 // The waiting list on the data module: which entries fit a free slot, the order they are offered in,
 // the checks of an entry, and the booking from the list, alone and against another station.
 
+#include "data/CekateleSql.h"
 #include "data/DmKL.h"
 #include "support/KalendoFixture.h"
+#include "support/tk_TestEngine.h"
 #include "support/tk_TestEnv.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/DateTime.h"
 #include "toolkit/core/Errors.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 using namespace kltest;
@@ -190,6 +194,39 @@ private Q_SLOTS:
         QCOMPARE(dm_->PocetCekatelu(t), hodiSe ? 1 : 0);
         dm_->OtevriNabidku(t);
         QCOMPARE(dm_->QNabidka->recordCount(), hodiSe ? 1 : 0);
+    }
+
+    // The count's test is one the index IxCekateleTermin serves, on each engine.
+    void theCountIsServedByItsIndex() {
+        const QString kde = PodminkaCekatelu(termin830(*dm_), dm_->SpojeniKL->dialect());
+        QSqlQuery q(dm_->SpojeniKL->database());
+        if (tktest::onServer()) {
+            // With a handful of rows a scan is cheaper; the question is whether the index can serve.
+            QVERIFY(q.exec(QStringLiteral("set enable_seqscan=off")));
+            QVERIFY2(q.exec(QStringLiteral("explain select count(*) from Cekatele where ") + kde),
+                     qPrintable(kde));
+        } else {
+            QVERIFY2(q.exec(QStringLiteral("explain query plan select count(*) from Cekatele where ") + kde),
+                     qPrintable(kde));
+        }
+        QStringList radky;
+        while (q.next()) {
+            QString radek;
+            for (int i = 0; i < q.record().count(); ++i)
+                radek += q.value(i).toString() + QLatin1Char(' ');
+            radky << radek;
+        }
+        const QString plan = radky.join(QLatin1Char('\n'));
+        QVERIFY2(plan.contains(QLatin1String("ixcekateletermin"), Qt::CaseInsensitive), qPrintable(plan));
+        // Both the workplace and the window's start are conditions of the index, not filters on what it read.
+        const bool obe = std::any_of(radky.begin(), radky.end(), [](const QString& r) {
+            return (r.contains(QLatin1String("Index Cond")) || r.contains(QLatin1String("USING INDEX"))) &&
+                   r.contains(QLatin1String("objekt"), Qt::CaseInsensitive) &&
+                   r.contains(QLatin1String("casod"), Qt::CaseInsensitive);
+        });
+        QVERIFY2(obe, qPrintable(plan));
+        if (tktest::onServer())
+            QVERIFY(q.exec(QStringLiteral("set enable_seqscan=on")));
     }
 
     // Only a free slot of a writable workplace-day is one the list can fill.
