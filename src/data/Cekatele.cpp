@@ -255,6 +255,13 @@ void TDmKL::OtevriNabidku(const TerminCekatele& t) {
 }
 
 bool TDmKL::ObjednejCekatele(int idCek, const TerminCekatele& t) {
+    // The booking reads the day into the list: a row being written there is finished or dropped first.
+    if (QReserve->isEditing()) {
+        Ohlas(QStringLiteral("Nejdříve dokončete nebo zrušte rozepsanou rezervaci.\r\nNic nebylo objednáno, "
+                             "čekatel zůstává v seznamu."),
+              tk::MessageIcon::Warning);
+        return false;
+    }
     const QString termin = tk::formatDateTime(QStringLiteral("ddd d.m.yyyy h:nn"), t.zacatek);
     const QList<QVariantList> zaznam =
         SpojeniKL->select(QStringLiteral("select RCPacienta,JmenoPac from Cekatele where IDCek=?"),

@@ -125,6 +125,13 @@ private Q_SLOTS:
         grid->setSelectedIndex(0); // the client's column in sight again
         snimek(o, QStringLiteral("cekatele.png"));
 
+        // F3 goes to the search box, which finds by name.
+        QTest::keyClick(grid, Qt::Key_F3);
+        auto* hledat = kltest::ovladac<QLineEdit>(o, "EdHledat");
+        QVERIFY(hledat->hasFocus());
+        QTest::keyClicks(hledat, QStringLiteral("Nov"));
+        QCOMPARE(t->dm().QCekateleRCPacienta->asString(), kNovakova);
+
         // Delete asks first; No keeps the entry, Yes deletes it.
         dialogs->answerNext(false);
         kltest::ovladac<N>(o, "Navigator")->click(N::Delete);

@@ -417,6 +417,23 @@ private Q_SLOTS:
         QVERIFY2(!dialogs_->texts().isEmpty(), "the second station says why it booked nothing");
     }
 
+    // A row being written in the list is never dropped by a booking from the waiting list.
+    void aRowBeingWrittenIsLeftAlone() {
+        const int id = vloz(*dm_, Zaznam{});
+        const TerminCekatele t = termin830(*dm_);
+        naRadek(*dm_, 9, 0);
+        dm_->QReserve->edit();
+        dm_->QReserveDoba->setAsInteger(20);
+        QVERIFY(!dm_->ObjednejCekatele(id, t));
+        QVERIFY2(dialogs_->last().contains(QStringLiteral("rozepsanou rezervaci")),
+                 qPrintable(dialogs_->last()));
+        QVERIFY(dm_->QReserve->isEditing());
+        QCOMPARE(dm_->QReserveDoba->asInteger(), 20);
+        QCOMPARE(pocetZaznamu(), 1);
+        QCOMPARE(klient830(), QString());
+        dm_->QReserve->cancel();
+    }
+
     // An entry another station booked meanwhile is not booked a second time: the write is undone.
     void anEntryGoneMeanwhileBooksNothing() {
         const int id = vloz(*dm_, Zaznam{});
