@@ -225,6 +225,7 @@ public:
         measureBooking();
         measureScrolling();
         measureHistory();
+        measureWaiting();
         p_.reset();
     }
 
@@ -570,6 +571,91 @@ private:
         });
         s.rows = dm().QHistorie->recordCount();
         add(s);
+    }
+
+    // "Čekatelé: N" on a slot of the measured workplace-day among 10 000 waiting clients spread over the
+    // workplaces (a fifth of them for any), the weekdays, the times of day and the dates; then the
+    // workplace-day's refresh with the count on its current row.
+    void measureWaiting() {
+        constexpr int kCekatelu = 10000;
+        // Filled anew each time, after a measurement with no one waiting.
+        dm().SpojeniKL->execute(QStringLiteral("delete from Cekatele"), {});
+        workplaceSelection(w(), Obdobi::Den, day_);
+        tk::Dataset& q = *dm().QReserve;
+        TerminCekatele t;
+        int radek = 0; // the slot's row; a free one where the day has any
+        for (int i = 1; i <= q.recordCount(); ++i) {
+            if (q.rowValue(i, *dm().QReserveDoba).toInt() <= 0)
+                continue;
+            const bool volny = q.rowValue(i, *dm().QReserveRCPacienta).toString().trimmed().isEmpty() &&
+                               q.rowValue(i, *dm().QReserveJmenoPac).toString().trimmed().isEmpty();
+            if (radek == 0 || volny) {
+                radek = i;
+                t.objekt = measuredWorkplace();
+                t.zacatek = q.rowValue(i, *dm().QReserveDatumCas).toDouble();
+                t.doba = q.rowValue(i, *dm().QReserveDoba).toInt();
+            }
+            if (volny)
+                break;
+        }
+        // The same with no one waiting, before the list is filled.
+        Sample r0 = repeat(QStringLiteral("waiting.refresh0"), runs_, [&](int) {
+            return timed([&] {
+                w().ObnovVyber();
+                if (radek > 0)
+                    q.setRecNo(radek);
+            });
+        });
+        r0.rows = q.recordCount();
+        add(r0);
+        QList<QString> objekty{QString()};
+        for (const QVariantList& r :
+             dm().SpojeniKL->select(QStringLiteral("select Kod from Objekt"), {}, {tk::FieldType::String}))
+            objekty << r.value(0).toString().trimmed();
+        dm().SpojeniKL->inTransaction([&] {
+            for (qint64 i = 0; i < kCekatelu; ++i) {
+                const int h = 7 + int(i % 8);
+                QList<tk::Bound> b{
+                    {QStringLiteral("%1").arg(1000000 + i), tk::FieldType::String},
+                    {i % 5 == 0 ? QString() : objekty.at(int(i % objekty.size())), tk::FieldType::String}};
+                for (int d = 0; d < 7; ++d)
+                    b << tk::Bound{int((i >> d) & 1), tk::FieldType::Integer};
+                b << tk::Bound{QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0')), tk::FieldType::String}
+                  << tk::Bound{QStringLiteral("%1:30").arg(h + 2 + int(i % 3), 2, 10, QLatin1Char('0')),
+                               tk::FieldType::String}
+                  << tk::Bound{i % 3 == 0 ? QVariant() : QVariant(tk::fromDate(day_.addDays(-int(i % 60)))),
+                               tk::FieldType::DateTime}
+                  << tk::Bound{i % 4 == 0 ? QVariant() : QVariant(tk::fromDate(day_.addDays(int(i % 90)))),
+                               tk::FieldType::DateTime}
+                  << tk::Bound{int(i % 7 == 0), tk::FieldType::Integer}
+                  << tk::Bound{tk::fromDate(day_.addDays(-int(i % 200))), tk::FieldType::DateTime};
+                dm().SpojeniKL->execute(
+                    QStringLiteral("insert into Cekatele (RCPacienta,JmenoPac,Objekt,Po,Ut,St,Ct,Pa,So,Ne,"
+                                   "CasOd,CasDo,DatumOd,DatumDo,Priorita,Zadano,IdPc) values "
+                                   "(?,'BENCH',?,?,?,?,?,?,?,?,?,?,?,?,?,?,'BENCH')"),
+                    b);
+            }
+        });
+        int pocet = 0;
+        Sample s = repeat(QStringLiteral("waiting.count"), runs_ * 20,
+                          [&](int) { return timed([&] { pocet = dm().PocetCekatelu(t); }); });
+        s.rows = scalar(dm(), QStringLiteral("select count(*) from Cekatele")).toLongLong();
+        s.note = QStringLiteral("%1 fit the slot %2")
+                     .arg(pocet)
+                     .arg(tk::formatDateTime(QStringLiteral("d.m.yyyy h:nn"), t.zacatek));
+        add(s);
+        // The refresh, then the list moved to the slot: the count shown on it is part of the time.
+        auto* bb = w().findChild<QPushButton*>(QStringLiteral("BbCekatele"));
+        Sample r = repeat(QStringLiteral("waiting.refresh"), runs_, [&](int) {
+            return timed([&] {
+                w().ObnovVyber();
+                if (radek > 0)
+                    q.setRecNo(radek);
+            });
+        });
+        r.rows = q.recordCount();
+        r.note = bb && bb->isVisible() ? bb->text() : QStringLiteral("no count shown (the slot is booked)");
+        add(r);
     }
 
     void measureScrolling() {

@@ -318,6 +318,12 @@ void printTable(QTextStream& out, const QList<SizeResult>& results, const Option
     row(QStringLiteral("scrolling to the end (Ctrl+End, repainted)"), QStringLiteral("scroll.end"), true);
     row(QStringLiteral("history of the workplace-day (\"2 Historie změn\", opened and painted)"),
         QStringLiteral("history.day"), true);
+    row(QStringLiteral("waiting clients that fit a slot (\"Čekatelé: N\"), among 10 000"),
+        QStringLiteral("waiting.count"), false);
+    row(QStringLiteral("refresh: workplace-day, then the list moved to a slot, no one waiting"),
+        QStringLiteral("waiting.refresh0"), true);
+    row(QStringLiteral("the same with 10 000 waiting clients (\"Čekatelé: N\" shown)"),
+        QStringLiteral("waiting.refresh"), true);
     custom(QStringLiteral("peak memory of the program"), [](const SizeResult& r) {
         return r.maxRssKb < 0 ? QStringLiteral("–")
                               : QStringLiteral("%1 MB").arg(r.maxRssKb / 1024.0, 0, 'f', 0);

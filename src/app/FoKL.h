@@ -64,6 +64,10 @@ public:
     // The history window: from the menu for the selected workplace-day, from the list for its row's slot.
     void N22HistorieClick();
     void HistorieRadku();
+    // The waiting list from the menu; the waiting clients that fit the free slot of the list's current
+    // row ("Čekatelé: N" and Ctrl+K), one of whom is booked into it.
+    void N23CekateleClick();
+    void CekateleTerminu();
     void N2RedukceClick();
     void N31ZalohaClick();
     void N32ObnovaClick();
@@ -154,6 +158,7 @@ private:
     QMenu *N1Ciselniky, *N2Rezervace, *N3Servis, *N4Napoveda;
     QAction *N11Pracoviste, *N12VolneDny, *N13Parametry, *N14Pacienti, *N15Pracov;
     QAction *N21BlokRes, *N22Historie, *N2Redukce;
+    QAction* N23Cekatele;
     QAction *N31Zaloha, *N32Obnova, *N33Instalace, *N3X;
     QAction *N41Napoveda, *N4Oaplikaci;
 

@@ -1,5 +1,6 @@
 #include "FoKL.h"
 #include "codelists/Ciselniky.h"
+#include "codelists/FoNabidka.h"
 #include "data/DmKL.h"
 #include "overview/PanelSeznamu.h"
 #include "overview/PanelVyberu.h"
@@ -33,6 +34,13 @@ void TFoKL::PripojCiselniky() {
     connect(PSeznam, &TPanelSeznamu::historie, this, tk::guarded(this, &TFoKL::HistorieRadku));
     auto* historie = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
     connect(historie, &QShortcut::activated, this, tk::guarded(this, &TFoKL::HistorieRadku));
+    pripoj(N23Cekatele, &TFoKL::N23CekateleClick);
+    connect(PSeznam, &TPanelSeznamu::cekatele, this, tk::guarded(this, &TFoKL::CekateleTerminu));
+    auto* cekatele = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    connect(cekatele, &QShortcut::activated, this, [this] {
+        if (PSeznam->pocetCekatelu() > 0)
+            tk::guard([this] { CekateleTerminu(); });
+    });
 }
 
 void TFoKL::N11PracovisteClick() {
@@ -75,4 +83,23 @@ void TFoKL::N22HistorieClick() {
 void TFoKL::HistorieRadku() {
     if (const std::optional<FiltrHistorie> f = dm_.FiltrHistorieRadku())
         Ciselniky->OtevriHistorii(x() + 10, y() + 51, *f);
+}
+
+void TFoKL::N23CekateleClick() {
+    Ciselniky->OtevriCekatele(x() + 10, y() + 51);
+}
+
+void TFoKL::CekateleTerminu() {
+    const std::optional<TerminCekatele> termin = dm_.TerminRadku();
+    if (!termin)
+        return;
+    TFoNabidka* okno = Ciselniky->OtevriNabidku(x() + 10, y() + 120, *termin);
+    // The list shows the slot again after a booking, whoever got it.
+    disconnect(okno, nullptr, this, nullptr);
+    connect(okno, &TFoNabidka::seznamZmenen, this, [this, idRes = termin->idRes] {
+        tk::guard([this, idRes] {
+            ObnovVyber();
+            dm_.QReserve->locate(QStringLiteral("IDRes"), idRes);
+        });
+    });
 }

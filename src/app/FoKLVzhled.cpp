@@ -58,6 +58,7 @@ void TFoKL::vytvorMenu() {
     N2Rezervace = menu("N2Rezervace", QStringLiteral("&2 Rezervace"));
     N21BlokRes = item(N2Rezervace, "N21BlokRes", QStringLiteral("&1 Blokované"));
     N22Historie = item(N2Rezervace, "N22Historie", QStringLiteral("&2 Historie změn"));
+    N23Cekatele = item(N2Rezervace, "N23Cekatele", QStringLiteral("&3 Čekatelé"));
     N2Rezervace->addSeparator();
     N2Redukce = item(N2Rezervace, "N2Redukce", QStringLiteral("Redukce dat !"));
 

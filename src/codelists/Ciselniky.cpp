@@ -1,8 +1,10 @@
 #include "Ciselniky.h"
 
 #include "FoBlokRes.h"
+#include "FoCekatele.h"
 #include "FoHistorie.h"
 #include "FoKlient.h"
+#include "FoNabidka.h"
 #include "FoObjekt.h"
 #include "FoParamP.h"
 #include "FoPracovP.h"
@@ -19,7 +21,7 @@ TCiselniky::TCiselniky(TDmKL& dm, QWidget& hlavni, TVyberKodu& vyber)
 
 TCiselniky::~TCiselniky() {
     for (QWidget* w : std::initializer_list<QWidget*>{FoKlient, FoObjekt, FoSeznamP, FoPracovP, FoSvatek,
-                                                      FoParamP, FoBlokRes, FoHistorie})
+                                                      FoParamP, FoBlokRes, FoHistorie, FoCekatele, FoNabidka})
         delete w;
 }
 
@@ -148,4 +150,19 @@ void TCiselniky::OtevriHistorii(int Left, int Top, const FiltrHistorie& filtr) {
     });
     ukazOkno(okno);
     okno->zobraz(filtr);
+}
+
+void TCiselniky::OtevriCekatele(int Left, int Top) {
+    if (!rozepsanyZaznamVyresen(FoCekatele.data(), dm_.QCekatele))
+        return;
+    dm_.SeradCekatele(2);
+    auto* okno = vytvorJednou(FoCekatele, Left, Top, [this] { return new TFoCekatele(*this); });
+    otevriSeznam(okno, 0, dm_.QCekatele, QStringLiteral("RCPacienta"), QString(), vyber_);
+}
+
+TFoNabidka* TCiselniky::OtevriNabidku(int Left, int Top, const TerminCekatele& termin) {
+    TFoNabidka* okno = vytvorJednou(FoNabidka, Left, Top, [this] { return new TFoNabidka(dm_, napoveda_); });
+    ukazOkno(okno);
+    okno->zobraz(termin);
+    return okno;
 }

@@ -18,7 +18,10 @@ class TFoSvatek;
 class TFoParamP;
 class TFoBlokRes;
 class TFoHistorie;
+class TFoCekatele;
+class TFoNabidka;
 struct FiltrHistorie;
+struct TerminCekatele;
 
 // The code-list windows of the program: each is created by its opening routine when it does not exist,
 // destroyed when the user closes it, and placed relative to the main window given here. The three list
@@ -53,6 +56,10 @@ public:
     // Prints the history window's list, the filter described in words; set by the program, which holds
     // the reports.
     std::function<void(QWidget* okno, const QString& filtr)> tiskniHistorii;
+    // The waiting list (editor).
+    void OtevriCekatele(int Left, int Top);
+    // The waiting clients that fit a free slot (one window, showing the slot given last).
+    TFoNabidka* OtevriNabidku(int Left, int Top, const TerminCekatele& termin);
 
     QPointer<TFoObjekt> FoObjekt;
     QPointer<TFoSeznamP> FoSeznamP;
@@ -62,6 +69,8 @@ public:
     QPointer<TFoParamP> FoParamP;
     QPointer<TFoBlokRes> FoBlokRes;
     QPointer<TFoHistorie> FoHistorie;
+    QPointer<TFoCekatele> FoCekatele;
+    QPointer<TFoNabidka> FoNabidka;
 
 private:
     TDmKL& dm_;

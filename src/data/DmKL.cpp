@@ -124,6 +124,7 @@ TDmKL::TDmKL(const QString& slozkaProgramu, QObject* parent)
     vytvorReserve();
     vytvorBlokRes();
     vytvorHistorie();
+    vytvorCekatele();
     vytvorDen(QStringLiteral("Po"), QPo, DSPo, QPoIDRes, QPoDatumCas, QPoJmenoPac, QPoVVolno);
     vytvorDen(QStringLiteral("Ut"), QUt, DSUt, QUtIDRes, QUtDatumCas, QUtJmenoPac, QUtVVolno);
     vytvorDen(QStringLiteral("St"), QSt, DSSt, QStIDRes, QStDatumCas, QStJmenoPac, QStVVolno);

@@ -135,6 +135,8 @@ void TDmKL::QReserveAfterWrite(tk::Dataset& ds, const tk::WrittenRow& r) {
     z.pred = pred.join(QStringLiteral("; "));
     z.po = po.join(QStringLiteral("; "));
     ZapisHistorii(z);
+    // A booking from the waiting list takes its entry off in the same transaction.
+    OdeberCekatele(r);
 }
 
 void TDmKL::OtevriHistorii(const FiltrHistorie& f) {

@@ -111,12 +111,13 @@ std::vector<TabulkaKL> TabulkyObnovy() {
     for (const TabulkaKL& t : TabulkyVerze1())
         out.push_back(t);
     out.push_back(TabulkaHistorie());
+    out.push_back(TabulkaCekatelu());
     return out;
 }
 
 QStringList PrikazyPrazdneDatabaze(const tk::SqlDialect& dialect) {
     return dialect.createTable(kVerDatP.nazev, kVerDatP.sloupce) + tabulkyVerze1(dialect, false) +
-           PrikazyHistorie(dialect);
+           PrikazyHistorie(dialect) + PrikazyCekatelu(dialect);
 }
 
 TabulkaKL TabulkaHistorie() {
@@ -149,6 +150,33 @@ QStringList IndexyHistorie(const tk::SqlDialect& dialect) {
 QStringList PrikazyHistorie(const tk::SqlDialect& dialect) {
     const TabulkaKL t = TabulkaHistorie();
     return dialect.createTable(t.nazev, t.sloupce) + IndexyHistorie(dialect);
+}
+
+TabulkaKL TabulkaCekatelu() {
+    return {QStringLiteral("Cekatele"),
+            {key("IDCek", "int", 1), text("RCPacienta", "varchar(10)"), text("JmenoPac", "varchar(30)"),
+             text("Objekt", "varchar(5)"), bit0("Po"), bit0("Ut"), bit0("St"), bit0("Ct"), bit0("Pa"),
+             bit0("So"), bit0("Ne"), text("CasOd", "varchar(5)"), text("CasDo", "varchar(5)"),
+             col("DatumOd", "datetime"), col("DatumDo", "datetime"), bit0("Priorita"),
+             text("Poznamka", "varchar(60)"), col("Zadano", "datetime"), text("IdPc", "varchar(10)")}};
+}
+
+QStringList IndexyCekatelu(const tk::SqlDialect& dialect) {
+    // The count of a slot tests the workplace (its own or any, stored empty) and the start of the time
+    // window; the weekday and the dates are tested on the few rows left. The workplace as its equality
+    // test compares it.
+    const QString nazev = QStringLiteral("IxCekateleTermin");
+    const QStringList sloupce{dialect.comparedText(QStringLiteral("Objekt")), QStringLiteral("CasOd")};
+    if (dynamic_cast<const tk::MssqlDialect*>(&dialect) != nullptr)
+        return {QStringLiteral("if not exists (select * from sys.indexes where name=%1) "
+                               "create index %2 on Cekatele (%3)")
+                    .arg(tk::sqlText(nazev), nazev, sloupce.join(QLatin1Char(',')))};
+    return dialect.createIndex(nazev, QStringLiteral("Cekatele"), sloupce, false);
+}
+
+QStringList PrikazyCekatelu(const tk::SqlDialect& dialect) {
+    const TabulkaKL t = TabulkaCekatelu();
+    return dialect.createTable(t.nazev, t.sloupce) + IndexyCekatelu(dialect);
 }
 
 QStringList IndexyVyhledavani(const tk::SqlDialect& dialect) {
@@ -291,10 +319,14 @@ void OpravaDat(TDmKL& dm) {
 
     // Databases made before the history get its table; the data version stays.
     const QStringList tabulky = dm.SpojeniKL->database().tables();
-    const bool maHistorii = std::any_of(tabulky.begin(), tabulky.end(), [](const QString& t) {
-        return t.compare(QLatin1String("Historie"), Qt::CaseInsensitive) == 0;
-    });
-    vykonej(dm, maHistorii ? IndexyHistorie(dialect) : PrikazyHistorie(dialect));
+    const auto ma = [&tabulky](const char* nazev) {
+        return std::any_of(tabulky.begin(), tabulky.end(), [nazev](const QString& t) {
+            return t.compare(QLatin1String(nazev), Qt::CaseInsensitive) == 0;
+        });
+    };
+    vykonej(dm, ma("Historie") ? IndexyHistorie(dialect) : PrikazyHistorie(dialect));
+    // Likewise the waiting list.
+    vykonej(dm, ma("Cekatele") ? IndexyCekatelu(dialect) : PrikazyCekatelu(dialect));
 }
 
 void InstalaceKL(TDmKL& dm, const DataUpHooks& hooks) {

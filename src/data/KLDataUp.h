@@ -35,10 +35,11 @@ std::vector<TabulkaKL> TabulkyVerze1();
 // The statements of the step 0 -> 1, each executed alone: ParamP, its default row, then the other tables.
 QStringList PrikazyVerze1(const tk::SqlDialect& dialect);
 // The tables a restore brings back, each with the columns it takes: the version table, the tables of
-// version 1 and the history (which a backup made before it existed lacks).
+// version 1, the history and the waiting list (which a backup made before them lacks).
 std::vector<TabulkaKL> TabulkyObnovy();
 // The statements that make an empty database of the current version as the program makes it: the
-// version table, the tables with their keys, the lock index, the look-up indexes and the history; no rows.
+// version table, the tables with their keys, the lock index, the look-up indexes, the history and the waiting
+// list; no rows.
 QStringList PrikazyPrazdneDatabaze(const tk::SqlDialect& dialect);
 // The indexes the look-ups rely on for speed; created with the tables, and again where they are missing.
 QStringList IndexyVyhledavani(const tk::SqlDialect& dialect);
@@ -49,6 +50,13 @@ TabulkaKL TabulkaHistorie();
 QStringList PrikazyHistorie(const tk::SqlDialect& dialect);
 // Its indexes alone, each statement leaving an existing one alone (SQL Server's too).
 QStringList IndexyHistorie(const tk::SqlDialect& dialect);
+// The waiting list (data/Cekatele.h): a table beside those of version 1 like the history, created at the
+// start where it is missing, and by an empty database.
+TabulkaKL TabulkaCekatelu();
+// Its table and the index the count of a slot reads.
+QStringList PrikazyCekatelu(const tk::SqlDialect& dialect);
+// The index alone, leaving an existing one alone (SQL Server's too).
+QStringList IndexyCekatelu(const tk::SqlDialect& dialect);
 // The statements of the installation in the database it has created: the version table and its row.
 QStringList PrikazyInstalace(const tk::SqlDialect& dialect);
 // Where a server that is told so keeps the database's data and log files: the subfolder data of the

@@ -88,11 +88,6 @@ QString popis(StavTerminu s) {
     return QString();
 }
 
-// The slot was booked by another station between the preview and the day's lock.
-struct TerminObsazen {
-    QString jmeno;
-};
-
 TerminKurzu termin(const QDate& d, StavTerminu s, const QString& doplnek = QString()) {
     return {d, s, doplnek.isEmpty() ? popis(s) : popis(s) + QStringLiteral(": ") + doplnek};
 }
@@ -303,7 +298,8 @@ void TDmKL::objednejDen(const Kurz& k, const QDate& d, const Pracoviste& p, bool
         QReserveJmenoPac->setAsString(k.jmeno);
         QReserveKodPrac->setAsString(k.kodPrac);
         QReserveDoba->setAsInteger(k.doba);
-        kurzBezi_ = true;
+        // A client from the waiting list is booked as by hand; a course's visits are its own action.
+        kurzBezi_ = !cekatelKOdebrani_;
         struct Konec {
             bool& bezi;
             ~Konec() { bezi = false; }

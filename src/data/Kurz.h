@@ -45,6 +45,11 @@ struct TerminKurzu {
     QString text; // what the receptionist reads for the date
 };
 
+// The slot was booked by another station between the look at it and the day's lock.
+struct TerminObsazen {
+    QString jmeno;
+};
+
 inline bool lzeObjednat(StavTerminu s) {
     return s == StavTerminu::Objednat || s == StavTerminu::ZalozitAObjednat;
 }

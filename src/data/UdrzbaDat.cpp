@@ -92,10 +92,12 @@ void ZkontrolujZalohu(QSqlDatabase& db) {
             QStringLiteral("Soubor není zálohou databáze Kalendo: verze dat \"%1\" není %2.")
                 .arg(text)
                 .arg(kAktualniVerzeDat));
-    // The history is checked where the backup has it: one made before it existed has none.
+    // The history and the waiting list are checked where the backup has them: one made before they
+    // existed has none.
     std::vector<TabulkaKL> tabulkyZalohy = TabulkyVerze1();
-    if (ma(TabulkaHistorie().nazev))
-        tabulkyZalohy.push_back(TabulkaHistorie());
+    for (const TabulkaKL& t : {TabulkaHistorie(), TabulkaCekatelu()})
+        if (ma(t.nazev))
+            tabulkyZalohy.push_back(t);
     for (const TabulkaKL& t : tabulkyZalohy) {
         if (!ma(t.nazev))
             throw tk::DatabaseError(QStringLiteral("Záloze chybí tabulka %1.").arg(t.nazev));
@@ -142,7 +144,7 @@ void ObnovKL(TDmKL& dm, const QString& slozkaProgramu, const QString& soubor, co
     r.schema << PrikazyPrazdneDatabaze(dm.SpojeniKL->dialect());
     for (const TabulkaKL& t : TabulkyObnovy())
         r.tables.emplace_back(t.nazev, t.sloupce);
-    r.optionalTables << TabulkaHistorie().nazev;
+    r.optionalTables << TabulkaHistorie().nazev << TabulkaCekatelu().nazev;
     dm.SpojeniKL->restoreDatabase(r);
 }
 

@@ -8,6 +8,7 @@
 #include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Look.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -54,6 +55,13 @@ TPanelSeznamu::TPanelSeznamu(TDmKL& dm, QWidget* parent) : QWidget(parent), dm_(
     connect(BbTiskNovy, &QPushButton::clicked, this, tk::guarded(this, &TPanelSeznamu::BbTiskNovyClick));
     connect(DBGridSeznam, &tk::DBGrid::cellDoubleClicked, this, &TPanelSeznamu::dvojklikSeznamu);
     connect(BbOpakovat, &QPushButton::clicked, this, &TPanelSeznamu::opakovat);
+    connect(BbCekatele, &QPushButton::clicked, this, &TPanelSeznamu::cekatele);
+    // The count follows the current row, its client and the list's state, and the waiting list itself; for
+    // as long as its button lives (the data module outlives the window).
+    tk::Dataset* q = dm_.QReserve;
+    for (auto signal : {&tk::Dataset::currentChanged, &tk::Dataset::rowsChanged, &tk::Dataset::stateChanged})
+        connect(q, signal, BbCekatele, [this] { ukazCekatele(false); });
+    connect(&dm_, &TDmKL::cekateleZmeneny, BbCekatele, [this] { ukazCekatele(true); });
     // The context menu of a row: the row becomes current first, as a click would make it.
     MnSeznam = named(new QMenu(this), "MnSeznam");
     // The main window's Ctrl+H does the same; the menu names the key only.
@@ -120,11 +128,28 @@ void TPanelSeznamu::vytvor() {
     PgCReserve->addTab(TbSSeznam, QStringLiteral("Přehled rezervací"));
     // Beside the list's tab, over the row it repeats: the row of the navigator and the universal button
     // has no room left when all ten buttons show, and the button goes with the list when it is hidden.
-    BbOpakovat = named(new QPushButton(QStringLiteral("Opakovat"), PgCReserve), "BbOpakovat");
+    // The waiting clients that fit the free slot stand beside it, shown only when there are any.
+    auto* roh = named(new QWidget(PgCReserve), "WRohSeznamu");
+    auto* rohLayout = new QHBoxLayout(roh);
+    rohLayout->setContentsMargins(0, 0, 0, 0);
+    rohLayout->setSpacing(4);
+    BbCekatele = named(new QPushButton(roh), "BbCekatele");
+    BbCekatele->setToolTip(QStringLiteral("Čekatelé, kteří se hodí na volný termín (Ctrl+K)"));
+    BbCekatele->setFocusPolicy(Qt::NoFocus);
+    // Its place is kept while it is hidden: the tab bar lays out its corner once, not at each count.
+    BbCekatele->setText(QStringLiteral("Čekatelé: 999"));
+    BbCekatele->setMinimumWidth(BbCekatele->sizeHint().width());
+    QSizePolicy misto = BbCekatele->sizePolicy();
+    misto.setRetainSizeWhenHidden(true);
+    BbCekatele->setSizePolicy(misto);
+    BbCekatele->hide();
+    BbOpakovat = named(new QPushButton(QStringLiteral("Opakovat"), roh), "BbOpakovat");
     BbOpakovat->setToolTip(QStringLiteral("Objednat klienta opakovaně (Ctrl+O)"));
     BbOpakovat->setFocusPolicy(Qt::NoFocus);
     BbOpakovat->setMinimumWidth(BbOpakovat->sizeHint().width());
-    PgCReserve->setCornerWidget(BbOpakovat, Qt::TopRightCorner);
+    rohLayout->addWidget(BbCekatele);
+    rohLayout->addWidget(BbOpakovat);
+    PgCReserve->setCornerWidget(roh, Qt::TopRightCorner);
     auto* layout = new QVBoxLayout(TbSSeznam);
     layout->setContentsMargins(2, 2, 2, 2);
     DBGridSeznam = named(new tk::DBGrid(TbSSeznam), "DBGridSeznam");
@@ -373,6 +398,30 @@ void TPanelSeznamu::ukazPoHesle() {
     Navigator->show();
     BbTiskNovy->show();
     PgCReserve->show();
+}
+
+void TPanelSeznamu::ukazCekatele(bool znovu) {
+    std::optional<TerminCekatele> termin;
+    int pocet = 0;
+    try {
+        termin = dm_.TerminRadku();
+        // The same slot as last time is not counted again (a refresh moves through the list's rows).
+        if (termin && (znovu || termin != cekateleTermin_))
+            pocet = dm_.PocetCekatelu(*termin);
+        else if (termin)
+            pocet = cekatelePocet_;
+    } catch (const std::exception&) {
+        // Only a hint: the list's own reading reports a lost server.
+        termin.reset();
+    }
+    cekateleTermin_ = termin;
+    cekatelePocet_ = termin ? pocet : 0;
+    BbCekatele->setText(QStringLiteral("Čekatelé: %1").arg(cekatelePocet_));
+    BbCekatele->setVisible(cekatelePocet_ > 0);
+}
+
+int TPanelSeznamu::pocetCekatelu() const {
+    return BbCekatele->isVisible() ? cekatelePocet_ : 0;
 }
 
 bool TPanelSeznamu::lzeOpakovat() const {

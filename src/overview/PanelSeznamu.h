@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Cekatele.h"
 #include "data/Vyber.h"
 
 #include "toolkit/widgets/DBGrid.h"
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class TDmKL;
 
@@ -75,6 +77,10 @@ public:
     void ukazPoHesle();
     // "Opakovat" can be used now (it is shown and enabled): Ctrl+O does what its click does.
     bool lzeOpakovat() const;
+    // "Čekatelé: N" on a free slot: the count read again (`znovu`: also for the same slot, the waiting
+    // list changed), shown when there are any. The count shown now, 0 when hidden.
+    void ukazCekatele(bool znovu);
+    int pocetCekatelu() const;
 
     // Runs after a navigator button's action succeeded; set by the overview.
     std::function<void(tk::DBNavigator::Button)> poNavigaci;
@@ -86,12 +92,17 @@ Q_SIGNALS:
     void opakovat();
     // The history of the current row's slot was asked for (the list's context menu).
     void historie();
+    // "Čekatelé: N" was clicked.
+    void cekatele();
 
 private:
     QLabel* LbBlok;
     tk::DBNavigator* Navigator;
     QPushButton* BbTiskNovy;
     QPushButton* BbOpakovat; // a course of visits from the booked row; the main window handles it
+    QPushButton* BbCekatele; // the waiting clients that fit the free slot; the main window handles it
+    std::optional<TerminCekatele> cekateleTermin_;
+    int cekatelePocet_ = 0;
     QGroupBox* GBZobraz;
     QRadioButton *RBZVolno, *RBZObsazeno, *RBZVse;
     QTabWidget* PgCReserve;

@@ -20,8 +20,8 @@ namespace {
 
 // The tables of the database, named as the program names them (a server folds them to lower case).
 QStringList tablesOf(TDmKL& dm) {
-    static const QStringList known{"BlokRes", "Historie", "Objekt", "Pacienti", "ParamP",
-                                   "Pracov",  "Reserve",  "Svatek", "VerDatP"};
+    static const QStringList known{"BlokRes", "Cekatele", "Historie", "Objekt", "Pacienti",
+                                   "ParamP",  "Pracov",   "Reserve",  "Svatek", "VerDatP"};
     QStringList out;
     tk::Dataset& q = *dm.QPom;
     q.close();
@@ -169,8 +169,8 @@ void TestDataUp::installationInAFolderWithAnApostrophe() {
     UpGradeDat(*dm, ok);
     QVERIFY(ok);
     QCOMPARE(VerzeDat(*dm), 1);
-    QCOMPARE(tablesOf(*dm), (QStringList{"BlokRes", "Historie", "Objekt", "Pacienti", "ParamP", "Pracov",
-                                         "Reserve", "Svatek", "VerDatP"}));
+    QCOMPARE(tablesOf(*dm), (QStringList{"BlokRes", "Cekatele", "Historie", "Objekt", "Pacienti", "ParamP",
+                                         "Pracov", "Reserve", "Svatek", "VerDatP"}));
 }
 
 void TestDataUp::sqlServerTexts() {
@@ -218,6 +218,18 @@ void TestDataUp::sqlServerTexts() {
             "IxHistorieIdPc on Historie (IdPc)",
             "if not exists (select * from sys.indexes where name='IxHistorieCas') create index "
             "IxHistorieCas on Historie (Cas)",
+        }));
+    // Likewise the waiting list's, with the index its count of a slot reads.
+    QCOMPARE(
+        PrikazyCekatelu(mssql),
+        (QStringList{
+            "create table Cekatele (IDCek int identity(1,1) primary key, RCPacienta varchar(10), JmenoPac "
+            "varchar(30), Objekt varchar(5), Po bit default '0', Ut bit default '0', St bit default '0', "
+            "Ct bit default '0', Pa bit default '0', So bit default '0', Ne bit default '0', CasOd "
+            "varchar(5), CasDo varchar(5), DatumOd datetime, DatumDo datetime, Priorita bit default '0', "
+            "Poznamka varchar(60), Zadano datetime, IdPc varchar(10))",
+            "if not exists (select * from sys.indexes where name='IxCekateleTermin') create index "
+            "IxCekateleTermin on Cekatele (Objekt,CasOd)",
         }));
 }
 
@@ -273,8 +285,8 @@ void TestDataUp::createThenUpgrade() {
     QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("Byl proveden UpGrade dat Kalendo na verzi 1.")});
     QCOMPARE(VerzeDat(*dm), 1);
     QCOMPARE(scalarKL(*dm, QStringLiteral("select count(*) from VerDatP")).toInt(), 1);
-    QCOMPARE(tablesOf(*dm), (QStringList{"BlokRes", "Historie", "Objekt", "Pacienti", "ParamP", "Pracov",
-                                         "Reserve", "Svatek", "VerDatP"}));
+    QCOMPARE(tablesOf(*dm), (QStringList{"BlokRes", "Cekatele", "Historie", "Objekt", "Pacienti", "ParamP",
+                                         "Pracov", "Reserve", "Svatek", "VerDatP"}));
 
     // The default parameter row: 8:00-16:30, pause 11:30-12:30, no weekend or holiday work, no password.
     dm->QParamP->open();
@@ -381,7 +393,7 @@ void TestDataUp::failedUpgradeLeavesNoTables() {
     UpGradeDat(*dm, ok, trace.hooks());
     QVERIFY(ok);
     QCOMPARE(VerzeDat(*dm), 1);
-    QCOMPARE(tablesOf(*dm).size(), 9);
+    QCOMPARE(tablesOf(*dm).size(), 10);
 }
 
 void TestDataUp::freeSlotsWrittenAsNullAreRepaired() {

@@ -41,8 +41,8 @@ inline HookWaiter& installHookWaiter() {
 // Every row of the program's tables on an open database, one line each, ordered by `poradi`.
 inline QStringList radkyTabulek(const QSqlDatabase& db, const QString& poradi) {
     QStringList out;
-    for (const char* t :
-         {"VerDatP", "ParamP", "Objekt", "Svatek", "Pracov", "Pacienti", "BlokRes", "Reserve", "Historie"}) {
+    for (const char* t : {"VerDatP", "ParamP", "Objekt", "Svatek", "Pracov", "Pacienti", "BlokRes", "Reserve",
+                          "Historie", "Cekatele"}) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("select * from %1 order by %2").arg(QLatin1String(t), poradi)))
             continue;

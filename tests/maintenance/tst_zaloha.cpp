@@ -491,6 +491,11 @@ private Q_SLOTS:
         QTest::newRow("no history yet") << QStringList{"drop table Historie"} << "";
         QTest::newRow("a history missing a column")
             << QStringList{"alter table Historie drop column Pred"} << "chybí sloupec Pred tabulky Historie";
+        // Likewise the waiting list: none before it existed, and a damaged one refused.
+        QTest::newRow("no waiting list yet") << QStringList{"drop table Cekatele"} << "";
+        QTest::newRow("a waiting list missing a column")
+            << QStringList{"alter table Cekatele drop column Poznamka"}
+            << "chybí sloupec Poznamka tabulky Cekatele";
     }
     void aBackupFromElsewhereIsDataNeverCode() {
         QFETCH(QStringList, upravy);
@@ -498,6 +503,10 @@ private Q_SLOTS:
         if (tktest::onServer())
             QSKIP("a file database's backup; the server's dumps are tested with their own objects");
         zalozDenSRezervaci();
+        // A waiting client goes with the backup as its rows do.
+        execKL(t->dm(),
+               QStringLiteral("insert into Cekatele (RCPacienta,JmenoPac,Objekt,Po,CasOd,CasDo) values "
+                              "('535228123','DVOŘÁK Petr','',1,'08:00','12:00')"));
         const QString soubor = zaloha(QStringLiteral("cizi.bak"));
         QVERIFY(zalohuj(soubor));
         {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "FoSeznam.h"
+
+// "Čekatelé": the waiting list, edited in place in the grid like the workplaces. The client's cell and
+// the workplace's cell are filled by typing or by picking (F7 or a double click) from the clients or the
+// workplaces list (window mode 2 while that pick is under way); an empty workplace means any.
+class TFoCekatele : public TFoSeznam {
+    Q_OBJECT
+public:
+    explicit TFoCekatele(TCiselniky& ciselniky, QWidget* parent = nullptr);
+
+    void FormActivate();
+    void FoGridDblClick() override;
+
+protected:
+    bool event(QEvent* event) override;
+    void serad(int poradi) override;
+    bool dalsiKlavesa(QKeyEvent* event) override;
+    void mimoVyber(bool dvojklik) override;
+
+private:
+    // The field whose list a pick is under way for, or none; and the mode the window had before it.
+    tk::Field* vybiranePole_ = nullptr;
+    int puvodniRezim_ = 0;
+    // The cell being edited is the client's or the workplace's: open its list as a picker.
+    bool vyberDoBunky();
+};

@@ -1,0 +1,130 @@
+#include "FoNabidka.h"
+
+#include "FoNapovedaP.h"
+#include "OknoCiselniku.h"
+
+#include "data/DmKL.h"
+#include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Keys.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+TFoNabidka::TFoNabidka(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
+    : QWidget(parent, Qt::Window), dm_(dm), napoveda_(napoveda) {
+    pripravOkno(this, "FoNabidka", QStringLiteral("Čekatelé na termín"));
+
+    LbNTermin = new QLabel(this);
+    LbNTermin->setObjectName(QStringLiteral("LbNTermin"));
+    NGrid = new tk::DBGrid(this);
+    NGrid->setObjectName(QStringLiteral("NGrid"));
+    NGrid->setDataSource(dm_.DSNabidka);
+    NGrid->setColumns(
+        {sloupec(QStringLiteral("Priorita"), QString(), Qt::AlignCenter), sloupec(QStringLiteral("JmenoPac")),
+         sloupec(QStringLiteral("RCPacienta")), sloupec(QStringLiteral("Objekt"), QString(), Qt::AlignCenter),
+         sloupec(QStringLiteral("CasOd"), QString(), Qt::AlignCenter),
+         sloupec(QStringLiteral("CasDo"), QString(), Qt::AlignCenter),
+         sloupec(QStringLiteral("Zadano"), QString(), Qt::AlignCenter),
+         sloupec(QStringLiteral("Poznamka"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 200)});
+    NGrid->setReadOnlyGrid(true);
+    NGrid->setMode(tk::DBGrid::Mode::Browse);
+    BbNObjednat = new QPushButton(QStringLiteral("Objednat"), this);
+    BbNObjednat->setObjectName(QStringLiteral("BbNObjednat"));
+    BbNObjednat->setToolTip(QStringLiteral("Objednat vybraného čekatele na termín (Enter)"));
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    StatusBar->addWidget(new QLabel(QStringLiteral("F1"), StatusBar));
+    StatusBar->addWidget(new QLabel(QStringLiteral("Enter objedná, Esc zavře"), StatusBar), 1);
+
+    auto* sloupec = new QVBoxLayout(this);
+    sloupec->setContentsMargins(4, 4, 4, 0);
+    sloupec->addWidget(LbNTermin);
+    sloupec->addWidget(NGrid, 1);
+    auto* dole = new QHBoxLayout;
+    dole->addStretch(1);
+    dole->addWidget(BbNObjednat);
+    sloupec->addLayout(dole);
+    sloupec->addWidget(StatusBar);
+
+    connect(BbNObjednat, &QPushButton::clicked, this, [this] { tk::guard([this] { Objednat(); }); });
+    connect(NGrid, &tk::DBGrid::cellDoubleClicked, this, [this] { tk::guard([this] { Objednat(); }); });
+    qApp->installEventFilter(this);
+    resize(760, 300);
+}
+
+TFoNabidka::~TFoNabidka() {
+    qApp->removeEventFilter(this);
+}
+
+void TFoNabidka::zobraz(const TerminCekatele& termin) {
+    termin_ = termin;
+    dm_.OtevriNabidku(termin);
+    const std::optional<Pracoviste> p = dm_.NajdiPracoviste(termin.objekt);
+    LbNTermin->setText(
+        QStringLiteral("Termín %1 – %2, pracoviště %3 %4: čekatelů %5")
+            .arg(tk::formatDateTime(QStringLiteral("ddd d.m.yyyy h:nn"), termin.zacatek),
+                 tk::formatDateTime(QStringLiteral("h:nn"), termin.zacatek + termin.doba * tk::kMinute),
+                 termin.objekt, p ? p->nazev : QString())
+            .arg(dm_.QNabidka->recordCount()));
+    BbNObjednat->setEnabled(!dm_.QNabidka->isEmpty());
+    // Every column whole, without scrolling.
+    rozsirSloupce(NGrid);
+    int sirka = NGrid->verticalHeader()->width() + 2 * NGrid->frameWidth() +
+                NGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
+    for (int i = 0; i < NGrid->columnCount(); ++i)
+        sirka += NGrid->columnWidth(i);
+    if (width() < sirka)
+        resize(sirka, height());
+    NGrid->setFocus();
+}
+
+void TFoNabidka::Objednat() {
+    tk::Dataset& q = *dm_.QNabidka;
+    if (!q.isActive() || q.isEmpty())
+        return;
+    if (dm_.ObjednejCekatele(dm_.QNabidkaIDCek->asInteger(), termin_)) {
+        close();
+        Q_EMIT seznamZmenen();
+        return;
+    }
+    // Nothing was booked: the list of the main window shows what the slot holds now, and the offer what
+    // is left of it.
+    Q_EMIT seznamZmenen();
+    zobraz(termin_);
+}
+
+bool TFoNabidka::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_F1:
+        napoveda_.otevri(10, 10);
+        return true;
+    case Qt::Key_Escape:
+        close();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Objednat();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TFoNabidka::eventFilter(QObject* watched, QEvent* event) {
+    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
+    if (!key)
+        return false;
+    bool consumed = false;
+    tk::guard([&] { consumed = FormKeyDown(key); });
+    return consumed;
+}
+
+void TFoNabidka::closeEvent(QCloseEvent* event) {
+    tk::guard([this] { dm_.QNabidka->close(); });
+    event->accept();
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "data/Cekatele.h"
+#include "toolkit/core/SqlDialect.h"
+
+#include <QString>
+
+// The test of the waiting-list entries that fit a slot, with the slot's values quoted into it (the offer's
+// statement; the count binds the same values). The workplace is compared as IxCekateleTermin holds it.
+QString PodminkaCekatelu(const TerminCekatele& termin, const tk::SqlDialect& sql);
