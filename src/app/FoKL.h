@@ -26,6 +26,7 @@ class TPanelVyberu;
 class TPanelSeznamu;
 class TPanelDetailu;
 class TPKalendar;
+class TFoVytizeni;
 namespace rv {
 class RvProject;
 }
@@ -64,6 +65,8 @@ public:
     // The history window: from the menu for the selected workplace-day, from the list for its row's slot.
     void N22HistorieClick();
     void HistorieRadku();
+    // The occupancy window, for the selected date and workplace (FoKLVytizeni.cpp).
+    void N24VytizeniClick();
     void N2RedukceClick();
     void N31ZalohaClick();
     void N32ObnovaClick();
@@ -152,6 +155,8 @@ private:
     QMenu *N1Ciselniky, *N2Rezervace, *N3Servis, *N4Napoveda;
     QAction *N11Pracoviste, *N12VolneDny, *N13Parametry, *N14Pacienti, *N15Pracov;
     QAction *N21BlokRes, *N22Historie, *N2Redukce;
+    QAction* N24Vytizeni;
+    QPointer<TFoVytizeni> FoVytizeni;
     QAction *N31Zaloha, *N32Obnova, *N33Instalace, *N3X;
     QAction *N41Napoveda, *N4Oaplikaci;
 
