@@ -11,8 +11,10 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSqlDatabase>
 #include <atomic>
 #include <exception>
+#include <functional>
 
 using tk::FieldType;
 
@@ -34,12 +36,12 @@ const QString kObsazeno = QStringLiteral("case when JmenoPac<>' ' then 1 else 0 
 } // namespace
 
 QString VytizeniSql(const tk::SqlDialect& dialect, bool jednoPracoviste) {
-    const QString hodina = dialect.hourText(QStringLiteral("DatumCas"));
-    const QString rozsah = dialect.hourRangeTerm(QStringLiteral("DatumCas"));
+    const QString cas = QStringLiteral("DatumCas");
+    const QString hodina = dialect.hourText(cas);
     QStringList radky{
         QStringLiteral("select %1,Objekt,KodPrac,%2,count(*),sum(Doba)").arg(hodina, kObsazeno),
         QStringLiteral("from Reserve"),
-        QStringLiteral("where %1>=%2 and %1<%2").arg(rozsah, dialect.hourRangeBound()),
+        QStringLiteral("where %1>=%2 and %1<%2").arg(dialect.hourRangeTerm(cas), dialect.hourRangeBound()),
     };
     if (jednoPracoviste)
         radky << QStringLiteral("and Objekt=?");
@@ -60,11 +62,68 @@ QStringList SloupceIndexuVytizeni(const tk::SqlDialect& dialect) {
             QStringLiteral("JmenoPac")};
 }
 
+namespace {
+
+// Runs a read with bound values and hands each row over as the engine gives it; a failure throws what
+// the connection's own reads throw.
+void ctiSkupiny(tk::Connection& spojeni, const QString& text, const QList<tk::Bound>& hodnoty,
+                const std::function<void(tk::Rows&)>& radek) {
+    tk::Statement dotaz(spojeni, text);
+    const auto selhani = [&] {
+        return spojeni.engine()->failure(QSqlDatabase::database(spojeni.linkName(), false), dotaz.error(),
+                                         dotaz.error().text());
+    };
+    if (!dotaz.prepared())
+        std::rethrow_exception(selhani());
+    QVariantList vazby;
+    for (const tk::Bound& b : hodnoty)
+        vazby << spojeni.engine()->toDb(b.value, b.type);
+    if (!dotaz.exec(vazby))
+        std::rethrow_exception(selhani());
+    while (dotaz.rows().next())
+        radek(dotaz.rows());
+    // Groups cut short by a failure are not passed off as the whole period.
+    if (dotaz.error().isValid())
+        std::rethrow_exception(selhani());
+}
+
+QString kodPracovnika(const QVariant& v) {
+    const QString kod = v.toString().trimmed();
+    return kod.isEmpty() ? QStringLiteral("00") : kod;
+}
+
+// Adds up the figures as the groups come.
+struct Soucty {
+    Vytizeni& v;
+    std::map<QString, RadekVytizeni>& pracoviste;
+    std::map<QString, RadekVytizeni> pracovnici;
+
+    CitacVytizeni& pracovnik(const QString& kod) {
+        auto w = pracovnici.find(kod);
+        if (w == pracovnici.end())
+            w = pracovnici.emplace(kod, RadekVytizeni{kod, QString(), {}}).first;
+        return w->second.c;
+    }
+    CitacVytizeni& misto(const QString& kod) {
+        auto p = pracoviste.find(kod);
+        if (p == pracoviste.end())
+            p = pracoviste.emplace(kod, RadekVytizeni{kod, QString(), {}}).first;
+        return p->second.c;
+    }
+};
+
+CitacVytizeni citac(bool obsazeno, int pocet, qint64 minuty) {
+    return {pocet, obsazeno ? pocet : 0, minuty, obsazeno ? minuty : 0};
+}
+
+} // namespace
+
 Vytizeni SpoctiVytizeni(tk::Connection& spojeni, const ZadaniVytizeni& z) {
     Vytizeni v;
     v.zadani = z;
     const QString objekt = z.objekt.trimmed();
     const tk::TDateTime od = tk::fromDate(z.od), po = tk::fromDate(z.doDne.addDays(1));
+    const tk::SqlDialect& dialect = spojeni.dialect();
 
     // The workplaces with their names and whether they work on holidays.
     std::map<QString, RadekVytizeni> pracoviste;
@@ -90,53 +149,62 @@ Vytizeni SpoctiVytizeni(tk::Connection& spojeni, const ZadaniVytizeni& z) {
     QList<tk::Bound> hodnoty{{od, FieldType::DateTime}, {po, FieldType::DateTime}};
     if (!objekt.isEmpty())
         hodnoty << tk::Bound{objekt, FieldType::String};
-    const QList<QVariantList> skupiny =
-        spojeni.select(VytizeniSql(spojeni.dialect(), !objekt.isEmpty()), hodnoty,
-                       {FieldType::String, FieldType::String, FieldType::String, FieldType::Integer,
-                        FieldType::Integer, FieldType::Integer});
-
-    std::map<QString, RadekVytizeni> pracovnici;
-    // A day's date is parsed once, not once for each of its groups.
+    Soucty soucty{v, pracoviste, {}};
+    // The groups come hour by hour where an index gives them so: the hour's text is then parsed once for
+    // all of its groups; a day's text is parsed once in any order, and each workplace's and worker's
+    // figures are found once for the period.
     QHash<QString, QDate> dnyTextu;
-    for (const QVariantList& r : skupiny) {
-        const QString hodinaText = r.at(0).toString(); // "yyyy-mm-dd hh"
-        const QString denText = hodinaText.left(10);
-        auto d = dnyTextu.find(denText);
-        if (d == dnyTextu.end())
-            d = dnyTextu.insert(denText, QDate::fromString(denText, QStringLiteral("yyyy-MM-dd")));
-        const QDate den = *d;
-        const int hodina = QStringView(hodinaText).mid(11, 2).toInt();
-        const QString kod = r.at(1).toString().trimmed();
-        QString prac = r.at(2).toString().trimmed();
-        if (prac.isEmpty())
-            prac = QStringLiteral("00");
-        const bool obsazeno = r.at(3).toInt() != 0;
-        const int pocet = r.at(4).toInt();
-        const qint64 minuty = r.at(5).toLongLong();
-        if (!den.isValid())
-            continue;
-        if (!obsazeno && svatky.contains(den) && !pracujiOSvatcich.contains(kod)) {
-            v.svatecniVynechane += pocet;
-            continue;
+    QString hodinaText;
+    QDate den;
+    int hodina = -1;
+    bool svatek = false;
+    struct Misto {
+        CitacVytizeni* celkem;
+        std::map<QDate, CitacVytizeni>* dny;
+        bool pracujeOSvatcich;
+    };
+    QHash<QString, Misto> mista;
+    QHash<QString, CitacVytizeni*> pracovnici;
+    ctiSkupiny(spojeni, VytizeniSql(dialect, !objekt.isEmpty()), hodnoty, [&](tk::Rows& r) {
+        const QString text = r.value(0).toString(); // "yyyy-mm-dd hh"
+        if (text != hodinaText) {
+            hodinaText = text;
+            const QString denText = text.left(10);
+            auto d = dnyTextu.find(denText);
+            if (d == dnyTextu.end())
+                d = dnyTextu.insert(denText, QDate::fromString(denText, QStringLiteral("yyyy-MM-dd")));
+            den = *d;
+            hodina = QStringView(text).mid(11, 2).toInt();
+            svatek = svatky.contains(den);
         }
-        const CitacVytizeni c{pocet, obsazeno ? pocet : 0, minuty, obsazeno ? minuty : 0};
-        auto p = pracoviste.find(kod);
-        if (p == pracoviste.end())
-            p = pracoviste.emplace(kod, RadekVytizeni{kod, QString(), {}}).first;
-        p->second.c.pricti(c);
+        if (!den.isValid())
+            return;
+        const QString kod = r.value(1).toString().trimmed();
+        auto m = mista.find(kod);
+        if (m == mista.end())
+            m = mista.insert(kod, Misto{&soucty.misto(kod), &v.dny[kod], pracujiOSvatcich.contains(kod)});
+        const bool obsazeno = r.value(3).toInt() != 0;
+        const int pocet = r.value(4).toInt();
+        if (!obsazeno && svatek && !m->pracujeOSvatcich) {
+            v.svatecniVynechane += pocet;
+            return;
+        }
+        const CitacVytizeni c = citac(obsazeno, pocet, r.value(5).toLongLong());
+        const QString prac = kodPracovnika(r.value(2));
         auto w = pracovnici.find(prac);
         if (w == pracovnici.end())
-            w = pracovnici.emplace(prac, RadekVytizeni{prac, QString(), {}}).first;
-        w->second.c.pricti(c);
-        v.dny[kod][den].pricti(c);
+            w = pracovnici.insert(prac, &soucty.pracovnik(prac));
+        m->celkem->pricti(c);
+        (*m->dny)[den].pricti(c);
+        (*w)->pricti(c);
         if (hodina >= 0 && hodina < 24)
             v.mrizka[size_t(den.dayOfWeek() - 1)][size_t(hodina)].pricti(c);
         v.celkem.pricti(c);
-    }
-    for (auto& [kod, r] : pracoviste)
-        v.pracoviste.push_back(r);
-    for (auto& [kod, r] : pracovnici)
-        v.pracovnici.push_back(r);
+    });
+    for (auto& [kod, radek] : pracoviste)
+        v.pracoviste.push_back(radek);
+    for (auto& [kod, radek] : soucty.pracovnici)
+        v.pracovnici.push_back(radek);
     return v;
 }
 
