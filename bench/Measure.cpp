@@ -9,7 +9,9 @@
 #include "codelists/FoNapovedaP.h"
 #include "codelists/FoSeznamP.h"
 #include "data/DmKL.h"
+#include "data/Vytizeni.h"
 #include "editing/PanelDetailu.h"
+#include "occupancy/FoVytizeni.h"
 #include "overview/PanelSeznamu.h"
 #include "overview/PanelVyberu.h"
 
@@ -20,6 +22,7 @@
 #include "toolkit/widgets/DBNavigator.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
@@ -226,6 +229,7 @@ public:
         measureScrolling();
         measureHistory();
         measureWaiting();
+        measureOccupancy();
         p_.reset();
     }
 
@@ -656,6 +660,51 @@ private:
         r.rows = q.recordCount();
         r.note = bb && bb->isVisible() ? bb->text() : QStringLiteral("no count shown (the slot is booked)");
         add(r);
+    }
+
+    // "4 Vytížení" over the year of the measured day, all workplaces: the figures alone, computed on the
+    // program's connection (occupancy.year); and the window's "Rok" clicked until it shows them, computed on
+    // its own thread and connection and drawn (occupancy.window).
+    void measureOccupancy() {
+        const ZadaniVytizeni rok{QDate(day_.year(), 1, 1), QDate(day_.year(), 12, 31), QString()};
+        qint64 sloty = 0;
+        Sample s = repeat(QStringLiteral("occupancy.year"), runs_, [&](int) {
+            return timed([&] { sloty = SpoctiVytizeni(*dm().SpojeniKL, rok).celkem.sloty; });
+        });
+        s.rows = sloty;
+        add(s);
+
+        auto* menu = w().findChild<QAction*>(QStringLiteral("N24Vytizeni"));
+        if (!menu)
+            throw tk::DatabaseError(QStringLiteral("no menu item N24Vytizeni"));
+        menu->trigger();
+        auto* okno = w().findChild<TFoVytizeni*>(QStringLiteral("FoVytizeni"));
+        if (!okno)
+            throw tk::DatabaseError(QStringLiteral("no window FoVytizeni"));
+        const auto pockej = [&] {
+            while (okno->pocita())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QApplication::processEvents();
+        };
+        const auto klik = [&](const char* jmeno) {
+            auto* b = control<QRadioButton>(*okno, jmeno);
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+        };
+        control<QComboBox>(*okno, "CbVPracoviste")->setCurrentIndex(0);
+        pockej();
+        Sample o = repeat(QStringLiteral("occupancy.window"), runs_, [&](int) {
+            klik("RBVMesic");
+            pockej();
+            return timed([&] {
+                klik("RBVRok");
+                pockej();
+            });
+        });
+        o.rows = okno->vysledek() ? okno->vysledek()->celkem.sloty : -1;
+        if (!okno->vysledek() || okno->vysledek()->zadani != rok)
+            o.note = QStringLiteral("the window did not show the year");
+        add(o);
+        okno->close();
     }
 
     void measureScrolling() {

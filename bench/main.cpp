@@ -324,6 +324,10 @@ void printTable(QTextStream& out, const QList<SizeResult>& results, const Option
         QStringLiteral("waiting.refresh0"), true);
     row(QStringLiteral("the same with 10 000 waiting clients (\"Čekatelé: N\" shown)"),
         QStringLiteral("waiting.refresh"), true);
+    row(QStringLiteral("occupancy of a year, all workplaces: the figures (slots counted)"),
+        QStringLiteral("occupancy.year"), true);
+    row(QStringLiteral("occupancy window: \"Rok\" clicked until figures and charts are shown"),
+        QStringLiteral("occupancy.window"), true);
     custom(QStringLiteral("peak memory of the program"), [](const SizeResult& r) {
         return r.maxRssKb < 0 ? QStringLiteral("–")
                               : QStringLiteral("%1 MB").arg(r.maxRssKb / 1024.0, 0, 'f', 0);

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc libqt6sql6-psql libqt6opengl6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6sql6-sqlite libqt6sql6-odbc libqt6sql6-psql libqt6opengl6-dev libgl-dev
   qt6-translations-l10n
   libpq-dev postgresql postgresql-client
   libsqlite3-dev libjpeg62-turbo-dev poppler-utils

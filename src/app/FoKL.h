@@ -26,6 +26,7 @@ class TPanelVyberu;
 class TPanelSeznamu;
 class TPanelDetailu;
 class TPKalendar;
+class TFoVytizeni;
 namespace rv {
 class RvProject;
 }
@@ -68,6 +69,8 @@ public:
     // row ("Čekatelé: N" and Ctrl+K), one of whom is booked into it.
     void N23CekateleClick();
     void CekateleTerminu();
+    // The occupancy window, for the selected date and workplace (FoKLVytizeni.cpp).
+    void N24VytizeniClick();
     void N2RedukceClick();
     void N31ZalohaClick();
     void N32ObnovaClick();
@@ -159,6 +162,8 @@ private:
     QAction *N11Pracoviste, *N12VolneDny, *N13Parametry, *N14Pacienti, *N15Pracov;
     QAction *N21BlokRes, *N22Historie, *N2Redukce;
     QAction* N23Cekatele;
+    QAction* N24Vytizeni;
+    QPointer<TFoVytizeni> FoVytizeni;
     QAction *N31Zaloha, *N32Obnova, *N33Instalace, *N3X;
     QAction *N41Napoveda, *N4Oaplikaci;
 

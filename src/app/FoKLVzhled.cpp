@@ -59,6 +59,7 @@ void TFoKL::vytvorMenu() {
     N21BlokRes = item(N2Rezervace, "N21BlokRes", QStringLiteral("&1 Blokované"));
     N22Historie = item(N2Rezervace, "N22Historie", QStringLiteral("&2 Historie změn"));
     N23Cekatele = item(N2Rezervace, "N23Cekatele", QStringLiteral("&3 Čekatelé"));
+    N24Vytizeni = item(N2Rezervace, "N24Vytizeni", QStringLiteral("&4 Vytížení"));
     N2Rezervace->addSeparator();
     N2Redukce = item(N2Rezervace, "N2Redukce", QStringLiteral("Redukce dat !"));
 
@@ -81,6 +82,7 @@ void TFoKL::vytvorMenu() {
         m->menuAction()->setEnabled(false);
 
     connect(N2Redukce, &QAction::triggered, this, tk::guarded(this, &TFoKL::N2RedukceClick));
+    connect(N24Vytizeni, &QAction::triggered, this, tk::guarded(this, &TFoKL::N24VytizeniClick));
     connect(N31Zaloha, &QAction::triggered, this, [this](bool zaskrtnuto) {
         // The mark tells whether a backup is recent; a click alone does not change it.
         N31Zaloha->setChecked(!zaskrtnuto);

@@ -2,6 +2,7 @@
 
 #include "data/DmKL.h"
 #include "data/Vyber.h"
+#include "data/Vytizeni.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/SqlQuote.h"
 
@@ -211,6 +212,10 @@ QStringList IndexyVyhledavani(const tk::SqlDialect& dialect) {
         QStringLiteral("Objekt is not null and ") + BezZnacekDne(dialect));
     if (!bezZnacek.isEmpty())
         out << QStringLiteral("drop index if exists IxReserveObjektRC") << bezZnacek;
+    // The occupancy of a period (Vytizeni.h) reads every slot of it: this index alone holds all it reads,
+    // without the markers it leaves out (on SQLite in the order of its groups).
+    out << dialect.createPartialIndex(QStringLiteral("IxReserveVytizeni"), QStringLiteral("Reserve"),
+                                      SloupceIndexuVytizeni(dialect), PodminkaIndexuVytizeni(dialect));
     return out;
 }
 

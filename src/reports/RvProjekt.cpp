@@ -159,6 +159,16 @@ void vynechat(Sestava& s, const QString& hodnota, int radek) {
     pridej(s.vynechat, Vynechat{m.captured(1), m.captured(3), radek}, kNejviceRadku, s, "Skip", radek);
 }
 
+void obrazek(Sestava& s, const QString& hodnota, int radek) {
+    const QStringList casti = rozdel(hodnota, QLatin1Char('|'));
+    if (casti.size() != 2 || casti.at(0).trimmed().isEmpty())
+        throw Chyba{radek, QStringLiteral("obrázek se zapisuje jako „Název | výška v mm“")};
+    Obrazek o{casti.at(0).trimmed(), cislo(casti.at(1).trimmed(), radek, "výška obrázku"), radek};
+    if (o.vyskaMm < 10 || o.vyskaMm > 250)
+        throw Chyba{radek, QStringLiteral("výška obrázku musí být mezi 10 a 250 mm")};
+    pridej(s.obrazky, o, kNejviceRadku, s, "Image", radek);
+}
+
 void klic(Sestava& s, const QString& nazev, const QString& hodnota, int radek) {
     const QString k = nazev.toLower();
     if (k == QLatin1String("title"))
@@ -183,6 +193,8 @@ void klic(Sestava& s, const QString& nazev, const QString& hodnota, int radek) {
         s.prazdna = sablona(hodnota, radek);
     else if (k == QLatin1String("skip"))
         vynechat(s, hodnota, radek);
+    else if (k == QLatin1String("image"))
+        obrazek(s, hodnota, radek);
     else
         throw Chyba{radek, QStringLiteral("neznámý klíč „%1“").arg(nazev)};
 }

@@ -41,6 +41,14 @@ struct Vynechat {
     int radek = 0;
 };
 
+// A picture handed over by the program under a name (a chart), placed across the page at up to this
+// height; the pictures come on pages of their own before the table.
+struct Obrazek {
+    QString nazev;
+    double vyskaMm = 0;
+    int radek = 0;
+};
+
 struct Sestava {
     QString nazev;
     QString titulek;
@@ -56,6 +64,7 @@ struct Sestava {
     std::vector<Sablona> zapati;
     Sablona prazdna; // printed instead of the rows when there are none
     std::vector<Vynechat> vynechat;
+    std::vector<Obrazek> obrazky;
     int radek = 0; // line of the section heading
 };
 

@@ -58,8 +58,10 @@ public:
     // The list whose rows are printed and further datasets named by a prefix in the layouts.
     void setSeznam(const tk::Dataset* seznam) { data_.seznam = seznam; }
     void setRadek(const QString& prefix, const tk::Dataset* dataset) { data_.radky[prefix] = dataset; }
-    // A text the layouts print as {Name}, such as the filter a list was printed with.
+    // Instead of a list: computed rows, named texts and named pictures (RvTisk.h).
+    void setTabulka(const Tabulka* tabulka) { data_.tabulka = tabulka; }
     void setHodnota(const QString& nazev, const QString& text) { data_.hodnoty[nazev] = text; }
+    void setObrazek(const QString& nazev, const QImage& obrazek) { data_.obrazky[nazev] = obrazek; }
 
     // Reads the project file anew, checks the report and asks for the destination. Throws ReportError
     // with a message naming the file and the report when either is missing or broken. A cancelled dialog

@@ -41,6 +41,11 @@ Misto rozloz(const QString& vnitrek) {
 // The printed rows: the list's rows in their order, less those the report leaves out.
 std::vector<int> tisknute(const Sestava& s, const Data& d) {
     std::vector<int> out;
+    if (!d.seznam && d.tabulka) {
+        for (size_t r = 1; r <= d.tabulka->radky.size(); ++r)
+            out.push_back(int(r));
+        return out;
+    }
     if (!d.seznam || !d.seznam->isActive())
         return out;
     std::vector<const tk::Field*> pole;
@@ -94,19 +99,42 @@ QString neznamy(const Sestava& s, const QString& soubor, int radek, const QStrin
 }
 
 // The value of one placeholder; nothing when its name is unknown.
+// A column of the computed table: its text in the row (1-based), nothing for an unknown column.
+std::optional<QString> bunka(const Tabulka* t, const QString& sloupec, int radek) {
+    if (!t)
+        return std::nullopt;
+    const qsizetype i = t->sloupce.indexOf(sloupec);
+    if (i < 0)
+        return std::nullopt;
+    if (radek <= 0 || size_t(radek) > t->radky.size())
+        return QString();
+    return t->radky[size_t(radek - 1)].value(i);
+}
+
 std::optional<QString> hodnota(const Misto& m, const Kontext& k) {
     const tk::Dataset* seznam = k.d.seznam;
+    if (const auto it = k.d.hodnoty.find(m.nazev); it != k.d.hodnoty.end())
+        return it->second;
     if (m.nazev == QLatin1String("Page"))
         return QString::number(k.strana);
     if (m.nazev == QLatin1String("Pages"))
         return QString::number(k.stran);
     if (m.nazev == QLatin1String("Title"))
         return k.s.titulek;
-    if (const auto h = k.d.hodnoty.find(m.nazev); h != k.d.hodnoty.end())
-        return h->second;
     if (m.nazev == QLatin1String("Now"))
         return tk::formatDateTime(m.format.isEmpty() ? QStringLiteral("d.m.yyyy h:nn") : m.format,
                                   tk::clock().now());
+    if ((m.nazev == QLatin1String("Count") || m.nazev == QLatin1String("Sum")) && !seznam && k.d.tabulka) {
+        const QString sloupec = m.format.trimmed();
+        if (!sloupec.isEmpty() && !k.d.tabulka->sloupce.contains(sloupec))
+            return std::nullopt;
+        double soucet = 0;
+        for (int r : k.radky) {
+            const QString t = sloupec.isEmpty() ? QStringLiteral("1") : *bunka(k.d.tabulka, sloupec, r);
+            soucet += m.nazev == QLatin1String("Count") ? (t.trimmed().isEmpty() ? 0 : 1) : t.toDouble();
+        }
+        return QString::number(soucet, 'f', soucet == std::floor(soucet) ? 0 : 2);
+    }
     if (m.nazev == QLatin1String("Count") || m.nazev == QLatin1String("Sum")) {
         const tk::Field* f = m.format.isEmpty() || !seznam ? nullptr : seznam->findField(m.format.trimmed());
         if (!m.format.isEmpty() && !f)
@@ -133,7 +161,9 @@ std::optional<QString> hodnota(const Misto& m, const Kontext& k) {
         const bool radek = it->second->isActive() && !it->second->isEmpty();
         return radek ? formatovat(*f, f->value(), m.format) : QString();
     }
-    const tk::Field* f = seznam ? seznam->findField(m.nazev) : nullptr;
+    if (!seznam)
+        return bunka(k.d.tabulka, m.nazev, k.radek);
+    const tk::Field* f = seznam->findField(m.nazev);
     if (!f)
         return std::nullopt;
     if (k.radek <= 0)
@@ -263,6 +293,12 @@ void over(const Sestava& s, const Data& d, const QString& soubor) {
         if (d.seznam && !d.seznam->findField(v.pole))
             throw ReportError(neznamy(s, soubor, v.radek, v.pole));
     }
+    for (const Obrazek& o : s.obrazky)
+        if (!d.obrazky.count(o.nazev))
+            throw ReportError(QStringLiteral("Sestava „%1“ v souboru „%2“, řádek %3: neznámý obrázek „%4“.")
+                                  .arg(s.nazev, soubor)
+                                  .arg(o.radek)
+                                  .arg(o.nazev));
 }
 
 QString vyplnit(const Sablona& sablona, const Sestava& sestava, const Data& data, int radek, int strana,
@@ -296,6 +332,40 @@ int vykresli(const Sestava& s, const Data& d, QPagedPaintDevice& zarizeni) {
     if (souhrnDale)
         ++stran;
 
+    // The pictures come first, on pages of their own: each as wide as it may be at up to its height,
+    // keeping its shape; one that does not fit below the one before begins a new page.
+    struct Umisteni {
+        const QImage* obrazek;
+        int strana;
+        QRectF kde;
+    };
+    std::vector<Umisteni> umisteni;
+    int obrStran = 0;
+    {
+        const double nahore = r.radekTitul + double(s.zahlavi.size()) * r.radekHlava + r.mezera;
+        const double misto = std::max(r.radekText, r.vyska - nahore - pataVyska);
+        double y = 0;
+        for (const Obrazek& o : s.obrazky) {
+            const auto it = d.obrazky.find(o.nazev);
+            if (it == d.obrazky.end() || it->second.isNull())
+                continue;
+            const QImage& obr = it->second;
+            double h = std::min(o.vyskaMm * pxNaMm, misto);
+            double w = h * obr.width() / obr.height();
+            if (w > r.sirka) {
+                w = r.sirka;
+                h = w * obr.height() / obr.width();
+            }
+            if (obrStran == 0 || y + h > misto) {
+                ++obrStran;
+                y = 0;
+            }
+            umisteni.push_back({&obr, obrStran, QRectF((r.sirka - w) / 2, nahore + y, w, h)});
+            y += h + r.mezera;
+        }
+    }
+    stran += obrStran;
+
     QPainter p;
     if (!p.begin(&zarizeni))
         throw ReportError(
@@ -321,64 +391,71 @@ int vykresli(const Sestava& s, const Data& d, QPagedPaintDevice& zarizeni) {
         }
         y += r.mezera;
 
-        // Column titles.
-        p.setFont(r.tucny);
-        const double pad = pxNaMm * 1.2;
-        double x = 0;
-        for (size_t c = 0; c < s.sloupce.size(); ++c) {
-            p.drawText(QRectF(x + pad, y, sirky[c] - 2 * pad, r.radekText),
-                       s.sloupce[c].zarovnani | Qt::AlignVCenter, s.sloupce[c].titulek);
-            x += sirky[c];
-        }
-        y += r.radekText;
-        p.setPen(tenka);
-        p.drawLine(QPointF(0, y), QPointF(r.sirka, y));
-        y += r.mezera * 0.5;
-
-        // Rows.
-        p.setFont(r.text);
-        const QFontMetricsF fm(r.text, &zarizeni);
-        int naTeto = 0;
-        if (radky.empty() && strana == 1) {
-            p.setPen(QColor(0, 0, 0));
-            p.drawText(QRectF(pad, y, r.sirka - 2 * pad, r.radekText), Qt::AlignLeft | Qt::AlignVCenter,
-                       vyplnitText(s.prazdna.text, k));
-            y += r.radekText;
-        }
-        while (dalsi < radky.size() && naTeto < naStranu) {
-            const Kontext kr{s, d, radky, radky[dalsi], strana, stran};
-            if (dalsi % 2 == 1)
-                p.fillRect(QRectF(0, y, r.sirka, vyskaZaznamu), QColor(242, 242, 242));
-            p.setPen(QColor(0, 0, 0));
-            x = 0;
-            // A row of one line keeps its text centred in it; longer rows start at the top.
-            const Qt::Alignment svisle = s.radkuNaZaznam > 1 ? Qt::AlignTop : Qt::AlignVCenter;
-            const double odshora = s.radkuNaZaznam > 1 ? (r.radekText - fm.height()) / 2 : 0;
+        if (strana <= obrStran) {
+            for (const Umisteni& u : umisteni)
+                if (u.strana == strana)
+                    p.drawImage(u.kde, *u.obrazek);
+        } else {
+            // Column titles.
+            p.setFont(r.tucny);
+            const double pad = pxNaMm * 1.2;
+            double x = 0;
             for (size_t c = 0; c < s.sloupce.size(); ++c) {
-                const double w = sirky[c] - 2 * pad;
-                const QString t = zalomit(vyplnitText(s.sloupce[c].obsah.text, kr), fm, w, s.radkuNaZaznam);
-                p.drawText(QRectF(x + pad, y + odshora, w, vyskaZaznamu - odshora),
-                           s.sloupce[c].zarovnani | svisle, t);
+                p.drawText(QRectF(x + pad, y, sirky[c] - 2 * pad, r.radekText),
+                           s.sloupce[c].zarovnani | Qt::AlignVCenter, s.sloupce[c].titulek);
                 x += sirky[c];
             }
-            y += vyskaZaznamu;
-            p.setPen(slaba);
-            p.drawLine(QPointF(0, y), QPointF(r.sirka, y));
-            ++dalsi;
-            ++naTeto;
-        }
-
-        // Totals after the last row.
-        if (strana == stran && !s.souhrn.empty()) {
-            y += r.mezera;
+            y += r.radekText;
             p.setPen(tenka);
-            p.drawLine(QPointF(0, y - r.mezera * 0.5), QPointF(r.sirka, y - r.mezera * 0.5));
-            p.setPen(QColor(0, 0, 0));
-            p.setFont(r.tucny);
-            for (const Sablona& t : s.souhrn) {
+            p.drawLine(QPointF(0, y), QPointF(r.sirka, y));
+            y += r.mezera * 0.5;
+
+            // Rows.
+            p.setFont(r.text);
+            const QFontMetricsF fm(r.text, &zarizeni);
+            int naTeto = 0;
+            if (radky.empty() && strana == obrStran + 1) {
+                p.setPen(QColor(0, 0, 0));
                 p.drawText(QRectF(pad, y, r.sirka - 2 * pad, r.radekText), Qt::AlignLeft | Qt::AlignVCenter,
-                           vyplnitText(t.text, k));
+                           vyplnitText(s.prazdna.text, k));
                 y += r.radekText;
+            }
+            while (dalsi < radky.size() && naTeto < naStranu) {
+                const Kontext kr{s, d, radky, radky[dalsi], strana, stran};
+                if (dalsi % 2 == 1)
+                    p.fillRect(QRectF(0, y, r.sirka, vyskaZaznamu), QColor(242, 242, 242));
+                p.setPen(QColor(0, 0, 0));
+                x = 0;
+                // A row of one line keeps its text centred in it; longer rows start at the top.
+                const Qt::Alignment svisle = s.radkuNaZaznam > 1 ? Qt::AlignTop : Qt::AlignVCenter;
+                const double odshora = s.radkuNaZaznam > 1 ? (r.radekText - fm.height()) / 2 : 0;
+                for (size_t c = 0; c < s.sloupce.size(); ++c) {
+                    const double w = sirky[c] - 2 * pad;
+                    const QString t =
+                        zalomit(vyplnitText(s.sloupce[c].obsah.text, kr), fm, w, s.radkuNaZaznam);
+                    p.drawText(QRectF(x + pad, y + odshora, w, vyskaZaznamu - odshora),
+                               s.sloupce[c].zarovnani | svisle, t);
+                    x += sirky[c];
+                }
+                y += vyskaZaznamu;
+                p.setPen(slaba);
+                p.drawLine(QPointF(0, y), QPointF(r.sirka, y));
+                ++dalsi;
+                ++naTeto;
+            }
+
+            // Totals after the last row.
+            if (strana == stran && !s.souhrn.empty()) {
+                y += r.mezera;
+                p.setPen(tenka);
+                p.drawLine(QPointF(0, y - r.mezera * 0.5), QPointF(r.sirka, y - r.mezera * 0.5));
+                p.setPen(QColor(0, 0, 0));
+                p.setFont(r.tucny);
+                for (const Sablona& t : s.souhrn) {
+                    p.drawText(QRectF(pad, y, r.sirka - 2 * pad, r.radekText),
+                               Qt::AlignLeft | Qt::AlignVCenter, vyplnitText(t.text, k));
+                    y += r.radekText;
+                }
             }
         }
 

@@ -5,9 +5,12 @@
 
 #include "RvProjekt.h"
 
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QString>
+#include <QStringList>
 #include <map>
+#include <vector>
 
 namespace tk {
 class Dataset;
@@ -15,12 +18,21 @@ class Dataset;
 
 namespace rv {
 
-// What a report reads: the rows of the list, as it holds them, further datasets whose current row is
-// named by a prefix ("ParamP.PrOdH"), and texts the caller names ("{Filtr}").
+// Rows the program has computed rather than read: texts under column names, printed as they stand.
+struct Tabulka {
+    QStringList sloupce;
+    std::vector<QStringList> radky;
+};
+
+// What a report reads: the rows of the list, as it holds them, and further datasets whose current row is
+// named by a prefix ("ParamP.PrOdH"); or, without a list, a computed table. Named texts ("{Obdobi}") and
+// named pictures (Image) are handed over beside them.
 struct Data {
     const tk::Dataset* seznam = nullptr;
     std::map<QString, const tk::Dataset*> radky;
-    std::map<QString, QString> hodnoty;
+    const Tabulka* tabulka = nullptr;
+    std::map<QString, QString> hodnoty = {};
+    std::map<QString, QImage> obrazky = {};
 };
 
 // Checks that every placeholder of the report names a field or a value the engine knows; throws

@@ -170,6 +170,8 @@ private Q_SLOTS:
                                      << "&2 Historie změn" << true << true;
         QTest::newRow("N23Cekatele") << "N23Cekatele"
                                      << "&3 Čekatelé" << true << true;
+        QTest::newRow("N24Vytizeni") << "N24Vytizeni"
+                                     << "&4 Vytížení" << true << true;
         QTest::newRow("N2Redukce") << "N2Redukce"
                                    << "Redukce dat !" << true << true;
         QTest::newRow("N31Zaloha") << "N31Zaloha"
@@ -209,7 +211,7 @@ private Q_SLOTS:
         }
         QCOMPARE(kltest::ovladac<QMenu>(w(), "N1Ciselniky")->actions().size(), 6); // with its separator
         QVERIFY(kltest::ovladac<QMenu>(w(), "N1Ciselniky")->actions().at(3)->isSeparator());
-        QVERIFY(kltest::ovladac<QMenu>(w(), "N2Rezervace")->actions().at(3)->isSeparator());
+        QVERIFY(kltest::ovladac<QMenu>(w(), "N2Rezervace")->actions().at(4)->isSeparator());
     }
 };
 

@@ -2,6 +2,7 @@
 #include "data/DmKL.h"
 #include "data/KLConect.h"
 #include "data/KLDataUp.h"
+#include "data/Vytizeni.h"
 #include "support/KalendoFixture.h"
 #include "support/tk_SqlServerLog.h"
 #include "support/tk_TestEngine.h"
@@ -231,6 +232,20 @@ void TestDataUp::sqlServerTexts() {
             "if not exists (select * from sys.indexes where name='IxCekateleTermin') create index "
             "IxCekateleTermin on Cekatele (Objekt,CasOd)",
         }));
+    // The occupancy's grouped read of a period, for all workplaces and for one; SQL Server gets no index
+    // of its own for it.
+    QCOMPARE(
+        VytizeniSql(mssql, false),
+        QStringLiteral("select convert(varchar(13),DatumCas,120),Objekt,KodPrac,case when JmenoPac<>' ' "
+                       "then 1 else 0 end,count(*),sum(Doba)\n"
+                       "from Reserve\n"
+                       "where DatumCas>=? and DatumCas<?\n"
+                       "and RCPacienta not in('1','2','3','4')\n"
+                       "and Doba>0\n"
+                       "group by convert(varchar(13),DatumCas,120),Objekt,KodPrac,case when JmenoPac<>' ' "
+                       "then 1 else 0 end"));
+    QVERIFY(VytizeniSql(mssql, true).contains(QStringLiteral("\nand Objekt=?\n")));
+    QVERIFY(!IndexyVyhledavani(mssql).join(QLatin1Char(' ')).contains(QStringLiteral("IxReserveVytizeni")));
 }
 
 // A history row takes the server's clock; its values arrive quoted, an apostrophe doubled.
@@ -461,8 +476,9 @@ void TestDataUp::freeSlotsWrittenAsNullAreRepaired() {
             : QStringLiteral("select count(*) from sqlite_master where type='index' and name "
                              "like 'IxReserve%'");
     // By day, by workplace and day, by birth number, by workplace and birth number (the count of a
-    // workplace's list); on the server also by the birth number as its comparison sees it.
-    QCOMPARE(scalarKL(*dm, indexy).toInt(), tktest::onServer() ? 5 : 4);
+    // workplace's list), the slots of a period (the occupancy); on the server also by the birth number as
+    // its comparison sees it.
+    QCOMPARE(scalarKL(*dm, indexy).toInt(), tktest::onServer() ? 6 : 5);
     QCOMPARE(dialogs_->texts(), QStringList());
 }
 

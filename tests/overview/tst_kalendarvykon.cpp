@@ -3,6 +3,7 @@
 #include "support/tk_TestEngine.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace kltest;
@@ -86,6 +87,18 @@ private Q_SLOTS:
         QTest::mouseClick(kltest::ovladac<QCheckBox>(vyber, "ChBVObj"), Qt::LeftButton);
         QTest::mouseClick(kltest::ovladac<QRadioButton>(t.w(), "RBZVolno"), Qt::LeftButton);
         QCOMPARE(t.dm().QReserve->recordCount(), 500000);
+        // The list is read in its order through an index (the rows of one time only sorted among
+        // themselves): a sort of all its rows would make every block's read as slow as the whole list's
+        // (an index over the rows without markers, usable by this list, once made SQLite sort half a
+        // million rows for each block).
+        if (tktest::testEngine() == QLatin1String("sqlite")) {
+            QSqlQuery q(t.dm().SpojeniKL->database());
+            QVERIFY(q.exec(QStringLiteral("explain query plan ") + t.dm().QReserve->sqlText()));
+            QString plan;
+            while (q.next())
+                plan += q.value(3).toString() + QLatin1Char('\n');
+            QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE FOR ORDER BY")), qPrintable(plan));
+        }
         tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(t.w(), "DBGridSeznam");
         grid->setFocus();
         const int blocks = t.dm().QReserve->blocksRead();

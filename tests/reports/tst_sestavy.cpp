@@ -2,6 +2,7 @@
 #include "support/Ovladac.h"
 #include "support/PdfText.h"
 
+#include "occupancy/FoVytizeni.h"
 #include "reports/RvSystem.h"
 
 #include <QRandomGenerator>
@@ -96,20 +97,34 @@ private Q_SLOTS:
         folder.reset();
     }
 
-    void shippedProjectHoldsTheFourReports() {
+    void shippedProjectHoldsTheFiveReports() {
         const rv::Projekt p = rv::Projekt::nacti(QStringLiteral(KALENDO_RAV));
         QVERIFY2(!p.jeChybny(), qPrintable(p.soubor()));
-        QCOMPARE(p.nazvy(), (QStringList{"ResHist", "ResKV", "ResOD", "ResPD"}));
+        QCOMPARE(p.nazvy(), (QStringList{"ResHist", "ResKV", "ResOD", "ResPD", "ResVY"}));
         // Every placeholder of the shipped layouts names a field of the list or of the parameter row; the
         // history's, a field of the history or the filter the window prints it with.
         list(QStringLiteral("1=1"));
-        rv::Data data{dm->QReserve, {{QStringLiteral("ParamP"), dm->QParamP}}, {}};
+        rv::Data data{dm->QReserve, {{QStringLiteral("ParamP"), dm->QParamP}}};
         for (const char* n : {"ResKV", "ResOD", "ResPD"})
             rv::over(p.sestava(QString::fromLatin1(n)), data, p.soubor());
         dm->OtevriHistorii(FiltrHistorie{});
-        rv::Data historie{dm->QHistorie, {}, {{QStringLiteral("Filtr"), QStringLiteral("Všechny změny")}}};
+        rv::Data historie;
+        historie.seznam = dm->QHistorie;
+        historie.hodnoty[QStringLiteral("Filtr")] = QStringLiteral("Všechny změny");
         rv::over(p.sestava(QStringLiteral("ResHist")), historie, p.soubor());
         QCOMPARE(p.sestava(QStringLiteral("ResHist")).orientace, QPageLayout::Landscape);
+        // The occupancy's names a column of its table, a text or a picture it hands over.
+        const rv::Tabulka tabulka = TFoVytizeni::tabulkaSestavy(Vytizeni{});
+        rv::Data vytizeni;
+        vytizeni.tabulka = &tabulka;
+        for (const char* h : {"Obdobi", "Rozsah", "Souhrn"})
+            vytizeni.hodnoty[QString::fromLatin1(h)] = QString();
+        for (const char* o : {"Pracoviste", "Prubeh", "Mrizka"})
+            vytizeni.obrazky[QString::fromLatin1(o)] = QImage(10, 10, QImage::Format_RGB32);
+        rv::over(p.sestava(QStringLiteral("ResVY")), vytizeni, p.soubor());
+        vytizeni.obrazky.erase(QStringLiteral("Mrizka"));
+        QVERIFY_THROWS_EXCEPTION(rv::ReportError,
+                                 rv::over(p.sestava(QStringLiteral("ResVY")), vytizeni, p.soubor()));
     }
 
     // A row may take more lines than one: its texts wrap between words and are cut only when they need
@@ -160,6 +175,32 @@ private Q_SLOTS:
         QVERIFY(text.indexOf(QStringLiteral("10:00")) > text.indexOf(printed.last()));
     }
 
+    // Computed rows with pictures: the pictures on pages of their own first, then the table with its totals.
+    void computedRowsAndPictures() {
+        const QString path = writeProject(QStringLiteral(
+            "[Report T]\nTitle = Grafy\nHeader = Období {Obdobi}\nImage = A | 120\nImage = B | 120\n"
+            "Column = Kód | {Kod} | 20 | left\nColumn = Minut | {Minuty} | 20 | right\n"
+            "Total = Celkem {Sum:Minuty} minut v {Count} řádcích\n"));
+        rv::RvProject p(path);
+        rv::Tabulka t{{QStringLiteral("Kod"), QStringLiteral("Minuty")},
+                      {{QStringLiteral("00001"), QStringLiteral("450")},
+                       {QStringLiteral("00002"), QStringLiteral("30")}}};
+        p.setTabulka(&t);
+        p.setHodnota(QStringLiteral("Obdobi"), QStringLiteral("prosinec 2026"));
+        QImage obraz(800, 400, QImage::Format_RGB32);
+        obraz.fill(QColor(40, 110, 190));
+        p.setObrazek(QStringLiteral("A"), obraz);
+        p.setObrazek(QStringLiteral("B"), obraz);
+        const QString pdf = folder->root() + QStringLiteral("grafy.pdf");
+        // Two pictures 90 mm high (the page's width keeps their shape) do not share a page with the table.
+        QCOMPARE(p.SaveAsPdf(QStringLiteral("T"), pdf), 2);
+        QCOMPARE(pdfPages(pdf), 2);
+        const QString text = pdfText(pdf).simplified();
+        QVERIFY2(text.contains(QStringLiteral("Období prosinec 2026")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("00001 450 00002 30 Celkem 480 minut v 2 řádcích")),
+                 qPrintable(text));
+    }
+
     void brokenProjectsNameFileReportAndLine_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
@@ -175,6 +216,10 @@ private Q_SLOTS:
                                << "řádek 3: sestava „A“ je v";
         QTest::newRow("braces") << "[Report A]\nColumn = a | {Doba\n"
                                 << "řádek 2: nepárové složené závorky";
+        QTest::newRow("picture without height") << "[Report A]\nImage = Graf\nColumn = a|{Doba}\n"
+                                                << "řádek 2: obrázek se zapisuje jako „Název | výška v mm“";
+        QTest::newRow("picture too high") << "[Report A]\nImage = Graf | 300\nColumn = a|{Doba}\n"
+                                          << "řádek 2: výška obrázku musí být mezi 10 a 250 mm";
         QTest::newRow("page") << "[Report A]\nPage = A3\nColumn = a|{Doba}\n"
                               << "řádek 2: neznámý formát stránky „A3“";
         QTest::newRow("width") << "[Report A]\nColumn = a | {Doba} | široký\n"

@@ -48,6 +48,14 @@ public:
     virtual QString before(const QString& column, const QDate& day) const;
     // left(COL,n)
     virtual QString left(const QString& expression, int count) const = 0;
+    // The day and the hour of COL as the text "yyyy-mm-dd hh", to group rows by hour:
+    // convert(varchar(13),COL,120).
+    virtual QString hourText(const QString& column) const = 0;
+    // What a range of whole days over COL compares in a statement that groups by hourText: COL itself, or
+    // where an index on hourText's value serves the range and the grouping in one pass, that value.
+    virtual QString hourRangeTerm(const QString& column) const { return column; }
+    // The bound value ("?", a date-time) such a range compares hourRangeTerm with.
+    virtual QString hourRangeBound() const { return QStringLiteral("?"); }
     // GetDate(): the server's local date-time now, as a value to store in a datetime column.
     virtual QString serverNow() const = 0;
     // A date (midnight) as a value to store or compare: convert(datetime,'yyyymmdd',112).
@@ -109,6 +117,7 @@ public:
     QString dateLiteral(const QDate& day) const override;
     QString before(const QString& column, const QDate& day) const override;
     QString left(const QString& expression, int count) const override;
+    QString hourText(const QString& column) const override;
     QString serverNow() const override;
     QString dateValue(const QDate& day) const override;
     QString holdLockHint() const override;
@@ -142,8 +151,11 @@ protected:
 // columns use the RTRIM collation, so trailing blanks are ignored in comparisons as SQL Server does.
 class SqliteDialect : public RangeDialect {
 public:
+    QString hourRangeTerm(const QString& column) const override { return hourText(column); }
+    QString hourRangeBound() const override { return hourText(QStringLiteral("?")); }
     QString monthEquals(const QString& column, int month) const override;
     QString left(const QString& expression, int count) const override;
+    QString hourText(const QString& column) const override;
     QString serverNow() const override;
     QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const override;
     QStringList createIndex(const QString& name, const QString& table, const QStringList& columns,
@@ -166,6 +178,7 @@ class PgsqlDialect : public RangeDialect {
 public:
     QString monthEquals(const QString& column, int month) const override;
     QString left(const QString& expression, int count) const override;
+    QString hourText(const QString& column) const override;
     QString serverNow() const override;
     QString skipDuplicate() const override;
     QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const override;

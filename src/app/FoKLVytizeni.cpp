@@ -1,0 +1,25 @@
+#include "FoKL.h"
+
+#include "data/DmKL.h"
+#include "occupancy/FoVytizeni.h"
+#include "overview/PanelVyberu.h"
+
+// "2 Rezervace" -> "4 Vytížení": the occupancy window, made on first use and freed when closed.
+
+void TFoKL::N24VytizeniClick() {
+    // The month of the selected date; the selected workplace when the selection names one.
+    QString objekt;
+    if (dm_.maVyber()) {
+        const Vyber& v = dm_.aktualniVyber();
+        if (v.obj && v.objNazvano)
+            objekt = v.objKod.trimmed();
+    }
+    if (!FoVytizeni) {
+        FoVytizeni = new TFoVytizeni(dm_, dm_.RvKalendoProjectFile, this);
+        FoVytizeni->move(x() + 10, y() + 51);
+    }
+    FoVytizeni->zobraz(GBObdobi->datum(), objekt);
+    FoVytizeni->show();
+    FoVytizeni->raise();
+    FoVytizeni->activateWindow();
+}
