@@ -4,11 +4,13 @@
 #include "data/DmKL.h"
 #include "data/Vytizeni.h"
 #include "support/KalendoFixture.h"
+#include "support/tk_TestEngine.h"
 #include "support/tk_TestEnv.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/DateTime.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QtTest>
 #include <cmath>
 
@@ -236,6 +238,26 @@ private Q_SLOTS:
     }
 
     // The figures come from a thread with its own connection; the asking thread goes on meanwhile.
+    // On SQLite the year is read through the occupancy's index, in the order of its groups; the rows
+    // it holds are named by the read's own terms, so no list is read through it (see the list's plan in
+    // overview/tst_kalendarvykon). The server's planner chooses by its statistics; the benchmark measures
+    // it there.
+    void theReadIsServedByItsIndex() {
+        if (tktest::onServer())
+            QSKIP("the server's planner chooses by its statistics");
+        QSqlQuery q(dm_->SpojeniKL->database());
+        QVERIFY(
+            q.prepare(QStringLiteral("explain query plan ") + VytizeniSql(dm_->SpojeniKL->dialect(), false)));
+        q.addBindValue(QStringLiteral("2026-01-01 00:00:00.000"));
+        q.addBindValue(QStringLiteral("2027-01-01 00:00:00.000"));
+        QVERIFY(q.exec());
+        QString plan;
+        while (q.next())
+            plan += q.value(3).toString() + QLatin1Char('\n');
+        QVERIFY2(plan.contains(QLatin1String("USING INDEX IxReserveVytizeni")), qPrintable(plan));
+        QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan));
+    }
+
     void theComputationRunsOffTheWindowThread() {
         TVypocetVytizeni vypocet(*dm_);
         QSignalSpy hotovo(&vypocet, &TVypocetVytizeni::hotovo);
