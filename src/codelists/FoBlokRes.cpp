@@ -78,12 +78,7 @@ bool TFoBlokRes::FormKeyDown(QKeyEvent* event) {
 }
 
 bool TFoBlokRes::eventFilter(QObject* watched, QEvent* event) {
-    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
-    if (!key)
-        return false;
-    bool consumed = false;
-    tk::guard([&] { consumed = FormKeyDown(key); });
-    return consumed;
+    return tk::handleWindowKey(this, watched, event, [this](QKeyEvent* key) { return FormKeyDown(key); });
 }
 
 void TFoBlokRes::closeEvent(QCloseEvent* event) {

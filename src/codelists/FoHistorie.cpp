@@ -206,12 +206,7 @@ bool TFoHistorie::FormKeyDown(QKeyEvent* event) {
 }
 
 bool TFoHistorie::eventFilter(QObject* watched, QEvent* event) {
-    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
-    if (!key)
-        return false;
-    bool consumed = false;
-    tk::guard([&] { consumed = FormKeyDown(key); });
-    return consumed;
+    return tk::handleWindowKey(this, watched, event, [this](QKeyEvent* key) { return FormKeyDown(key); });
 }
 
 void TFoHistorie::closeEvent(QCloseEvent* event) {

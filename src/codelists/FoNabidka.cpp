@@ -116,12 +116,7 @@ bool TFoNabidka::FormKeyDown(QKeyEvent* event) {
 }
 
 bool TFoNabidka::eventFilter(QObject* watched, QEvent* event) {
-    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
-    if (!key)
-        return false;
-    bool consumed = false;
-    tk::guard([&] { consumed = FormKeyDown(key); });
-    return consumed;
+    return tk::handleWindowKey(this, watched, event, [this](QKeyEvent* key) { return FormKeyDown(key); });
 }
 
 void TFoNabidka::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/core/Errors.h"
+
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -46,6 +48,18 @@ inline QKeyEvent* windowKeyPress(const QWidget* window, QObject* watched, QEvent
         static_cast<QWidget*>(watched)->window() != window)
         return nullptr;
     return static_cast<QKeyEvent*>(event);
+}
+
+// A window's key filter in one call: `handler` sees the window's own key presses (windowKeyPress) and says
+// whether it took the key; what it throws stays out of Qt's event loop (guard).
+template <class Handler>
+bool handleWindowKey(const QWidget* window, QObject* watched, QEvent* event, Handler&& handler) {
+    QKeyEvent* key = windowKeyPress(window, watched, event);
+    if (!key)
+        return false;
+    bool consumed = false;
+    guard([&] { consumed = handler(key); });
+    return consumed;
 }
 
 } // namespace tk
