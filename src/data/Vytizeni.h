@@ -35,6 +35,12 @@ struct CitacVytizeni {
         minuty += c.minuty;
         minutyObsazene += c.minutyObsazene;
     }
+    void odecti(const CitacVytizeni& c) {
+        sloty -= c.sloty;
+        obsazene -= c.obsazene;
+        minuty -= c.minuty;
+        minutyObsazene -= c.minutyObsazene;
+    }
     // Booked minutes of the minutes available, in per cent; none when nothing was available.
     std::optional<double> procento() const {
         if (minuty <= 0)
@@ -78,6 +84,10 @@ struct Vytizeni {
 // worker and booked, each group's count and minutes. Its values are bound: from, to (midnight after the
 // last day) and, for one workplace, its code.
 QString VytizeniSql(const tk::SqlDialect& dialect, bool jednoPracoviste);
+// Where the engine groups by several sets at once, the same rows in three sets instead: by day, workplace
+// and booked; by worker and booked; by hour and booked. A row's set is told by its columns: the day's text
+// (set one), the hour's text (set three), neither (set two). Its values are bound as VytizeniSql's.
+QString VytizeniSadySql(const tk::SqlDialect& dialect, bool jednoPracoviste);
 // The columns of the index that serves it, and the rows it holds (the slots, without markers).
 QStringList SloupceIndexuVytizeni(const tk::SqlDialect& dialect);
 QString PodminkaIndexuVytizeni(const tk::SqlDialect& dialect);

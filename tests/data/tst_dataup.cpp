@@ -245,6 +245,20 @@ void TestDataUp::sqlServerTexts() {
                        "group by convert(varchar(13),DatumCas,120),Objekt,KodPrac,case when JmenoPac<>' ' "
                        "then 1 else 0 end"));
     QVERIFY(VytizeniSql(mssql, true).contains(QStringLiteral("\nand Objekt=?\n")));
+    // The server groups the same rows by three sets in one pass; the holidays' groups are read by hour.
+    QCOMPARE(VytizeniSadySql(mssql, true),
+             QStringLiteral("select convert(varchar(10),DatumCas,120),convert(varchar(13),DatumCas,120),Objekt,"
+                            "KodPrac,case when JmenoPac<>' ' then 1 else 0 end,count(*),sum(Doba)\n"
+                            "from Reserve\n"
+                            "where DatumCas>=? and DatumCas<?\n"
+                            "and Objekt=?\n"
+                            "and RCPacienta not in('1','2','3','4')\n"
+                            "and Doba>0\n"
+                            "group by grouping sets((convert(varchar(10),DatumCas,120),Objekt,case when "
+                            "JmenoPac<>' ' then 1 else 0 end),(KodPrac,case when JmenoPac<>' ' then 1 else 0 "
+                            "end),(convert(varchar(13),DatumCas,120),case when JmenoPac<>' ' then 1 else 0 "
+                            "end))"));
+    QVERIFY(mssql.largeGroupingSettings().isEmpty());
     QVERIFY(!IndexyVyhledavani(mssql).join(QLatin1Char(' ')).contains(QStringLiteral("IxReserveVytizeni")));
 }
 

@@ -22,6 +22,8 @@ namespace {
 // Laser: 60-minute slots through the pause, 8:00-16:00, 8 a day, no worker.
 const QString kVana = QStringLiteral("00001");
 const QString kLaser = QStringLiteral("00002");
+// Bazén works on holidays: 60-minute slots, 8 a day, worker 07. Founded in its own test only.
+const QString kBazen = QStringLiteral("00004");
 const QString kRc = QStringLiteral("8551011234");
 
 Vyber vyberDne(const QString& objekt, const QDate& den) {
@@ -31,7 +33,9 @@ Vyber vyberDne(const QString& objekt, const QDate& den) {
     v.objKod = objekt;
     v.objNazvano = true;
     v.zobrazeni = Zobrazeni::Vse;
-    v.stalyPracovnik = objekt == kVana ? QStringLiteral("03") : QStringLiteral("00");
+    v.stalyPracovnik = objekt == kVana    ? QStringLiteral("03")
+                       : objekt == kBazen ? QStringLiteral("07")
+                                          : QStringLiteral("00");
     return v;
 }
 
@@ -235,6 +239,49 @@ private Q_SLOTS:
         QCOMPARE(figury(v.celkem), (Figury{2, 0, 40, 0}));
         QCOMPARE(figury(v.mrizka[1][0]), (Figury{1, 0, 20, 0}));  // Tuesday 1.12. 0:00
         QCOMPARE(figury(v.mrizka[3][23]), (Figury{1, 0, 20, 0})); // Thursday 31.12. 23:40
+    }
+
+    // On a holiday a workplace that works on holidays counts all its slots beside one that does not. A
+    // worker named only on slots that do not count is not listed.
+    void aHolidayCountsWhereTheWorkplaceWorksOnHolidays() {
+        const QDate svatek(2026, 12, 24);
+        execKL(*dm_, QStringLiteral("insert into Objekt (Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv) values "
+                                    "('00004','Bazén',60,'07',0,1,0,0,1)"));
+        zaloz(kBazen, svatek);
+        obsad(kBazen, svatek, 10, 0);
+        ukaz(kVana, svatek);
+        tk::Dataset& q = *dm_->QReserve;
+        const tk::TDateTime patnact = tk::fromDate(svatek) + 15 / 24.0;
+        for (int r = 1; r <= q.recordCount(); ++r)
+            if (std::abs(q.rowValue(r, *dm_->QReserveDatumCas).toDouble() - patnact) < 0.00001 &&
+                q.rowValue(r, *dm_->QReserveDoba).toInt() > 0) {
+                q.setRecNo(r);
+                q.edit();
+                dm_->QReserveKodPrac->setAsString(QStringLiteral("09"));
+                q.post();
+            }
+        const Vytizeni v = spocti(svatek, svatek);
+        const Vytizeni mesic = spocti(QDate(2026, 12, 1), QDate(2026, 12, 31));
+        execKL(*dm_, QStringLiteral("delete from Reserve where Objekt='00004'"));
+        execKL(*dm_, QStringLiteral("delete from Objekt where Kod='00004'"));
+
+        QCOMPARE(figury(v.celkem), (Figury{9, 2, 510, 90}));
+        QCOMPARE(v.svatecniVynechane, 14);
+        QMap<QString, Figury> mista, pracovnici;
+        for (const RadekVytizeni& r : v.pracoviste)
+            mista[r.kod] = figury(r.c);
+        for (const RadekVytizeni& r : v.pracovnici)
+            pracovnici[r.kod] = figury(r.c);
+        QCOMPARE(mista.value(kVana), (Figury{1, 1, 30, 30}));
+        QCOMPARE(mista.value(kBazen), (Figury{8, 1, 480, 60}));
+        QCOMPARE(pracovnici.keys(), (QStringList{"03", "07"}));
+        QCOMPARE(pracovnici.value("07"), (Figury{8, 1, 480, 60}));
+        QCOMPARE(figury(v.rada(kVana, false).at(svatek)), (Figury{1, 1, 30, 30}));
+        QCOMPARE(figury(v.mrizka[3][9]), (Figury{2, 1, 90, 30}));  // Vana's booking, Bazén's free slot
+        QCOMPARE(figury(v.mrizka[3][15]), (Figury{1, 0, 60, 0})); // Bazén's alone
+        // The month: Vana's holiday as before, Bazén's day whole.
+        QCOMPARE(figury(mesic.celkem), (Figury{40, 11, 1920, 540}));
+        QCOMPARE(mesic.svatecniVynechane, 14);
     }
 
     // The figures come from a thread with its own connection; the asking thread goes on meanwhile.

@@ -56,6 +56,18 @@ public:
     virtual QString hourRangeTerm(const QString& column) const { return column; }
     // The bound value ("?", a date-time) such a range compares hourRangeTerm with.
     virtual QString hourRangeBound() const { return QStringLiteral("?"); }
+    // What a grouping by hourText(COL) groups by: the text itself, or where the engine groups a cheaper
+    // value of which the text is made, that value.
+    virtual QString hourGroup(const QString& column) const { return hourText(column); }
+    // The day of COL as the text "yyyy-mm-dd": convert(varchar(10),COL,120); and what a grouping by it
+    // groups by, as hourGroup.
+    virtual QString dayText(const QString& column) const = 0;
+    virtual QString dayGroup(const QString& column) const { return dayText(column); }
+    // Whether one statement may group its rows by several sets of terms at once ("grouping sets").
+    virtual bool groupsBySets() const { return true; }
+    // The statements that open a transaction's grouped read of many rows: one snapshot for all of its
+    // statements and the memory to group them in one pass; empty where the engine needs none.
+    virtual QStringList largeGroupingSettings() const { return {}; }
     // GetDate(): the server's local date-time now, as a value to store in a datetime column.
     virtual QString serverNow() const = 0;
     // A date (midnight) as a value to store or compare: convert(datetime,'yyyymmdd',112).
@@ -118,6 +130,7 @@ public:
     QString before(const QString& column, const QDate& day) const override;
     QString left(const QString& expression, int count) const override;
     QString hourText(const QString& column) const override;
+    QString dayText(const QString& column) const override;
     QString serverNow() const override;
     QString dateValue(const QDate& day) const override;
     QString holdLockHint() const override;
@@ -156,6 +169,8 @@ public:
     QString monthEquals(const QString& column, int month) const override;
     QString left(const QString& expression, int count) const override;
     QString hourText(const QString& column) const override;
+    QString dayText(const QString& column) const override;
+    bool groupsBySets() const override { return false; }
     QString serverNow() const override;
     QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const override;
     QStringList createIndex(const QString& name, const QString& table, const QStringList& columns,
@@ -179,6 +194,10 @@ public:
     QString monthEquals(const QString& column, int month) const override;
     QString left(const QString& expression, int count) const override;
     QString hourText(const QString& column) const override;
+    QString hourGroup(const QString& column) const override;
+    QString dayText(const QString& column) const override;
+    QString dayGroup(const QString& column) const override;
+    QStringList largeGroupingSettings() const override;
     QString serverNow() const override;
     QString skipDuplicate() const override;
     QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const override;
