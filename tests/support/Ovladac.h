@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QtGlobal>
 #include <functional>
 #include <source_location>
@@ -34,6 +35,41 @@ template <class T>
 T* ovladac(const QWidget& okno, const char* jmeno,
            std::source_location kde = std::source_location::current()) {
     return ovladac<T>(&okno, jmeno, kde);
+}
+
+// Clicks `cil` as a pointer does: at `bod` in its coordinates (its middle when not given), delivered to
+// its window at that point, so that whatever is drawn on top there takes the click. A control covered by
+// another cannot be clicked by a user either, so that ends the test with a message naming what is on top.
+inline void klikni(QWidget* cil, QPoint bod = QPoint(-1, -1), Qt::MouseButton tlacitko = Qt::LeftButton,
+                   Qt::KeyboardModifiers modifikatory = Qt::NoModifier, bool dvakrat = false,
+                   std::source_location kde = std::source_location::current()) {
+    if (bod == QPoint(-1, -1))
+        bod = cil->rect().center();
+    QWidget* okno = cil->window();
+    const QPoint vOkne = cil->mapTo(okno, bod);
+    QWidget* nahore = okno->childAt(vOkne);
+    if (!nahore)
+        nahore = okno;
+    if (!cil->isVisible() || (nahore != cil && !cil->isAncestorOf(nahore))) {
+        qFatal("%s:%u: click on %s \"%s\" at (%d,%d) of its window reaches %s \"%s\"%s", kde.file_name(),
+               unsigned(kde.line()), cil->metaObject()->className(), qPrintable(cil->objectName()), vOkne.x(),
+               vOkne.y(), nahore->metaObject()->className(), qPrintable(nahore->objectName()),
+               cil->isVisible() ? "" : " (the control is hidden)");
+    }
+    QWindow* handle = okno->windowHandle();
+    if (!handle)
+        qFatal("%s:%u: the window of \"%s\" is not shown", kde.file_name(), unsigned(kde.line()),
+               qPrintable(cil->objectName()));
+    if (dvakrat)
+        QTest::mouseDClick(handle, tlacitko, modifikatory, vOkne);
+    else
+        QTest::mouseClick(handle, tlacitko, modifikatory, vOkne);
+}
+
+// A double click where klikni() would click.
+inline void dvojklik(QWidget* cil, QPoint bod = QPoint(-1, -1),
+                     std::source_location kde = std::source_location::current()) {
+    klikni(cil, bod, Qt::LeftButton, Qt::NoModifier, true, kde);
 }
 
 // Brings a check box or radio button to `zapnout` with a mouse click on its mark, as a user does (a
