@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,14 +52,16 @@ TFoHistorie::TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
 
     HGrid = nazvany(new tk::DBGrid(this), "HGrid");
     HGrid->setDataSource(dm_.DSHistorie);
+    // Before and after are the long texts: they get the room, and the whole text on hovering.
+    tk::GridColumn pred = sloupec(QStringLiteral("Pred"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 330);
+    tk::GridColumn po = sloupec(QStringLiteral("Po"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 330);
+    pred.fullTextTip = po.fullTextTip = true;
     HGrid->setColumns(
         {sloupec(QStringLiteral("Cas"), QString(), Qt::AlignCenter, 165), sloupec(QStringLiteral("IdPc")),
-         sloupec(QStringLiteral("Akce")),
+         sloupec(QStringLiteral("Akce"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 110),
          sloupec(QStringLiteral("Objekt"), QString(), Qt::AlignRight | Qt::AlignVCenter),
          sloupec(QStringLiteral("DatumCas"), QString(), Qt::AlignCenter, 170),
-         sloupec(QStringLiteral("RCPacienta"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 105),
-         sloupec(QStringLiteral("Pred"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 220),
-         sloupec(QStringLiteral("Po"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 220)});
+         sloupec(QStringLiteral("RCPacienta"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 105), pred, po});
     HGrid->setReadOnlyGrid(true);
     HGrid->setMode(tk::DBGrid::Mode::Browse);
     Navigator = nazvany(new tk::DBNavigator(this), "Navigator");
@@ -110,7 +113,9 @@ TFoHistorie::TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
     for (QLineEdit* e : {EdHObjekt, EdHledat, EdHStanice})
         connect(e, &QLineEdit::returnPressed, this, [this] { tk::guard([this] { Filtrovat(); }); });
     qApp->installEventFilter(this);
-    resize(1180, 420);
+    // Wide enough for every column where the screen allows it.
+    const int sirka = screen() ? screen()->availableGeometry().width() : 1400;
+    resize(qMin(1400, sirka), 420);
 }
 
 TFoHistorie::~TFoHistorie() {

@@ -29,6 +29,7 @@ TFoNabidka::TFoNabidka(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
          sloupec(QStringLiteral("CasOd"), QString(), Qt::AlignCenter),
          sloupec(QStringLiteral("CasDo"), QString(), Qt::AlignCenter),
          sloupec(QStringLiteral("Zadano"), QString(), Qt::AlignCenter),
+         sloupec(QStringLiteral("VObjednan"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 150),
          sloupec(QStringLiteral("Poznamka"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 200)});
     NGrid->setReadOnlyGrid(true);
     NGrid->setMode(tk::DBGrid::Mode::Browse);

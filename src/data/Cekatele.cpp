@@ -143,6 +143,12 @@ void TDmKL::vytvorCekatele() {
         .setDisplayFormat(QStringLiteral("dd.mm.yyyy"))
         .setDisplayLabel(QStringLiteral("Čeká od"));
     n.addField(QStringLiteral("Poznamka"), FieldType::String, 60).setDisplayLabel(QStringLiteral("Poznámka"));
+    QNabidkaVObjednan = &n.addCalcField(QStringLiteral("VObjednan"), FieldType::String, 60)
+                             .setDisplayLabel(QStringLiteral("Ten den objednán"));
+    n.calcFields = [this](tk::Dataset& ds) {
+        QNabidkaVObjednan->setAsString(
+            objednaniNabidky_.value(BezMezer(ds.fieldByName(QStringLiteral("RCPacienta")).asString())));
+    };
 }
 
 void TDmKL::SeradCekatele(int poradi) {
@@ -250,6 +256,28 @@ QString PodminkaCekatelu(const TerminCekatele& t, const tk::SqlDialect& sql) {
 }
 
 void TDmKL::OtevriNabidku(const TerminCekatele& t) {
+    // The offered clients who are booked that day already, so that nobody is booked twice unawares: the
+    // time and workplace of each of their bookings, read before the offer so that its rows show them.
+    objednaniNabidky_.clear();
+    const QDate den = tk::toDate(t.zacatek);
+    const tk::SqlDialect& sql = SpojeniKL->dialect();
+    QList<Bound> meze{Bound{tk::fromDate(den), FieldType::DateTime},
+                      Bound{tk::fromDate(den.addDays(1)), FieldType::DateTime}};
+    const QList<QVariantList> objednani = SpojeniKL->select(
+        QStringLiteral("select RCPacienta,DatumCas,Objekt from Reserve where DatumCas>=? and DatumCas<? and "
+                       "%1 in (select %1 from Cekatele where %2) order by DatumCas")
+            .arg(sql.comparedText(QStringLiteral("RCPacienta")), podminka(t, sql)),
+        meze + hodnoty(t), {FieldType::String, FieldType::DateTime, FieldType::String});
+    for (const QVariantList& r : objednani) {
+        const QString rc = BezMezer(r.value(0).toString());
+        if (rc.isEmpty())
+            continue;
+        QString& text = objednaniNabidky_[rc];
+        if (!text.isEmpty())
+            text += QStringLiteral(", ");
+        text += tk::formatDateTime(QStringLiteral("h:nn"), r.value(1).toDouble()) +
+                QStringLiteral(" pracoviště ") + r.value(2).toString().trimmed();
+    }
     QNabidka->reopen({QStringLiteral("select * from Cekatele"),
                       QStringLiteral("where ") + PodminkaCekatelu(t, SpojeniKL->dialect()), kPoradi});
 }

@@ -12,6 +12,7 @@
 #include "toolkit/core/MessageIcon.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -193,6 +194,7 @@ public:
     tk::Dataset* QNabidka = nullptr;
     tk::DataSource* DSNabidka = nullptr;
     tk::Field* QNabidkaIDCek = nullptr;
+    tk::Field* QNabidkaVObjednan = nullptr; // the client's bookings on the slot's day, or empty
 
     tk::Dataset* QBlokRes = nullptr;
     tk::DataSource* DSBlokRes = nullptr;
@@ -440,6 +442,8 @@ private:
     void OdeberCekatele(const tk::WrittenRow& radek);
     // While a course books its visits, the bookings are recorded as its own action.
     bool kurzBezi_ = false;
+    QHash<QString, QString>
+        objednaniNabidky_; // the offer's clients booked that day: birth number -> when, where
     void vytvorDen(const QString& jmeno, tk::Dataset*& dataset, tk::DataSource*& zdroj, tk::Field*& idRes,
                    tk::Field*& datumCas, tk::Field*& jmenoPac, tk::Field*& volno);
     void dayCalcFields(tk::Dataset& DataSet, tk::Field* jmenoPac, tk::Field* volno);

@@ -92,20 +92,71 @@ void TDmKL::QReserveAfterWrite(tk::Dataset& ds, const tk::WrittenRow& r) {
     const auto textPole = [&](const std::vector<QVariant>& radek, const tk::Field* f) {
         return text(*f, hodnota(radek, f));
     };
+    // The worker's name from the code list as this station holds it: no round trip for a history row.
+    const auto jmenoPracovnika = [this](const QString& kod) -> QString {
+        if (kod.isEmpty() || !QPracov->isActive())
+            return QString();
+        for (int i = 1; i <= QPracov->recordCount(); ++i)
+            if (QPracov->rowValue(i, *QPracovKod).toString().trimmed() == kod)
+                return QPracov->rowValue(i, *QPracovVCeleJmeno).toString().trimmed();
+        return QString();
+    };
+    // What a receptionist reads: the client as name and birth number, the worker with the name, the
+    // length in minutes; a column name never shows.
+    const auto popis = [&](const std::vector<QVariant>& radek, const tk::Field& f) -> QString {
+        const QString v = textPole(radek, &f);
+        if (&f == QReserveObjekt)
+            return QStringLiteral("Pracoviště: ") + v;
+        if (&f == QReserveDatumCas)
+            return QStringLiteral("Termín: ") + v;
+        if (&f == QReserveDoba)
+            return QStringLiteral("Doba: ") + (v.isEmpty() ? QStringLiteral("0") : v) +
+                   QStringLiteral(" min");
+        if (&f == QReserveKodPrac) {
+            const QString jmeno = jmenoPracovnika(v);
+            return QStringLiteral("Pracovník: ") + (v.isEmpty() ? QStringLiteral("žádný") : v) +
+                   (jmeno.isEmpty() ? QString() : QLatin1Char(' ') + jmeno);
+        }
+        if (&f == QReservePKZadanky)
+            return QStringLiteral("Žádanka: ") + (v.isEmpty() ? QStringLiteral("0") : v);
+        if (&f == QReserveHotovo)
+            return QStringLiteral("Hotovo: ") +
+                   (v == QLatin1String("A") ? QStringLiteral("ano") : QStringLiteral("ne"));
+        return f.displayLabel() + QStringLiteral(": ") + v;
+    };
+    const auto klient = [&](const std::vector<QVariant>& radek) -> QString {
+        const QString rc = textPole(radek, QReserveRCPacienta), jmeno = textPole(radek, QReserveJmenoPac);
+        if (rc.isEmpty() && jmeno.isEmpty())
+            return QStringLiteral("Klient: žádný");
+        if (rc.isEmpty() || jmeno.isEmpty())
+            return QStringLiteral("Klient: ") + jmeno + rc;
+        return QStringLiteral("Klient: ") + jmeno + QStringLiteral(" (") + rc + QLatin1Char(')');
+    };
     QStringList pred, po;
+    bool klientZmenen = false;
     for (size_t i = 0; i < ds.fields().size(); ++i) {
         const tk::Field& f = *ds.fields()[i];
         if (!f.isData() || f.type() == FieldType::AutoInc)
             continue;
         const QString a = r.before.empty() ? QString() : text(f, r.before[i]);
         const QString b = r.after.empty() ? QString() : text(f, r.after[i]);
-        if (a == b)
+        if (a == b && !r.before.empty() && !r.after.empty())
             continue;
-        const QString nazev = f.fieldName() + QStringLiteral(": ");
+        if (&f == QReserveRCPacienta || &f == QReserveJmenoPac) {
+            // The birth number and the name are one client: said once, in the place of the first.
+            if (klientZmenen)
+                continue;
+            klientZmenen = true;
+            if (!r.before.empty())
+                pred << klient(r.before);
+            if (!r.after.empty())
+                po << klient(r.after);
+            continue;
+        }
         if (!r.before.empty())
-            pred << nazev + a;
+            pred << popis(r.before, f);
         if (!r.after.empty())
-            po << nazev + b;
+            po << popis(r.after, f);
     }
     const std::vector<QVariant>& radek = r.after.empty() ? r.before : r.after;
     ZaznamHistorie z;

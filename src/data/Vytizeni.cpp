@@ -336,6 +336,11 @@ Vytizeni SpoctiVytizeni(tk::Connection& spojeni, const ZadaniVytizeni& z) {
             std::erase_if(dny, [](const auto& d) { return d.second.sloty == 0; });
         std::erase_if(soucty.pracovnici, [](const auto& w) { return w.second.c.sloty == 0; });
     }
+    for (const auto& [kod, dny] : v.dny)
+        if (!pracujiOSvatcich.contains(kod))
+            for (const auto& den : dny)
+                if (svatky.contains(den.first))
+                    v.svatecniDny[kod].insert(den.first);
     for (auto& [kod, radek] : pracoviste)
         v.pracoviste.push_back(radek);
     for (auto& [kod, radek] : soucty.pracovnici)

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -75,6 +76,9 @@ struct Vytizeni {
     // Weekday (0 = Monday) by the hour the slot starts in.
     std::array<std::array<CitacVytizeni, 24>, 7> mrizka{};
     int svatecniVynechane = 0; // free slots of holidays not counted as available
+    // The founded days of each workplace that are holidays it does not work on: only their bookings count,
+    // so one booking there reads as a full day.
+    std::map<QString, std::set<QDate>> svatecniDny;
 
     // A workplace's days added up by day, or by week (keyed by the week's Monday).
     std::map<QDate, CitacVytizeni> rada(const QString& objekt, bool poTydnech) const;

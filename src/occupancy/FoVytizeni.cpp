@@ -60,6 +60,13 @@ QString radekCsv(const QString& druh, const QString& kod, const QString& nazev, 
         .join(QLatin1Char(';'));
 }
 
+// The note that a holiday's free slots are left out, after a sentence; empty when none were.
+QString poznamkaSvatku(const Vytizeni& v) {
+    if (v.svatecniVynechane <= 0)
+        return QString();
+    return QStringLiteral(" Volné termíny ve svátcích se nepočítají (%1).").arg(v.svatecniVynechane);
+}
+
 } // namespace
 
 TFoVytizeni::TFoVytizeni(TDmKL& dm, const QString& projektSestav, QWidget* parent)
@@ -285,9 +292,7 @@ void TFoVytizeni::ukaz() {
                          .arg(textProcenta(v.celkem))
                          .arg(v.celkem.obsazene)
                          .arg(v.celkem.sloty);
-    if (v.svatecniVynechane > 0)
-        souhrn += QStringLiteral(" Volné termíny ve svátcích se nepočítají (%1).").arg(v.svatecniVynechane);
-    LbVSouhrn->setText(souhrn);
+    LbVSouhrn->setText(souhrn + poznamkaSvatku(v));
 
     QChart* stary = ChVPracoviste->chart();
     ChVPracoviste->setChart(grafPracovist(v));
@@ -353,10 +358,14 @@ rv::Tabulka TFoVytizeni::tabulkaSestavy(const Vytizeni& v) {
                            QString::number(r.c.minuty), QString::number(r.c.minutyObsazene),
                            textProcenta(r.c)});
     };
+    // Each part ends with its total, as the window's tables do.
+    const RadekVytizeni celkem{QString(), QStringLiteral("Celkem"), v.celkem};
     for (const RadekVytizeni& r : v.pracoviste)
         pridej(QStringLiteral("Pracoviště"), r);
+    pridej(QStringLiteral("Pracoviště"), celkem);
     for (const RadekVytizeni& r : v.pracovnici)
         pridej(QStringLiteral("Pracovník"), r);
+    pridej(QStringLiteral("Pracovník"), celkem);
     return t;
 }
 
@@ -396,11 +405,12 @@ void TFoVytizeni::BbVTiskClick() {
                                                      : CbVPracoviste->currentText().simplified());
     projekt.setHodnota(QStringLiteral("Souhrn"),
                        QStringLiteral("Obsazeno %1 z %2 minut (%3), %4 z %5 termínů")
-                           .arg(v.celkem.minutyObsazene)
-                           .arg(v.celkem.minuty)
-                           .arg(textProcenta(v.celkem))
-                           .arg(v.celkem.obsazene)
-                           .arg(v.celkem.sloty));
+                               .arg(v.celkem.minutyObsazene)
+                               .arg(v.celkem.minuty)
+                               .arg(textProcenta(v.celkem))
+                               .arg(v.celkem.obsazene)
+                               .arg(v.celkem.sloty) +
+                           (v.svatecniVynechane > 0 ? QStringLiteral(".") + poznamkaSvatku(v) : QString()));
     // Drawn at about the size they are printed, so that their texts print at a readable size.
     const int vyska = std::clamp(120 + 34 * int(v.pracoviste.size()), 260, 560);
     projekt.setObrazek(QStringLiteral("Pracoviste"), obrazGrafu(grafPracovist(v), QSize(900, vyska)));

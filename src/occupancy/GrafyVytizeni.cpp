@@ -7,6 +7,8 @@
 #include <QDateTimeAxis>
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
 #include <QScatterSeries>
@@ -114,22 +116,65 @@ QChart* grafPrubehu(const Vytizeni& v, bool poTydnech) {
     g->addAxis(osaCasu, Qt::AlignBottom);
     double nejvic = 0;
     std::vector<QXYSeries*> rady;
+    const auto bod = [&](QXYSeries* rada, const QDate& den, const CitacVytizeni& c) {
+        rada->append(double(QDateTime(den, QTime(0, 0)).toMSecsSinceEpoch()), procento(c));
+        nejvic = std::max(nejvic, procento(c));
+    };
+    // A holiday counts only its bookings, so it is marked apart instead of joining the line.
+    QScatterSeries* svatky = nullptr;
     for (const RadekVytizeni& r : v.pracoviste) {
         const auto body = v.rada(r.kod, poTydnech);
-        if (body.empty())
-            continue;
-        // A single point draws no line: it is shown as a mark.
-        QXYSeries* rada = body.size() == 1 ? static_cast<QXYSeries*>(new QScatterSeries)
-                                           : static_cast<QXYSeries*>(new QLineSeries);
-        rada->setName(r.nazev.isEmpty() ? r.kod : r.nazev);
-        rada->setPointsVisible(true);
+        const auto sv = v.svatecniDny.find(r.kod);
+        const auto svatek = [&](const QDate& den) {
+            return !poTydnech && sv != v.svatecniDny.end() && sv->second.count(den);
+        };
+        // A line joins only neighbouring days (weeks); a day (week) never founded leaves a gap, and a
+        // lone point is drawn as a mark.
+        std::vector<std::vector<std::pair<QDate, CitacVytizeni>>> useky;
+        QDate predchozi;
         for (const auto& [den, c] : body) {
-            rada->append(double(QDateTime(den, QTime(0, 0)).toMSecsSinceEpoch()), procento(c));
-            nejvic = std::max(nejvic, procento(c));
+            if (svatek(den)) {
+                if (!svatky) {
+                    svatky = new QScatterSeries;
+                    svatky->setName(QStringLiteral("Svátek: jen obsazené termíny"));
+                    svatky->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+                    svatky->setColor(QColor(230, 140, 20));
+                    svatky->setMarkerSize(11);
+                }
+                bod(svatky, den, c);
+                predchozi = QDate();
+                continue;
+            }
+            if (!predchozi.isValid() || predchozi.daysTo(den) != (poTydnech ? 7 : 1))
+                useky.emplace_back();
+            useky.back().emplace_back(den, c);
+            predchozi = den;
         }
-        g->addSeries(rada);
-        rada->attachAxis(osaCasu);
-        rady.push_back(rada);
+        QColor barva;
+        for (const auto& usek : useky) {
+            QXYSeries* rada = usek.size() == 1 ? static_cast<QXYSeries*>(new QScatterSeries)
+                                               : static_cast<QXYSeries*>(new QLineSeries);
+            rada->setName(r.nazev.isEmpty() ? r.kod : r.nazev);
+            rada->setPointsVisible(true);
+            for (const auto& [den, c] : usek)
+                bod(rada, den, c);
+            g->addSeries(rada);
+            rada->attachAxis(osaCasu);
+            rady.push_back(rada);
+            // One workplace, one colour and one entry in the legend, however many pieces its line has.
+            if (!barva.isValid()) {
+                barva = rada->color();
+            } else {
+                rada->setColor(barva);
+                for (QLegendMarker* m : g->legend()->markers(rada))
+                    m->setVisible(false);
+            }
+        }
+    }
+    if (svatky) {
+        g->addSeries(svatky);
+        svatky->attachAxis(osaCasu);
+        rady.push_back(svatky);
     }
     QValueAxis* osa = osaProcent(nejvic);
     g->addAxis(osa, Qt::AlignLeft);

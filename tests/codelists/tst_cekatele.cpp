@@ -183,6 +183,41 @@ private Q_SLOTS:
         QCOMPARE(zaznamu(), 2);
     }
 
+    // A client who is booked that day already is offered with the time and workplace of that booking, so
+    // that a second booking of the same day is no surprise.
+    void theOfferTellsWhoIsBookedThatDay() {
+        cekatel(t->dm(), kNovakova, QStringLiteral("Nováková Jana"), QStringLiteral("00001"), true,
+                stamp(dnes(), 9, 0));
+        cekatel(t->dm(), kNovakova, QStringLiteral("Nováková Jana"), QString(), false, stamp(dnes(), 8, 0));
+        cekatel(t->dm(), kAdamova, QStringLiteral("Adamová Eva"), QString(), false, stamp(dnes(), 7, 0));
+        t->w().ObnovVyber();
+        naRadek(2);
+        kltest::klikni(pocet());
+        QPointer<TFoNabidka> n = t->c().FoNabidka;
+        QVERIFY(n && QTest::qWaitForWindowActive(n));
+        QCOMPARE(Ciselniky::hodnoty(t->dm().QNabidka, QStringLiteral("VObjednan")),
+                 (QStringList{"", "", ""}));
+        QTest::keyClick(kltest::ovladac<tk::DBGrid>(n, "NGrid"), Qt::Key_Return);
+        QCOMPARE(t->seznam().at(2).trimmed(), QStringLiteral("08:30 Nováková Jana"));
+
+        QVERIFY(Ciselniky::aktivni(&t->w()));
+        naRadek(3);
+        kltest::klikni(pocet());
+        n = t->c().FoNabidka;
+        QVERIFY(n && QTest::qWaitForWindowActive(n));
+        QCOMPARE(Ciselniky::hodnoty(t->dm().QNabidka, QStringLiteral("RCPacienta")),
+                 (QStringList{kAdamova, kNovakova}));
+        QCOMPARE(Ciselniky::hodnoty(t->dm().QNabidka, QStringLiteral("VObjednan")),
+                 (QStringList{"", QStringLiteral("8:30 pracoviště 00001")}));
+        // The grid shows it under its own title.
+        auto* grid = kltest::ovladac<tk::DBGrid>(n, "NGrid");
+        const int sloupec = Ciselniky::sloupec(grid, QStringLiteral("VObjednan"));
+        QCOMPARE(grid->model()->headerData(sloupec, Qt::Horizontal).toString(),
+                 QStringLiteral("Ten den objednán"));
+        QCOMPARE(grid->model()->index(1, sloupec).data().toString(), QStringLiteral("8:30 pracoviště 00001"));
+        QTest::keyClick(grid, Qt::Key_Escape);
+    }
+
     // A slot cancelled in the detail shows its count at once; a count follows the list when an entry is
     // written meanwhile.
     void aFreedSlotShowsItsCountAtOnce() {

@@ -20,7 +20,7 @@ const QString kRc = QStringLiteral("8551011234");
 const QString kJmeno = QStringLiteral("NOVÁKOVÁ Jana Ing.");
 
 // What a user changes in the list of kDen (19 rows: row 1 the start marker, row 3 the 8:30 slot).
-enum class Krok { Objednat, ZmenitDobu, Zrusit, Smazat, Vlozit };
+enum class Krok { Objednat, ZmenitDobu, ZmenitPracovnika, Zrusit, Smazat, Vlozit };
 
 } // namespace
 
@@ -95,6 +95,12 @@ class TestHistorie : public QObject {
             dm_->QReserveDoba->setAsInteger(20);
             q.post();
             break;
+        case Krok::ZmenitPracovnika:
+            q.setRecNo(3);
+            q.edit();
+            dm_->QReserveKodPrac->setAsString(QStringLiteral("03"));
+            q.post();
+            break;
         case Krok::Smazat:
             q.setRecNo(3);
             q.deleteRecord();
@@ -116,6 +122,12 @@ private Q_SLOTS:
         execKL(*dm_, QStringLiteral("insert into Objekt (Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv) "
                                     "values ('00001','Vana',30,'03',1,1,0,0,0)"));
         klientVEvidenci(*dm_, kRc, QStringLiteral("NOVÁKOVÁ"));
+        tk::Dataset& pracov = *dm_->QPracov;
+        pracov.insert();
+        dm_->QPracovKod->setAsString(QStringLiteral("03"));
+        dm_->QPracovPrijmeni->setAsString(QStringLiteral("Šimková"));
+        dm_->QPracovJmeno->setAsString(QStringLiteral("Jana"));
+        pracov.post();
         dm_->IdPc = QStringLiteral("PC1");
         dm_->NastavVyber(vyberDne(kDen));
         dm_->ZalozNovyDen();
@@ -148,31 +160,33 @@ private Q_SLOTS:
         QCOMPARE(pocet(), 1);
     }
 
-    // Each step after the ones before it writes exactly one row, with what it changed.
+    // Each step after the ones before it writes exactly one row, with what it changed in the words of the
+    // reception: the client by name and birth number, the worker with the name, the length in minutes.
     void eachChangeIsOneRow_data() {
         QTest::addColumn<QList<Krok>>("predtim");
         QTest::addColumn<Krok>("krok");
         QTest::addColumn<QStringList>("radek"); // action, slot, client, before, after
         QTest::newRow("booked") << QList<Krok>{} << Krok::Objednat
                                 << QStringList{"Objednání", "10.12. 8:30", kRc,
-                                               "RCPacienta: ; JmenoPac: ; KodPrac: 00",
-                                               "RCPacienta: " + kRc + "; JmenoPac: " + kJmeno +
-                                                   "; KodPrac: "};
+                                               "Klient: žádný; Pracovník: 00",
+                                               "Klient: " + kJmeno + " (" + kRc + "); Pracovník: žádný"};
         QTest::newRow("changed") << QList<Krok>{Krok::Objednat} << Krok::ZmenitDobu
-                                 << QStringList{"Změna", "10.12. 8:30", kRc, "Doba: 30", "Doba: 20"};
+                                 << QStringList{"Změna", "10.12. 8:30", kRc, "Doba: 30 min", "Doba: 20 min"};
+        QTest::newRow("worker") << QList<Krok>{} << Krok::ZmenitPracovnika
+                                << QStringList{"Změna", "10.12. 8:30", "", "Pracovník: 00",
+                                               "Pracovník: 03 Šimková Jana"};
         QTest::newRow("cancelled") << QList<Krok>{Krok::Objednat} << Krok::Zrusit
                                    << QStringList{"Zrušení", "10.12. 8:30", kRc,
-                                                  "RCPacienta: " + kRc + "; JmenoPac: " + kJmeno,
-                                                  "RCPacienta: ; JmenoPac: "};
+                                                  "Klient: " + kJmeno + " (" + kRc + ")", "Klient: žádný"};
         QTest::newRow("deleted") << QList<Krok>{} << Krok::Smazat
                                  << QStringList{"Smazání", "10.12. 8:30", "",
-                                                "Objekt: 00001; DatumCas: 10.12.2026 8:30; Doba: 30; "
-                                                "PKZadanky: 0; KodPrac: 00; Hotovo: N",
+                                                "Pracoviště: 00001; Termín: 10.12.2026 8:30; Doba: 30 min; "
+                                                "Klient: žádný; Žádanka: 0; Pracovník: 00; Hotovo: ne",
                                                 ""};
         QTest::newRow("inserted") << QList<Krok>{Krok::Smazat} << Krok::Vlozit
                                   << QStringList{"Vložení", "10.12. 8:30", "", "",
-                                                 "Objekt: 00001; DatumCas: 10.12.2026 8:30; Doba: 30; "
-                                                 "PKZadanky: 0; KodPrac: 00; Hotovo: N"};
+                                                 "Pracoviště: 00001; Termín: 10.12.2026 8:30; Doba: 30 min; "
+                                                 "Klient: žádný; Žádanka: 0; Pracovník: 00; Hotovo: ne"};
     }
     void eachChangeIsOneRow() {
         QFETCH(QList<Krok>, predtim);
@@ -268,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(h.size(), 3);
         QCOMPARE(h.at(1).mid(0, 4), (QStringList{"PC1", "Nový den", "00001", "17.12. 0:00"}));
         QCOMPARE(h.at(2).mid(0, 4), (QStringList{"PC1", "Kurz", "00001", "17.12. 9:00"}));
-        QCOMPARE(h.at(2).at(7), "RCPacienta: " + kRc + "; JmenoPac: " + kJmeno);
+        QCOMPARE(h.at(2).at(7), "Klient: " + kJmeno + " (" + kRc + ")");
 
         SmazRezervacePred(*dm_, kDen.addDays(1));
         QCOMPARE(scalarKL(*dm_, QStringLiteral("select count(*) from Reserve")).toInt(), 19);

@@ -12,6 +12,8 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QHorizontalBarSeries>
+#include <QLegendMarker>
+#include <QLineSeries>
 #include <QMenuBar>
 #include <QProcess>
 #include <QtTest>
@@ -239,6 +241,51 @@ private Q_SLOTS:
         for (const QString& l : seznam.mid(2))
             obrazu += l.contains(QLatin1String(" image ")) ? 1 : 0;
         QCOMPARE(obrazu, 3);
+    }
+
+    // A day never founded leaves a gap in the daily line. A holiday that the workplace does not work on
+    // counts only its bookings, so its one booking would read as a full day: it is marked as a holiday
+    // apart from the line. The print ends each part with its total and says what the holidays left out.
+    void gapsHolidaysAndThePrintedTotals() {
+        for (const QDate& den : {QDate(2026, 12, 11), QDate(2026, 12, 14), QDate(2026, 12, 24)})
+            zaloz(QStringLiteral("00001"), den, QStringLiteral("Vana"));
+        objednej(2); // 24.12. 8:00
+        execKL(t->dm(), QStringLiteral("insert into Svatek (Datum,Nazev) values ('2026-12-24 00:00:00.000',"
+                                       "'Štědrý den')"));
+        TFoVytizeni* o = otevri();
+        QVERIFY(o && spocitano(o));
+        QChart* graf = kltest::ovladac<QChartView>(o, "ChVPrubeh")->chart();
+        QStringList rady;
+        for (QAbstractSeries* s : graf->series()) {
+            auto* xy = qobject_cast<QXYSeries*>(s);
+            QVERIFY(xy);
+            QStringList body;
+            for (const QPointF& p : xy->points())
+                body
+                    << QDateTime::fromMSecsSinceEpoch(qint64(p.x())).date().toString(QStringLiteral("d.M.")) +
+                           QLatin1Char(' ') + QString::number(p.y());
+            rady << xy->name() + QStringLiteral(": ") + body.join(QStringLiteral(", ")) +
+                        (qobject_cast<QLineSeries*>(s) ? QStringLiteral(" (čára)") : QString());
+        }
+        QCOMPARE(rady, (QStringList{QStringLiteral("Vana: 10.12. 13.3, 11.12. 0 (čára)"),
+                                    QStringLiteral("Vana: 14.12. 0"),
+                                    QStringLiteral("Svátek: jen obsazené termíny: 24.12. 100")}));
+        QStringList legenda;
+        for (QLegendMarker* m : graf->legend()->markers())
+            if (m->isVisible())
+                legenda << m->label();
+        QCOMPARE(legenda,
+                 (QStringList{QStringLiteral("Vana"), QStringLiteral("Svátek: jen obsazené termíny")}));
+
+        const QString cesta = t->folder.root() + QStringLiteral("vytizeni.pdf");
+        dialogs->fileNext(cesta);
+        kltest::klikni(kltest::ovladac<QPushButton>(o, "BbVTisk"));
+        const QString text = pdfText(cesta).simplified();
+        for (const char* co :
+             {"Obsazeno 90 z 1380 minut (6,5 %), 3 z 46 termínů. Volné termíny ve svátcích se "
+              "nepočítají (14).",
+              "Pracoviště Celkem 46 3 1380 90 6,5 %", "Pracovník Celkem 46 3 1380 90 6,5 %"})
+            QVERIFY2(text.contains(QString::fromUtf8(co)), co);
     }
 
     // "CSV": the figures for a spreadsheet, in Czech numbers, the name proposed by the period.

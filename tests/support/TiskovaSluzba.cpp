@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -41,6 +42,22 @@ TiskovaSluzba::TiskovaSluzba() {
         nelze_ = true;
         chyba_ = QStringLiteral("vlastní tisková služba potřebuje práva správce (mount namespace)");
         return;
+    }
+    // A container or chroot may deny the namespace even to root: that is the machine, not a fault.
+    {
+        QProcess zkouska;
+        zkouska.setProcessChannelMode(QProcess::MergedChannels);
+        zkouska.start(unshare, {QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                                QStringLiteral("private"), QStringLiteral("true")});
+        if (!zkouska.waitForFinished(10000) || zkouska.exitStatus() != QProcess::NormalExit ||
+            zkouska.exitCode() != 0) {
+            nelze_ = true;
+            chyba_ =
+                QStringLiteral("mount namespace pro vlastní tiskovou službu nelze vytvořit (kontejner nebo "
+                               "chroot?): ") +
+                QString::fromLocal8Bit(zkouska.readAll()).trimmed();
+            return;
+        }
     }
     if (!dir_.isValid()) {
         chyba_ = QStringLiteral("dočasnou složku nelze založit");

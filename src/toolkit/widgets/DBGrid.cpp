@@ -149,6 +149,9 @@ public:
                     return f->text();
                 return cellText(index.row(), index.column());
             }
+            case Qt::ToolTipRole:
+                return columns_[index.column()].fullTextTip ? QVariant(cellText(index.row(), index.column()))
+                                                            : QVariant();
             case Qt::TextAlignmentRole:
                 return columns_[index.column()].alignment.toInt();
             case Qt::BackgroundRole: {

@@ -17,6 +17,7 @@ struct GridColumn {
     int width = 0; // pixels; 0: from the field's display width
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool visible = true;
+    bool fullTextTip = false; // the cell's whole text as its tool tip, for texts longer than the column
 };
 
 // How a column's cells look beyond the grid's own palette and font.
