@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libjpeg62-turbo-dev poppler-utils
   xvfb xauth fonts-dejavu-core locales
   libcups2-dev cups-daemon cups-client printer-driver-cups-pdf
+  libreoffice-calc-nogui
 )
 missing=()
 for p in "${packages[@]}"; do

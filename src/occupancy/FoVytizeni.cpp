@@ -20,6 +20,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -36,11 +37,18 @@ const QStringList kSloupce{QStringLiteral("Kód"),
                            QStringLiteral("Minut\nobsazeno"),
                            QStringLiteral("Vytížení")};
 
-// A field of the CSV file: quoted when it holds the separator, a quote or a line end.
+// A text field of the CSV file. A spreadsheet runs a text that begins as a formula does (quoted or not),
+// so such a text gets a leading apostrophe and stays text; a field holding the separator, a quote or a
+// line end (a bare carriage return too) is quoted, or it would split the row.
 QString pole(const QString& t) {
-    if (!t.contains(QLatin1Char(';')) && !t.contains(QLatin1Char('"')) && !t.contains(QLatin1Char('\n')))
-        return t;
-    return QLatin1Char('"') + QString(t).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    static const QString vzorce = QStringLiteral("=+-@\t\r");
+    QString text = t;
+    if (!text.isEmpty() && vzorce.contains(text.front()))
+        text.prepend(QLatin1Char('\''));
+    static const QString zvlastni = QStringLiteral(";\"\r\n");
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return zvlastni.contains(c); }))
+        return text;
+    return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
 QString procentoCsv(const CitacVytizeni& c) {

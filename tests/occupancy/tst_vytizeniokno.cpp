@@ -16,6 +16,9 @@
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace kltest;
@@ -47,6 +50,60 @@ QStringList radky(QTableWidget* t) {
     return out;
 }
 
+// The cells of a CSV file as a spreadsheet program reads it (LibreOffice Calc converting it to its flat
+// XML format, with formulas evaluated as a user's spreadsheet would), row by row; a cell the program took
+// for a formula reads "FORMULA:" and the formula. Empty when the program is missing or fails.
+QList<QStringList> tabulkaZCsv(const QString& csv, QString* chyba) {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        *chyba = QStringLiteral("soffice chybí: tools/deps.sh instaluje libreoffice-calc-nogui");
+        return {};
+    }
+    QTemporaryDir slozka;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(soffice,
+            {QStringLiteral("-env:UserInstallation=file://") + slozka.path() + QStringLiteral("/profil"),
+             QStringLiteral("--headless"),
+             QStringLiteral("--infilter=CSV:59,34,76,1,,0,false,true,false,false,false,-1,true"),
+             QStringLiteral("--convert-to"), QStringLiteral("fods"), QStringLiteral("--outdir"),
+             slozka.path(), csv});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        *chyba = QString::fromLocal8Bit(p.readAll());
+        return {};
+    }
+    QFile f(slozka.path() + QLatin1Char('/') + QFileInfo(csv).completeBaseName() + QStringLiteral(".fods"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        *chyba = QStringLiteral("převod nevytvořil soubor: ") + QString::fromLocal8Bit(p.readAll());
+        return {};
+    }
+    QList<QStringList> radky;
+    QXmlStreamReader xml(&f);
+    QString bunka;
+    bool vBunce = false;
+    int opakovani = 1; // equal neighbouring cells are stored once
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.qualifiedName() == QLatin1String("table:table-row")) {
+            radky.append(QStringList());
+        } else if (xml.isStartElement() && xml.qualifiedName() == QLatin1String("table:table-cell")) {
+            vBunce = true;
+            opakovani =
+                std::max(1, xml.attributes().value(QStringLiteral("table:number-columns-repeated")).toInt());
+            const QString vzorec = xml.attributes().value(QStringLiteral("table:formula")).toString();
+            bunka = vzorec.isEmpty() ? QString() : QStringLiteral("FORMULA:") + vzorec;
+        } else if (vBunce && xml.isStartElement() && xml.qualifiedName() == QLatin1String("text:p")) {
+            const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (!bunka.startsWith(QLatin1String("FORMULA:")))
+                bunka += (bunka.isEmpty() ? QString() : QStringLiteral("\n")) + text;
+        } else if (xml.isEndElement() && xml.qualifiedName() == QLatin1String("table:table-cell")) {
+            vBunce = false;
+            for (int i = 0; i < opakovani && i < 100 && !radky.isEmpty(); ++i)
+                radky.last() << bunka;
+        }
+    }
+    return radky;
+}
 } // namespace
 
 // The occupancy window opened from the menu over days founded and booked as the reception does: its
@@ -314,6 +371,53 @@ private Q_SLOTS:
               "Celkem;;;40;7;950;160;16,8", "Den;00001;10.12.2026;15;2;450;60;13,3",
               "Hodina;Čtvrtek;8:00;5;5;120;120;100,0", "Hodina;Čtvrtek;9:00;5;2;120;40;33,3"})
             QVERIFY2(r.contains(QString::fromUtf8(radek)), radek);
+    }
+
+    // Names that a spreadsheet would run as formulas, or that would split a row, reach the spreadsheet as
+    // the text they are, each in its own cell of its own row.
+    void theCsvFileIsSafeInASpreadsheet() {
+        const QStringList nazvy{QStringLiteral("=1+1"),
+                                QStringLiteral("=HYPERLINK(\"http://example.invalid\";\"klik\")"),
+                                QStringLiteral("+420 Rehabilitace"),
+                                QStringLiteral("-5+3"),
+                                QStringLiteral("@SUM(1;2)"),
+                                QStringLiteral("Vana\rhorní"),
+                                QStringLiteral("Vana; velká"),
+                                QStringLiteral("Ordinace \"A\"")};
+        for (int i = 0; i < nazvy.size(); ++i)
+            execKL(t->dm(),
+                   QStringLiteral("insert into Objekt (Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv) values "
+                                  "('%1','%2',30,'00',1,1,0,0,0)")
+                       .arg(QStringLiteral("%1").arg(11 + i, 5, 10, QLatin1Char('0')),
+                            QString(nazvy.at(i)).replace(QLatin1Char('\''), QStringLiteral("''"))));
+        TFoVytizeni* o = otevri();
+        QVERIFY(o && spocitano(o));
+        auto* pracoviste = kltest::ovladac<QComboBox>(o, "CbVPracoviste");
+        pracoviste->setFocus();
+        QTest::keyClick(pracoviste, Qt::Key_Home);
+        QTRY_COMPARE(o->vysledek()->zadani.objekt, QString());
+        QVERIFY(spocitano(o));
+        const QString cesta = t->folder.root() + QStringLiteral("vytizeni.csv");
+        dialogs->fileNext(cesta);
+        kltest::klikni(kltest::ovladac<QPushButton>(o, "BbVCsv"));
+        QString chyba;
+        const QList<QStringList> tabulka = tabulkaZCsv(cesta, &chyba);
+        QVERIFY2(!tabulka.isEmpty(), qPrintable(chyba));
+        QStringList precteno;
+        for (const QStringList& radek : tabulka) {
+            for (const QString& bunka : radek)
+                QVERIFY2(!bunka.startsWith(QLatin1String("FORMULA:")), qPrintable(bunka));
+            QVERIFY2(radek.size() >= 8 || radek.join(QString()).isEmpty(),
+                     qPrintable(radek.join(QLatin1Char('|'))));
+            if (radek.value(0) == QStringLiteral("Pracoviště") && radek.value(1).toInt() >= 11)
+                precteno << radek.value(2);
+        }
+        // What began as a formula keeps a leading apostrophe; a carriage return stays inside its cell.
+        QCOMPARE(precteno, (QStringList{QStringLiteral("'=1+1"),
+                                        QStringLiteral("'=HYPERLINK(\"http://example.invalid\";\"klik\")"),
+                                        QStringLiteral("'+420 Rehabilitace"), QStringLiteral("'-5+3"),
+                                        QStringLiteral("'@SUM(1;2)"), QStringLiteral("Vana\nhorní"),
+                                        QStringLiteral("Vana; velká"), QStringLiteral("Ordinace \"A\"")}));
     }
 
     // Two weeks of both workplaces, busy early in the week and quiet on Fridays, for the pictures.
