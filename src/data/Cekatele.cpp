@@ -10,6 +10,7 @@
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/core/SqlQuote.h"
+#include "toolkit/core/Text.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -174,7 +175,7 @@ void TDmKL::QCekateleAfterInsert(tk::Dataset&) {
     QCekatelePriorita->setAsBoolean(false);
     QCekatelePoznamka->setAsString(QString());
     QCekateleZadano->setAsDateTime(tk::clock().now());
-    QCekateleIdPc->setAsString(IdPc.left(10));
+    QCekateleIdPc->setAsString(tk::cutText(IdPc, 10));
 }
 
 void TDmKL::QCekateleBeforePost(tk::Dataset&) {
@@ -278,8 +279,9 @@ void TDmKL::OtevriNabidku(const TerminCekatele& t) {
         text += tk::formatDateTime(QStringLiteral("h:nn"), r.value(1).toDouble()) +
                 QStringLiteral(" pracoviště ") + r.value(2).toString().trimmed();
     }
-    QNabidka->reopen({QStringLiteral("select * from Cekatele"),
-                      QStringLiteral("where ") + PodminkaCekatelu(t, SpojeniKL->dialect()), kPoradi});
+    QNabidka->reopen(
+        {QStringLiteral("select * from Cekatele"), QStringLiteral("where ") + podminka(t, sql), kPoradi},
+        hodnoty(t));
 }
 
 bool TDmKL::ObjednejCekatele(int idCek, const TerminCekatele& t) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
-// The test of the waiting-list entries that fit a slot, with the slot's values quoted into it (the offer's
-// statement; the count binds the same values). The workplace is compared as IxCekateleTermin holds it.
+// The test of the waiting-list entries that fit a slot, with the slot's values quoted into it, for reading
+// its plan (the count and the offer bind the same values). The workplace is compared as IxCekateleTermin
+// holds it.
 QString PodminkaCekatelu(const TerminCekatele& termin, const tk::SqlDialect& sql);

@@ -3,6 +3,7 @@
 #include "DmKL.h"
 
 #include "toolkit/core/SqlQuote.h"
+#include "toolkit/core/Text.h"
 
 #include <QStringList>
 
@@ -68,14 +69,14 @@ void TDmKL::ZapisHistorii(const ZaznamHistorie& z) {
         QStringLiteral("insert into Historie (Cas,IdPc,Akce,Objekt,DatumCas,IDRes,RCPacienta,Pred,Po) values "
                        "(%1,?,?,?,?,?,?,?,?)")
             .arg(sql.serverNow()),
-        {{IdPc.left(10), FieldType::String},
+        {{tk::cutText(IdPc, 10), FieldType::String},
          {z.akce, FieldType::String},
          {z.objekt, FieldType::String},
          {z.datumCas ? QVariant(*z.datumCas) : QVariant(), FieldType::DateTime},
          {z.idRes ? QVariant(*z.idRes) : QVariant(), FieldType::Integer},
-         {z.rcPacienta.left(10), FieldType::String},
-         {z.pred.left(250), FieldType::String},
-         {z.po.left(250), FieldType::String}});
+         {tk::cutText(z.rcPacienta, 10), FieldType::String},
+         {tk::cutText(z.pred, 250), FieldType::String},
+         {tk::cutText(z.po, 250), FieldType::String}});
 }
 
 void TDmKL::QReserveAfterWrite(tk::Dataset& ds, const tk::WrittenRow& r) {
@@ -192,17 +193,20 @@ void TDmKL::QReserveAfterWrite(tk::Dataset& ds, const tk::WrittenRow& r) {
 
 void TDmKL::OtevriHistorii(const FiltrHistorie& f) {
     const tk::SqlDialect& sql = SpojeniKL->dialect();
+    // What the receptionist typed is bound, never part of the statement.
     QStringList podminky;
-    if (!f.objekt.trimmed().isEmpty())
-        podminky << QStringLiteral("Objekt=") + tk::sqlText(f.objekt.trimmed());
+    QList<tk::Bound> hodnoty;
+    const auto rovno = [&](const QString& sloupec, const QString& text) {
+        if (text.trimmed().isEmpty())
+            return;
+        podminky << sloupec + QStringLiteral("=?");
+        hodnoty << tk::Bound{tk::validText(text.trimmed()), FieldType::String};
+    };
+    rovno(QStringLiteral("Objekt"), f.objekt);
     if (f.den)
         podminky << sql.dayEquals(QStringLiteral("DatumCas"), *f.den);
-    if (!f.rcPacienta.trimmed().isEmpty())
-        podminky << sql.comparedText(QStringLiteral("RCPacienta")) + QLatin1Char('=') +
-                        tk::sqlText(f.rcPacienta.trimmed());
-    if (!f.idPc.trimmed().isEmpty())
-        podminky << sql.comparedText(QStringLiteral("IdPc")) + QLatin1Char('=') +
-                        tk::sqlText(f.idPc.trimmed());
+    rovno(sql.comparedText(QStringLiteral("RCPacienta")), f.rcPacienta);
+    rovno(sql.comparedText(QStringLiteral("IdPc")), f.idPc);
     if (f.od)
         podminky << QStringLiteral("Cas>=") + sql.dateValue(*f.od);
     if (f.doDne)
@@ -213,7 +217,7 @@ void TDmKL::OtevriHistorii(const FiltrHistorie& f) {
     if (!podminky.isEmpty())
         radky << QStringLiteral("where ") + podminky.join(QStringLiteral(" and "));
     radky << QStringLiteral("order by IDHist desc");
-    QHistorie->reopen(radky);
+    QHistorie->reopen(radky, hodnoty);
 }
 
 std::optional<FiltrHistorie> TDmKL::FiltrHistorieRadku() const {

@@ -1,5 +1,7 @@
 #include "KLConect.h"
 
+#include "toolkit/core/Text.h"
+
 #include "data/DmKL.h"
 #include "toolkit/core/Engine.h"
 #include "toolkit/core/Errors.h"
@@ -47,7 +49,8 @@ bool pripoj(TDmKL& dm, tk::Connection& spojeni, const QString& katalog, bool jen
     try {
         if (!spojeni.isOpen()) {
             if (&spojeni == dm.SpojeniKL)
-                dm.IdPc = IniSoubor.readString(kSekce, QStringLiteral("IdPc"), QStringLiteral("??")).left(10);
+                dm.IdPc = tk::cutText(
+                    IniSoubor.readString(kSekce, QStringLiteral("IdPc"), QStringLiteral("??")), 10);
             const QString engine = KLEngine(IniSoubor);
             // The string stays set after a failure: the database creation derives its own from it.
             spojeni.setConnectionString(RetezecPripojeni(IniSoubor, katalog,

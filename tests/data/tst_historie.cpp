@@ -8,6 +8,8 @@
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/DateTime.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/core/SqlQuote.h"
+#include "toolkit/core/Text.h"
 
 #include <QtTest>
 
@@ -262,6 +264,49 @@ private Q_SLOTS:
             kdo << r.at(0) + QLatin1Char(' ') + r.at(1) + QLatin1Char(' ') + r.at(3);
         QCOMPARE(kdo, (QStringList{"PC1 Nový den 10.12. 0:00", "PC2 Objednání 10.12. 9:00",
                                    "PC1 Objednání 10.12. 8:30"}));
+    }
+
+    // Half a character (a lone surrogate: a pasted emoji cut by a field's length), a NUL or a quote in a
+    // station's name or a filter never breaks a statement: the station locks and founds a day, its
+    // history row names it, and the history window finds it by it.
+    void halfCharactersNeverBreakAStatement_data() {
+        QTest::addColumn<QString>("stanice");
+        QTest::addColumn<QString>("ulozena"); // as the history keeps it
+        const QString pulEmoji = QString(QChar(0xD83D));
+        QTest::newRow("high half before the quote") << "PC" + pulEmoji + "'"
+                                                    << "PC'";
+        QTest::newRow("low half") << QString(QChar(0xDE00)) + "PC"
+                                  << "PC";
+        QTest::newRow("NUL") << QString("A") + QChar(0) + "B'"
+                             << "AB'";
+        QTest::newRow("quotes") << "O'Brien''"
+                                << "O'Brien''";
+        QTest::newRow("emoji across the cut")
+            << QString("RECEPCE12") + QChar(0xD83D) + QChar(0xDE00) << "RECEPCE12";
+    }
+    void halfCharactersNeverBreakAStatement() {
+        QFETCH(QString, stanice);
+        QFETCH(QString, ulozena);
+        QCOMPARE(scalarKL(*dm_, QStringLiteral("select ") + tk::sqlText(stanice)).toString(),
+                 tk::validText(stanice));
+        dm_->IdPc = tk::cutText(stanice, 10);
+        const QDate den = kDen.addDays(7);
+        ukaz(*dm_, den);
+        QVERIFY2(tk::guard([&] { dm_->ZalozNovyDen(); }),
+                 qPrintable(dialogs_->texts().join(QLatin1Char('|'))));
+        QCOMPARE(scalarKL(*dm_, QStringLiteral("select count(*) from Reserve where DatumCas>=") +
+                                    dm_->SpojeniKL->dialect().dateValue(den))
+                     .toInt(),
+                 19);
+        QCOMPARE(scalarKL(*dm_, QStringLiteral("select count(*) from BlokRes")).toInt(), 0);
+        QCOMPARE(historie(*dm_).last().mid(0, 2), (QStringList{ulozena, QStringLiteral("Nový den")}));
+        FiltrHistorie f;
+        f.idPc = ulozena;
+        QVERIFY(tk::guard([&] { dm_->OtevriHistorii(f); }));
+        QCOMPARE(dm_->QHistorie->recordCount(), 1);
+        f.idPc = stanice; // typed with its half character: found all the same, or nothing, but no failure
+        QVERIFY(tk::guard([&] { dm_->OtevriHistorii(f); }));
+        QVERIFY(dm_->QHistorie->recordCount() <= 1);
     }
 
     // A course books each visit as its own action, founding the day it needs; the reduction writes one

@@ -59,6 +59,7 @@ void Dataset::setConnection(Connection* connection) {
 
 void Dataset::setSql(const QString& text) {
     sql_ = text.split(QStringLiteral("\r\n"));
+    params_.clear();
     czechOrder_.clear();
 }
 
@@ -128,7 +129,7 @@ void Dataset::run(const Handler& handler) {
 // ---- Reading
 
 void Dataset::fetch() {
-    rows_ = select(sqlText(), {});
+    rows_ = select(sqlText(), boundParams());
 }
 
 std::vector<Dataset::Row> Dataset::select(const QString& text, const QVariantList& binds) {
@@ -221,17 +222,17 @@ void Dataset::openPaged() {
         pageOrderReversed_ << reversedTerm(t);
 
     // The first block straight away: it defines the fields, and a short list needs no count.
-    std::vector<Row> first = select(pageText(false), {kBlockRows, 0});
+    std::vector<Row> first = select(pageText(false), boundParams() + QVariantList{kBlockRows, 0});
     ++blocksRead_;
     if (int(first.size()) < kBlockRows) {
         pagedCount_ = int(first.size());
     } else {
-        QSqlQuery q(connection_->database());
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("select count(*) from (") + pageBase_ + QStringLiteral(") q")) ||
-            !q.next())
-            failed(q, connection_);
-        pagedCount_ = q.value(0).toInt();
+        Statement st(*connection_,
+                     QStringLiteral("select count(*) from (") + pageBase_ + QStringLiteral(") q"),
+                     !params_.isEmpty());
+        if (!st.prepared() || !st.exec(boundParams()) || !st.rows().next())
+            failed(st.error(), connection_);
+        pagedCount_ = st.rows().value(0).toInt();
     }
     blocks_[0] = Block{std::move(first), ++blockUse_};
 }
@@ -256,7 +257,8 @@ const std::vector<Dataset::Row>& Dataset::block(int index) const {
     const int wanted = std::min(kBlockRows, pagedCount_ - offset);
     const int fromEnd = pagedCount_ - offset - wanted;
     const bool reversed = fromEnd < offset;
-    std::vector<Row> rows = self->select(pageText(reversed), {wanted, reversed ? fromEnd : offset});
+    std::vector<Row> rows =
+        self->select(pageText(reversed), boundParams() + QVariantList{wanted, reversed ? fromEnd : offset});
     ++blocksRead_;
     if (reversed)
         std::reverse(rows.begin(), rows.end());
@@ -407,7 +409,14 @@ void Dataset::close() {
     run(afterClose);
 }
 
-void Dataset::reopen(const QStringList& sqlLines) {
+QVariantList Dataset::boundParams() const {
+    QVariantList out;
+    for (const Bound& b : params_)
+        out << connection_->engine()->toDb(b.value, b.type);
+    return out;
+}
+
+void Dataset::reopen(const QStringList& sqlLines, const QList<Bound>& params) {
     {
         const QSignalBlocker quiet(this);
         close();
@@ -415,6 +424,7 @@ void Dataset::reopen(const QStringList& sqlLines) {
     sql_.clear();
     for (const QString& line : sqlLines)
         addSql(line);
+    params_ = params;
     try {
         open();
     } catch (...) {

@@ -57,6 +57,7 @@ public:
     void setSql(const QString& text);
     void clearSql() {
         sql_.clear();
+        params_.clear();
         czechOrder_.clear();
     }
     void addSql(const QString& line);
@@ -112,7 +113,8 @@ public:
     void close();
     // Closes, takes a new statement and opens again; the widgets are told once, when it is open (or when
     // the opening failed), instead of showing an empty list between the two.
-    void reopen(const QStringList& sqlLines);
+    // `params` are bound to the statement's "?" in order, so that no value can alter it.
+    void reopen(const QStringList& sqlLines, const QList<Bound>& params = {});
     bool isActive() const { return state_ != DatasetState::Inactive; }
     // Re-reads the rows from the server; the current row is found again by its key, or else the same row
     // number stays current.
@@ -226,6 +228,8 @@ private:
 
     Connection* connection_ = nullptr;
     QStringList sql_;
+    QList<Bound> params_; // bound to the statement's "?" (reopen)
+    QVariantList boundParams() const;
     QString table_;
     QStringList keyFields_;
     QStringList checkedFields_;

@@ -3,48 +3,13 @@
 #include "Clock.h"
 #include "Dataset.h"
 #include "Errors.h"
+#include "Text.h"
 
 #include <QLocale>
-#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 
 namespace tk {
-
-namespace {
-
-// Half of a surrogate pair is dropped: no reader can decode it, and a line edit cuts a typed or pasted text
-// at its maximum length by UTF-16 units, so it does come.
-QString withoutHalfCharacters(const QString& s) {
-    if (s.isValidUtf16())
-        return s;
-    QString out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += s.at(++i);
-        } else if (!c.isSurrogate()) {
-            out += c;
-        }
-    }
-    return out;
-}
-
-// The width still counts UTF-16 units, as the column always has, but the cut moves back to the last
-// character boundary: a half of a surrogate pair is invalid UTF-8 to every other reader, and a letter
-// without its combining accent is another letter.
-QString cutToWidth(const QString& s, int width) {
-    if (s.size() <= width)
-        return s;
-    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, s);
-    boundaries.setPosition(width);
-    const qsizetype cut = boundaries.isAtBoundary() ? width : boundaries.toPreviousBoundary();
-    return s.left(std::max<qsizetype>(0, cut));
-}
-
-} // namespace
 
 Field::Field(Dataset* dataset, const QString& fieldName, FieldType type, int size, FieldKind kind)
     : dataset_(dataset), fieldName_(fieldName), type_(type), size_(size), kind_(kind) {}
@@ -340,11 +305,11 @@ QVariant Field::normalize(const QVariant& v) const {
     case FieldType::String: {
         const QString s = v.typeId() == QMetaType::Bool
                               ? (v.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
-                              : withoutHalfCharacters(v.toString());
-        return size_ > 0 ? cutToWidth(s, size_) : s;
+                              : validText(v.toString());
+        return size_ > 0 ? cutText(s, size_) : s;
     }
     case FieldType::Memo:
-        return withoutHalfCharacters(v.toString());
+        return validText(v.toString());
     case FieldType::Integer:
     case FieldType::AutoInc: {
         if (v.typeId() == QMetaType::QString) {

@@ -1,11 +1,13 @@
 #include "SqlQuote.h"
 
+#include "Text.h"
+
 namespace tk {
 
 QString sqlText(const QString& value) {
-    QString body = value;
-    // A NUL would end the text for some drivers; a doubled quote is a quote inside the literal.
-    body.remove(QChar(0));
+    // A NUL would end the text for some drivers, and half a character could swallow the closing quote
+    // where the engine reads the statement as UTF-16; a doubled quote is a quote inside the literal.
+    QString body = validText(value);
     body.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + body + QLatin1Char('\'');
 }
