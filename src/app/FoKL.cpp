@@ -326,6 +326,13 @@ bool TFoKL::eventFilter(QObject* watched, QEvent* event) {
     bool swallowed = false;
     tk::guard([&] {
         FormKeyDown(key);
+        // Enter in the password field gives the password at once: a newcomer expects it to, and a second
+        // Enter on OK was easy to miss.
+        if (widget == EdHeslo && tk::isEnterKey(key)) {
+            swallowed = true;
+            BtOKClick();
+            return;
+        }
         swallowed = FormKeyPress(widget, key);
         if (!swallowed && widget == EdHeslo)
             swallowed = EdHesloKeyPress(key);
