@@ -404,10 +404,17 @@ void TFoKL::FormClose() {
     }
     IniSoubor.reset();
     RvKalendo.reset();
-    if (ukonciProgram)
+    ukonci();
+}
+
+void TFoKL::ukonci() {
+    if (ukonciProgram) {
         ukonciProgram();
-    else
-        QCoreApplication::quit();
+        return;
+    }
+    // Queued: the program is often ended from inside a menu's key or mouse handler, and quitting closes
+    // the windows, this one's menus among them, which must not go while their handler still runs.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -463,12 +470,7 @@ void TFoKL::N33InstalaceClick() {
         }
     }
     DataUpHooks hooks;
-    hooks.ukonciProgram = [this] {
-        if (ukonciProgram)
-            ukonciProgram();
-        else
-            QCoreApplication::quit();
-    };
+    hooks.ukonciProgram = [this] { ukonci(); };
     InstalaceKL(dm_, hooks);
 }
 
