@@ -322,7 +322,7 @@ private Q_SLOTS:
         QCOMPARE(
             dialogs->last(),
             QStringLiteral("Soubor sestav „") + file +
-                QStringLiteral("“ nebyl nalezen.\r\nSestavu „ResOD“ nelze vytisknout."));
+                QStringLiteral("“ nebyl nalezen.\r\nSestavu „Rozvrh pracoviště na den“ nelze vytisknout."));
         QCOMPARE(asked, 0);
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));

@@ -201,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(zastavena ? sluzba->zastav(kFronta, false) : sluzba->odmitej(kFronta, false));
         QVERIFY2(zobrazeno.startsWith(zprava), qPrintable(zobrazeno));
         QVERIFY2(
-            zobrazeno.endsWith(QStringLiteral("\r\nSestava „ResOD“ nebyla vytištěna.")),
+            zobrazeno.endsWith(QStringLiteral("\r\nSestava „Rozvrh pracoviště na den“ nebyla vytištěna.")),
             qPrintable(zobrazeno));
         QCOMPARE(sluzba->nedokoncenychUloh(), 0);
         QCOMPARE(sluzba->vytisteno().size(), predtim);
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QVERIFY2(dialogs->last().startsWith(QStringLiteral("Tiskárna „Kalendo_Kvota“ úlohu nepřijala (")),
                  qPrintable(dialogs->last()));
         QVERIFY(dialogs->last().endsWith(
-            QStringLiteral(").\r\nSestava „ResOD“ nebyla vytištěna.")));
+            QStringLiteral(").\r\nSestava „Rozvrh pracoviště na den“ nebyla vytištěna.")));
         QCOMPARE(sluzba->nedokoncenychUloh(), 0);
         QCOMPARE(sluzba->vytisteno().size(), predtim);
     }
