@@ -22,7 +22,7 @@ void dlouhaData(TDmKL& dm) {
     execKL(dm, QStringLiteral("insert into Objekt (Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv) values "
                               "('12345','Elektroléčba a magnetoterapie',30,'01',1,1,0,0,0)"));
     execKL(dm, QStringLiteral("insert into Pracov (Kod,Titul,Prijmeni,Jmeno) values "
-                              "('04','Bc.','Procházková-Dvořáková','Jaroslava')"));
+                              "('04','Bc.','Procházková-Dvořák','Jaroslava')"));
     reservation(dm, QStringLiteral("12345"), dnes(), 9, 0, 30, QStringLiteral("8551011234"),
                 QStringLiteral("NOVÁKOVÁ Jana"), QStringLiteral("04"));
     // A row in each of the lists that the day's windows show: a lock, a change, a waiting client.
@@ -36,7 +36,7 @@ void dlouhaData(TDmKL& dm) {
     z.po = QStringLiteral("Klient: NOVÁKOVÁ Jana (8551011234); Pracovník: 04; Doba: 30 min");
     dm.ZapisHistorii(z);
     execKL(dm, QStringLiteral("insert into Cekatele (RCPacienta,JmenoPac,Objekt,Po,CasOd,CasDo) values "
-                              "('7001011235','PROCHÁZKOVÁ-DVOŘÁKOVÁ Jaroslava','12345',1,'08:00','12:00')"));
+                              "('7001011235','PROCHÁZKOVÁ-DVOŘÁK Jaroslava','12345',1,'08:00','12:00')"));
 }
 
 QSet<QWidget*> oknaVidet() {
