@@ -7,7 +7,10 @@
 # Logins: the superuser postgres and the login resv that may create databases, no passwords (trust).
 set -euo pipefail
 cmd=${1:?start, stop or restart}
-dir=${2:?cluster folder}
+dir=$(realpath -m "${2:?cluster folder}")
+# The server's user may not be able to enter the caller's folder (root's home, say): its tools would
+# complain that they cannot change into it. Work from a folder everyone can enter.
+cd /
 
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1 || true)
 [ -n "$bin" ] || { echo "PostgreSQL server binaries not found" >&2; exit 1; }

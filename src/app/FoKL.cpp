@@ -326,6 +326,13 @@ bool TFoKL::eventFilter(QObject* watched, QEvent* event) {
     bool swallowed = false;
     tk::guard([&] {
         FormKeyDown(key);
+        // Enter in the password field gives the password at once: a newcomer expects it to, and a second
+        // Enter on OK was easy to miss.
+        if (widget == EdHeslo && tk::isEnterKey(key)) {
+            swallowed = true;
+            BtOKClick();
+            return;
+        }
         swallowed = FormKeyPress(widget, key);
         if (!swallowed && widget == EdHeslo)
             swallowed = EdHesloKeyPress(key);
@@ -397,10 +404,17 @@ void TFoKL::FormClose() {
     }
     IniSoubor.reset();
     RvKalendo.reset();
-    if (ukonciProgram)
+    ukonci();
+}
+
+void TFoKL::ukonci() {
+    if (ukonciProgram) {
         ukonciProgram();
-    else
-        QCoreApplication::quit();
+        return;
+    }
+    // Queued: the program is often ended from inside a menu's key or mouse handler, and quitting closes
+    // the windows, this one's menus among them, which must not go while their handler still runs.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -456,12 +470,7 @@ void TFoKL::N33InstalaceClick() {
         }
     }
     DataUpHooks hooks;
-    hooks.ukonciProgram = [this] {
-        if (ukonciProgram)
-            ukonciProgram();
-        else
-            QCoreApplication::quit();
-    };
+    hooks.ukonciProgram = [this] { ukonci(); };
     InstalaceKL(dm_, hooks);
 }
 

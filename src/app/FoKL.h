@@ -120,7 +120,8 @@ public:
     // The same project reading the history window's list, for its "Tisk".
     std::unique_ptr<rv::RvProject> RvHistorie;
 
-    // Hooks. ukonciProgram ends the program (by default it quits the application's event loop).
+    // Hooks. ukonciProgram ends the program (by default it quits the application's event loop once the
+    // running handler has returned).
     std::function<void()> ukonciProgram;
 
     bool isUnlocked() const { return unlocked_; }
@@ -186,6 +187,7 @@ private:
     void spustStart();
     void dorucVybranyKod();
     void odemkni();
+    void ukonci(); // ukonciProgram, or the queued quit
 
     TDmKL& dm_;
     bool unlocked_ = false;

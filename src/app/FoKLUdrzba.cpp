@@ -5,8 +5,6 @@
 #include "overview/PanelSeznamu.h"
 #include "overview/PanelVyberu.h"
 
-#include <QCoreApplication>
-
 // The maintenance menu: the commands (maintenance/Udrzba.h) work on the window through this.
 
 class OknoUdrzbyKL : public TOknoUdrzby {
@@ -42,12 +40,7 @@ public:
     void zalohaProvedena() override { okno_.N31Zaloha->setChecked(true); }
     void zakazObnovu() override { okno_.N32Obnova->setEnabled(false); }
 
-    void ukonciProgram() override {
-        if (okno_.ukonciProgram)
-            okno_.ukonciProgram();
-        else
-            QCoreApplication::quit();
-    }
+    void ukonciProgram() override { okno_.ukonci(); }
 
 private:
     TFoKL& okno_;

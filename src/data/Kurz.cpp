@@ -252,7 +252,7 @@ QList<TerminKurzu> TDmKL::ObjednejKurz(const Kurz& k, const QList<QDate>& dny) {
                 t = termin(d, StavTerminu::Chyba, QStringLiteral("odmítnuto"));
             } catch (const tk::DatabaseError& e) {
                 // The database failed: the days after it are left alone rather than tried against it.
-                t = termin(d, StavTerminu::Chyba, e.message());
+                t = termin(d, StavTerminu::Chyba, tk::readableDatabaseText(e.message()));
                 selhalo = true;
             }
         }

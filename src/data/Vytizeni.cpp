@@ -375,7 +375,7 @@ void TVypocetVytizeni::spust(const ZadaniVytizeni& zadani) {
             v = std::make_shared<Vytizeni>(SpoctiVytizeni(spojeni, zadani));
             spojeni.close();
         } catch (const tk::DatabaseError& e) {
-            chyba = e.message();
+            chyba = tk::readableDatabaseText(e.message());
         } catch (const std::exception& e) {
             chyba = QString::fromLocal8Bit(e.what());
         } catch (...) {

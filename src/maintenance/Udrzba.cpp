@@ -191,7 +191,7 @@ void TUdrzba::ObnovaDat() {
                 cekani.konec();
                 // Why, and which file: the database stays as it was.
                 tk::dialogs().message(QStringLiteral(" Obnova databáse Kalendo se nezdařila !\r\n") + cesta +
-                                          QStringLiteral("\r\n") + e.message(),
+                                          QStringLiteral("\r\n") + tk::readableDatabaseText(e.message()),
                                       tk::MessageIcon::Error);
             } catch (const std::exception&) {
                 cekani.konec();

@@ -1,5 +1,7 @@
 #include "PKalendar.h"
 
+#include "toolkit/widgets/ElidedLabel.h"
+
 #include "data/DmKL.h"
 
 #include "toolkit/core/Errors.h"
@@ -62,7 +64,8 @@ TPKalendar::TPKalendar(TDmKL& dm, QWidget* parent) : QFrame(parent), dm_(dm) {
     EdPracoviste->setFont(tahoma(14));
     EdPracoviste->setGeometry(LbKalendar->geometry().right() + 8, 6, widthFor(EdPracoviste, "000000", 56),
                               26);
-    LbPracoviste = named(new QLabel(QStringLiteral("Název pracoviště"), PMesic), "LbPracoviste");
+    // A long name is shown cut with an ellipsis, whole in its tooltip.
+    LbPracoviste = named(new tk::ElidedLabel(QStringLiteral("Název pracoviště"), PMesic), "LbPracoviste");
     LbPracoviste->setFont(tahoma(15, false, true));
     LbPracoviste->setGeometry(EdPracoviste->geometry().right() + 8, 6, 205, 26);
 

@@ -386,6 +386,8 @@ bool TPanelSeznamu::zobrazeniVidet() const {
 }
 
 void TPanelSeznamu::skryjPredHeslem() {
+    // The panel itself lies over the password prompt: hidden, so that a click reaches the OK button.
+    hide();
     LbBlok->hide();
     GBZobraz->hide();
     Navigator->hide();
@@ -394,6 +396,7 @@ void TPanelSeznamu::skryjPredHeslem() {
 }
 
 void TPanelSeznamu::ukazPoHesle() {
+    show();
     GBZobraz->show();
     Navigator->show();
     BbTiskNovy->show();

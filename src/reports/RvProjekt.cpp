@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <map>
 
 namespace rv {
 
@@ -199,6 +200,19 @@ void klic(Sestava& s, const QString& nazev, const QString& hodnota, int radek) {
         throw Chyba{radek, QStringLiteral("neznámý klíč „%1“").arg(nazev)};
 }
 
+// What the receptionist knows a report by when the project cannot tell its title: the reports the
+// program prints, by the titles the shipped project gives them.
+QString znamyTitulek(const QString& nazev) {
+    static const std::map<QString, QString> tituly{
+        {QStringLiteral("ResOD"), QStringLiteral("Rozvrh pracoviště na den")},
+        {QStringLiteral("ResPD"), QStringLiteral("Rozvrh pracovníka na den")},
+        {QStringLiteral("ResKV"), QStringLiteral("Přehled rezervací klienta")},
+        {QStringLiteral("ResHist"), QStringLiteral("Historie změn rezervací")},
+        {QStringLiteral("ResVY"), QStringLiteral("Vytížení pracovišť")}};
+    const auto it = tituly.find(nazev);
+    return it == tituly.end() ? nazev : it->second;
+}
+
 QString uvod(const QString& soubor) {
     return QStringLiteral("Soubor sestav „%1“").arg(soubor);
 }
@@ -333,7 +347,7 @@ QStringList Projekt::nazvy() const {
 }
 
 const Sestava& Projekt::sestava(const QString& nazev) const {
-    const QString nelze = QStringLiteral("\r\nSestavu „%1“ nelze vytisknout.").arg(nazev);
+    const QString nelze = QStringLiteral("\r\nSestavu „%1“ nelze vytisknout.").arg(znamyTitulek(nazev));
     if (!chyba_.isEmpty())
         throw ReportError(chyba_ + nelze);
     const auto it = sestavy_.find(nazev);

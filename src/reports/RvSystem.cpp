@@ -137,7 +137,8 @@ void RvProject::tiskni(const Sestava& s, const VolbaVystupu& v) {
     tiskarna.setPrinterName(v.tiskarna);
     tiskarna.setCopyCount(v.kopie);
     tiskarna.setDocName(QStringLiteral("Kalendo – ") + s.titulek);
-    const QString nevytistena = QStringLiteral("\r\nSestava „%1“ nebyla vytištěna.").arg(s.nazev);
+    const QString nevytistena =
+        QStringLiteral("\r\nSestava „%1“ nebyla vytištěna.").arg(s.titulek.isEmpty() ? s.nazev : s.titulek);
     if (!tiskarna.isValid())
         throw ReportError(QStringLiteral("Tiskárna „%1“ není k dispozici.").arg(v.tiskarna) + nevytistena);
     // A stopped printer would keep the job and a refusing one drop it; the receptionist hears of either.

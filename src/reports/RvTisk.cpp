@@ -483,7 +483,8 @@ int ulozPdf(const Sestava& s, const Data& d, const QString& cesta) {
         QFile zkouska(cesta);
         if (!zkouska.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw ReportError(QStringLiteral("Soubor „%1“ nelze zapsat (%2).\r\nSestava „%3“ nebyla uložena.")
-                                  .arg(QFileInfo(cesta).absoluteFilePath(), zkouska.errorString(), s.nazev));
+                                  .arg(QFileInfo(cesta).absoluteFilePath(), zkouska.errorString(),
+                                       s.titulek.isEmpty() ? s.nazev : s.titulek));
     }
     QPdfWriter pdf(cesta);
     pdf.setResolution(300);

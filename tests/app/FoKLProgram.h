@@ -83,7 +83,7 @@ public:
     void givePassword(const QString& text) {
         kltest::ovladac<QLineEdit>(window.get(), "EdHeslo")->clear();
         QTest::keyClicks(kltest::ovladac<QLineEdit>(window.get(), "EdHeslo"), text);
-        QTest::mouseClick(kltest::ovladac<QPushButton>(window.get(), "BtOK"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(window.get(), "BtOK"));
     }
 
 private:

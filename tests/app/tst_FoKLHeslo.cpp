@@ -98,19 +98,55 @@ private Q_SLOTS:
         QVERIFY(kltest::ovladac<QLabel>(p.w(), "LbHeslo")->isHidden());
     }
 
-    void enterMovesToOkAndPressesIt() {
+    // Nothing lies over OK while the window is locked: a click at its place on the window reaches it.
+    void okIsOnTopOfTheLockedWindow() {
         ProgramFolder folder;
         folder.createKalendo(1);
         setPassword(folder, QStringLiteral("Tajne"));
         Program p(folder);
         QVERIFY(p.activate());
-        kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->setFocus();
+        auto* ok = kltest::ovladac<QPushButton>(p.w(), "BtOK");
+        QCOMPARE(p.w().childAt(ok->mapTo(&p.w(), ok->rect().center())), ok);
         QTest::keyClicks(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo"), QStringLiteral("Tajne"));
-        QTest::keyClick(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo"), Qt::Key_Return);
-        QVERIFY(kltest::ovladac<QPushButton>(p.w(), "BtOK")->hasFocus());
-        QVERIFY(!p.w().isUnlocked());
-        QTest::keyClick(kltest::ovladac<QPushButton>(p.w(), "BtOK"), Qt::Key_Enter);
+        kltest::klikni(ok);
         QVERIFY(p.w().isUnlocked());
+    }
+
+    // Enter in the password field gives the password at once; on OK, reached by Tab, it presses OK.
+    void enterGivesThePassword_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byTab");
+        QTest::addColumn<bool>("unlocks");
+        QTest::newRow("right, in the field") << "Tajne" << false << true;
+        QTest::newRow("wrong, in the field") << "tajne" << false << false;
+        QTest::newRow("right, on OK") << "Tajne" << true << true;
+    }
+
+    void enterGivesThePassword() {
+        QFETCH(QString, typed);
+        QFETCH(bool, byTab);
+        QFETCH(bool, unlocks);
+        ProgramFolder folder;
+        folder.createKalendo(1);
+        setPassword(folder, QStringLiteral("Tajne"));
+        Program p(folder);
+        QVERIFY(p.activate());
+        auto* heslo = kltest::ovladac<QLineEdit>(p.w(), "EdHeslo");
+        heslo->setFocus();
+        QTest::keyClicks(heslo, typed);
+        if (byTab) {
+            QTest::keyClick(heslo, Qt::Key_Tab);
+            QVERIFY(kltest::ovladac<QPushButton>(p.w(), "BtOK")->hasFocus());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(p.w().isUnlocked(), unlocks);
+        QCOMPARE(locked(p.w()), !unlocks);
+        if (!unlocks) {
+            QVERIFY(heslo->hasFocus());
+            QCOMPARE(kltest::ovladac<QLabel>(p.w(), "LbHeslo")->palette().color(QPalette::WindowText),
+                     QColor(255, 0, 0));
+        }
+        QCOMPARE(dialogs->texts(), QStringList{});
     }
 
     void unlockingShowsTheWorkingWindow() {

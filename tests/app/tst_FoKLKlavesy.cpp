@@ -129,14 +129,14 @@ private Q_SLOTS:
         kltest::ovladac<QLineEdit>(p->w(), "EdVRCP")->setText(client);
         auto* navigator = kltest::ovladac<tk::DBNavigator>(p->w(), "Navigator");
         if (editing) {
-            QTest::mouseClick(navigator->button(tk::DBNavigator::Edit), Qt::LeftButton);
+            kltest::klikni(navigator->button(tk::DBNavigator::Edit));
             QVERIFY(p->dm().QReserve->isEditing());
         }
         kltest::ovladac<QLineEdit>(p->w(), "EdVObj")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
         QCOMPARE(p->dm().QReserveRCPacienta->asString().trimmed(), expected);
         if (editing)
-            QTest::mouseClick(navigator->button(tk::DBNavigator::Cancel), Qt::LeftButton);
+            kltest::klikni(navigator->button(tk::DBNavigator::Cancel));
         QVERIFY(!p->dm().QReserve->isEditing());
     }
 

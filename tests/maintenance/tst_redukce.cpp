@@ -47,10 +47,10 @@ class TestRedukce : public QObject {
     // The selected date with its week shown, so that the list holds rows of the days before it.
     void vyberTyden(const QDate& den) {
         w().GBObdobi->NastavDatum(den);
-        QTest::mouseClick(kltest::ovladac<QRadioButton>(w(), "RBVTyden"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QRadioButton>(w(), "RBVTyden"));
         QVERIFY(kltest::ovladac<QRadioButton>(w(), "RBVTyden")->isChecked());
         if (kltest::ovladac<QCheckBox>(w(), "ChBVObj")->isChecked())
-            QTest::mouseClick(kltest::ovladac<QCheckBox>(w(), "ChBVObj"), Qt::LeftButton);
+            kltest::klikni(kltest::ovladac<QCheckBox>(w(), "ChBVObj"));
         QVERIFY(!kltest::ovladac<QCheckBox>(w(), "ChBVObj")->isChecked());
     }
 

@@ -180,7 +180,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("parametry");
         QTest::addColumn<bool>("zapsano");
         QTest::addColumn<QString>("zprava");
-        QTest::newRow("folder missing") << "nikde/z.bak" << QString() << false << "unable to open";
+        QTest::newRow("folder missing")
+            << "nikde/z.bak" << QString() << false << "Soubor databáze nelze otevřít ani vytvořit.";
         QTest::newRow("the database itself")
             << "../data/Kalendo.sqlite" << QString() << true << "Zálohu nelze zapsat do samotné databáze";
         QTest::newRow("working hours not in order")

@@ -133,11 +133,11 @@ class TestVytizeniOkno : public QObject {
     TFoVytizeni* otevri() {
         QMenuBar* lista = t->w().menuBar();
         QMenu* menu = kltest::ovladac<QMenu>(t->w(), "N2Rezervace");
-        QTest::mouseClick(lista, Qt::LeftButton, {}, lista->actionGeometry(menu->menuAction()).center());
+        kltest::klikni(lista, lista->actionGeometry(menu->menuAction()).center());
         if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
             return nullptr;
         QAction* polozka = kltest::ovladac<QAction>(t->w(), "N24Vytizeni");
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(polozka).center());
+        kltest::klikni(menu, menu->actionGeometry(polozka).center());
         auto* o = t->w().findChild<TFoVytizeni*>(QStringLiteral("FoVytizeni"));
         return o && QTest::qWaitForWindowExposed(o) ? o : nullptr;
     }
@@ -279,7 +279,7 @@ private Q_SLOTS:
         QVERIFY(o && spocitano(o));
         const QString cesta = t->folder.root() + QStringLiteral("vytizeni.pdf");
         dialogs->fileNext(cesta);
-        QTest::mouseClick(kltest::ovladac<QPushButton>(o, "BbVTisk"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(o, "BbVTisk"));
         QVERIFY(QFile::exists(cesta));
         QCOMPARE(dialogs->lastProposedName, QStringLiteral("ResVY_20261201.pdf"));
         const QString text = pdfText(cesta);
@@ -356,7 +356,7 @@ private Q_SLOTS:
         QVERIFY(spocitano(o));
         const QString cesta = t->folder.root() + QStringLiteral("vytizeni.csv");
         dialogs->fileNext(cesta);
-        QTest::mouseClick(kltest::ovladac<QPushButton>(o, "BbVCsv"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(o, "BbVCsv"));
         QCOMPARE(dialogs->lastProposedName, QStringLiteral("Vytizeni_20261201_20261231.csv"));
         QFile f(cesta);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -453,14 +453,14 @@ private Q_SLOTS:
                                 QStringLiteral("vytizeni_hodiny.png"),
                                 QStringLiteral("vytizeni_pracovnici.png")};
         for (int i = 0; i < karty->count(); ++i) {
-            QTest::mouseClick(karty->tabBar(), Qt::LeftButton, {}, karty->tabBar()->tabRect(i).center());
+            kltest::klikni(karty->tabBar(), karty->tabBar()->tabRect(i).center());
             QCOMPARE(karty->currentIndex(), i);
             QCoreApplication::processEvents();
             snimek(o, nazvy.at(i));
         }
         const QString cesta = t->folder.root() + QStringLiteral("vytizeni.pdf");
         dialogs->fileNext(cesta);
-        QTest::mouseClick(kltest::ovladac<QPushButton>(o, "BbVTisk"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(o, "BbVTisk"));
         QVERIFY(pdfText(cesta).contains(QStringLiteral("Magnet")));
         const QString slozka = qEnvironmentVariable("KALENDO_SNIMKY");
         if (!slozka.isEmpty()) {

@@ -24,7 +24,7 @@ inline bool zaloz(Prehled& t, const QDate& d, const QString& obj = QStringLitera
         return false;
     if (t.w().GBObdobi->NepracovniDen > 0)
         static_cast<tktest::TestDialogs&>(tk::dialogs()).answerNext(true);
-    QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+    kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
     return kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy")->text() == QStringLiteral("Tisk O");
 }
 
@@ -49,16 +49,14 @@ inline bool obsad(Prehled& t, int h, int m, const QString& jmeno,
     if (!naCas(t, h, m, true))
         return false;
     klientVEvidenci(t.dm(), rc, jmeno);
-    QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->button(tk::DBNavigator::Edit),
-                      Qt::LeftButton);
+    kltest::klikni(kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->button(tk::DBNavigator::Edit));
     if (!t.dm().QReserve->isEditing())
         return false;
     t.dm().QReserveRCPacienta->setAsString(rc);
     t.dm().QReserveJmenoPac->setAsString(jmeno);
     if (!kpr.isEmpty())
         t.dm().QReserveKodPrac->setAsString(kpr);
-    QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->button(tk::DBNavigator::Post),
-                      Qt::LeftButton);
+    kltest::klikni(kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->button(tk::DBNavigator::Post));
     return !t.dm().QReserve->isEditing();
 }
 

@@ -53,7 +53,7 @@ private Q_SLOTS:
         // The wide periods of the workplace: the list reads only the rows on screen (a block of them per
         // refresh), so each stays a keystroke's work though it selects up to 20000 rows.
         const auto refresh = [&](QRadioButton* period) {
-            QTest::mouseClick(period, Qt::LeftButton);
+            kltest::klikni(period);
             const int blocks = t.dm().QReserve->blocksRead();
             QElapsedTimer t1;
             t1.start();
@@ -84,8 +84,8 @@ private Q_SLOTS:
         QCOMPARE(t.w().statusText(2), QStringLiteral("Počet vybraných položek     20000"));
 
         // All workplaces' free slots: half a million rows; Ctrl+End shows the last of them at once.
-        QTest::mouseClick(kltest::ovladac<QCheckBox>(vyber, "ChBVObj"), Qt::LeftButton);
-        QTest::mouseClick(kltest::ovladac<QRadioButton>(t.w(), "RBZVolno"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QCheckBox>(vyber, "ChBVObj"));
+        kltest::klikni(kltest::ovladac<QRadioButton>(t.w(), "RBZVolno"));
         QCOMPARE(t.dm().QReserve->recordCount(), 500000);
         // The list is read in its order through an index (the rows of one time only sorted among
         // themselves): a sort of all its rows would make every block's read as slow as the whole list's

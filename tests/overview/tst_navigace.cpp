@@ -12,13 +12,13 @@ QModelIndex radek(tk::DBGrid* g, int row) {
 }
 
 void klik(tk::DBGrid* g, int row) {
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(radek(g, row)).center());
+    kltest::klikni(g->viewport(), g->visualRect(radek(g, row)).center());
 }
 
 void dvojklik(tk::DBGrid* g, int row) {
     const QPoint p = g->visualRect(radek(g, row)).center();
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
+    kltest::klikni(g->viewport(), p);
+    kltest::dvojklik(g->viewport(), p);
 }
 
 QString aktualni(Prehled& t) {
@@ -65,7 +65,7 @@ private Q_SLOTS:
         t.pracovisteDen("00001", from);
         auto* s = t.w().findChild<TUpDown*>(spinner);
         QVERIFY(s);
-        QTest::mouseClick(up ? s->upButton() : s->downButton(), Qt::LeftButton);
+        kltest::klikni(up ? s->upButton() : s->downButton());
         QTEST(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date(), "to");
         // The calendar follows the new date.
         QVERIFY(t.w().PKalendar->DatumPo <= kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date());
@@ -131,17 +131,17 @@ private Q_SLOTS:
         QVERIFY(zaloz(t, dnes().addDays(2))); // slots at 8:00, 8:40, 9:20, ...
         t.pracovisteDen("00001", dnes());
         QVERIFY(naCas(t, 9, 30));
-        QTest::mouseClick(kltest::ovladac<TUpDown>(t.w(), "UpDwDen")->upButton(), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<TUpDown>(t.w(), "UpDwDen")->upButton());
         QCOMPARE(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date(), dnes().addDays(1));
         QCOMPARE(aktualni(t), QStringLiteral("pá 11.12.2026  09:30 "));
         QCOMPARE(tk::formatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), t.w().Prehled->CilovyCas),
                  QStringLiteral("11.12.2026 09:30"));
-        QTest::mouseClick(kltest::ovladac<TUpDown>(t.w(), "UpDwDen")->upButton(), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<TUpDown>(t.w(), "UpDwDen")->upButton());
         QCOMPARE(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date(), dnes().addDays(2));
         QCOMPARE(t.dm().QReserve->recNo(), 2); // past the start-of-day marker
         QCOMPARE(aktualni(t), QStringLiteral("so 12.12.2026  08:00 "));
         // Back a day from the first slot: 8:00 of Friday.
-        QTest::mouseClick(kltest::ovladac<TUpDown>(t.w(), "UpDwDen")->downButton(), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<TUpDown>(t.w(), "UpDwDen")->downButton());
         QCOMPARE(aktualni(t), QStringLiteral("pá 11.12.2026  08:00 "));
     }
 
@@ -153,9 +153,9 @@ private Q_SLOTS:
         t.pracovisteDen("00001", dnes());
         QVERIFY(t.dm().QReserve->isEmpty());
         QCOMPARE(t.w().Prehled->CilovyCas, 0.0);
-        QTest::mouseClick(kltest::ovladac<TUpDown>(t.w(), "UpDwTyden")->upButton(), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<TUpDown>(t.w(), "UpDwTyden")->upButton());
         QCOMPARE(t.w().Prehled->CilovyCas, 7.0);
-        QTest::mouseClick(kltest::ovladac<TUpDown>(t.w(), "UpDwDen")->downButton(), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<TUpDown>(t.w(), "UpDwDen")->downButton());
         QCOMPARE(t.w().Prehled->CilovyCas, 6.0);
         QCOMPARE(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date(), dnes().addDays(6));
     }
@@ -165,12 +165,12 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         QVERIFY(zaloz(t, dnes()));
         QVERIFY(naCas(t, 9, 30));
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTPo"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTPo"));
         QCOMPARE(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date(), dnes().addDays(7));
         QCOMPARE(kltest::ovladac<QLineEdit>(t.w(), "EdTyden")->text(), QStringLiteral("51."));
         QCOMPARE(t.w().Prehled->CilovyCas, 0.0); // the target is the spinners' alone
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTPred"), Qt::LeftButton);
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTPred"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTPred"));
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTPred"));
         QCOMPARE(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date(), dnes().addDays(-7));
         QCOMPARE(t.w().Prehled->CilovyCas, 0.0);
     }
@@ -191,17 +191,17 @@ private Q_SLOTS:
         kltest::ovladac<QLineEdit>(w, "EdVRCP")->clear();
         QTest::keyClicks(kltest::ovladac<QLineEdit>(w, "EdVRCP"), QStringLiteral("7556011234"));
         QCOMPARE(kltest::ovladac<QLabel>(w, "LbVJmPac")->text().trimmed(), QStringLiteral("Šťastná Žofie"));
-        QTest::mouseClick(kltest::ovladac<QCheckBox>(w, "ChBVRCP"), Qt::LeftButton);
-        QTest::mouseClick(kltest::ovladac<QCheckBox>(w, "ChBVObj"), Qt::LeftButton);
-        QTest::mouseClick(kltest::ovladac<QRadioButton>(w, "RBZObsazeno"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QCheckBox>(w, "ChBVRCP"));
+        kltest::klikni(kltest::ovladac<QCheckBox>(w, "ChBVObj"));
+        kltest::klikni(kltest::ovladac<QRadioButton>(w, "RBZObsazeno"));
         QVERIFY(kltest::ovladac<QCheckBox>(w, "ChBVRCP")->isChecked() &&
                 !kltest::ovladac<QCheckBox>(w, "ChBVObj")->isChecked());
-        QTest::mouseClick(kltest::ovladac<QLineEdit>(w, "EdSt"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QLineEdit>(w, "EdSt"));
         QCOMPARE(kltest::ovladac<QDateEdit>(w, "EdVDatum")->date(), dnes().addDays(-1));
         QVERIFY(kltest::ovladac<QCheckBox>(w, "ChBVRCP")->isChecked());
         QVERIFY(kltest::ovladac<QRadioButton>(w, "RBZObsazeno")->isChecked());
         QCOMPARE(t.seznam(), QStringList{"10:00 Šťastná Žofie"});
-        QTest::mouseDClick(kltest::ovladac<QLineEdit>(w, "EdCt"), Qt::LeftButton);
+        kltest::dvojklik(kltest::ovladac<QLineEdit>(w, "EdCt"));
         QCOMPARE(kltest::ovladac<QDateEdit>(w, "EdVDatum")->date(), dnes());
         QVERIFY(kltest::ovladac<QRadioButton>(w, "RBVDen")->isChecked());
         QVERIFY(kltest::ovladac<QCheckBox>(w, "ChBVObj")->isChecked());
@@ -260,12 +260,10 @@ private Q_SLOTS:
         QCOMPARE(aktualni(t), QStringLiteral("so 12.12.2026  09:30 "));
         QCOMPARE(t.dm().QSoIDRes->asInteger(), id);
         // Ready for writing: Edit takes the lock on that workplace-day.
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(w, "Navigator")->button(tk::DBNavigator::Edit),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(w, "Navigator")->button(tk::DBNavigator::Edit));
         QVERIFY(t.dm().QReserve->isEditing());
         QCOMPARE(t.zamky(), 1);
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(w, "Navigator")->button(tk::DBNavigator::Cancel),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(w, "Navigator")->button(tk::DBNavigator::Cancel));
     }
 
     // After each navigator action the calendar is rebuilt: posting the last free slot turns the strip red,
@@ -282,8 +280,7 @@ private Q_SLOTS:
         QCOMPARE(kltest::ovladac<tk::DBGrid>(w, "GrCt")->cellText(1, 1), QStringLiteral("O"));
         dialogs->answerNext(true);
         QVERIFY(naCas(t, 8, 30));
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(w, "Navigator")->button(tk::DBNavigator::Delete),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(w, "Navigator")->button(tk::DBNavigator::Delete));
         QCOMPARE(kltest::ovladac<tk::DBGrid>(w, "GrCt")->model()->rowCount(), 1);
         QCOMPARE(kltest::ovladac<QFrame>(w, "PCt")->palette().color(QPalette::Window), QColor(255, 0, 0));
     }

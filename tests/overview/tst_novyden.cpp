@@ -123,14 +123,14 @@ private Q_SLOTS:
                                                  "JmenoPac=''"))
                      .toInt(),
                  15);
-        QTest::mouseClick(kltest::ovladac<QRadioButton>(t.w(), "RBZVolno"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QRadioButton>(t.w(), "RBZVolno"));
         QVERIFY(kltest::ovladac<QRadioButton>(t.w(), "RBZVolno")->isChecked());
         QCOMPARE(t.w().statusText(2), QStringLiteral("Počet vybraných položek     15"));
         QCOMPARE(t.seznam().first(), QStringLiteral("08:00 "));
         QCOMPARE(t.seznam().last(), QStringLiteral("16:00 "));
         // The week of the day lists its slots, without the markers.
-        QTest::mouseClick(kltest::ovladac<QRadioButton>(t.w(), "RBZVse"), Qt::LeftButton);
-        QTest::mouseClick(kltest::ovladac<QRadioButton>(t.w(), "RBVTyden"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QRadioButton>(t.w(), "RBZVse"));
+        kltest::klikni(kltest::ovladac<QRadioButton>(t.w(), "RBVTyden"));
         QVERIFY(kltest::ovladac<QRadioButton>(t.w(), "RBVTyden")->isChecked());
         QCOMPARE(t.dm().QReserve->recordCount(), 15);
     }

@@ -75,7 +75,7 @@ private Q_SLOTS:
                                                   "JmenoPac is null"))
                      .toInt(),
                  0);
-        QTest::mouseClick(kltest::ovladac<QRadioButton>(t->w(), "RBZVolno"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QRadioButton>(t->w(), "RBZVolno"));
         QCOMPARE(t->seznam(), (QStringList{"08:00 ", "08:00 ", "08:30 "}));
     }
 

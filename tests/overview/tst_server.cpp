@@ -75,7 +75,7 @@ private Q_SLOTS:
                 hodiny.start();
             }
             auto* den = ovladac<TUpDown>(t.w(), "UpDwDen");
-            QTest::mouseClick(clicks[i] > 0 ? den->upButton() : den->downButton(), Qt::LeftButton);
+            kltest::klikni(clicks[i] > 0 ? den->upButton() : den->downButton());
         }
         const double ms = double(hodiny.nsecsElapsed()) / 1e6;
         const int pocet = obehy(t.dm());
@@ -125,7 +125,7 @@ private Q_SLOTS:
             QSKIP("the server's plans are read on a server");
         t.pracovisteDen(QStringLiteral("00001"), dnes());
         zacniPocitat(t.dm());
-        QTest::mouseClick(ovladac<TUpDown>(t.w(), "UpDwDen")->upButton(), Qt::LeftButton);
+        kltest::klikni(ovladac<TUpDown>(t.w(), "UpDwDen")->upButton());
         QCOMPARE(t.dm().QReserve->recordCount(), 20);
         // A client's reservations over all time, chosen by typing the birth number.
         std::vector<double> uhozy;
@@ -139,11 +139,11 @@ private Q_SLOTS:
         qInfo() << "keystrokes in the birth number, median" << uhozy[uhozy.size() / 2] << "ms, slowest"
                 << uhozy.back() << "ms";
         QCOMPARE(ovladac<QLabel>(t.w(), "LbVJmPac")->text(), QStringLiteral("Klient123 Jan "));
-        QTest::mouseClick(ovladac<QCheckBox>(t.w(), "ChBVRCP"), Qt::LeftButton);
-        QTest::mouseClick(ovladac<QCheckBox>(t.w(), "ChBVObj"), Qt::LeftButton);
+        kltest::klikni(ovladac<QCheckBox>(t.w(), "ChBVRCP"));
+        kltest::klikni(ovladac<QCheckBox>(t.w(), "ChBVObj"));
         QVERIFY(ovladac<QCheckBox>(t.w(), "ChBVRCP")->isChecked() &&
                 !ovladac<QCheckBox>(t.w(), "ChBVObj")->isChecked());
-        QTest::mouseClick(ovladac<QRadioButton>(t.w(), "RBVVse"), Qt::LeftButton);
+        kltest::klikni(ovladac<QRadioButton>(t.w(), "RBVVse"));
         QCOMPARE(t.dm().QReserve->recordCount(), 10);
         // The workplace's list over all time: 8 000 rows, read by blocks after a count.
         QVERIFY(zaskrtni(ovladac<QCheckBox>(t.w(), "ChBVObj"), true));

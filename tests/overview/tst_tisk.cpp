@@ -53,7 +53,7 @@ class TestTisk : public QObject {
     QString tisk(Prehled& t, const QString& name) {
         const QString path = t.folder.root() + name + QStringLiteral(".pdf");
         dialogs->fileNext(path);
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         const QByteArray ukazky = qgetenv("KALENDO_UKAZKY");
         if (!ukazky.isEmpty()) {
             QFile::remove(QString::fromLocal8Bit(ukazky) + QLatin1Char('/') + name + QStringLiteral(".pdf"));
@@ -101,7 +101,7 @@ class TestTisk : public QObject {
     static void klient(Prehled& t, const QString& rc) {
         napis(kltest::ovladac<QLineEdit>(t.w(), "EdVRCP"), rc);
         QVERIFY(kltest::ovladac<QPushButton>(t.w(), "BbTiskK")->isVisible());
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskK"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskK"));
     }
 
 private Q_SLOTS:
@@ -116,7 +116,7 @@ private Q_SLOTS:
         Prehled t;
         QVERIFY(t.ok);
         QCOMPARE(tagOf(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy")), 0);
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         QCOMPARE(dialogs->last(),
                  QStringLiteral("Funkce tlačítka se mění podle nastavení výběru a zobrazení."));
         QCOMPARE(asked, 0);
@@ -130,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Nový D"));
         QCOMPARE(t.w().GBObdobi->NepracovniDen, 1);
         dialogs->answerNext(false);
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         QCOMPARE(dialogs->shown().size(), size_t(1));
         const auto& q = dialogs->shown().back();
         QVERIFY(q.isQuestion);
@@ -142,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Nový D"));
         // Yes generates it.
         dialogs->answerNext(true);
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Tisk O"));
         QVERIFY(t.dm().QReserve->recordCount() > 4);
     }
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         t.pracovisteDen("00001", dnes());
         QCOMPARE(t.w().GBObdobi->NepracovniDen, 0);
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         QVERIFY(dialogs->shown().empty());
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Tisk O"));
         QCOMPARE(t.seznam().first(), QStringLiteral("08:00 ======ZPD======="));
@@ -167,16 +167,16 @@ private Q_SLOTS:
         QVERIFY(obsad(t, 11, 0, QStringLiteral("Šťastná Žofie"), QStringLiteral("7556011234")));
         napis(kltest::ovladac<QLineEdit>(t.w(), "EdVRCP"), QStringLiteral("7556011234"));
         QVERIFY(naCas(t, 11, 0));
-        QTest::mouseClick(kltest::ovladac<TUpDown>(t.w(), "UpDwTyden")->upButton(), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<TUpDown>(t.w(), "UpDwTyden")->upButton());
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Nový D"));
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Tisk O"));
         QCOMPARE(t.dm().QReserveDatumCas->displayText(), QStringLiteral("čt 17.12.2026  11:00"));
         // Without a client in the field the list stays on its first row.
         kltest::ovladac<QLineEdit>(t.w(), "EdVRCP")->clear();
         QVERIFY(naCas(t, 11, 0));
-        QTest::mouseClick(kltest::ovladac<TUpDown>(t.w(), "UpDwTyden")->upButton(), Qt::LeftButton);
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<TUpDown>(t.w(), "UpDwTyden")->upButton());
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         QCOMPARE(t.dm().QReserve->recNo(), 1);
     }
 
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         t.pracovisteDen("00001", dnes());
         reservation(t.dm(), "00001", dnes(), 8, 0, 0, "1", "======ZPD=======");
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         QVERIFY(
             dialogs->last().startsWith(QStringLiteral("Založení nového pracovního dne je možné jen pokud")));
         QCOMPARE(tlacitko(t.w()), QStringLiteral("<?>"));
@@ -267,7 +267,7 @@ private Q_SLOTS:
         w.GBObdobi->NastavDatum(dnes());
         napis(kltest::ovladac<QLineEdit>(w, "EdVKPr"), QStringLiteral("01"));
         QVERIFY(kltest::ovladac<QPushButton>(w, "BbTiskP")->isVisible());
-        QTest::mouseClick(kltest::ovladac<QPushButton>(w, "BbTiskP"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(w, "BbTiskP"));
         QCOMPARE(tlacitko(w), QStringLiteral("Tisk P"));
         QCOMPARE(tagOf(kltest::ovladac<QPushButton>(w, "BbTiskNovy")), 3);
         const QString text = tisk(t, QStringLiteral("ResPD"));
@@ -290,16 +290,16 @@ private Q_SLOTS:
         QVERIFY(kltest::ovladac<QPushButton>(w, "BbOjednat")->isVisible() &&
                 kltest::ovladac<QPushButton>(w, "BbTiskO")->isVisible());
         QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(w, "RBVMesic"), true));
-        QTest::mouseClick(kltest::ovladac<QPushButton>(w, "BbOjednat"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(w, "BbOjednat"));
         QVERIFY(kltest::ovladac<QRadioButton>(w, "RBVDen")->isChecked() &&
                 kltest::ovladac<QCheckBox>(w, "ChBVObj")->isChecked() &&
                 kltest::ovladac<QRadioButton>(w, "RBZVse")->isChecked());
         QCOMPARE(tlacitko(w), QStringLiteral("Nový D"));
         QCOMPARE(int(kltest::ovladac<tk::DBNavigator>(w, "Navigator")->visibleButtons().size()), 10);
-        QTest::mouseClick(kltest::ovladac<QPushButton>(w, "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(w, "BbTiskNovy"));
         QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(w, "RBVTyden"), true));
         QCOMPARE(tlacitko(w), QString());
-        QTest::mouseClick(kltest::ovladac<QPushButton>(w, "BbTiskO"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(w, "BbTiskO"));
         QCOMPARE(tlacitko(w), QStringLiteral("Tisk O"));
         // The client preset leaves the workplace and worker filters off.
         QVERIFY(kltest::zaskrtni(kltest::ovladac<QCheckBox>(w, "ChBVKPr"), true));
@@ -318,16 +318,17 @@ private Q_SLOTS:
         QVERIFY(zaloz(t, dnes()));
         const QString file = t.folder.slozkaProgramu() + QStringLiteral("Kalendo.rav");
         QFile::remove(file);
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
-        QCOMPARE(dialogs->last(),
-                 QStringLiteral("Soubor sestav „") + file +
-                     QStringLiteral("“ nebyl nalezen.\r\nSestavu „ResOD“ nelze vytisknout."));
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
+        QCOMPARE(
+            dialogs->last(),
+            QStringLiteral("Soubor sestav „") + file +
+                QStringLiteral("“ nebyl nalezen.\r\nSestavu „Rozvrh pracoviště na den“ nelze vytisknout."));
         QCOMPARE(asked, 0);
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[Report ResKV]\nColumn = Den | {VDen}\n");
         f.close();
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         QCOMPARE(dialogs->last(),
                  QStringLiteral("Soubor sestav „") + file + QStringLiteral("“ neobsahuje sestavu „ResOD“."));
         QCOMPARE(asked, 0);
@@ -351,11 +352,11 @@ private Q_SLOTS:
                              !QPrinterInfo::availablePrinterNames().isEmpty();
             QTest::keyClick(kltest::ovladac<QRadioButton>(d, "RBPdf"),
                             Qt::Key_Space); // chosen as with the keyboard
-            QTest::mouseClick(kltest::ovladac<QPushButton>(d, "BtOK"), Qt::LeftButton);
+            kltest::klikni(kltest::ovladac<QPushButton>(d, "BtOK"));
         });
         const QString path = t.folder.root() + QStringLiteral("dialog.pdf");
         dialogs->fileNext(path);
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         QCOMPARE(title, QStringLiteral("Výběr výstupního zařízení"));
         QVERIFY(printerOffered);
         // The report's day in the name, in a folder that is there.
@@ -365,10 +366,10 @@ private Q_SLOTS:
         // Cancelling the file dialog writes nothing and is no error.
         kdyzOtevre<rv::TFoVystup>([&](rv::TFoVystup* d) {
             QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(d, "RBPdf")));
-            QTest::mouseClick(kltest::ovladac<QPushButton>(d, "BtOK"), Qt::LeftButton);
+            kltest::klikni(kltest::ovladac<QPushButton>(d, "BtOK"));
         });
         dialogs->clear();
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         QVERIFY(dialogs->shown().empty());
     }
 
@@ -389,9 +390,9 @@ private Q_SLOTS:
                     pages = widget->pageCount();
                 p->reject();
             });
-            QTest::mouseClick(kltest::ovladac<QPushButton>(d, "BtOK"), Qt::LeftButton);
+            kltest::klikni(kltest::ovladac<QPushButton>(d, "BtOK"));
         });
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         QVERIFY(nahledVychozi);
         QCOMPARE(title, QStringLiteral("Náhled sestavy"));
         QCOMPARE(pages, 1);

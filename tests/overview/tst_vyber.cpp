@@ -280,7 +280,7 @@ private Q_SLOTS:
                                                         "not in('1','2','3','4')"))
                             .toInt();
         QVERIFY2(all > 200, qPrintable(QString::number(all)));
-        QTest::mouseClick(kltest::ovladac<QRadioButton>(t.w(), "RBVVse"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QRadioButton>(t.w(), "RBVVse"));
         QVERIFY(t.dm().QReserve->isPaged());
         QCOMPARE(t.dm().QReserve->recordCount(), all);
         QCOMPARE(t.w().statusText(2), QStringLiteral("Počet vybraných položek     ") + QString::number(all));
@@ -305,7 +305,7 @@ private Q_SLOTS:
                          t.dm().QReserve->rowValue(r, *t.dm().QReserveDatumCas).toDouble(),
                      qPrintable(od(r - 1)));
 
-        QTest::mouseClick(kltest::ovladac<QRadioButton>(t.w(), "RBVDen"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QRadioButton>(t.w(), "RBVDen"));
         QVERIFY(!t.dm().QReserve->isPaged());
     }
 
@@ -317,32 +317,32 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         TFoKL& w = t.w();
         t.pracovisteDen(QStringLiteral("00001"), QDate(2026, 12, 7));
-        QTest::mouseClick(kltest::ovladac<QRadioButton>(w, "RBVTyden"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QRadioButton>(w, "RBVTyden"));
         tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(w, "DBGridSeznam");
         const int tyden = grid->model()->rowCount();
         QVERIFY(tyden >= 2);
         grid->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return grid->hasFocus(); }));
         const QPoint p = grid->visualRect(grid->model()->index(1, 0)).center();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, p);
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, p);
+        kltest::klikni(grid->viewport(), p);
+        kltest::dvojklik(grid->viewport(), p);
         QVERIFY(kltest::ovladac<QRadioButton>(w, "RBVDen")->isChecked());
         QVERIFY(grid->isVisible());
         QVERIFY(grid->hasFocus());
 
         dialogs->clear();
         execKL(t.dm(), QStringLiteral("alter table Reserve rename to ReserveJinde"));
-        QTest::mouseClick(kltest::ovladac<QRadioButton>(w, "RBVTyden"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QRadioButton>(w, "RBVTyden"));
         QCOMPARE(dialogs->shown().size(), size_t(1));
         QVERIFY2(dialogs->last().contains(QLatin1String("reserve"), Qt::CaseInsensitive),
                  qPrintable(dialogs->last()));
         QVERIFY(!grid->isVisible());
-        QTest::mouseClick(kltest::ovladac<QRadioButton>(w, "RBVMesic"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QRadioButton>(w, "RBVMesic"));
         QVERIFY(!grid->isVisible());
 
         execKL(t.dm(), QStringLiteral("alter table ReserveJinde rename to Reserve"));
         dialogs->clear();
-        QTest::mouseClick(kltest::ovladac<QRadioButton>(w, "RBVTyden"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QRadioButton>(w, "RBVTyden"));
         QVERIFY(dialogs->shown().empty());
         QVERIFY(grid->isVisible());
         QCOMPARE(grid->model()->rowCount(), tyden);

@@ -240,7 +240,8 @@ private Q_SLOTS:
         QVERIFY2(shown.contains(message), qPrintable(shown));
         QVERIFY2(shown.contains(QStringLiteral("Soubor sestav „") + path + QStringLiteral("“")),
                  qPrintable(shown));
-        QVERIFY2(shown.contains(QStringLiteral("Sestavu „ResOD“ nelze vytisknout.")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("Sestavu „Rozvrh pracoviště na den“ nelze vytisknout.")),
+                 qPrintable(shown));
         QVERIFY(!QFile::exists(folder->root() + "x.pdf"));
     }
 
@@ -249,7 +250,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("report");
         QTest::addColumn<QString>("message");
         QTest::newRow("no file") << QString() << "ResOD"
-                                 << "nebyl nalezen.\r\nSestavu „ResOD“ nelze vytisknout.";
+                                 << "nebyl nalezen.\r\nSestavu „Rozvrh pracoviště na den“ nelze vytisknout.";
         QTest::newRow("no such report") << "[Report ResOD]\nColumn = Od | {DatumCas}\n"
                                         << "ResKV"
                                         << "neobsahuje sestavu „ResKV“.";
@@ -341,7 +342,8 @@ private Q_SLOTS:
         QVERIFY2(shown.startsWith(QStringLiteral("Soubor sestav „") + path + QStringLiteral("“ ")),
                  qPrintable(shown));
         QVERIFY2(shown.contains(reason), qPrintable(shown));
-        QVERIFY2(shown.endsWith(QStringLiteral("\r\nSestavu „ResOD“ nelze vytisknout.")), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("\r\nSestavu „Rozvrh pracoviště na den“ nelze vytisknout.")),
+                 qPrintable(shown));
         QVERIFY(!QFile::exists(pdf));
     }
 
@@ -360,16 +362,16 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(randomBytes(20 * 1024 * 1024));
         f.close();
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         QCOMPARE(dialogs.last(),
                  QStringLiteral("Soubor sestav „") + file +
                      QStringLiteral("“ není platný projekt sestav: je příliš velký (20971520 bajtů, nejvýše "
-                                    "1048576).\r\nSestavu „ResOD“ nelze vytisknout."));
+                                    "1048576).\r\nSestavu „Rozvrh pracoviště na den“ nelze vytisknout."));
         QCOMPARE(asked, 0);
         QVERIFY(copyReportProject(t.folder.slozkaProgramu()));
         const QString pdf = t.folder.root() + QStringLiteral("znovu.pdf");
         dialogs.fileNext(pdf);
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         rv::setVyberVystupu(nullptr);
         QCOMPARE(asked, 1);
         QVERIFY(pdfText(pdf).contains(QStringLiteral("Rozvrh pracoviště na den")));
@@ -476,7 +478,8 @@ private Q_SLOTS:
         const QString bad = folder->root() + QStringLiteral("neni/slozka/x.pdf");
         const QString shown = failure([&] { p.SaveAsPdf(QStringLiteral("ResOD"), bad); });
         QVERIFY2(shown.contains(QStringLiteral("nelze zapsat")), qPrintable(shown));
-        QVERIFY2(shown.contains(QStringLiteral("Sestava „ResOD“ nebyla uložena.")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("Sestava „Rozvrh pracoviště na den“ nebyla uložena.")),
+                 qPrintable(shown));
     }
 };
 

@@ -73,10 +73,10 @@ class TestTiskarna : public QObject {
         } else if (sestava == QLatin1String("ResPD")) {
             w.GBObdobi->NastavDatum(dnes());
             napis(kltest::ovladac<QLineEdit>(w, "EdVKPr"), QStringLiteral("01"));
-            QTest::mouseClick(kltest::ovladac<QPushButton>(w, "BbTiskP"), Qt::LeftButton);
+            kltest::klikni(kltest::ovladac<QPushButton>(w, "BbTiskP"));
         } else {
             napis(kltest::ovladac<QLineEdit>(w, "EdVRCP"), QStringLiteral("7556011234"));
-            QTest::mouseClick(kltest::ovladac<QPushButton>(w, "BbTiskK"), Qt::LeftButton);
+            kltest::klikni(kltest::ovladac<QPushButton>(w, "BbTiskK"));
         }
     }
 
@@ -89,9 +89,9 @@ class TestTiskarna : public QObject {
             QVERIFY(kltest::zaskrtni(kltest::ovladac<QRadioButton>(d, "RBTiskarna")));
             tiskarny->setFocus();
             QTest::keyClicks(tiskarny, kFronta);
-            QTest::mouseClick(kltest::ovladac<QPushButton>(d, "BtOK"), Qt::LeftButton);
+            kltest::klikni(kltest::ovladac<QPushButton>(d, "BtOK"));
         });
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         QVERIFY(nabidnuta);
     }
 
@@ -200,8 +200,9 @@ private Q_SLOTS:
         const QString zobrazeno = dialogs->last();
         QVERIFY(zastavena ? sluzba->zastav(kFronta, false) : sluzba->odmitej(kFronta, false));
         QVERIFY2(zobrazeno.startsWith(zprava), qPrintable(zobrazeno));
-        QVERIFY2(zobrazeno.endsWith(QStringLiteral("\r\nSestava „ResOD“ nebyla vytištěna.")),
-                 qPrintable(zobrazeno));
+        QVERIFY2(
+            zobrazeno.endsWith(QStringLiteral("\r\nSestava „Rozvrh pracoviště na den“ nebyla vytištěna.")),
+            qPrintable(zobrazeno));
         QCOMPARE(sluzba->nedokoncenychUloh(), 0);
         QCOMPARE(sluzba->vytisteno().size(), predtim);
 
@@ -219,15 +220,16 @@ private Q_SLOTS:
         vyber(t, QStringLiteral("ResOD"));
         rv::setVyberVystupu(std::make_unique<NaTiskarnu>(kKvota));
         // The first job uses up the day's kilobyte; the second is over it.
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         QCOMPARE(dialogs->texts(), QStringList{});
         const int predtim = int(sluzba->vytisteno().size()) + 1;
         QVERIFY(sluzba->pockejNa(predtim));
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         rv::setVyberVystupu(nullptr);
         QVERIFY2(dialogs->last().startsWith(QStringLiteral("Tiskárna „Kalendo_Kvota“ úlohu nepřijala (")),
                  qPrintable(dialogs->last()));
-        QVERIFY(dialogs->last().endsWith(QStringLiteral(").\r\nSestava „ResOD“ nebyla vytištěna.")));
+        QVERIFY(dialogs->last().endsWith(
+            QStringLiteral(").\r\nSestava „Rozvrh pracoviště na den“ nebyla vytištěna.")));
         QCOMPARE(sluzba->nedokoncenychUloh(), 0);
         QCOMPARE(sluzba->vytisteno().size(), predtim);
     }
@@ -240,11 +242,10 @@ private Q_SLOTS:
         vyber(t, QStringLiteral("ResOD"));
         rv::setVyberVystupu(std::make_unique<NaTiskarnu>(QStringLiteral("Odpojena")));
         const int predtim = int(sluzba->vytisteno().size());
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         rv::setVyberVystupu(nullptr);
-        QCOMPARE(
-            dialogs->last(),
-            QStringLiteral("Tiskárna „Odpojena“ není k dispozici.\r\nSestava „ResOD“ nebyla vytištěna."));
+        QCOMPARE(dialogs->last(), QStringLiteral("Tiskárna „Odpojena“ není k dispozici.\r\nSestava „Rozvrh "
+                                                 "pracoviště na den“ nebyla vytištěna."));
         QCOMPARE(sluzba->nedokoncenychUloh(), 0);
         QCOMPARE(sluzba->vytisteno().size(), predtim);
     }

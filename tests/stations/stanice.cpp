@@ -151,7 +151,7 @@ private:
             // The universal button in its mode "Nový D" founds the day and shows it.
             if (kltest::ovladac<QPushButton>(w, "BbTiskNovy")->text() != QStringLiteral("Nový D"))
                 return QStringLiteral("button=") + kltest::ovladac<QPushButton>(w, "BbTiskNovy")->text();
-            QTest::mouseClick(kltest::ovladac<QPushButton>(w, "BbTiskNovy"), Qt::LeftButton);
+            kltest::klikni(kltest::ovladac<QPushButton>(w, "BbTiskNovy"));
             return QStringLiteral("rows=%1").arg(program_->dm().QReserve->recordCount());
         }
         if (c == QLatin1String("locks")) {
@@ -183,12 +183,10 @@ private:
                 const QRect line =
                     kltest::ovladac<tk::DBGrid>(o, "DBGrid1")
                         ->visualRect(kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->model()->index(r, 0));
-                QTest::mouseClick(kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->viewport(), Qt::LeftButton, {},
-                                  line.center());
+                kltest::klikni(kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->viewport(), line.center());
                 dialogs_->answerNext(true);
-                QTest::mouseClick(
-                    kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(tk::DBNavigator::Delete),
-                    Qt::LeftButton);
+                kltest::klikni(
+                    kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(tk::DBNavigator::Delete));
                 if (kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->model()->rowCount() == pred)
                     return QStringLiteral("notdeleted");
                 ++n;

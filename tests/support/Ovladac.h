@@ -77,7 +77,7 @@ inline void dvojklik(QWidget* cil, QPoint bod = QPoint(-1, -1),
 // say). The mark is at the left: a control wider than its caption takes no click right of the caption.
 inline bool zaskrtni(QAbstractButton* volba, bool zapnout = true) {
     if (volba->isChecked() != zapnout)
-        QTest::mouseClick(volba, Qt::LeftButton, Qt::NoModifier, QPoint(8, volba->height() / 2));
+        klikni(volba, QPoint(8, volba->height() / 2));
     return volba->isChecked() == zapnout;
 }
 

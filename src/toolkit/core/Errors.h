@@ -45,6 +45,12 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// A database engine's own text (SQLite, PostgreSQL, SQL Server) of a common failure a receptionist can
+// act on (a full disk, a database busy at another station, one that may only be read, a file that cannot
+// be opened) told in Czech first, with the engine's text kept below it as a detail; any other text as it
+// stands.
+QString readableDatabaseText(const QString& text);
+
 // The one place where errors that nobody caught end up: the silent abort shows nothing, everything else
 // shows its text (messageOf) in an error message box (through Dialogs).
 void reportException(std::exception_ptr error);
