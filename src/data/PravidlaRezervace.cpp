@@ -140,7 +140,7 @@ void TDmKL::QReserveBeforeEdit(tk::Dataset& ds) {
         // A marker row bounds the day: its time may move (the day starting later, say), but it never
         // becomes a booking. Said before the user types a client into it.
         const QString znacka = kodZnacky(ds.rowValue(n, *QReserveRCPacienta));
-        if (!znacka.isEmpty()) {
+        if (!znacka.isEmpty() && !GenerovaniDne) {
             Ohlas(QStringLiteral("Řádek \"%1\" je %2, ne rezervace.\r\nU něj lze změnit jen čas; klienta "
                                  "zapište do volného termínu.")
                       .arg(ds.rowValue(n, *QReserveJmenoPac).toString().trimmed(), coZnaci(znacka)),
@@ -222,10 +222,9 @@ tk::PostErrorAction TDmKL::QReserveZapisOdmitnut(tk::Dataset& ds, const tk::Data
 void TDmKL::QReserveAfterEdit(tk::Dataset&) {
     const Vyber& v = aktualniVyber();
     // A marker row gets no worker and keeps the focus on its time, the one thing to change in it.
-    if (!kodZnacky(QReserveRCPacienta->value()).isEmpty())
+    if (!kodZnacky(QReserveRCPacienta->value()).isEmpty() && !GenerovaniDne)
         return;
-    // Only a worker the selection names: a code that names nobody would be refused at Post.
-    if (QReserveKodPrac->asString().trimmed() == QLatin1String("00") && v.kprNazvano)
+    if (QReserveKodPrac->asString().trimmed() == QLatin1String("00"))
         QReserveKodPrac->setAsString(v.kprKod);
     Q_EMIT fokusPole(QStringLiteral("RCPacienta"));
 }

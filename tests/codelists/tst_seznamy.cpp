@@ -202,7 +202,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(okno));
         Ciselniky::dvojklik(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), 0, 1);
         QVERIFY(!t->w().VybranyKod.isEmpty());
-        QVERIFY(!okno->isVisible());
+        // A click through the window lets the clients list go at once.
+        QVERIFY(okno.isNull() || !okno->isVisible());
         if (destroyed)
             QTRY_VERIFY(okno.isNull());
         else
