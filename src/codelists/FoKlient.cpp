@@ -227,8 +227,18 @@ void TFoKlient::EdDatNarExit() {
         return;
     const tk::TDateTime datum = dm_.QPacientiDatNar->isNull() ? 0 : dm_.QPacientiDatNar->asDateTime();
     const tk::TDateTime odvozene = dm_.QPacientiVDatNar->isNull() ? 0 : dm_.QPacientiVDatNar->asDateTime();
-    if (datum > 0 && int(datum) != int(odvozene))
+    if (datum > 0 && int(datum) != int(odvozene)) {
         tk::dialogs().message(QStringLiteral("Datum narození neodpovídá rodnému číslu."));
+        // A date typed against the birth number is put right where it was refused: back in the field, the
+        // date selected, so that the next typing replaces it and does not go into the field the focus was
+        // moving to. Only a message, though: leaving again with the same date keeps it.
+        if (d->isEditing() && odvozene > 0 && datum != odmitnuteDatum_) {
+            odmitnuteDatum_ = datum;
+            tk::refocusSelected(EdDatNar);
+        }
+        return;
+    }
+    odmitnuteDatum_ = 0;
 }
 
 bool TFoKlient::EdDatNarKeyPress(QKeyEvent* event) {

@@ -56,4 +56,5 @@ private:
     TCiselniky& ciselniky_;
     TDmKL& dm_;
     bool ukazuji_ = false;
+    double odmitnuteDatum_ = 0; // the birth date the focus was last brought back for
 };

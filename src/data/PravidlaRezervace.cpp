@@ -21,6 +21,26 @@ TDateTime konecRadku(tk::Dataset& ds, int recNo, tk::Field* datumCas, tk::Field*
     return ds.rowValue(recNo, *datumCas).toDouble() + ds.rowValue(recNo, *doba).toInt() * kMinute;
 }
 
+// The code of a marker row ("1" to "4" instead of a client: the day's and the pause's bounds), or empty
+// for a free slot or a booking.
+QString kodZnacky(const QVariant& rcPacienta) {
+    const QString kod = BezMezer(rcPacienta.toString());
+    return kod.size() == 1 && kod.at(0) >= QLatin1Char('1') && kod.at(0) <= QLatin1Char('4') ? kod
+                                                                                             : QString();
+}
+
+QString textZnacky(const QString& kod) {
+    static const QStringList texty{QStringLiteral("======ZPD======="), QStringLiteral("======ZPP======="),
+                                   QStringLiteral("======KPP======="), QStringLiteral("======KPD=======")};
+    return texty.value(kod.toInt() - 1);
+}
+
+QString coZnaci(const QString& kod) {
+    static const QStringList co{QStringLiteral("začátek pracovního dne"), QStringLiteral("začátek přestávky"),
+                                QStringLiteral("konec přestávky"), QStringLiteral("konec pracovního dne")};
+    return co.value(kod.toInt() - 1);
+}
+
 } // namespace
 
 void TDmKL::NastavVyber(const Vyber& vyber) {
@@ -117,6 +137,15 @@ void TDmKL::QReserveBeforeEdit(tk::Dataset& ds) {
             KonecPredchozi = den;
             ZacatekNasledujici = den + tk::encodeTime(23, 59);
         }
+        // A marker row bounds the day: its time may move (the day starting later, say), but it never
+        // becomes a booking. Said before the user types a client into it.
+        const QString znacka = kodZnacky(ds.rowValue(n, *QReserveRCPacienta));
+        if (!znacka.isEmpty() && !GenerovaniDne) {
+            Ohlas(QStringLiteral("Řádek \"%1\" je %2, ne rezervace.\r\nU něj lze změnit jen čas; klienta "
+                                 "zapište do volného termínu.")
+                      .arg(ds.rowValue(n, *QReserveJmenoPac).toString().trimmed(), coZnaci(znacka)),
+                  tk::MessageIcon::Information);
+        }
         Q_EMIT fokusPole(QStringLiteral("DatumCas"));
     } catch (...) {
         vratProhlizeni();
@@ -192,6 +221,9 @@ tk::PostErrorAction TDmKL::QReserveZapisOdmitnut(tk::Dataset& ds, const tk::Data
 
 void TDmKL::QReserveAfterEdit(tk::Dataset&) {
     const Vyber& v = aktualniVyber();
+    // A marker row gets no worker and keeps the focus on its time, the one thing to change in it.
+    if (!kodZnacky(QReserveRCPacienta->value()).isEmpty() && !GenerovaniDne)
+        return;
     if (QReserveKodPrac->asString().trimmed() == QLatin1String("00"))
         QReserveKodPrac->setAsString(v.kprKod);
     Q_EMIT fokusPole(QStringLiteral("RCPacienta"));
@@ -257,9 +289,23 @@ void TDmKL::QReserveAfterInsert(tk::Dataset&) {
     QReserveDoba->setAsInteger(p ? p->interval : 0);
 }
 
-void TDmKL::QReserveBeforePost(tk::Dataset&) {
+void TDmKL::QReserveBeforePost(tk::Dataset& ds) {
     if (GenerovaniDne)
         return;
+    // A marker row keeps its code and text whatever put a client into it (typing, a pick, the copied
+    // selection's client): a booking over it would leave the day without its bound.
+    const QString znacka = kodZnacky(ds.originalValue(*QReserveRCPacienta));
+    const QString jmeno = QReserveJmenoPac->asString();
+    if (!znacka.isEmpty() &&
+        (kodZnacky(QReserveRCPacienta->value()) != znacka ||
+         (jmeno != ds.originalValue(*QReserveJmenoPac).toString() && jmeno != textZnacky(znacka)))) {
+        Ohlas(QStringLiteral("Řádek \"%1\" je %2, ne rezervace: klienta do něj nelze zapsat.\r\nZrušte "
+                             "změny rezervace a klienta zapište do volného termínu.")
+                  .arg(ds.originalValue(*QReserveJmenoPac).toString().trimmed(), coZnaci(znacka)),
+              tk::MessageIcon::Warning);
+        Q_EMIT fokusPole(QStringLiteral("RCPacienta"));
+        tk::abort();
+    }
     // A client reference that names nobody would make a booked slot look free in every list; the marker
     // rows carry the codes 1 to 4 instead of a client.
     const QString rc = QReserveRCPacienta->asString().trimmed();
@@ -271,6 +317,20 @@ void TDmKL::QReserveBeforePost(tk::Dataset&) {
                   .arg(rc),
               tk::MessageIcon::Warning);
         Q_EMIT fokusPole(QStringLiteral("RCPacienta"));
+        tk::abort();
+    }
+    // The same for the worker, when the row's worker is new or changed: a row kept from a worker who has
+    // since left the list may still be moved.
+    const QString kpr = QReserveKodPrac->asString().trimmed();
+    const bool zmenenPracovnik = ds.state() == tk::DatasetState::Insert ||
+                                 BezMezer(kpr) != BezMezer(ds.originalValue(*QReserveKodPrac).toString());
+    if (zmenenPracovnik && !kpr.isEmpty() && DoplnNulami(kpr, 2) != QLatin1String("00") &&
+        !JmenoPracovnika(kpr)) {
+        Ohlas(QStringLiteral("Pracovník \"%1\" není v evidenci pracovníků.\r\nZadejte existujícího "
+                             "pracovníka (F7 vybere ze seznamu), nebo 00 bez pracovníka.")
+                  .arg(kpr),
+              tk::MessageIcon::Warning);
+        Q_EMIT fokusPole(QStringLiteral("KodPrac"));
         tk::abort();
     }
     if (QReserveDatumCas->asDateTime() < KonecPredchozi - kTolerance ||

@@ -3,12 +3,15 @@
 #include "data/DmKL.h"
 #include "data/Kontroly.h"
 
+#include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/widgets/DateKeyFilter.h"
 #include "toolkit/widgets/ElidedLabel.h"
 #include "toolkit/widgets/Guarded.h"
+#include "toolkit/widgets/Keys.h"
 #include "toolkit/widgets/Look.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -81,10 +84,16 @@ bool TPanelDetailu::eventFilter(QObject* watched, QEvent* event) {
             if (watched == EdDKPr)
                 EdDKPrEnter();
             break;
-        case QEvent::FocusOut:
+        case QEvent::FocusOut: {
+            // Switching to another window or a popup does not leave the start field.
+            const Qt::FocusReason proc = static_cast<QFocusEvent*>(event)->reason();
             if (watched == EdDKPr)
                 EdDKPrExit();
+            else if (watched == EdDDatum && proc != Qt::ActiveWindowFocusReason &&
+                     proc != Qt::PopupFocusReason)
+                EdDDatumExit();
             break;
+        }
         default:
             break;
         }
@@ -239,15 +248,38 @@ void TPanelDetailu::UpDwDobaClick(bool nahoru) {
 // --- the start's keys and the warning colours ---
 
 bool TPanelDetailu::EdDDatumKeyPress(QKeyEvent* event) {
-    const QString text = event->text();
-    // Keys without a character (arrows, Tab) and moving on are not typing.
-    if (text.size() != 1 || text.at(0) == QLatin1Char('\t') || text.at(0) == QLatin1Char('\r'))
+    // Keys that type nothing (moving on, Delete, Backspace, Ctrl+A and the other shortcuts) edit the
+    // field as in every other one; the keypad's mapping is for typed characters.
+    if (tk::typedCharacter(event).isNull())
         return false;
     if (!piseSe())
         return true;
-    if (event->key() == Qt::Key_Backspace)
-        return false;
     return DateKeyFilter::filter(event, EdDDatum);
+}
+
+void TPanelDetailu::EdDDatumExit() {
+    if (!EdDDatum->canModify())
+        return;
+    // What is typed is stored as soon as it is a date and time; a text that never became one is said
+    // now, while the user still has it in front of them, not at Post.
+    const QString text = EdDDatum->text().trimmed();
+    bool platne = !text.isEmpty();
+    if (platne) {
+        try {
+            dm_.QReserveDatumCas->setText(EdDDatum->editValue());
+        } catch (const tk::DatabaseError&) {
+            platne = false;
+        }
+    }
+    if (platne)
+        return;
+    tk::dialogs().message(text.isEmpty()
+                              ? QStringLiteral("Zapište datum a čas rezervace, např. 26.5.2021 14:30.")
+                              : QStringLiteral("\"%1\" není platné datum a čas rezervace.\r\nZapište "
+                                               "je např. jako 26.5.2021 14:30.")
+                                    .arg(text),
+                          tk::MessageIcon::Warning);
+    tk::refocusSelected(EdDDatum);
 }
 
 void TPanelDetailu::EdDDatumChange() {

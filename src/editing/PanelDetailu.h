@@ -26,6 +26,7 @@ public:
     // Handlers.
     void EdDDatumChange();
     bool EdDDatumKeyPress(QKeyEvent* event); // true when the key was swallowed
+    void EdDDatumExit();
     void EdDCasDoChange();
     void EdDRCPChange();
     void EdDRCPDblClick();

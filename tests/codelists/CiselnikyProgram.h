@@ -51,17 +51,17 @@ public:
         return grid->visualRect(grid->model()->index(row, column)).center();
     }
     static void klikNaBunku(tk::DBGrid* grid, int row, int column) {
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, bunka(grid, row, column));
+        kltest::klikni(grid->viewport(), bunka(grid, row, column));
     }
     static void dvojklik(tk::DBGrid* grid, int row, int column) {
         const QPoint p = bunka(grid, row, column);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, p);
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, p);
+        kltest::klikni(grid->viewport(), p);
+        kltest::dvojklik(grid->viewport(), p);
     }
     static void klikNaTitulek(tk::DBGrid* grid, int column) {
         QHeaderView* h = grid->horizontalHeader();
         const QPoint p(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, p);
+        kltest::klikni(h->viewport(), p);
     }
     // The column of a field in a grid.
     static int sloupec(tk::DBGrid* grid, const QString& pole) {

@@ -156,7 +156,7 @@ private Q_SLOTS:
         naRadek(2);
         QVERIFY(pocet()->isVisible());
         QCOMPARE(pocet()->text(), QStringLiteral("Čekatelé: 2"));
-        QTest::mouseClick(pocet(), Qt::LeftButton);
+        kltest::klikni(pocet());
         QPointer<TFoNabidka> n = t->c().FoNabidka;
         QVERIFY(n && QTest::qWaitForWindowActive(n));
         QCOMPARE(Ciselniky::hodnoty(t->dm().QNabidka, QStringLiteral("RCPacienta")),
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(pocet()->isVisible());
         QCOMPARE(pocet()->text(), QStringLiteral("Čekatelé: 1"));
         snimek(&t->w(), QStringLiteral("cekatele-termin.png"));
-        QTest::mouseClick(pocet(), Qt::LeftButton);
+        kltest::klikni(pocet());
         QPointer<TFoNabidka> n = t->c().FoNabidka;
         QVERIFY(n && QTest::qWaitForWindowActive(n));
         snimek(n, QStringLiteral("cekatele-nabidka.png"));

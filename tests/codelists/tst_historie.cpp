@@ -123,7 +123,7 @@ private Q_SLOTS:
             QCOMPARE(t->dm().QReserve->recNo(), 4);
             auto* polozka = kltest::ovladac<QAction>(t->w(), "MnHistorie");
             QCOMPARE(polozka->text(), QStringLiteral("Historie změn termínu\tCtrl+H"));
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(polozka).center());
+            kltest::klikni(menu, menu->actionGeometry(polozka).center());
         } else {
             Ciselniky::klikNaBunku(seznam, 3, 1);
             QCOMPARE(t->dm().QReserve->recNo(), 4);
@@ -131,7 +131,7 @@ private Q_SLOTS:
                 QTest::keyClick(seznam, Qt::Key_H, Qt::ControlModifier);
             } else {
                 auto* pole = kltest::ovladac<QLineEdit>(t->w(), box.toLatin1().constData());
-                QTest::mouseClick(pole, Qt::LeftButton, {}, pole->rect().center());
+                kltest::klikni(pole, pole->rect().center());
                 QCOMPARE(QApplication::focusWidget(), pole);
                 const QString text = pole->text();
                 QVERIFY(!text.isEmpty());
@@ -150,7 +150,7 @@ private Q_SLOTS:
                  QStringLiteral("7001011235"));
         // Unchecked, the whole workplace-day is listed.
         QVERIFY(zaskrtni(radek, false));
-        QTest::mouseClick(kltest::ovladac<QPushButton>(o, "BbHFiltrovat"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(o, "BbHFiltrovat"));
         QCOMPARE(radky().size(), 4);
     }
 
@@ -176,14 +176,14 @@ private Q_SLOTS:
 
         auto* stanice = kltest::ovladac<QLineEdit>(o, "EdHStanice");
         QTest::keyClicks(stanice, QStringLiteral("RECEPCE2"));
-        QTest::mouseClick(kltest::ovladac<QPushButton>(o, "BbHFiltrovat"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(o, "BbHFiltrovat"));
         QCOMPARE(radky(), QStringList{"RECEPCE2 Objednání"});
 
         // Changes made on days before yesterday: none.
         QVERIFY(zaskrtni(kltest::ovladac<QCheckBox>(o, "CBHObdobi")));
         kltest::ovladac<tk::DateEdit>(o, "DEHOd")->setDate(QDate::currentDate().addDays(-30));
         kltest::ovladac<tk::DateEdit>(o, "DEHDo")->setDate(QDate::currentDate().addDays(-2));
-        QTest::mouseClick(kltest::ovladac<QPushButton>(o, "BbHFiltrovat"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(o, "BbHFiltrovat"));
         QCOMPARE(radky(), QStringList{});
         QCOMPARE(kltest::ovladac<QLabel>(o, "PanelPocet")->text(), QStringLiteral("Počet změn: 0"));
     }
@@ -211,7 +211,7 @@ private Q_SLOTS:
         if (klavesou)
             QTest::keyClick(klient, Qt::Key_P, Qt::ControlModifier);
         else
-            QTest::mouseClick(kltest::ovladac<QPushButton>(o, "BbHTisk"), Qt::LeftButton);
+            kltest::klikni(kltest::ovladac<QPushButton>(o, "BbHTisk"));
         rv::setVyberVystupu(nullptr);
         QCOMPARE(dialogs->texts(), QStringList{});
         QCOMPARE(dialogs->lastTitle, QStringLiteral("Uložit sestavu jako PDF"));
@@ -246,7 +246,7 @@ private Q_SLOTS:
         kltest::ovladac<QAction>(t->w(), "N22Historie")->trigger();
         TFoHistorie* o = okno();
         QVERIFY(o);
-        QTest::mouseClick(kltest::ovladac<QPushButton>(o, "BbHTisk"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(o, "BbHTisk"));
         QCOMPARE(dialogs->last(),
                  QStringLiteral("Soubor sestav „%1“ neobsahuje sestavu „ResHist“.").arg(rav));
         QVERIFY(o->isVisible());

@@ -148,6 +148,50 @@ private Q_SLOTS:
         karta->close();
     }
 
+    // A birth date against the birth number is said and the focus stays on it, the date selected, so that
+    // the next typing replaces it instead of going into the next field; leaving again with the same date
+    // keeps it (only a message).
+    void aBirthDateAgainstTheNumberKeepsTheFocus_data() {
+        QTest::addColumn<QString>("oprava"); // typed over the refused date; empty: the date is kept
+        QTest::addColumn<QDate>("ulozeno");
+        QTest::newRow("put right") << "1.1.85" << QDate(1985, 1, 1);
+        QTest::newRow("kept") << "" << QDate(1985, 1, 2);
+    }
+    void aBirthDateAgainstTheNumberKeepsTheFocus() {
+        QFETCH(QString, oprava);
+        QFETCH(QDate, ulozeno);
+        Ciselniky t;
+        QVERIFY(t.ok);
+        TFoKlient* karta = novyKlient(t);
+        QVERIFY(karta);
+        auto* rc = kltest::ovladac<tk::DBEdit>(karta, "EdRC");
+        auto* narozen = kltest::ovladac<tk::DBEdit>(karta, "EdDatNar");
+        kltest::klikni(rc);
+        QTest::keyClicks(rc, QStringLiteral("8551011238"));
+        QTest::keyClick(rc, Qt::Key_Return);
+        QVERIFY(narozen->hasFocus());
+        QTest::keyClick(narozen, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(narozen, QStringLiteral("2.1.1985"));
+        QTest::keyClick(narozen, Qt::Key_Return);
+        const QString zprava = QStringLiteral("Datum narození neodpovídá rodnému číslu.");
+        QCOMPARE(dialogs->texts(), QStringList{zprava});
+        QTRY_VERIFY(narozen->hasFocus());
+        QCOMPARE(narozen->selectedText(), QStringLiteral("2.1.1985"));
+        if (!oprava.isEmpty()) {
+            QTest::keyClicks(narozen, oprava);
+            QCOMPARE(narozen->text(), oprava);
+            QTest::keyClick(narozen, Qt::Key_Return);
+            QCOMPARE(dialogs->texts().size(), 1);
+        } else {
+            QTest::keyClick(narozen, Qt::Key_Return);
+            QCOMPARE(dialogs->texts(), (QStringList{zprava, zprava}));
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(kltest::ovladac<tk::DBEdit>(karta, "EdKodZP")->hasFocus());
+        QCOMPARE(datum(t.dm().QPacientiDatNar), ulozeno);
+        karta->close();
+    }
+
     void aWrongBirthNumberIsSaidAndKeptWithoutADate() {
         Ciselniky t;
         QVERIFY(t.ok);
@@ -308,7 +352,7 @@ private Q_SLOTS:
         } else if (how == "tab") {
             QTest::keyClick(kltest::ovladac<tk::DBEdit>(karta, "EdRC"), Qt::Key_Tab);
         } else {
-            QTest::mouseClick(kltest::ovladac<tk::DBEdit>(karta, "EdKodZP"), Qt::LeftButton);
+            kltest::klikni(kltest::ovladac<tk::DBEdit>(karta, "EdKodZP"));
             QVERIFY(kltest::ovladac<tk::DBEdit>(karta, "EdKodZP")->hasFocus());
         }
         QCOMPARE(dialogs->texts(), said ? chybne : QStringList());

@@ -209,6 +209,83 @@ private Q_SLOTS:
         kltest::ovladac<tk::DBNavigator>(o, "Navigator")->click(N::Cancel);
     }
 
+    // A new row is written from its first column that takes typing, whichever column was used last: the
+    // code goes into the code, not into the name.
+    void aNewRowStartsInItsFirstColumn_data() {
+        QTest::addColumn<bool>("pracovnici");
+        QTest::addColumn<QString>("kod");
+        QTest::newRow("workplaces") << false << "00003";
+        QTest::newRow("workers") << true << "03";
+    }
+    void aNewRowStartsInItsFirstColumn() {
+        QFETCH(bool, pracovnici);
+        QFETCH(QString, kod);
+        QWidget* o =
+            pracovnici ? static_cast<QWidget*>(this->pracovnici()) : static_cast<QWidget*>(objekty());
+        QVERIFY(o);
+        tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(o, "FoGrid");
+        tk::Dataset* d = pracovnici ? t->dm().QPracov : t->dm().QObjekt;
+        const QString jmeno = pracovnici ? QStringLiteral("Prijmeni") : QStringLiteral("Nazev");
+        const int sloupecJmena = Ciselniky::sloupec(grid, jmeno);
+        // The last row edited in its name.
+        Ciselniky::klikNaBunku(grid, 0, sloupecJmena);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Edit));
+        QTRY_VERIFY(grid->cellEditor());
+        QCOMPARE(grid->selectedIndex(), sloupecJmena);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Cancel));
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Insert));
+        QCOMPARE(d->state(), tk::DatasetState::Insert);
+        QCOMPARE(grid->selectedIndex(), 0);
+        QTRY_VERIFY(grid->cellEditor());
+        QTest::keyClicks(grid->cellEditor(), QStringLiteral("3"));
+        QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+        QCOMPARE(d->fieldByName(QStringLiteral("Kod")).asString(), kod);
+        QCOMPARE(d->fieldByName(jmeno).asString(), QString());
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Cancel));
+    }
+
+    // A short code's cell takes what is typed whole, however the cell was entered: "2" into the worker's
+    // "00" gives the worker 02 (not "20"), "01" typed after a click in the middle of "00" gives 01.
+    void aCodeTypedIntoItsCellReplacesIt_data() {
+        QTest::addColumn<bool>("znovu"); // a second click, into the open cell's middle
+        QTest::addColumn<QString>("napsano");
+        QTest::addColumn<QString>("kpr");
+        QTest::newRow("a click on the cell, one digit") << false << "2"
+                                                        << "02";
+        QTest::newRow("a click on the cell, two digits") << false << "01"
+                                                         << "01";
+        QTest::newRow("a click into the open cell") << true << "01"
+                                                    << "01";
+    }
+    void aCodeTypedIntoItsCellReplacesIt() {
+        QFETCH(bool, znovu);
+        QFETCH(QString, napsano);
+        QFETCH(QString, kpr);
+        TFoObjekt* o = objekty();
+        QVERIFY(o);
+        tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(o, "FoGrid");
+        const int sloupecKPr = Ciselniky::sloupec(grid, QStringLiteral("KPr"));
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Insert));
+        QTRY_VERIFY(grid->cellEditor());
+        QTest::keyClicks(grid->cellEditor(), QStringLiteral("3"));
+        QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+        QTest::keyClicks(grid->cellEditor(), QStringLiteral("Lymfo"));
+        const QPoint stred = Ciselniky::bunka(grid, grid->currentIndex().row(), sloupecKPr);
+        kltest::klikni(grid->viewport(), stred);
+        QTRY_VERIFY(grid->cellEditor());
+        QCOMPARE(grid->selectedIndex(), sloupecKPr);
+        QCOMPARE(grid->cellEditor()->text(), QStringLiteral("00"));
+        if (znovu) {
+            kltest::klikni(grid->viewport(), stred);
+            QVERIFY(grid->cellEditor()->hasFocus());
+        }
+        QTest::keyClicks(grid->cellEditor(), napsano);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Post));
+        QCOMPARE(dialogs->texts(), QStringList());
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select KPr from Objekt where Kod='00003'")).toString(),
+                 kpr);
+    }
+
     void aWorkerCodeIsFilledWithZerosAndShownInItsPlace() {
         TFoPracovP* p = pracovnici();
         QVERIFY(p);
@@ -248,13 +325,12 @@ private Q_SLOTS:
         QFETCH(QString, vDatabazi);
         TFoPracovP* p = pracovnici();
         QVERIFY(p);
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(p, "Navigator")->button(N::Insert),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(p, "Navigator")->button(N::Insert));
         kltest::ovladac<tk::DBGrid>(p, "FoGrid")->setSelectedIndex(0);
         napis(kltest::ovladac<tk::DBGrid>(p, "FoGrid"), kod);
         kltest::ovladac<tk::DBGrid>(p, "FoGrid")->setSelectedIndex(2);
         napis(kltest::ovladac<tk::DBGrid>(p, "FoGrid"), QStringLiteral("Druhy"));
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(p, "Navigator")->button(N::Post), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(p, "Navigator")->button(N::Post));
         QCOMPARE(dialogs->texts(), QStringList{zprava});
         QCOMPARE(t->dm().QPracov->state(), tk::DatasetState::Insert);
         QCOMPARE(kltest::ovladac<tk::DBGrid>(p, "FoGrid")->mode(), tk::DBGrid::Mode::Edit);
@@ -262,8 +338,7 @@ private Q_SLOTS:
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select Prijmeni from Pracov where Kod='%1'").arg(kod))
                      .toString(),
                  vDatabazi);
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(p, "Navigator")->button(N::Cancel),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(p, "Navigator")->button(N::Cancel));
         QCOMPARE(t->dm().QPracov->recordCount(), 3);
     }
 };

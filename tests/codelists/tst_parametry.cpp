@@ -72,10 +72,10 @@ private Q_SLOTS:
         QFETCH(QString, value);
         TFoParamP* o = parametry();
         QVERIFY(o);
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Edit), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Edit));
         auto* e = o->findChild<tk::DBEdit*>(pole);
         prepis(e, value);
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Post), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Post));
         QCOMPARE(dialogs->texts(),
                  QStringList{"Tak takhle se pracovat nedá !\r\nNastavte nejdříve parametry pracovní doby."});
         QCOMPARE(t->dm().QParamP->state(), tk::DatasetState::Edit);
@@ -84,8 +84,7 @@ private Q_SLOTS:
         QVERIFY(!o->close());
         QVERIFY(o->isVisible());
         QCOMPARE(dialogs->texts().size(), 1);
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Cancel),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Cancel));
         QPointer<TFoParamP> zavreno = o;
         QVERIFY(o->close());
         QTRY_VERIFY(zavreno.isNull());
@@ -136,7 +135,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         TFoParamP* o = parametry();
         QVERIFY(o);
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Edit), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Edit));
         auto* e = o->findChild<tk::DBEdit*>(pole);
         prepis(e, value);
         QWidget* jinam = e == kltest::ovladac<tk::DBEdit>(o, "EdPrOdH")
@@ -147,21 +146,20 @@ private Q_SLOTS:
         else if (leave == "enter")
             QTest::keyClick(e, Qt::Key_Return);
         else
-            QTest::mouseClick(jinam, Qt::LeftButton);
+            kltest::klikni(jinam);
         QCOMPARE(dialogs->texts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(e->text(), shown);
         if (message.isEmpty())
             QVERIFY(!e->hasFocus());
         else
             QCOMPARE(QApplication::focusWidget(), leave == "click" ? jinam : static_cast<QWidget*>(e));
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Cancel),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Cancel));
     }
 
     void enterMovesThroughTheTimeFields() {
         TFoParamP* o = parametry();
         QVERIFY(o);
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Edit), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Edit));
         const QList<QWidget*> poradi{
             kltest::ovladac<tk::DBEdit>(o, "EdPrOdH"), kltest::ovladac<tk::DBEdit>(o, "EdPrOdM"),
             kltest::ovladac<tk::DBEdit>(o, "EdPrDoH"), kltest::ovladac<tk::DBEdit>(o, "EdPeDoM"),
@@ -176,7 +174,7 @@ private Q_SLOTS:
         for (QWidget* w : poradi.mid(4))
             prepis(static_cast<QLineEdit*>(w), QStringLiteral("0"));
         QVERIFY(!kltest::ovladac<tk::DBCheckBox>(o, "ChBPP")->isChecked());
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Post), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Post));
         QCOMPARE(dialogs->texts(), QStringList());
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select PPOdH+PPOdM+PPDoH+PPDoM from ParamP")).toInt(), 0);
     }
@@ -185,11 +183,11 @@ private Q_SLOTS:
         TFoParamP* o = parametry();
         QVERIFY(o);
         // Browse state: the click goes to the navigator.
-        QTest::mouseClick(kltest::ovladac<tk::DBEdit>(o, "EdHeslo"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBEdit>(o, "EdHeslo"));
         QVERIFY(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->hasFocus());
         QCOMPARE(kltest::ovladac<tk::DBEdit>(o, "EdHeslo")->echoMode(), QLineEdit::Password);
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Edit), Qt::LeftButton);
-        QTest::mouseClick(kltest::ovladac<tk::DBEdit>(o, "EdHeslo"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Edit));
+        kltest::klikni(kltest::ovladac<tk::DBEdit>(o, "EdHeslo"));
         QVERIFY(kltest::ovladac<tk::DBEdit>(o, "EdHeslo")->hasFocus());
         QCOMPARE(kltest::ovladac<tk::DBEdit>(o, "EdHeslo")->echoMode(), QLineEdit::Normal);
         QTest::keyClicks(kltest::ovladac<tk::DBEdit>(o, "EdHeslo"), QStringLiteral("ta jne"));
@@ -197,9 +195,9 @@ private Q_SLOTS:
         // Leaving masks it again, and so does any navigator button.
         kltest::ovladac<tk::DBEdit>(o, "EdPrOdH")->setFocus();
         QCOMPARE(kltest::ovladac<tk::DBEdit>(o, "EdHeslo")->echoMode(), QLineEdit::Password);
-        QTest::mouseClick(kltest::ovladac<tk::DBEdit>(o, "EdHeslo"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBEdit>(o, "EdHeslo"));
         QCOMPARE(kltest::ovladac<tk::DBEdit>(o, "EdHeslo")->echoMode(), QLineEdit::Normal);
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Post), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Post));
         QCOMPARE(kltest::ovladac<tk::DBEdit>(o, "EdHeslo")->echoMode(), QLineEdit::Password);
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select Heslo from ParamP")).toString(),
                  QStringLiteral("tajne"));
@@ -240,8 +238,7 @@ private Q_SLOTS:
         QVERIFY(o);
         QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->cellText(0, 2), QStringLiteral("JINYPC"));
         dialogs->answerNext(true);
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Delete),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Delete));
         QCOMPARE(dialogs->last(), QStringLiteral("Zrušit blokaci rezervace ?"));
         QVERIFY(dialogs->shown().back().defaultNo);
         QCOMPARE(zamky(), 0);

@@ -202,7 +202,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(okno));
         Ciselniky::dvojklik(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), 0, 1);
         QVERIFY(!t->w().VybranyKod.isEmpty());
-        QVERIFY(!okno->isVisible());
+        // A click through the window lets the clients list go at once.
+        QVERIFY(okno.isNull() || !okno->isVisible());
         if (destroyed)
             QTRY_VERIFY(okno.isNull());
         else
@@ -214,7 +215,7 @@ private Q_SLOTS:
         tk::Dataset* q = t->dm().QReserve;
         q->setRecNo(2);
         // Not edited: the pick stays undelivered. A double click on the field asks the workers' list.
-        QTest::mouseDClick(kltest::ovladac<tk::DBEdit>(t->w(), "EdDKPr"), Qt::LeftButton);
+        kltest::dvojklik(kltest::ovladac<tk::DBEdit>(t->w(), "EdDKPr"));
         TFoSeznam* okno = t->c().FoPracovP;
         QVERIFY(okno && QTest::qWaitForWindowActive(okno));
         Ciselniky::klikNaBunku(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), 2, 1);
@@ -226,7 +227,7 @@ private Q_SLOTS:
         // Edited: delivered into the reservation.
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
         QCOMPARE(q->state(), tk::DatasetState::Edit);
-        QTest::mouseDClick(kltest::ovladac<tk::DBEdit>(t->w(), "EdDKPr"), Qt::LeftButton);
+        kltest::dvojklik(kltest::ovladac<tk::DBEdit>(t->w(), "EdDKPr"));
         QVERIFY(QTest::qWaitForWindowActive(okno));
         Ciselniky::klikNaBunku(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), 1, 1);
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Return);

@@ -41,7 +41,7 @@ class TestSvatky : public QObject {
     void importuj(TFoSvatek* o, bool ano) {
         dialogs->clear();
         dialogs->answerNext(ano);
-        QTest::mouseClick(kltest::ovladac<QPushButton>(o, "BbImport"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(o, "BbImport"));
     }
 
 private Q_SLOTS:

@@ -20,7 +20,7 @@ class TestZalozeni : public QObject {
         QTest::keyClicks(grid->cellEditor(), text);
     }
     static void klikni(QAbstractButton* b) {
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(8, b->width() / 2), b->height() / 2));
+        kltest::klikni(b, QPoint(std::min(8, b->width() / 2), b->height() / 2));
     }
     static void napis(QLineEdit* e, const QString& text) {
         e->setFocus();
@@ -43,8 +43,7 @@ private Q_SLOTS:
         kltest::ovladac<QAction>(w, "N11Pracoviste")->trigger();
         TFoObjekt* objekty = c.FoObjekt;
         QVERIFY(QTest::qWaitForWindowActive(objekty));
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(objekty, "Navigator")->button(N::Insert),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(objekty, "Navigator")->button(N::Insert));
         napis(kltest::ovladac<tk::DBGrid>(objekty, "FoGrid"), 0, QStringLiteral("1"));
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(objekty, "FoGrid")->cellEditor(), Qt::Key_Return);
         QTest::keyClicks(kltest::ovladac<tk::DBGrid>(objekty, "FoGrid")->cellEditor(),
@@ -52,8 +51,7 @@ private Q_SLOTS:
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(objekty, "FoGrid")->cellEditor(), Qt::Key_Return);
         kltest::ovladac<tk::DBGrid>(objekty, "FoGrid")->cellEditor()->selectAll();
         QTest::keyClicks(kltest::ovladac<tk::DBGrid>(objekty, "FoGrid")->cellEditor(), QStringLiteral("30"));
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(objekty, "Navigator")->button(N::Post),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(objekty, "Navigator")->button(N::Post));
         QCOMPARE(dialogs.texts(), QStringList());
         objekty->close();
 
@@ -61,13 +59,11 @@ private Q_SLOTS:
         kltest::ovladac<QAction>(w, "N15Pracov")->trigger();
         TFoPracovP* pracovnici = c.FoPracovP;
         QVERIFY(QTest::qWaitForWindowActive(pracovnici));
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(pracovnici, "Navigator")->button(N::Insert),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(pracovnici, "Navigator")->button(N::Insert));
         napis(kltest::ovladac<tk::DBGrid>(pracovnici, "FoGrid"), 0, QStringLiteral("5"));
         napis(kltest::ovladac<tk::DBGrid>(pracovnici, "FoGrid"), 2, QStringLiteral("Mala"));
         napis(kltest::ovladac<tk::DBGrid>(pracovnici, "FoGrid"), 3, QStringLiteral("Eva"));
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(pracovnici, "Navigator")->button(N::Post),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(pracovnici, "Navigator")->button(N::Post));
         QCOMPARE(dialogs.texts(), QStringList());
         pracovnici->close();
 
@@ -75,8 +71,7 @@ private Q_SLOTS:
         kltest::ovladac<QAction>(w, "N14Pacienti")->trigger();
         TFoSeznamP* klienti = c.FoSeznamP;
         QVERIFY(QTest::qWaitForWindowActive(klienti));
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(klienti, "Navigator")->button(N::Insert),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(klienti, "Navigator")->button(N::Insert));
         TFoKlient* karta = c.FoKlient;
         QVERIFY(karta && QTest::qWaitForWindowActive(karta));
         napis(kltest::ovladac<tk::DBEdit>(karta, "EdPrijmeni"), QStringLiteral("Svoboda"));
@@ -84,8 +79,7 @@ private Q_SLOTS:
         napis(kltest::ovladac<tk::DBEdit>(karta, "EdRC"), QStringLiteral("7551011237"));
         napis(kltest::ovladac<tk::DBEdit>(karta, "EdKodZP"), QStringLiteral("111"));
         QCOMPARE(kltest::ovladac<QLabel>(karta, "LbZkrZP")->text(), QStringLiteral("VZP"));
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(karta, "Navigator")->button(N::Post),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(karta, "Navigator")->button(N::Post));
         QCOMPARE(dialogs.texts(), QStringList());
         karta->close();
         klienti->close();
@@ -95,7 +89,7 @@ private Q_SLOTS:
         TFoSvatek* svatky = c.FoSvatek;
         QVERIFY(QTest::qWaitForWindowActive(svatky));
         dialogs.answerNext(true);
-        QTest::mouseClick(kltest::ovladac<QPushButton>(svatky, "BbImport"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(svatky, "BbImport"));
         QCOMPARE(dialogs.texts().size(), 1); // the question only
         dialogs.clear();
         svatky->close();
@@ -104,12 +98,10 @@ private Q_SLOTS:
         kltest::ovladac<QAction>(w, "N13Parametry")->trigger();
         TFoParamP* parametry = c.FoParamP;
         QVERIFY(QTest::qWaitForWindowActive(parametry));
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(parametry, "Navigator")->button(N::Edit),
-                          Qt::LeftButton);
-        QTest::mouseClick(kltest::ovladac<tk::DBEdit>(parametry, "EdHeslo"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(parametry, "Navigator")->button(N::Edit));
+        kltest::klikni(kltest::ovladac<tk::DBEdit>(parametry, "EdHeslo"));
         QTest::keyClicks(kltest::ovladac<tk::DBEdit>(parametry, "EdHeslo"), QStringLiteral("recepce"));
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(parametry, "Navigator")->button(N::Post),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(parametry, "Navigator")->button(N::Post));
         parametry->close();
         QCOMPARE(dialogs.texts(), QStringList());
 
@@ -141,7 +133,7 @@ private Q_SLOTS:
         TPanelSeznamu& s = *w.PSeznam;
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTest::mouseDClick(kltest::ovladac<QLineEdit>(v, "EdVObj"), Qt::LeftButton);
+        kltest::dvojklik(kltest::ovladac<QLineEdit>(v, "EdVObj"));
         QVERIFY(c.FoObjekt && QTest::qWaitForWindowActive(c.FoObjekt));
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(c.FoObjekt, "FoGrid"), Qt::Key_Return);
         w.activateWindow();
@@ -151,7 +143,7 @@ private Q_SLOTS:
         klikni(kltest::ovladac<QCheckBox>(v, "ChBVObj"));
         klikni(kltest::ovladac<QRadioButton>(s, "RBZVse"));
         QCOMPARE(kltest::ovladac<QPushButton>(s, "BbTiskNovy")->text(), QStringLiteral("Nový D"));
-        QTest::mouseClick(kltest::ovladac<QPushButton>(s, "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(s, "BbTiskNovy"));
         tk::Dataset& q = *program->dm().QReserve;
         int radek = -1;
         for (int i = 1; i <= q.recordCount(); ++i)
@@ -160,18 +152,17 @@ private Q_SLOTS:
         QVERIFY(radek > 0);
         tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(s, "DBGridSeznam");
         grid->scrollTo(grid->model()->index(radek - 1, 2));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualRect(grid->model()->index(radek - 1, 2)).center());
+        kltest::klikni(grid->viewport(), grid->visualRect(grid->model()->index(radek - 1, 2)).center());
         QCOMPARE(q.recNo(), radek);
         const int id = program->dm().QReserveIDRes->asInteger();
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Edit), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Edit));
         QCOMPARE(q.state(), tk::DatasetState::Edit);
         TPanelDetailu& d = *w.GBDetail;
         QTest::keyClick(kltest::ovladac<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
         QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d, "EdDRCP"), QStringLiteral("7551011237"));
         QCOMPARE(kltest::ovladac<tk::DBEdit>(d, "EdDJmPac")->text(),
                  QStringLiteral("SVOBODA Jan ")); // surname, name, title
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Post), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Post));
         QCOMPARE(q.state(), tk::DatasetState::Browse);
         QCOMPARE(dialogs.texts(), QStringList());
         QCOMPARE(

@@ -98,6 +98,10 @@ private Q_SLOTS:
                                     "('00003','Trakce',20,'00',1,1,0,0,0)"));
         dm_->ImportujSvatky(2026); // 24.12. is Thursday
         klientVEvidenci(*dm_, kRc, QStringLiteral("NOVÁKOVÁ"));
+        // The workers the bookings name: a worker who is not on record is refused at Post.
+        execKL(*dm_, QStringLiteral("insert into Pracov (Kod,Titul,Prijmeni,Jmeno) values "
+                                    "('03','','Malá','Eva'),('05','','Velký','Adam'),('07','','Bílá','Iva'),"
+                                    "('09','','Černý','Jan')"));
         // Monday 7.12.: Vana, two bookings of its worker and one of worker 05.
         zaloz(kVana, QDate(2026, 12, 7));
         obsad(kVana, QDate(2026, 12, 7), 8, 0);
@@ -277,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(pracovnici.keys(), (QStringList{"03", "07"}));
         QCOMPARE(pracovnici.value("07"), (Figury{8, 1, 480, 60}));
         QCOMPARE(figury(v.rada(kVana, false).at(svatek)), (Figury{1, 1, 30, 30}));
-        QCOMPARE(figury(v.mrizka[3][9]), (Figury{2, 1, 90, 30}));  // Vana's booking, Bazén's free slot
+        QCOMPARE(figury(v.mrizka[3][9]), (Figury{2, 1, 90, 30})); // Vana's booking, Bazén's free slot
         QCOMPARE(figury(v.mrizka[3][15]), (Figury{1, 0, 60, 0})); // Bazén's alone
         // The month: Vana's holiday as before, Bazén's day whole.
         QCOMPARE(figury(mesic.celkem), (Figury{40, 11, 1920, 540}));

@@ -32,8 +32,7 @@ class TestDetail : public QObject {
     // The founded day of workplace 00001 with the 8:00 slot (row 2) opened for editing.
     void upravSlot(int radek = 2) {
         q().setRecNo(radek);
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Edit),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Edit));
         QVERIFY(q().isEditing());
     }
     void zadejKlienta(const QString& text) {
@@ -158,12 +157,11 @@ private Q_SLOTS:
             QTest::keyClick(edit, Qt::Key_Delete);
             kltest::ovladac<tk::DBEdit>(d(), "EdDRCP")->setFocus();
         }
-        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() * 2 / 3, edit->height() / 2));
+        kltest::klikni(edit, QPoint(edit->width() * 2 / 3, edit->height() / 2));
         QVERIFY(edit->hasFocus());
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post));
         QCOMPARE(q().state(), tk::DatasetState::Browse);
         const QString sloupec =
             pole == QLatin1String("EdDRCP") ? QStringLiteral("RCPacienta") : QStringLiteral("KodPrac");
@@ -196,8 +194,7 @@ private Q_SLOTS:
         upravSlot();
         zadejKlienta(QStringLiteral("1234567890"));
         QCOMPARE(t->dm().QReserveJmenoPac->asString(), QString());
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post));
         QCOMPARE(q().state(), tk::DatasetState::Edit);
         QCOMPARE(dialogs->texts().size(), 1);
         QVERIFY2(dialogs->last().contains(QStringLiteral("1234567890")), qPrintable(dialogs->last()));
@@ -207,13 +204,229 @@ private Q_SLOTS:
             0);
         // The right number posts.
         zadejKlienta(QStringLiteral("8551011234"));
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post));
         QCOMPARE(q().state(), tk::DatasetState::Browse);
         QCOMPARE(
             scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve where RCPacienta='8551011234'"))
                 .toInt(),
             1);
+    }
+
+    // The day's markers bound it and are never booked: Edit on one says what it is, and a client put
+    // into it by any path is refused at Post, the marker staying in the database. Its time may move.
+    void aMarkerRowIsNeverBooked_data() {
+        QTest::addColumn<QString>("znacka");
+        QTest::addColumn<QString>("co");
+        QTest::addColumn<int>("jak"); // 0 typed, 1 the selection's client by Insert, 2 picked
+        QTest::newRow("start of day, typed") << "======ZPD======="
+                                             << "začátek pracovního dne" << 0;
+        QTest::newRow("start of day, copied") << "======ZPD======="
+                                              << "začátek pracovního dne" << 1;
+        QTest::newRow("pause, picked") << "======ZPP======="
+                                       << "začátek přestávky" << 2;
+        QTest::newRow("end of day, typed") << "======KPD======="
+                                           << "konec pracovního dne" << 0;
+    }
+    void aMarkerRowIsNeverBooked() {
+        QFETCH(QString, znacka);
+        QFETCH(QString, co);
+        QFETCH(int, jak);
+        QList<Otevreni> log;
+        zachytPickery(t->w(), log);
+        prepis(kltest::ovladac<QLineEdit>(v(), "EdVRCP"), QStringLiteral("8551011234"));
+        QVERIFY(q().locate(QStringLiteral("JmenoPac"), znacka));
+        const int id = t->dm().QReserveIDRes->asInteger();
+        dialogs->clear();
+        klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Edit));
+        QVERIFY(q().isEditing());
+        QCOMPARE(dialogs->texts(),
+                 QStringList{QStringLiteral("Řádek \"%1\" je %2, ne rezervace.\r\nU něj lze změnit jen čas; "
+                                            "klienta zapište do volného termínu.")
+                                 .arg(znacka, co)});
+        QVERIFY(kltest::ovladac<tk::DBEdit>(d(), "EdDDatum")->hasFocus());
+        tk::DBEdit* kdo = kltest::ovladac<tk::DBEdit>(d(), "EdDRCP");
+        if (jak == 0) {
+            zadejKlienta(QStringLiteral("8551011234"));
+        } else if (jak == 1) {
+            klikni(kdo);
+            QTest::keyClick(kdo, Qt::Key_Insert);
+        } else {
+            dvojklik(kdo);
+            QCOMPARE(log.size(), 1);
+            t->w().VybranyKod = QStringLiteral("8551011234");
+            QVERIFY(t->program->activate());
+        }
+        QCOMPARE(t->dm().QReserveJmenoPac->asString(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
+        klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post));
+        QCOMPARE(q().state(), tk::DatasetState::Edit);
+        QCOMPARE(dialogs->texts().size(), 2);
+        const QString odmitnuti =
+            QStringLiteral("Řádek \"%1\" je %2, ne rezervace: klienta do něj nelze zapsat.").arg(znacka, co);
+        QVERIFY2(dialogs->last().startsWith(odmitnuti), qPrintable(dialogs->last()));
+        klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Cancel));
+        QCOMPARE(q().state(), tk::DatasetState::Browse);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select JmenoPac from Reserve where IDRes=%1").arg(id))
+                     .toString(),
+                 znacka);
+        QCOMPARE(
+            scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve where RCPacienta='8551011234'"))
+                .toInt(),
+            0);
+    }
+
+    // Moving the day's start earlier is what a marker is edited for.
+    void aMarkersTimeMoves() {
+        QVERIFY(q().locate(QStringLiteral("JmenoPac"), QStringLiteral("======ZPD=======")));
+        const int id = t->dm().QReserveIDRes->asInteger();
+        const double start = t->dm().QReserveDatumCas->asDateTime();
+        klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Edit));
+        klikni(kltest::ovladac<TUpDown>(d(), "UpDwHod")->downButton());
+        klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post));
+        QCOMPARE(q().state(), tk::DatasetState::Browse);
+        QCOMPARE(dialogs->texts().size(), 1); // only what Edit said
+        QVERIFY(q().locate(QStringLiteral("IDRes"), id));
+        QVERIFY(near(t->dm().QReserveDatumCas->asDateTime(), start - 1.0 / 24));
+        QCOMPARE(t->dm().QReserveRCPacienta->asString().trimmed(), QStringLiteral("1"));
+        QCOMPARE(t->dm().QReserveJmenoPac->asString(), QStringLiteral("======ZPD======="));
+    }
+
+    // Tab into "Kým" and typing replace the worker shown there, as in every other field.
+    void typingAfterTabReplacesTheWorker_data() {
+        QTest::addColumn<QString>("napsano");
+        QTest::addColumn<QString>("kod");
+        QTest::addColumn<QString>("jmeno");
+        QTest::newRow("one digit") << "5"
+                                   << "05"
+                                   << "Velký Adam";
+        QTest::newRow("two digits") << "05"
+                                    << "05"
+                                    << "Velký Adam";
+        QTest::newRow("the same worker") << "3"
+                                         << "03"
+                                         << "MUDr. Malá Eva";
+    }
+    void typingAfterTabReplacesTheWorker() {
+        QFETCH(QString, napsano);
+        QFETCH(QString, kod);
+        QFETCH(QString, jmeno);
+        q().setRecNo(2);
+        const int id = t->dm().QReserveIDRes->asInteger();
+        execKL(t->dm(), QStringLiteral("update Reserve set KodPrac='03' where IDRes=%1").arg(id));
+        t->w().ObnovVyber();
+        QVERIFY(q().locate(QStringLiteral("IDRes"), id));
+        upravSlot(q().recNo());
+        tk::DBEdit* kym = kltest::ovladac<tk::DBEdit>(d(), "EdDKPr");
+        QCOMPARE(kym->text(), QStringLiteral("03"));
+        klikni(kltest::ovladac<tk::DBEdit>(d(), "EdDJmPac"));
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDJmPac"), Qt::Key_Tab);
+        QVERIFY(kym->hasFocus());
+        QTest::keyClicks(kym, napsano);
+        QTest::keyClick(kym, Qt::Key_Tab);
+        QCOMPARE(t->dm().QReserveKodPrac->asString(), kod);
+        QCOMPARE(kltest::ovladac<QLabel>(d(), "LbDJmPr")->text(), jmeno);
+        klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post));
+        QCOMPARE(q().state(), tk::DatasetState::Browse);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select KodPrac from Reserve where IDRes=%1").arg(id))
+                     .toString(),
+                 kod);
+    }
+
+    // A worker code that names nobody is refused at Post, as an unknown client is; a row kept with a
+    // worker who has since left the list can still be changed otherwise.
+    void aWorkerWhoDoesNotExistIsNotPosted() {
+        upravSlot();
+        const int id = t->dm().QReserveIDRes->asInteger();
+        tk::DBEdit* kym = kltest::ovladac<tk::DBEdit>(d(), "EdDKPr");
+        klikni(kltest::ovladac<tk::DBEdit>(d(), "EdDJmPac"));
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDJmPac"), Qt::Key_Tab);
+        QTest::keyClicks(kym, QStringLiteral("7"));
+        QTest::keyClick(kym, Qt::Key_Tab);
+        QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("07"));
+        QCOMPARE(kltest::ovladac<QLabel>(d(), "LbDJmPr")->text(), QString());
+        klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post));
+        QCOMPARE(q().state(), tk::DatasetState::Edit);
+        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral(
+                                       "Pracovník \"07\" není v evidenci pracovníků.\r\nZadejte existujícího "
+                                       "pracovníka (F7 vybere ze seznamu), nebo 00 bez pracovníka.")});
+        QVERIFY(kym->hasFocus());
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve where KodPrac='07'")).toInt(),
+                 0);
+        // The right worker posts.
+        klikni(kltest::ovladac<tk::DBEdit>(d(), "EdDJmPac"));
+        QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDJmPac"), Qt::Key_Tab);
+        QTest::keyClicks(kym, QStringLiteral("5"));
+        QTest::keyClick(kym, Qt::Key_Tab);
+        klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post));
+        QCOMPARE(q().state(), tk::DatasetState::Browse);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select KodPrac from Reserve where IDRes=%1").arg(id))
+                     .toString(),
+                 QStringLiteral("05"));
+
+        // The worker 05 leaves the list; the row keeps the code and its length can still change.
+        execKL(t->dm(), QStringLiteral("delete from Pracov where Kod='05'"));
+        t->w().ObnovVyber();
+        QVERIFY(q().locate(QStringLiteral("IDRes"), id));
+        upravSlot(q().recNo());
+        klikni(kltest::ovladac<TUpDown>(d(), "UpDwDoba")->downButton());
+        klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post));
+        QCOMPARE(q().state(), tk::DatasetState::Browse);
+        QCOMPARE(dialogs->texts().size(), 1);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select Doba from Reserve where IDRes=%1").arg(id)).toInt(),
+                 29);
+    }
+
+    // "Kdy" takes the editing keys of every field (Ctrl+A, Delete, Backspace, typing over a selection); a
+    // typed text that is no date and time is said as the field is left, and the focus stays on it with
+    // the text selected, so that the next typing replaces it.
+    void theStartIsEditedLikeAnyFieldAndCheckedOnLeaving_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("zprava"); // empty: taken
+        QTest::newRow("date and time") << "10.12.2026 8:00"
+                                       << "";
+        QTest::newRow("no such day")
+            << "32.12.2026 8:00"
+            << "\"32.12.2026 8:00\" není platné datum a čas rezervace.\r\nZapište je "
+               "např. jako 26.5.2021 14:30.";
+        QTest::newRow("typed over an old text")
+            << "23.123.12.2026 15:30"
+            << "\"23.123.12.2026 15:30\" není platné datum a čas rezervace.\r\nZapište je např. jako "
+               "26.5.2021 14:30.";
+        QTest::newRow("nothing") << ""
+                                 << "Zapište datum a čas rezervace, např. 26.5.2021 14:30.";
+    }
+    void theStartIsEditedLikeAnyFieldAndCheckedOnLeaving() {
+        QFETCH(QString, text);
+        QFETCH(QString, zprava);
+        upravSlot();
+        tk::DBEdit* kdy = kltest::ovladac<tk::DBEdit>(d(), "EdDDatum");
+        klikni(kdy);
+        QVERIFY(kdy->hasFocus());
+        QTest::keyClick(kdy, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(kdy->selectedText(), kdy->text());
+        QTest::keyClick(kdy, Qt::Key_Delete);
+        QCOMPARE(kdy->text(), QString());
+        QTest::keyClicks(kdy, text + QStringLiteral("9"));
+        QTest::keyClick(kdy, Qt::Key_Backspace);
+        QCOMPARE(kdy->text(), text);
+        QTest::keyClick(kdy, Qt::Key_Tab);
+        if (zprava.isEmpty()) {
+            QCOMPARE(dialogs->texts(), QStringList());
+            QCoreApplication::processEvents();
+            QVERIFY(!kdy->hasFocus());
+        } else {
+            QCOMPARE(dialogs->texts(), QStringList{zprava});
+            QTRY_VERIFY(kdy->hasFocus());
+            QCOMPARE(kdy->selectedText(), kdy->text());
+            QTest::keyClicks(kdy, QStringLiteral("10.12.2026 8:00"));
+            QCOMPARE(kdy->text(), QStringLiteral("10.12.2026 8:00"));
+            QTest::keyClick(kdy, Qt::Key_Tab);
+            QCOMPARE(dialogs->texts().size(), 1);
+            QCoreApplication::processEvents();
+            QVERIFY(!kdy->hasFocus());
+        }
+        klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post));
+        QCOMPARE(q().state(), tk::DatasetState::Browse);
+        QVERIFY(near(t->dm().QReserveDatumCas->asDateTime(), cas(dnes(), 8, 0)));
     }
 
     void theSelectionsClientIsCopied_data() {
@@ -244,9 +457,9 @@ private Q_SLOTS:
         if (jak == 0)
             QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDRCP"), Qt::Key_Insert);
         else
-            QTest::mouseClick(kltest::ovladac<tk::DBEdit>(d(), "EdDRCP"),
-                              jak == 1 ? Qt::LeftButton : Qt::RightButton,
-                              jak == 1 ? Qt::ControlModifier : Qt::KeyboardModifiers());
+            kltest::klikni(kltest::ovladac<tk::DBEdit>(d(), "EdDRCP"), QPoint(-1, -1),
+                           jak == 1 ? Qt::LeftButton : Qt::RightButton,
+                           jak == 1 ? Qt::ControlModifier : Qt::KeyboardModifiers());
         QCOMPARE(t->dm().QReserveRCPacienta->asString().trimmed(), rc);
         if (!rc.isEmpty())
             QCOMPARE(t->dm().QReserveJmenoPac->asString(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
@@ -258,7 +471,7 @@ private Q_SLOTS:
         prepis(kltest::ovladac<QLineEdit>(v(), "EdVRCP"), QStringLiteral("535228123"));
         upravSlot();
         // Empty field: the selection's named client is the start code.
-        QTest::mouseDClick(kltest::ovladac<tk::DBEdit>(d(), "EdDRCP"), Qt::LeftButton);
+        kltest::dvojklik(kltest::ovladac<tk::DBEdit>(d(), "EdDRCP"));
         QCOMPARE(log.size(), 1);
         QCOMPARE(log[0].seznam, QStringLiteral("klienti"));
         QCOMPARE(log[0].kod, QStringLiteral("535228123"));
@@ -271,10 +484,9 @@ private Q_SLOTS:
         QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), Qt::Key_F7);
         QCOMPARE(log.size(), 2);
         QCOMPARE(log[1].seznam, QStringLiteral("pracovnici"));
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Cancel),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Cancel));
         // While the row is only browsed, a pick for a detail field is not delivered.
-        QTest::mouseDClick(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), Qt::LeftButton);
+        kltest::dvojklik(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"));
         t->w().VybranyKod = QStringLiteral("05");
         QVERIFY(t->program->activate());
         QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("00"));
@@ -286,19 +498,18 @@ private Q_SLOTS:
         upravSlot(19);                                               // the end-of-day row: free up to 23:59
         QVERIFY(kltest::ovladac<TUpDown>(d(), "UpDwHod")->isEnabled());
         t->dm().QReserveDatumCas->setAsDateTime(cas(dnes(), 23, 30));
-        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwHod")->upButton(), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<TUpDown>(d(), "UpDwHod")->upButton());
         QVERIFY(near(t->dm().QReserveDatumCas->asDateTime(), cas(dnes().addDays(1), 0, 30)));
-        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwHod")->downButton(), Qt::LeftButton);
-        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDw10min")->downButton(), Qt::LeftButton);
-        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwMin")->upButton(), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<TUpDown>(d(), "UpDwHod")->downButton());
+        kltest::klikni(kltest::ovladac<TUpDown>(d(), "UpDw10min")->downButton());
+        kltest::klikni(kltest::ovladac<TUpDown>(d(), "UpDwMin")->upButton());
         QVERIFY(near(t->dm().QReserveDatumCas->asDateTime(), cas(dnes(), 23, 21)));
         QCOMPARE(t->dm().QReserveDoba->asInteger(), 0);
-        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwDoba")->downButton(), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<TUpDown>(d(), "UpDwDoba")->downButton());
         QCOMPARE(t->dm().QReserveDoba->asInteger(), 0); // never below 0
-        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwDoba")->upButton(), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<TUpDown>(d(), "UpDwDoba")->upButton());
         QCOMPARE(t->dm().QReserveDoba->asInteger(), 1);
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Cancel),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Cancel));
         QVERIFY(!kltest::ovladac<TUpDown>(d(), "UpDwDoba")->isEnabled());
     }
 
@@ -318,17 +529,16 @@ private Q_SLOTS:
     void warningColoursFollowTheFreeWindow() {
         upravSlot(); // 8:00-8:30 between the start row (8:00) and the 8:30 slot
         QCOMPARE(barvaTextu(kltest::ovladac<tk::DBEdit>(d(), "EdDDatum")), QColor(Qt::black));
-        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwMin")->downButton(), Qt::LeftButton); // 7:59
+        kltest::klikni(kltest::ovladac<TUpDown>(d(), "UpDwMin")->downButton()); // 7:59
         QCOMPARE(barvaTextu(kltest::ovladac<tk::DBEdit>(d(), "EdDDatum")), QColor(255, 0, 0));
-        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwMin")->upButton(), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<TUpDown>(d(), "UpDwMin")->upButton());
         QCOMPARE(barvaTextu(kltest::ovladac<tk::DBEdit>(d(), "EdDDatum")), QColor(Qt::black));
-        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwDoba")->upButton(), Qt::LeftButton); // ends 8:31
+        kltest::klikni(kltest::ovladac<TUpDown>(d(), "UpDwDoba")->upButton()); // ends 8:31
         QCOMPARE(barvaTextu(kltest::ovladac<tk::DBEdit>(d(), "EdDCasDo")), QColor(255, 0, 0));
-        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwDoba")->downButton(), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<TUpDown>(d(), "UpDwDoba")->downButton());
         QCOMPARE(barvaTextu(kltest::ovladac<tk::DBEdit>(d(), "EdDCasDo")), QColor(Qt::black));
-        QTest::mouseClick(kltest::ovladac<TUpDown>(d(), "UpDwDoba")->upButton(), Qt::LeftButton);
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Cancel),
-                          Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<TUpDown>(d(), "UpDwDoba")->upButton());
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Cancel));
         QCOMPARE(barvaTextu(kltest::ovladac<tk::DBEdit>(d(), "EdDCasDo")),
                  QColor(Qt::black)); // the release clears them
     }
@@ -337,18 +547,18 @@ private Q_SLOTS:
         reservation(t->dm(), QStringLiteral("00002"), dnes().addDays(1), 10, 0, 20,
                     QStringLiteral("535228123"), QStringLiteral("DVOŘÁK Petr "));
         // A week list of every workplace: not writable.
-        QTest::mouseClick(kltest::ovladac<QCheckBox>(v(), "ChBVObj"), Qt::LeftButton, {},
-                          QPoint(8, kltest::ovladac<QCheckBox>(v(), "ChBVObj")->height() / 2));
-        QTest::mouseClick(kltest::ovladac<QRadioButton>(v(), "RBVTyden"), Qt::LeftButton, {},
-                          QPoint(8, kltest::ovladac<QRadioButton>(v(), "RBVTyden")->height() / 2));
-        QTest::mouseClick(kltest::ovladac<QRadioButton>(t->w(), "RBZObsazeno"), Qt::LeftButton, {},
-                          QPoint(8, kltest::ovladac<QRadioButton>(t->w(), "RBZObsazeno")->height() / 2));
+        kltest::klikni(kltest::ovladac<QCheckBox>(v(), "ChBVObj"),
+                       QPoint(8, kltest::ovladac<QCheckBox>(v(), "ChBVObj")->height() / 2));
+        kltest::klikni(kltest::ovladac<QRadioButton>(v(), "RBVTyden"),
+                       QPoint(8, kltest::ovladac<QRadioButton>(v(), "RBVTyden")->height() / 2));
+        kltest::klikni(kltest::ovladac<QRadioButton>(t->w(), "RBZObsazeno"),
+                       QPoint(8, kltest::ovladac<QRadioButton>(t->w(), "RBZObsazeno")->height() / 2));
         QVERIFY(!kltest::ovladac<QCheckBox>(v(), "ChBVObj")->isChecked());
         QCOMPARE(q().recordCount(), 1);
         const int id = t->dm().QReserveIDRes->asInteger();
         tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(t->w(), "DBGridSeznam");
         const QRect bunka = grid->visualRect(grid->model()->index(0, 2));
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, bunka.center());
+        kltest::dvojklik(grid->viewport(), bunka.center());
         QVERIFY(kltest::ovladac<QRadioButton>(v(), "RBVDen")->isChecked());
         QVERIFY(kltest::ovladac<QCheckBox>(v(), "ChBVObj")->isChecked());
         QVERIFY(!kltest::ovladac<QCheckBox>(v(), "ChBVRCP")->isChecked());
@@ -367,15 +577,15 @@ private Q_SLOTS:
                QStringLiteral("00002")); // a workplace without rows that day
         // Typing passed through codes naming nothing, which unticked the filter; the user ticks it again.
         if (!kltest::ovladac<QCheckBox>(v(), "ChBVObj")->isChecked())
-            QTest::mouseClick(kltest::ovladac<QCheckBox>(v(), "ChBVObj"), Qt::LeftButton, {},
-                              QPoint(8, kltest::ovladac<QCheckBox>(v(), "ChBVObj")->height() / 2));
+            kltest::klikni(kltest::ovladac<QCheckBox>(v(), "ChBVObj"),
+                           QPoint(8, kltest::ovladac<QCheckBox>(v(), "ChBVObj")->height() / 2));
         QVERIFY(kltest::ovladac<QCheckBox>(v(), "ChBVObj")->isChecked());
         QVERIFY(q().isEmpty());
-        QTest::mouseClick(kltest::ovladac<QRadioButton>(v(), "RBVTyden"), Qt::LeftButton, {},
-                          QPoint(8, kltest::ovladac<QRadioButton>(v(), "RBVTyden")->height() / 2));
+        kltest::klikni(kltest::ovladac<QRadioButton>(v(), "RBVTyden"),
+                       QPoint(8, kltest::ovladac<QRadioButton>(v(), "RBVTyden")->height() / 2));
         QVERIFY(q().isEmpty());
         tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(t->w(), "DBGridSeznam");
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        kltest::dvojklik(grid->viewport(), QPoint(20, 20));
         QVERIFY(kltest::ovladac<QRadioButton>(v(), "RBVTyden")->isChecked());
         QCOMPARE(kltest::ovladac<QLineEdit>(v(), "EdVObj")->text(), QStringLiteral("00002"));
         QCOMPARE(dialogs->texts(), QStringList());

@@ -92,7 +92,7 @@ private Q_SLOTS:
                                                    : kltest::ovladac<QPushButton>(v(), "BbTiskP");
         prepis(e, znamy);
         QVERIFY(!jmeno->text().isEmpty());
-        QTest::mouseClick(filtr, Qt::LeftButton, {}, QPoint(8, filtr->height() / 2));
+        kltest::klikni(filtr, QPoint(8, filtr->height() / 2));
         QVERIFY(filtr->isChecked());
         QVERIFY(tlacitko->isVisible());
         prepis(e, neznamy);
@@ -232,8 +232,8 @@ private Q_SLOTS:
         reservation(t->dm(), QStringLiteral("00001"), dnes(), 9, 0, 30, QStringLiteral("8551011234"),
                     QStringLiteral("NOVÁKOVÁ Jana Ing."));
         auto* e = v().findChild<QLineEdit*>(pole);
-        QTest::mouseClick(kltest::ovladac<QCheckBox>(v(), "ChBVObj"), Qt::LeftButton, {},
-                          QPoint(8, kltest::ovladac<QCheckBox>(v(), "ChBVObj")->height() / 2));
+        kltest::klikni(kltest::ovladac<QCheckBox>(v(), "ChBVObj"),
+                       QPoint(8, kltest::ovladac<QCheckBox>(v(), "ChBVObj")->height() / 2));
         e->setText(text); // as pasted
         opust(e);
         QCOMPARE(dialogs->texts(), QStringList()); // no server error
@@ -264,7 +264,7 @@ private Q_SLOTS:
         if (f7)
             QTest::keyClick(e, Qt::Key_F7);
         else
-            QTest::mouseDClick(e, Qt::LeftButton);
+            kltest::dvojklik(e);
         QCOMPARE(log.size(), 1);
         QCOMPARE(log[0].seznam, seznam);
         QCOMPARE(log[0].left, t->w().x() + 10);

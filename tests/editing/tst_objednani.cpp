@@ -15,7 +15,7 @@ class TestObjednani : public QObject {
     Q_OBJECT
 
     static void klikni(QAbstractButton* b) {
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(8, b->width() / 2), b->height() / 2));
+        kltest::klikni(b, QPoint(std::min(8, b->width() / 2), b->height() / 2));
     }
 
 private Q_SLOTS:
@@ -51,7 +51,7 @@ private Q_SLOTS:
         QCOMPARE(kltest::ovladac<QPushButton>(s, "BbTiskNovy")->text(), QStringLiteral("Nový D"));
 
         // Founding the day.
-        QTest::mouseClick(kltest::ovladac<QPushButton>(s, "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(s, "BbTiskNovy"));
         QCOMPARE(kltest::ovladac<QPushButton>(s, "BbTiskNovy")->text(), QStringLiteral("Tisk O"));
         tk::Dataset& q = *p.dm().QReserve;
         QVERIFY(q.recordCount() > 10);
@@ -65,13 +65,12 @@ private Q_SLOTS:
         QVERIFY(radek > 0);
         tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(s, "DBGridSeznam");
         grid->scrollTo(grid->model()->index(radek - 1, 2));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualRect(grid->model()->index(radek - 1, 2)).center());
+        kltest::klikni(grid->viewport(), grid->visualRect(grid->model()->index(radek - 1, 2)).center());
         QCOMPARE(q.recNo(), radek);
         const int id = p.dm().QReserveIDRes->asInteger();
 
         // Edit, the birth number, the name, a step of the time, Post.
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Edit), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Edit));
         QVERIFY(q.isEditing());
         QVERIFY(kltest::ovladac<QLabel>(s, "LbBlok")->isVisible());
         QCOMPARE(scalarKL(p.dm(), QStringLiteral("select count(*) from BlokRes")).toInt(), 1);
@@ -79,9 +78,8 @@ private Q_SLOTS:
         QTest::keyClick(kltest::ovladac<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
         QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d, "EdDRCP"), QStringLiteral("8551011234"));
         QCOMPARE(kltest::ovladac<tk::DBEdit>(d, "EdDJmPac")->text(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
-        QTest::mouseClick(kltest::ovladac<TUpDown>(d, "UpDwDoba")->downButton(), Qt::LeftButton);
-        QTest::mouseClick(kltest::ovladac<TUpDown>(d, "UpDwMin")->upButton(),
-                          Qt::LeftButton); // 9:01-9:30, inside the slot
+        kltest::klikni(kltest::ovladac<TUpDown>(d, "UpDwDoba")->downButton());
+        kltest::klikni(kltest::ovladac<TUpDown>(d, "UpDwMin")->upButton()); // 9:01-9:30, inside the slot
         QCOMPARE(kltest::ovladac<tk::DBEdit>(d, "EdDCasDo")->text(), QStringLiteral("09:30"));
 
         if (const QByteArray slozka = qgetenv("KALENDO_SNIMKY"); !slozka.isEmpty()) {
@@ -89,7 +87,7 @@ private Q_SLOTS:
             QVERIFY(w.grab().save(QString::fromLocal8Bit(slozka) + QStringLiteral("/detail.png")));
         }
 
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Post), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Post));
         QVERIFY(!q.isEditing());
         QCOMPARE(p.dm().QReserveIDRes->asInteger(), id); // the posted row stays current
         QVERIFY(!kltest::ovladac<QLabel>(s, "LbBlok")->isVisible());

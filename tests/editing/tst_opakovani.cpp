@@ -31,9 +31,7 @@ class TestOpakovani : public QObject {
     tktest::TestDialogs* dialogs = nullptr;
     std::unique_ptr<Prehled> t;
 
-    static void klikni(QAbstractButton* b) {
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
-    }
+    static void klikni(QAbstractButton* b) { kltest::klikni(b, QPoint(b->width() / 2, b->height() / 2)); }
     int pocet(const QString& where) {
         return scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve where ") + where).toInt();
     }
@@ -45,7 +43,7 @@ class TestOpakovani : public QObject {
         TPanelSeznamu& s = *t->w().PSeznam;
         tk::Dataset& q = *t->dm().QReserve;
         if (q.isEmpty())
-            QTest::mouseClick(kltest::ovladac<QPushButton>(s, "BbTiskNovy"), Qt::LeftButton);
+            kltest::klikni(kltest::ovladac<QPushButton>(s, "BbTiskNovy"));
         int radek = -1;
         for (int i = 1; i <= q.recordCount(); ++i)
             if (q.rowDisplayText(i, *t->dm().QReserveVDatCasOd) == QStringLiteral("09:00") &&
@@ -55,7 +53,7 @@ class TestOpakovani : public QObject {
         tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(s, "DBGridSeznam");
         const QModelIndex bunka = grid->model()->index(radek - 1, 2);
         grid->scrollTo(bunka);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(bunka).center());
+        kltest::klikni(grid->viewport(), grid->visualRect(bunka).center());
         QCOMPARE(q.recNo(), radek);
     }
 
@@ -64,12 +62,12 @@ class TestOpakovani : public QObject {
         naDevet(d);
         TPanelSeznamu& s = *t->w().PSeznam;
         tk::Dataset& q = *t->dm().QReserve;
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Edit), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Edit));
         QVERIFY(q.isEditing());
         TPanelDetailu& d2 = *t->w().GBDetail;
         QTest::keyClick(kltest::ovladac<tk::DBEdit>(d2, "EdDRCP"), Qt::Key_Home);
         QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d2, "EdDRCP"), rc);
-        QTest::mouseClick(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Post), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Post));
         QVERIFY(!q.isEditing());
         QCOMPARE(t->dm().QReserveRCPacienta->asString().trimmed(), rc);
     }
@@ -258,7 +256,7 @@ private Q_SLOTS:
 
     void onlyABookedRowOfAWritableDayStartsACourse() {
         t->pracovisteDen(QStringLiteral("00001"), dnes());
-        QTest::mouseClick(kltest::ovladac<QPushButton>(t->w(), "BbTiskNovy"), Qt::LeftButton);
+        kltest::klikni(kltest::ovladac<QPushButton>(t->w(), "BbTiskNovy"));
         QVERIFY(!t->dm().QReserve->isEmpty());
         t->dm().QReserve->setRecNo(3); // a free slot
         klikni(kltest::ovladac<QPushButton>(t->w(), "BbOpakovat"));

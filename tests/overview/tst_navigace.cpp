@@ -72,8 +72,9 @@ private Q_SLOTS:
         QVERIFY(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date() <= t.w().PKalendar->DatumNe);
     }
 
-    // A date typed over the selected date is taken whole in the forms d.m.yyyy and dd.mm.yyyy, with or
-    // without the day's name; anything else leaves the date as it was, never another date.
+    // A date typed over the selected date is taken whole in the forms d.m.yyyy, dd.mm.yyyy and d.m.yy (the
+    // nearest such year, as the other date fields read it), with or without the day's name; anything else
+    // leaves the date as it was, never another date.
     void aTypedDateIsTakenWholeOrNotAtAll_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDate>("to");
@@ -83,7 +84,10 @@ private Q_SLOTS:
         QTest::newRow("with the day's name") << "po 24.12.2026" << QDate(2026, 12, 24);
         QTest::newRow("keypad commas") << "5,1,2027" << QDate(2027, 1, 5);
         QTest::newRow("no such day") << "31.2.2027" << puvodni;
-        QTest::newRow("two-digit year") << "2.1.27" << puvodni;
+        QTest::newRow("two-digit year, the next") << "1.3.27" << QDate(2027, 3, 1);
+        QTest::newRow("two-digit year, the last") << "2.1.26" << QDate(2026, 1, 2);
+        QTest::newRow("two-digit year, the nearest") << "2.1.99" << QDate(1999, 1, 2);
+        QTest::newRow("three-digit year") << "2.1.027" << puvodni;
         QTest::newRow("half a date") << "2.1" << puvodni;
     }
     void aTypedDateIsTakenWholeOrNotAtAll() {

@@ -157,7 +157,10 @@ private Q_SLOTS:
         t->dm().QReserveDatumCas->setAsDateTime(at(23, 59));
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Post);
         QCOMPARE(q->state(), tk::DatasetState::Browse);
-        QCOMPARE(dialogs->texts(), QStringList());
+        // Edit on each marker said what it is; neither post was refused.
+        QCOMPARE(dialogs->texts().size(), 2);
+        for (const QString& text : dialogs->texts())
+            QVERIFY2(text.contains(QStringLiteral(", ne rezervace.")), qPrintable(text));
     }
 
     void aRowMayEndExactlyWhereTheNextBegins_data() {

@@ -76,6 +76,31 @@ private Q_SLOTS:
             QCOMPARE(out, value);
     }
 
+    // Every date field reads a two-digit year by one rule: the nearest year for a visit, the latest year
+    // not after today for a birth date.
+    void twoDigitYears_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("minule"); // a date of the past
+        QTest::addColumn<QDate>("datum");
+        QTest::newRow("visit next year") << "1.3.27" << false << QDate(2027, 3, 1);
+        QTest::newRow("visit this year") << "1.3.26" << false << QDate(2026, 3, 1);
+        QTest::newRow("visit fifty years on") << "1.3.76" << false << QDate(2076, 3, 1);
+        QTest::newRow("visit nearer back") << "1.3.77" << false << QDate(1977, 3, 1);
+        QTest::newRow("birth last century") << "1.3.27" << true << QDate(1927, 3, 1);
+        QTest::newRow("birth this year") << "1.3.26" << true << QDate(2026, 3, 1);
+        QTest::newRow("birth later this year") << "11.12.26" << true << QDate(1926, 12, 11);
+        QTest::newRow("four digits stay") << "1.3.2099" << true << QDate(2099, 3, 1);
+    }
+    void twoDigitYears() {
+        QFETCH(QString, text);
+        QFETCH(bool, minule);
+        QFETCH(QDate, datum);
+        TDateTime out = 0;
+        QVERIFY(parseDateTime(text, out, minule ? TwoDigitYear::Past : TwoDigitYear::Nearest,
+                              encodeDate(2026, 12, 10)));
+        QCOMPARE(toDate(out), datum);
+    }
+
     void editMasks_data() {
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("stored");

@@ -582,6 +582,12 @@ QVariant Dataset::rowValue(int recNo, const Field& field) const {
     return valueOfRow(rowAt(i), field);
 }
 
+QVariant Dataset::originalValue(const Field& field) const {
+    if (state_ != DatasetState::Edit || field.kind() != FieldKind::Data)
+        return {};
+    return originalRow_.values[size_t(field.index_)];
+}
+
 QString Dataset::rowDisplayText(int recNo, const Field& field) const {
     return field.displayTextOf(rowValue(recNo, field));
 }

@@ -153,6 +153,9 @@ public:
     // The row values of a given row without moving (1-based), for grids.
     QVariant rowValue(int recNo, const Field& field) const;
     QString rowDisplayText(int recNo, const Field& field) const;
+    // What a data field of the row being edited held when the edit began (for a new row: nothing); a
+    // row rule tells by it what the user changed. Null while browsing.
+    QVariant originalValue(const Field& field) const;
 
     // Handlers.
     using Handler = std::function<void(Dataset&)>;

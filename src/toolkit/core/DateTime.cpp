@@ -1,5 +1,7 @@
 #include "DateTime.h"
 
+#include "Clock.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
@@ -141,7 +143,7 @@ QString formatDateTime(const QString& format, TDateTime value) {
     return out;
 }
 
-bool parseDateTime(const QString& text, TDateTime& out, TDateTime latest) {
+bool parseDateTime(const QString& text, TDateTime& out, TwoDigitYear rule, TDateTime today) {
     // A leading day name (as the display shows it) is allowed and ignored.
     static const QRegularExpression re(QStringLiteral(
         R"(^\s*(?:\p{L}+\.?\s+)?(?:(\d{1,2})[./](\d{1,2})[./](\d{2,4})?)?\s*(?:(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
@@ -150,16 +152,18 @@ bool parseDateTime(const QString& text, TDateTime& out, TDateTime latest) {
         return false;
     double result = 0;
     if (!m.captured(1).isEmpty()) {
-        int year = m.captured(3).isEmpty() ? QDate::currentDate().year() : m.captured(3).toInt();
+        const QDate dnes = toDate(today > 0 ? today : clock().today());
+        int year = m.captured(3).isEmpty() ? dnes.year() : m.captured(3).toInt();
         const int month = m.captured(2).toInt(), day = m.captured(1).toInt();
         if (m.captured(3).size() == 2) {
-            if (latest > 0) {
-                const QDate limit = toDate(latest);
-                year += limit.year() - limit.year() % 100;
-                if (QDate(year, month, day) > limit)
+            year += dnes.year() - dnes.year() % 100;
+            if (rule == TwoDigitYear::Past) {
+                if (QDate(year, month, day) > dnes)
                     year -= 100;
-            } else {
-                year += 2000;
+            } else if (year - dnes.year() > 50) {
+                year -= 100;
+            } else if (dnes.year() - year >= 50) {
+                year += 100;
             }
         }
         const QDate d(year, month, day);

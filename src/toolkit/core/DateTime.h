@@ -26,9 +26,15 @@ int dayOfWeekMonday(TDateTime value); // 1 = Monday ... 7 = Sunday
 // in the default locale.
 QString formatDateTime(const QString& format, TDateTime value);
 
+// How a two-digit year is read: the year nearest to today ("1.3.27" in 2026 is 2027, "1.3.99" is 1999),
+// as for a visit; or the latest year that puts the date on or before today, as for a birth date.
+enum class TwoDigitYear { Nearest, Past };
+
 // Reads a date and/or time typed by a user in the locale's usual order: "12.5.2021 8:30", "12.5.2021",
-// "8:30". Returns false when the text is not a valid date-time. A two-digit year is one of 2000-2099; given a
-// day `latest`, it is the latest such year that puts the date on or before that day (dates of the past).
-bool parseDateTime(const QString& text, TDateTime& out, TDateTime latest = 0);
+// "1.3.27", "8:30". Returns false when the text is not a valid date-time. A missing year is this year's;
+// a two-digit one is read by `rule`. "Today" is the program's clock unless `today` is given. Every date
+// field of the program reads typed dates through this one routine.
+bool parseDateTime(const QString& text, TDateTime& out, TwoDigitYear rule = TwoDigitYear::Nearest,
+                   TDateTime today = 0);
 
 } // namespace tk

@@ -290,7 +290,7 @@ void Field::setText(const QString& text) {
             return;
         }
         TDateTime d = 0;
-        if (!parseDateTime(t, d, pastDate_ ? clock().today() : 0))
+        if (!parseDateTime(t, d, pastDate_ ? TwoDigitYear::Past : TwoDigitYear::Nearest))
             throw DatabaseError(QStringLiteral("'%1' není platné datum a čas.").arg(t));
         setValue(d);
         return;

@@ -1,15 +1,18 @@
 #include "DBEdit.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <algorithm>
 
 namespace tk {
 
 namespace {
 constexpr int kUnlimitedLength = 32767;
+constexpr int kShortCode = 5; // the longest code typed whole: a workplace's
 
-class EmptyMaskStart : public QObject {
+class MaskAsOnEntry : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -21,21 +24,46 @@ public:
             const QString shown = e->displayText();
             if (std::none_of(shown.begin(), shown.end(), [](QChar c) { return c.isLetterOrNumber(); }))
                 e->setCursorPosition(0);
+            else if (isShortCode(e))
+                e->selectAll();
         }
         return false;
     }
 };
 } // namespace
 
-void typeEmptyMaskFromStart(QLineEdit* edit) {
-    edit->installEventFilter(new EmptyMaskStart(edit));
+void typeMaskAsOnEntry(QLineEdit* edit) {
+    edit->installEventFilter(new MaskAsOnEntry(edit));
+}
+
+void refocusSelected(QLineEdit* edit) {
+    QTimer::singleShot(0, edit, [edit] {
+        edit->setFocus();
+        edit->selectAll();
+    });
+}
+
+bool isShortCode(const QLineEdit* edit) {
+    return !edit->inputMask().isEmpty() && edit->displayText().size() <= kShortCode;
 }
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
     setReadOnly(true);
-    typeEmptyMaskFromStart(this);
+    typeMaskAsOnEntry(this);
     // Connected first, so the field holds the typed value before anybody else hears of the change.
     connect(this, &QLineEdit::textChanged, this, &DBEdit::onTextChanged);
+}
+
+void DBEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    // Entered by Tab, an edit without a mask selects its text and typing replaces it; a masked one would
+    // put the cursor at its first blank and the typed digits over the code there ("1" over "01" gives
+    // "11"). Masked fields take the typing the same way.
+    const Qt::FocusReason reason = event->reason();
+    if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+         reason == Qt::ShortcutFocusReason) &&
+        !inputMask().isEmpty() && canModify())
+        selectAll();
 }
 
 void DBEdit::setDataSource(DataSource* source) {

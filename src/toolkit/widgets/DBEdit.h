@@ -12,9 +12,19 @@ namespace tk {
 // only while the dataset is in edit or insert state and the field is writable. Typed text is written into
 // the field as soon as it is a valid value, and at the latest when the dataset posts. textChanged fires
 // whenever the shown text changes: typing, the program setting the field, the cursor moving.
-// A click into a masked edit that holds nothing yet puts the cursor at its start, as Tab does: the
-// characters typed after a click in the middle would otherwise land there, or be refused at the mask's end.
-void typeEmptyMaskFromStart(QLineEdit* edit);
+// A click into a masked edit types as entering it by Tab does: in one that holds nothing yet from its
+// start, in a short code (isShortCode) over its whole text. The characters typed after a click in the
+// middle would otherwise land there, overwrite half a code ("01" typed into "00" from its middle gives
+// "00"), or be refused at the mask's end.
+void typeMaskAsOnEntry(QLineEdit* edit);
+// A masked edit of a code typed whole every time: a workplace's five digits, a worker's two. A longer
+// masked text (a birth number, a date) is put right where it is clicked.
+bool isShortCode(const QLineEdit* edit);
+
+// Gives the focus back to a field whose text was refused as the user left it, the text selected so that
+// the next typing replaces it. Done once the leaving is over: the field's own handling of losing the
+// focus would drop the selection.
+void refocusSelected(QLineEdit* edit);
 
 class DBEdit : public QLineEdit {
     Q_OBJECT
@@ -32,6 +42,9 @@ public:
     QString editValue() const;
     // True while the edit shows the field's edit text and accepts typing.
     bool canModify() const;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void rebind();

@@ -276,7 +276,7 @@ public:
                           const QModelIndex& index) const override {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
-        typeEmptyMaskFromStart(editor);
+        typeMaskAsOnEntry(editor);
         if (Field* f = grid_->columnField(index.column())) {
             if (!f->editMask().isEmpty())
                 editor->setInputMask(f->editMask().qtInputMask());
@@ -317,7 +317,9 @@ public:
             text = f->editMask().isEmpty() ? f->text() : f->editMask().display(f->text());
         e->setText(text);
         e->setModified(false);
-        if (!e->inputMask().isEmpty())
+        // Typing replaces the cell's text, as in a field entered by Tab; a longer masked text (a birth
+        // number, a date) is typed over from its start, keeping what is not typed over.
+        if (!e->inputMask().isEmpty() && !isShortCode(e))
             e->setCursorPosition(0);
         else
             e->selectAll();
@@ -606,6 +608,22 @@ void DBGrid::onStateChanged() {
     model_->indicatorChanged(indicatorRow_, row);
     indicatorRow_ = row;
     model_->rowChanged(row);
+    const bool inserting = dataset_ && dataset_->state() == DatasetState::Insert;
+    if (inserting && !inserting_) {
+        // A new row is written from its first column that takes typing: the column used last would put
+        // a code into a name, or a name into a yes/no column.
+        for (int column = 0; column < model_->columnCount(); ++column) {
+            Field* f = model_->fieldAt(column);
+            if (!isColumnHidden(column) && f && !f->readOnly()) {
+                if (column != selectedColumn_) {
+                    dropEditor();
+                    setSelectedIndex(column);
+                }
+                break;
+            }
+        }
+    }
+    inserting_ = inserting;
     if (!dataset_ || !dataset_->isEditing()) {
         dropEditor();
     } else {

@@ -108,6 +108,7 @@ private:
     bool readOnly_ = false;
     bool syncing_ = false;
     bool ensureQueued_ = false;
+    bool inserting_ = false; // the dataset was in insert state when last seen
     int selectedColumn_ = 0;
     int indicatorRow_ = -1;
     QList<QMetaObject::Connection> connections_;

@@ -1,5 +1,7 @@
 #include "DateEdit.h"
 
+#include "toolkit/core/DateTime.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -29,11 +31,13 @@ DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent) {
 }
 
 QDate DateEdit::parseTyped(const QString& text) {
-    static const QRegularExpression date(QStringLiteral(R"(^(\d{1,2})\.(\d{1,2})\.(\d{4})$)"));
-    const QRegularExpressionMatch m = date.match(withoutDayName(text));
-    if (!m.hasMatch())
+    // A whole date, its year of two digits or four; read as every other date field reads it.
+    static const QRegularExpression date(QStringLiteral(R"(^\d{1,2}\.\d{1,2}\.(?:\d{2}|\d{4})$)"));
+    const QString bezJmena = withoutDayName(text);
+    TDateTime value = 0;
+    if (!date.match(bezJmena).hasMatch() || !parseDateTime(bezJmena, value, TwoDigitYear::Nearest))
         return {};
-    return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    return toDate(value);
 }
 
 void DateEdit::show(const QString& text, int cursor) {

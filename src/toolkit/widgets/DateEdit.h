@@ -4,7 +4,8 @@
 
 namespace tk {
 
-// A date picker into which a date is typed as text: d.m.yyyy or dd.mm.yyyy, with or without the day's
+// A date picker into which a date is typed as text: d.m.yyyy, dd.mm.yyyy or with a two-digit year (the
+// nearest such year, as in every date field: "1.3.27" is 2027 in 2026), with or without the day's
 // name before it, over the selected text or any part of it. The date is taken when the typing ends
 // (Enter, Tab, leaving the field); a text that is no whole date leaves the date as it was. The picker's own
 // section editing keeps the day's name in step with the day, so digits typed over the day would change
