@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProxyStyle>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <optional>
@@ -505,7 +506,11 @@ void DBGrid::applyWidth(int column) {
     }
     Field* f = model_->fieldAt(column);
     const int chars = f ? f->displayWidth() : 10;
-    const int cell = fontMetrics().horizontalAdvance(QLatin1Char('0')) * std::max(chars, 1) + 8;
+    // The cell's text stands inside the style's focus margins and the grid line: a code of five digits
+    // must show whole under any style and font, not as "000…".
+    const int okraj = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    const int cell =
+        fontMetrics().horizontalAdvance(QString(std::max(chars, 1), QLatin1Char('0'))) + okraj + 6;
     const QString title = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     const int head = horizontalHeader()->fontMetrics().horizontalAdvance(title) + 10;
     setColumnWidth(column, std::max(cell, head));
