@@ -12,15 +12,16 @@
 
 // The actions a history row names.
 namespace akce {
-inline const QString Objednani = QStringLiteral("Objednání");    // a client booked into a slot
-inline const QString Zmena = QStringLiteral("Změna");            // a row changed otherwise
-inline const QString Zruseni = QStringLiteral("Zrušení");        // the client taken out of a slot
-inline const QString Vlozeni = QStringLiteral("Vložení");        // a row inserted
-inline const QString Smazani = QStringLiteral("Smazání");        // a row deleted
-inline const QString NovyDen = QStringLiteral("Nový den");       // a workplace-day founded
-inline const QString Kurz = QStringLiteral("Kurz");              // a visit of a course booked
-inline const QString ZruseniDne = QStringLiteral("Zrušení dne"); // a day founded for a course, taken back
-inline const QString Redukce = QStringLiteral("Redukce dat");    // rows before a day removed
+inline const QString Objednani = QStringLiteral("Objednání");     // a client booked into a slot
+inline const QString Zmena = QStringLiteral("Změna");             // a row changed otherwise
+inline const QString Zruseni = QStringLiteral("Zrušení");         // the client taken out of a slot
+inline const QString Vlozeni = QStringLiteral("Vložení");         // a row inserted
+inline const QString Smazani = QStringLiteral("Smazání");         // a row deleted
+inline const QString NovyDen = QStringLiteral("Nový den");        // a workplace-day founded
+inline const QString Kurz = QStringLiteral("Kurz");               // a visit of a course booked
+inline const QString ZruseniDne = QStringLiteral("Zrušení dne");  // a day founded for a course, taken back
+inline const QString Redukce = QStringLiteral("Redukce dat");     // rows before a day removed
+inline const QString Obnova = QStringLiteral("Obnova ze zálohy"); // the database replaced by a backup
 } // namespace akce
 
 // One row of the history as the data module writes it; the time is the server's.

@@ -1,6 +1,7 @@
 #include "StartDat.h"
 
 #include "data/DmKL.h"
+#include "data/UdrzbaDat.h"
 
 #include "toolkit/core/Errors.h"
 
@@ -14,6 +15,9 @@ StartDat otevri(TDmKL& dm, const tk::IniFile& IniSoubor, int& ChybyPripojeni, bo
         dm.SpojeniKL->close();
         return StartDat::ChybnaVerze;
     }
+
+    // A restore stopped by a crash or a kill left its work copies of the data behind.
+    UklidPoObnove(dm);
 
     // A start tried again finds them open from the try before.
     dm.QVerDatP->close();

@@ -1,11 +1,17 @@
 #include "UdrzbaDat.h"
 
 #include "data/DmKL.h"
+#include "data/Historie.h"
 #include "data/KLConect.h"
 #include "data/KLDataUp.h"
 
 #include "toolkit/core/Connection.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/core/Text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -62,6 +68,7 @@ tk::RestoreRequest PozadavekObnovy(const QString& slozkaProgramu, const QString&
     r.logName = kKatalog + QStringLiteral("Log");
     r.logFile = data + kKatalog + QStringLiteral(".ldf");
     r.check = ZkontrolujZalohu;
+    r.checkRows = ZkontrolujRadkyZalohy;
     r.progress = prubeh;
     return r;
 }
@@ -109,29 +116,117 @@ void ZkontrolujZalohu(QSqlDatabase& db) {
     }
 }
 
-std::optional<QString> HesloObnovovaneDatabaze(TDmKL& dm, const tk::IniFile& IniSoubor) {
+void ZkontrolujRadkyZalohy(QSqlDatabase& db) {
+    const auto cislo = [&db](const QString& dotaz) {
+        QSqlQuery q(db);
+        if (!q.exec(dotaz) || !q.next())
+            throw tk::DatabaseError(q.lastError().text());
+        return q.value(0).toLongLong();
+    };
+    // The program reads and writes the one parameter row; without it the window stays locked for good.
+    const qint64 parametru = cislo(QStringLiteral("select count(*) from ParamP"));
+    if (parametru != 1)
+        throw tk::DatabaseError(
+            QStringLiteral("Záloha musí mít právě jeden řádek parametrů (tabulka ParamP), má jich %1.")
+                .arg(parametru));
+    for (const TabulkaKL& t : TabulkyObnovy())
+        for (const tk::ColumnDef& c : t.sloupce) {
+            if (c.identitySeed <= 0)
+                continue;
+            const qint64 mimo = cislo(QStringLiteral("select count(*) from %1 where %2<1 or %2>%3")
+                                          .arg(t.nazev, c.name)
+                                          .arg(kNejvyssiIdentita));
+            if (mimo > 0)
+                throw tk::DatabaseError(
+                    QStringLiteral(
+                        "Záloha: čísla řádků %1 tabulky %2 leží mimo rozsah 1 až %3, který program "
+                        "používá.")
+                        .arg(c.name, t.nazev)
+                        .arg(kNejvyssiIdentita));
+        }
+}
+
+namespace {
+
+// Whether the database `katalog` is known not to exist: asked of the server's master catalogue (SQLite:
+// its folder). Throws DatabaseError when that cannot be told.
+bool ZnamoZeChybi(TDmKL& dm, const tk::IniFile& IniSoubor, const QString& engine) {
+    tk::Connection master(QStringLiteral("KalendoHesloObnovyMaster"));
+    master.setEngine(tk::makeEngine(engine));
+    master.setReadOnly(true);
+    master.setConnectionString(
+        RetezecPripojeni(IniSoubor, QStringLiteral("master"), VychoziDataSource(engine, dm.SlozkaProgramu)));
+    master.open();
+    return !master.catalogExists(kKatalog);
+}
+
+// Whether the database open on `spojeni` is known to lack the table: its list of tables was read and
+// the table is not in it.
+bool ChybiTabulka(tk::Connection& spojeni, const QString& tabulka) {
+    const QStringList tabulky = spojeni.database().tables();
+    return !tabulky.isEmpty() && !tabulky.contains(tabulka, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+HesloObnovy HesloObnovovaneDatabaze(TDmKL& dm, const tk::IniFile& IniSoubor) {
+    using Stav = HesloObnovy::Stav;
     const QString engine = KLEngine(IniSoubor);
     std::shared_ptr<tk::Engine> stroj = tk::makeEngine(engine);
     if (!stroj)
-        return std::nullopt;
+        return {Stav::Nelze, {}, QStringLiteral("Neznámý databázový stroj: ") + engine};
     tk::Connection spojeni(QStringLiteral("KalendoHesloObnovy"));
     spojeni.setEngine(std::move(stroj));
     spojeni.setReadOnly(true);
     spojeni.setConnectionString(
         RetezecPripojeni(IniSoubor, kKatalog, VychoziDataSource(engine, dm.SlozkaProgramu)));
+    // A missing or damaged database has nothing to protect: a clinic must still be able to recover. Any
+    // other failure (the server away, a login refused, a database busy) stops the restore, so that a
+    // healthy database is never replaced without its password.
     try {
         spojeni.open();
-        const QList<QVariantList> verze =
-            spojeni.select(QStringLiteral("select VerDatP from VerDatP"), {}, {tk::FieldType::Integer}, 1);
-        if (verze.isEmpty() || verze.front().value(0).toInt() != kAktualniVerzeDat)
-            return std::nullopt;
-        const QList<QVariantList> heslo =
-            spojeni.select(QStringLiteral("select Heslo from ParamP"), {}, {tk::FieldType::String}, 1);
-        if (heslo.isEmpty())
-            return std::nullopt;
-        return heslo.front().value(0).toString();
+    } catch (const tk::NotADatabaseError&) {
+        return {};
+    } catch (const tk::DatabaseError& e) {
+        try {
+            if (ZnamoZeChybi(dm, IniSoubor, engine))
+                return {};
+        } catch (const tk::DatabaseError&) {
+        }
+        return {Stav::Nelze, {}, e.message()};
+    }
+    const auto precti = [&](const QString& dotaz, const QString& tabulka,
+                            tk::FieldType typ) -> std::optional<QList<QVariantList>> {
+        try {
+            return spojeni.select(dotaz, {}, {typ}, 1);
+        } catch (const tk::NotADatabaseError&) {
+            return std::nullopt; // damaged
+        } catch (const tk::DatabaseError&) {
+            if (ChybiTabulka(spojeni, tabulka))
+                return std::nullopt; // not the program's database
+            throw;
+        }
+    };
+    try {
+        const auto verze = precti(QStringLiteral("select VerDatP from VerDatP"), QStringLiteral("VerDatP"),
+                                  tk::FieldType::Integer);
+        if (!verze || verze->isEmpty() || verze->front().value(0).toInt() != kAktualniVerzeDat)
+            return {};
+        const auto heslo = precti(QStringLiteral("select Heslo from ParamP"), QStringLiteral("ParamP"),
+                                  tk::FieldType::String);
+        if (!heslo || heslo->isEmpty())
+            return {};
+        return {Stav::Heslo, heslo->front().value(0).toString(), {}};
+    } catch (const tk::DatabaseError& e) {
+        return {Stav::Nelze, {}, e.message()};
+    }
+}
+
+void UklidPoObnove(TDmKL& dm) {
+    try {
+        dm.SpojeniKL->removeRestoreLeftovers(kKatalog);
     } catch (const tk::DatabaseError&) {
-        return std::nullopt; // missing, damaged or away: nothing to protect, the clinic recovers
+        // Left for the next start or restore.
     }
 }
 
@@ -145,6 +240,27 @@ void ObnovKL(TDmKL& dm, const QString& slozkaProgramu, const QString& soubor, co
     for (const TabulkaKL& t : TabulkyObnovy())
         r.tables.emplace_back(t.nazev, t.sloupce);
     r.optionalTables << TabulkaHistorie().nazev << TabulkaCekatelu().nazev;
+    // The history tells where its trail was replaced, whatever history the backup brought.
+    const QString idPc = tk::cutText(dm.IdPc, 10);
+    const QString cas = dm.SpojeniKL->dialect().serverNow();
+    const QString nazev = QFileInfo(QDir::fromNativeSeparators(soubor)).fileName();
+    r.finish = [idPc, cas, nazev](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select count(*) from Reserve")) || !q.next())
+            throw tk::DatabaseError(q.lastError().text());
+        const qint64 radku = q.value(0).toLongLong();
+        q.finish();
+        q.prepare(QStringLiteral("insert into Historie (Cas,IdPc,Akce,Objekt,RCPacienta,Pred,Po) values "
+                                 "(%1,?,?,?,?,?,?)")
+                      .arg(cas));
+        for (const QString& v :
+             {idPc, akce::Obnova, QString(QLatin1String("")), QString(QLatin1String("")),
+              QString(QLatin1String("")),
+              tk::cutText(QStringLiteral("Soubor: %1; Řádků: %2").arg(nazev).arg(radku), 250)})
+            q.addBindValue(v);
+        if (!q.exec())
+            throw tk::DatabaseError(q.lastError().text());
+    };
     dm.SpojeniKL->restoreDatabase(r);
 }
 

@@ -32,10 +32,26 @@ tk::RestoreRequest PozadavekObnovy(const QString& slozkaProgramu, const QString&
 // Refuses a file that is not a backup of a Kalendo database this program can use: the version table,
 // a data version not newer than the program's, and the tables of that version.
 void ZkontrolujZalohu(QSqlDatabase& db);
-// The access password of the database a restore would replace, read on a connection of its own: none
-// when that database is missing, damaged, of another version or not reachable (a clinic must still be
-// able to recover), the stored password otherwise (possibly empty).
-std::optional<QString> HesloObnovovaneDatabaze(TDmKL& dm, const tk::IniFile& IniSoubor);
+// Refuses rows the program itself would never have written, once they are in the program's own tables:
+// exactly one parameter row, and identities the program's counters can go on from.
+void ZkontrolujRadkyZalohy(QSqlDatabase& db);
+// The highest identity a backup may hold: the counters must have room to go on for good.
+constexpr qint64 kNejvyssiIdentita = 2000000000;
+
+// The access password of the database a restore would replace, read on a connection of its own.
+struct HesloObnovy {
+    enum class Stav {
+        Zadne, // the database is known to be missing, damaged or of another version: none to protect
+        Heslo, // the stored password (possibly empty)
+        Nelze, // it could not be read (the server away, the database busy): the restore must not go on
+    } stav = Stav::Zadne;
+    QString heslo;
+    QString duvod; // why it could not be read
+};
+HesloObnovy HesloObnovovaneDatabaze(TDmKL& dm, const tk::IniFile& IniSoubor);
+// The work copies that a restore stopped by a crash or a kill left beside the own database, removed at
+// the start once the database has opened whole; a failure is left for the next time.
+void UklidPoObnove(TDmKL& dm);
 // Restores the own database; SpojeniKL is open on the master catalogue.
 void ObnovKL(TDmKL& dm, const QString& slozkaProgramu, const QString& soubor, const tk::Progress& prubeh);
 

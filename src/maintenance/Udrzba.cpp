@@ -156,12 +156,23 @@ void TUdrzba::ObnovaDat() {
     // The data a restore replaces is protected by its own password, also when this station never got
     // past its prompt (the service menu is open while the database cannot be reached at the start). A
     // missing or damaged database has none to give, so that a clinic can still recover.
-    if (const std::optional<QString> heslo = HesloObnovovaneDatabaze(dm_, okno_.nastaveni());
-        heslo && !heslo->isEmpty()) {
+    // A password that cannot be read (the server away at this moment) stops the restore: the database
+    // may be back by the time it would be replaced.
+    const HesloObnovy heslo = HesloObnovovaneDatabaze(dm_, okno_.nastaveni());
+    if (heslo.stav == HesloObnovy::Stav::Nelze) {
+        tk::dialogs().message(
+            QStringLiteral("Přístupové heslo databáze, která by byla obnovou přepsána, nelze "
+                           "přečíst. Obnova dat se neprovedla.\r\n") +
+                tk::readableDatabaseText(heslo.duvod),
+            tk::MessageIcon::Error);
+        // As after a failed connection: the item stays enabled for a try once the server is back.
+        return;
+    }
+    if (heslo.stav == HesloObnovy::Stav::Heslo && !heslo.heslo.isEmpty()) {
         QString zadano;
         if (!tk::dialogs().password(QStringLiteral("Přístupové heslo databáze, která bude obnovou přepsána:"),
                                     QStringLiteral("Obnova dat ze zálohy"), zadano) ||
-            zadano != *heslo) {
+            zadano != heslo.heslo) {
             tk::dialogs().message(QStringLiteral("Nesprávné přístupové heslo. Obnova dat se neprovedla."),
                                   tk::MessageIcon::Warning);
             zakazObnovu();

@@ -7,8 +7,18 @@
 #include "toolkit/core/Engine.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace kltest;
 using N = tk::DBNavigator;
@@ -54,6 +64,122 @@ bool poskod(const QString& soubor, const QString& druh) {
             : tktest::pageOf(soubor,
                              QStringLiteral("select rootpage from sqlite_schema where name='IxPacientiRC'"));
     return cil > 1 && tktest::overwritePages(soubor, cil, 1);
+}
+
+// A TCP relay in front of the test server that a test takes down and brings back: the server is away
+// for the moments the test chooses while it runs on for everyone else. Down, it cuts the links it
+// carries and closes every new one at once, as a server that has gone away.
+class Relay {
+public:
+    explicit Relay(int targetPort) : target_(targetPort) {
+        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(listen_, 16) == 0 &&
+            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+            port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { loop(); });
+    }
+    ~Relay() {
+        stop_ = true;
+        thread_.join();
+        for (const auto& [c, s] : links_) {
+            ::close(c);
+            ::close(s);
+        }
+        ::close(listen_);
+    }
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
+    int port() const { return port_; }
+    void setUp(bool up) { up_ = up; }
+
+private:
+    int connectTarget() const {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(quint16(target_));
+        if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(s);
+            return -1;
+        }
+        return s;
+    }
+    static bool pass(int from, int to) {
+        char buffer[65536];
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        for (ssize_t done = 0; n > 0 && done < n;) {
+            const ssize_t w = ::write(to, buffer + done, size_t(n - done));
+            if (w <= 0)
+                return false;
+            done += w;
+        }
+        return n > 0;
+    }
+    void loop() {
+        while (!stop_) {
+            if (!up_) {
+                for (const auto& [c, s] : links_) {
+                    ::close(c);
+                    ::close(s);
+                }
+                links_.clear();
+            }
+            std::vector<pollfd> fds{{listen_, POLLIN, 0}};
+            for (const auto& [c, s] : links_) {
+                fds.push_back({c, POLLIN, 0});
+                fds.push_back({s, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), 20) <= 0)
+                continue;
+            std::vector<std::pair<int, int>> kept;
+            for (size_t i = 0; i < links_.size(); ++i) {
+                const auto [c, s] = links_[i];
+                const bool ok = (!(fds[1 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) || pass(c, s)) &&
+                                (!(fds[2 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) || pass(s, c));
+                if (ok) {
+                    kept.emplace_back(c, s);
+                } else {
+                    ::close(c);
+                    ::close(s);
+                }
+            }
+            links_ = kept;
+            if (fds[0].revents & POLLIN) {
+                const int c = ::accept(listen_, nullptr, nullptr);
+                const int s = up_ && c >= 0 ? connectTarget() : -1;
+                if (s < 0)
+                    ::close(c);
+                else
+                    links_.emplace_back(c, s);
+            }
+        }
+    }
+
+    int target_;
+    int listen_ = -1;
+    int port_ = 0;
+    std::atomic<bool> up_{true}, stop_{false};
+    std::vector<std::pair<int, int>> links_;
+    std::thread thread_;
+};
+
+// The files under the folders, each with whether someone other than its owner may read or write it.
+QMap<QString, bool> souboryVeSlozkach(const QStringList& slozky) {
+    QMap<QString, bool> out;
+    for (const QString& slozka : slozky) {
+        QDirIterator it(slozka, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            out.insert(f, (QFile::permissions(f) & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                                    QFileDevice::WriteGroup | QFileDevice::WriteOther)) != 0);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -116,6 +242,42 @@ class TestZaloha : public QObject {
         QVERIFY(w().isUnlocked());
     }
 
+    // The rows after a restore without the restore's own record in the history, which is there once and
+    // names the file and the bookings it brought.
+    static QStringList bezZaznamuObnovy(QStringList radky, const QString& soubor) {
+        const QStringList zaznam = radky.filter(QStringLiteral("|Obnova ze zálohy|"));
+        if (zaznam.size() != 1 ||
+            !zaznam.front().contains(QStringLiteral("Soubor: ") + QFileInfo(soubor).fileName() +
+                                     QStringLiteral("; Řádků: ")))
+            return radky << QStringLiteral("(záznam obnovy v historii chybí nebo je jiný)");
+        radky.removeOne(zaznam.front());
+        return radky;
+    }
+
+    // The program's rows of the database a connection string names, read on a connection of its own.
+    static QStringList obsahPres(const QString& retezec) {
+        tk::Connection c(QStringLiteral("ObsahZvenku"));
+        c.setEngine(tk::makeEngine(tktest::testEngine()));
+        c.setConnectionString(retezec);
+        c.open();
+        const QStringList out = radkyTabulek(c.database(), QStringLiteral("1,2"));
+        c.close();
+        return out;
+    }
+
+    // The folder's databases on the server whose names begin as the own database's (its work copies).
+    int databazeServeru() {
+        tk::Connection master(QStringLiteral("master"));
+        master.setEngine(tk::makeEngine(tktest::testEngine()));
+        master.setConnectionString(
+            tktest::testConnectionString(QString(), QString(), QStringLiteral("master")));
+        master.open();
+        QSqlQuery q(master.database());
+        q.exec(QStringLiteral("select count(*) from pg_database where datname like '%1kalendo%'")
+                   .arg(t->folder.databasePrefix()));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
     // Every row of the program's tables on the server, one line each, in a stable order.
     QStringList obsahServeru() { return radkyTabulek(t->dm().SpojeniKL->database(), QStringLiteral("1,2")); }
     // The databases the restore makes beside the program's own while it works.
@@ -129,7 +291,9 @@ private Q_SLOTS:
     void init() {
         const QByteArray test(QTest::currentTestFunction());
         const bool serverTest = test.startsWith("onTheServer");
-        const bool eitherEngine = test == "sqlServerStatements" || test == "theProposedNameAndCancel";
+        const bool eitherEngine = test == "sqlServerStatements" || test == "theProposedNameAndCancel" ||
+                                  test == "aRestoreLeavesNoCopyOfTheDataForOthers" ||
+                                  test == "aKilledRestoreLeavesNothingBehind";
         if (tktest::onServer() && !serverTest && !eitherEngine)
             QSKIP(
                 "reads the SQLite database file; the server's backup has tests of its own (onTheServer...)");
@@ -309,12 +473,12 @@ private Q_SLOTS:
         QVERIFY(!kltest::ovladac<QLabel>(w(), "LbZprava")->isVisible());
         QVERIFY(w().GBObdobi->isEnabled());
         QVERIFY(!t->dm().SpojeniKL->isOpen());
-        QCOMPARE(obsahDatabaze(databaze()), zalozeno);
+        QCOMPARE(bezZaznamuObnovy(obsahDatabaze(databaze()), zaloha()), zalozeno);
         QCOMPARE(QDir(t->folder.dataFolder()).entryList(QDir::Files),
                  QStringList{QStringLiteral("Kalendo.sqlite")});
 
         restart();
-        QCOMPARE(obsahDatabaze(databaze()), zalozeno);
+        QCOMPARE(bezZaznamuObnovy(obsahDatabaze(databaze()), zaloha()), zalozeno);
         t->pracovisteDen(QStringLiteral("00001"), dnes());
         const QStringList seznam = t->seznam();
         QVERIFY(seznam.contains(QStringLiteral("08:00 NOVÁKOVÁ Jana")));
@@ -341,7 +505,7 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Obnova dat byla provedena."), kSpustte}));
         QCOMPARE(t->program->ended, 1);
         restart();
-        QCOMPARE(obsahDatabaze(databaze()), zalozeno);
+        QCOMPARE(bezZaznamuObnovy(obsahDatabaze(databaze()), zaloha()), zalozeno);
     }
 
     void aDamagedDatabaseIsLeftAloneAndReplacedByABackup_data() {
@@ -408,7 +572,7 @@ private Q_SLOTS:
         QCOMPARE(obsahSouboru(databaze() + QStringLiteral(".poskozena")), poskozena);
 
         restart();
-        QCOMPARE(obsahDatabaze(databaze()), zalozeno);
+        QCOMPARE(bezZaznamuObnovy(obsahDatabaze(databaze()), zaloha()), zalozeno);
         t->pracovisteDen(QStringLiteral("00001"), dnes());
         QVERIFY(t->seznam().contains(QStringLiteral("08:00 NOVÁKOVÁ Jana")));
         zarezervuj(3, QStringLiteral("535228123"), QStringLiteral("DVOŘÁK Petr"));
@@ -497,6 +661,54 @@ private Q_SLOTS:
         QTest::newRow("a waiting list missing a column")
             << QStringList{"alter table Cekatele drop column Poznamka"}
             << "chybí sloupec Poznamka tabulky Cekatele";
+        // Values the program itself never writes: refused with the reason before anything is replaced.
+        const QString posledni = QStringLiteral(" where IDRes=(select max(IDRes) from Reserve)");
+        QTest::newRow("an identity above 2^31-1")
+            << QStringList{"update Reserve set IDRes=2147483648" + posledni}
+            << "sloupce IDRes tabulky Reserve leží mimo rozsah celých čísel";
+        QTest::newRow("an identity at the top of SQLite's range")
+            << QStringList{"update Reserve set IDRes=9223372036854775807" + posledni}
+            << "sloupce IDRes tabulky Reserve leží mimo rozsah celých čísel";
+        QTest::newRow("an identity the counter cannot go on from")
+            << QStringList{"update Reserve set IDRes=2147483646" + posledni}
+            << "čísla řádků IDRes tabulky Reserve leží mimo rozsah 1 až 2000000000";
+        QTest::newRow("a negative identity") << QStringList{"update Reserve set IDRes=-7" + posledni}
+                                             << "čísla řádků IDRes tabulky Reserve leží mimo rozsah";
+        QTest::newRow("a number too large in another column")
+            << QStringList{"update Reserve set Doba=4294967296" + posledni}
+            << "sloupce Doba tabulky Reserve leží mimo rozsah celých čísel";
+        QTest::newRow("no parameter row")
+            << QStringList{"delete from ParamP"} << "právě jeden řádek parametrů (tabulka ParamP), má jich 0";
+        QTest::newRow("two parameter rows") << QStringList{"insert into ParamP select * from ParamP"}
+                                            << "právě jeden řádek parametrů (tabulka ParamP), má jich 2";
+        QTest::newRow("a time with text after it")
+            << QStringList{"update Reserve set DatumCas='2027-02-01 09:00xyz'" + posledni}
+            << "sloupce DatumCas tabulky Reserve nemají tvar data a času";
+        QTest::newRow("a day that does not exist")
+            << QStringList{"update Reserve set DatumCas='2027-02-30 09:00:00.000'" + posledni}
+            << "sloupce DatumCas tabulky Reserve nemají tvar data a času";
+        QTest::newRow("a name cut inside a character")
+            << QStringList{"update Reserve set JmenoPac=cast(x'4e4f56c3' as text)" + posledni}
+            << "sloupce JmenoPac tabulky Reserve nejsou platný text";
+        QTest::newRow("a name with half of a surrogate pair")
+            << QStringList{"update Reserve set JmenoPac=cast(x'4eeda0bd' as text)" + posledni}
+            << "sloupce JmenoPac tabulky Reserve nejsou platný text";
+        QTest::newRow("a name holding NUL")
+            << QStringList{"update Reserve set JmenoPac=cast(x'4a00616e61' as text)" + posledni}
+            << "sloupce JmenoPac tabulky Reserve nejsou platný text";
+        QTest::newRow("a full-text table standing in for Reserve")
+            << QStringList{"drop table Reserve",
+                           "create virtual table Reserve using fts4(IDRes,Objekt,DatumCas,Doba,RCPacienta,"
+                           "JmenoPac,PKZadanky,KodPrac,Hotovo)",
+                           "insert into Reserve (IDRes,Objekt,DatumCas,Doba,RCPacienta,JmenoPac,PKZadanky,"
+                           "KodPrac,Hotovo) values (1,'00001','2026-12-10 08:00:00.000',30,'','',0,'00',0)"}
+            << "tabulka Reserve není obyčejnou tabulkou";
+        // A history of its own is taken as data; the restore's record follows it.
+        QTest::newRow("a history of its own")
+            << QStringList{"delete from Historie",
+                           "insert into Historie (Cas,IdPc,Akce,Objekt,RCPacienta,Pred,Po) values "
+                           "('2020-01-01 00:00:00.000','X','Změna','','','','nic se nestalo')"}
+            << "";
     }
     void aBackupFromElsewhereIsDataNeverCode() {
         QFETCH(QStringList, upravy);
@@ -550,7 +762,7 @@ private Q_SLOTS:
         restart();
         // The program's own objects only, and exactly the backed-up rows, whatever the file carried.
         QCOMPARE(objekty(), vlastni);
-        QCOMPARE(obsahDatabaze(databaze()), zalohovano);
+        QCOMPARE(bezZaznamuObnovy(obsahDatabaze(databaze()), soubor), zalohovano);
         // What the file's triggers would have done on the first edit and post does not happen.
         t->pracovisteDen(QStringLiteral("00001"), dnes());
         zarezervuj(5, QStringLiteral("535228123"), QStringLiteral("Po obnově"));
@@ -634,7 +846,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs->texts().mid(2),
                  (QStringList{QStringLiteral("Obnova dat byla provedena."), kSpustte}));
         restart();
-        QCOMPARE(obsahServeru(), zalohovano);
+        QCOMPARE(bezZaznamuObnovy(obsahServeru(), soubor), zalohovano);
         for (const QString& cizi :
              {QStringLiteral("select count(*) from ") + nastaveni,
               QStringLiteral(
@@ -762,8 +974,7 @@ private Q_SLOTS:
         restart();
         QCOMPARE(pomocneDatabaze(), 0);
         // The backup was made before its date was recorded.
-        QStringList obnoveno = obsahServeru();
-        QCOMPARE(obnoveno, zalozeno);
+        QCOMPARE(bezZaznamuObnovy(obsahServeru(), zaloha()), zalozeno);
         t->pracovisteDen(QStringLiteral("00001"), dnes());
         const QStringList seznam = t->seznam();
         QVERIFY(seznam.contains(QStringLiteral("08:00 NOVÁKOVÁ Jana")));
@@ -818,6 +1029,235 @@ private Q_SLOTS:
         restart();
         QCOMPARE(obsahServeru(), pred);
         QCOMPARE(pomocneDatabaze(), 0);
+    }
+
+    // Every file that appears while the restore works is readable by its owner alone (the private
+    // temporary folder, the data folder, the backups), and none is left when it is done.
+    void aRestoreLeavesNoCopyOfTheDataForOthers() {
+        QTemporaryDir docasna;
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(docasna.path()));
+        const auto vratTmp = qScopeGuard([&] { qputenv("TMPDIR", tmpdir); });
+        zalozDenSRezervaci();
+        mnohoRezervaci(t->dm(), dnes().addDays(-30), 3000);
+        QVERIFY(zalohuj(zaloha()));
+        const QStringList slozky{docasna.path(), t->folder.dataFolder(), QFileInfo(zaloha()).absolutePath(),
+                                 QDir::tempPath()};
+        const QMap<QString, bool> pred = souboryVeSlozkach(slozky);
+
+        HookWaiter& waiter = installHookWaiter();
+        bool obnovuje = false;
+        int pohledu = 0;
+        QStringList nove, citelne;
+        waiter.onWait = [&] { obnovuje = true; };
+        waiter.onProcess = [&] {
+            if (!obnovuje)
+                return;
+            ++pohledu;
+            const QMap<QString, bool> ted = souboryVeSlozkach(slozky);
+            for (auto it = ted.cbegin(); it != ted.cend(); ++it) {
+                // The database's own journal has the database's permissions: it is no copy.
+                if (pred.contains(it.key()) || it.key().startsWith(databaze() + QLatin1Char('-')))
+                    continue;
+                if (!nove.contains(it.key()))
+                    nove << it.key();
+                if (it.value() && !citelne.contains(it.key()))
+                    citelne << it.key();
+            }
+        };
+        obnov(zaloha());
+        QCOMPARE(dialogs->texts().mid(2),
+                 (QStringList{QStringLiteral("Obnova dat byla provedena."), kSpustte}));
+        QVERIFY(pohledu > 0);
+        QVERIFY2(citelne.isEmpty(), qPrintable(citelne.join(QLatin1Char(' '))));
+        if (tktest::onServer()) // the dump's data goes from the tool straight to the server
+            QCOMPARE(nove, QStringList{});
+        else // the work copies beside the database were seen, each readable by its owner alone
+            QVERIFY2(!nove.isEmpty(), "no work copy seen");
+        QCOMPARE(souboryVeSlozkach(slozky).keys(), pred.keys());
+    }
+
+    // A station killed while its restore works leaves the database as it was; the next start removes the
+    // work database or files it left behind.
+    void aKilledRestoreLeavesNothingBehind() {
+        QTemporaryDir docasna;
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(docasna.path()));
+        const auto vratTmp = qScopeGuard([&] { qputenv("TMPDIR", tmpdir); });
+        zalozDenSRezervaci();
+        mnohoRezervaci(t->dm(), dnes().addDays(-30), 3000);
+        QVERIFY(zalohuj(zaloha()));
+        zarezervuj(3, QStringLiteral("535228123"), QStringLiteral("DVOŘÁK Petr"));
+        const QStringList pred = tktest::onServer() ? obsahServeru() : obsahDatabaze(databaze());
+        const QStringList soubory = QDir(t->folder.dataFolder()).entryList(QDir::Files);
+        t->program.reset();
+
+        QProcess stanice;
+        stanice.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        stanice.start(QStringLiteral(KALENDO_STANICE), {t->folder.slozkaProgramu()});
+        QVERIFY(stanice.waitForStarted());
+        const auto radek = [&stanice] {
+            while (!stanice.canReadLine())
+                if (!stanice.waitForReadyRead(30000))
+                    return QString();
+            return QString::fromUtf8(stanice.readLine()).trimmed();
+        };
+        stanice.write("start\n");
+        QVERIFY2(radek().startsWith(QStringLiteral("ok")), "the station did not start");
+        stanice.write(QStringLiteral("restore %1\n").arg(zaloha()).toUtf8());
+        QCOMPARE(radek(), QStringLiteral("restoring"));
+        // Caught at work: its work copy is there.
+        if (tktest::onServer())
+            QCOMPARE(databazeServeru(), 2);
+        else
+            QVERIFY(QFileInfo::exists(databaze() + QStringLiteral(".data")));
+        stanice.kill();
+        QVERIFY(stanice.waitForFinished());
+        if (tktest::onServer())
+            QCOMPARE(databazeServeru(), 2);
+        else
+            QVERIFY(QDir(t->folder.dataFolder()).entryList(QDir::Files) != soubory);
+
+        restart();
+        if (tktest::onServer()) {
+            QCOMPARE(databazeServeru(), 1);
+            QCOMPARE(obsahServeru(), pred);
+        } else {
+            QCOMPARE(QDir(t->folder.dataFolder()).entryList(QDir::Files), soubory);
+            QCOMPARE(obsahDatabaze(databaze()), pred);
+        }
+        QCOMPARE(QDir(docasna.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{});
+    }
+
+    // Dumps made on purpose with what the program never writes: refused with the reason and the live
+    // database unchanged, or restored as the program's data alone.
+    void onTheServerCraftedDumpsAreRefusedOrTakenAsData_data() {
+        QTest::addColumn<QStringList>("upravy");
+        QTest::addColumn<QString>("odmitnuti"); // empty: restored as data
+        const QString posledni = QStringLiteral(" where IDRes=(select max(IDRes) from Reserve)");
+        // Lines of another schema's table that read like a dump's own: a header of the program's table
+        // and a row for it (a tab written as \t by the dump).
+        QTest::newRow("rows of another schema's table looking like a dump")
+            << QStringList{"create schema evil", "create table evil.reserve (x text)",
+                           "insert into evil.reserve values ('COPY public.reserve (idres, objekt, jmenopac) "
+                           "FROM "
+                           "stdin;'), (E'777\\t00009\\tVnucený'), ('COPY public.paramp (heslo) FROM "
+                           "stdin;'), "
+                           "('cizi')"}
+            << "";
+        QTest::newRow("an identity the counter cannot go on from")
+            << QStringList{"update Reserve set IDRes=2147483646" + posledni}
+            << "čísla řádků IDRes tabulky Reserve leží mimo rozsah 1 až 2000000000";
+        QTest::newRow("a negative identity") << QStringList{"update Reserve set IDRes=-7" + posledni}
+                                             << "čísla řádků IDRes tabulky Reserve leží mimo rozsah";
+        QTest::newRow("no parameter row")
+            << QStringList{"delete from ParamP"} << "právě jeden řádek parametrů (tabulka ParamP), má jich 0";
+        QTest::newRow("two parameter rows") << QStringList{"insert into ParamP select * from ParamP"}
+                                            << "právě jeden řádek parametrů (tabulka ParamP), má jich 2";
+        QTest::newRow("a time of no day") << QStringList{"update Reserve set DatumCas='infinity'" + posledni}
+                                          << "sloupce DatumCas tabulky Reserve nemají tvar data a času";
+    }
+    void onTheServerCraftedDumpsAreRefusedOrTakenAsData() {
+        QFETCH(QStringList, upravy);
+        QFETCH(QString, odmitnuti);
+        zalozDenSRezervaci();
+        for (const QString& u : upravy)
+            execKL(t->dm(), u);
+        const QStringList zalohovano = obsahServeru();
+        const QString soubor = zaloha(QStringLiteral("upravena.bak"));
+        QVERIFY(QDir().mkpath(QFileInfo(soubor).absolutePath()));
+        QVERIFY(tk::guard([&] { ZalohujKL(t->dm(), soubor, {}); }));
+        // After the backup: a change the restore would undo.
+        reservation(t->dm(), QStringLiteral("00001"), dnes(), 15, 0, 30, QStringLiteral("535228123"),
+                    QStringLiteral("Po záloze"));
+        const QString zive = t->dm().SpojeniKL->connectionString();
+        const QStringList pred = obsahPres(zive);
+
+        obnov(soubor);
+        if (!odmitnuti.isEmpty()) {
+            QCOMPARE(bezDuvodu(dialogs->texts().mid(2)), (QStringList{kNezdarila, kSpustte}));
+            QVERIFY2(dialogs->texts().at(2).contains(odmitnuti), qPrintable(dialogs->texts().at(2)));
+            QCOMPARE(obsahPres(zive), pred);
+            QCOMPARE(databazeServeru(), 1);
+            return;
+        }
+        QCOMPARE(dialogs->texts().mid(2),
+                 (QStringList{QStringLiteral("Obnova dat byla provedena."), kSpustte}));
+        restart();
+        QCOMPARE(bezZaznamuObnovy(obsahServeru(), soubor), zalohovano);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve where IDRes=777")).toInt(),
+                 0);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from ParamP")).toInt(), 1);
+    }
+
+    // The password of the data a restore would replace, when it cannot be read as usual: a server away
+    // at that moment stops the restore (even if it is back before the restore would begin); a database
+    // known to be missing or not the program's has none to ask for.
+    void onTheServerThePasswordThatCannotBeRead_data() {
+        QTest::addColumn<QString>("stav");
+        QTest::addColumn<bool>("obnoveno");
+        QTest::newRow("the server away") << "away" << false;
+        QTest::newRow("the database missing") << "missing" << true;
+        QTest::newRow("the database without its version") << "noversion" << true;
+    }
+    void onTheServerThePasswordThatCannotBeRead() {
+        QFETCH(QString, stav);
+        QFETCH(bool, obnoveno);
+        Relay relay(
+            QStringView(tktest::pgDataSource()).mid(tktest::pgDataSource().lastIndexOf(u':') + 1).toInt());
+        QVERIFY(relay.port() > 0);
+        t->folder.writeIni(QStringLiteral("[Connect]\r\n") +
+                           t->folder.serverKeys().replace(tktest::pgDataSource(),
+                                                          QStringLiteral("127.0.0.1:%1").arg(relay.port())));
+        restart();
+        zalozDenSRezervaci();
+        const QString soubor = zaloha(QStringLiteral("heslo.bak"));
+        // What is dumped (the backup then records its date in the live database only).
+        const QStringList zalohovano = obsahServeru();
+        QVERIFY(zalohuj(soubor));
+        zarezervuj(4, QStringLiteral("535228123"), QStringLiteral("Po záloze"));
+        execKL(t->dm(), QStringLiteral("update ParamP set Heslo='tajne'"));
+        if (stav == QLatin1String("noversion"))
+            execKL(t->dm(), QStringLiteral("drop table VerDatP"));
+        const QString zive = t->dm().SpojeniKL->connectionString();
+        const QStringList pred = obsahPres(zive);
+        if (stav == QLatin1String("missing")) {
+            t->program.reset();
+            tktest::dropDatabases(t->folder.databasePrefix());
+            dialogs->clear();
+            t->program = std::make_unique<Program>(t->folder);
+            QVERIFY(t->program->activate());
+            QCOMPARE(w().ChybyPripojeni, 10);
+        }
+
+        HookWaiter& waiter = installHookWaiter();
+        if (stav == QLatin1String("away")) {
+            relay.setUp(false);
+            // Back before the restore would begin.
+            waiter.onWait = [&] { relay.setUp(true); };
+        }
+        obnov(soubor);
+        relay.setUp(true);
+        if (!obnoveno) {
+            QCOMPARE(dialogs->texts().size(), 3);
+            QVERIFY2(dialogs->texts().at(2).startsWith(
+                         QStringLiteral("Přístupové heslo databáze, která by byla obnovou přepsána, nelze "
+                                        "přečíst. Obnova dat se neprovedla.\r\n")),
+                     qPrintable(dialogs->texts().at(2)));
+            QCOMPARE(dialogs->shown().at(2).icon, tk::MessageIcon::Error);
+            QCOMPARE(waiter.waited, 0);
+            QCOMPARE(t->program->ended, 0);
+            // As after a failed connection: the user may try again once the server is back.
+            QVERIFY(kltest::ovladac<QAction>(w(), "N32Obnova")->isEnabled());
+            QCOMPARE(obsahPres(zive), pred);
+            return;
+        }
+        // No password asked: nothing readable to protect.
+        QCOMPARE(dialogs->texts().mid(2),
+                 (QStringList{QStringLiteral("Obnova dat byla provedena."), kSpustte}));
+        restart();
+        QCOMPARE(bezZaznamuObnovy(obsahServeru(), soubor), zalohovano);
     }
 
     void sqlServerStatements_data() {

@@ -20,6 +20,9 @@
 //                              (every tenth with a course of two more weeks), a slot of its own cancelled;
 //                              answers its counts and the bookings it was told were stored and did not
 //                              cancel, as OBJ/yyyyMMddhhmm/NAME separated by ";"
+//   restore FILE               the restore from FILE through the menu, both questions answered Yes;
+//                              once it is at work on the data a line "restoring" comes, and it goes on
+//                              only after a line "go" (a test kills it meanwhile)
 //   quit
 // Answers carry the list state and the texts of the boxes shown meanwhile (line breaks as "|").
 
@@ -28,6 +31,7 @@
 #include "codelists/FoBlokRes.h"
 #include "data/KLConect.h"
 #include "data/ZamekDne.h"
+#include "maintenance/UdrzbaProgram.h"
 #include "support/Ovladac.h"
 
 #include <QRandomGenerator>
@@ -133,6 +137,26 @@ private:
         if (c == QLatin1String("post")) {
             kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Post);
             return QStringLiteral("ok");
+        }
+        if (c == QLatin1String("restore")) {
+            QTest::keyClick(&w, Qt::Key_F9, Qt::ControlModifier);
+            dialogs_->fileNext(a.value(1));
+            dialogs_->answerNext(true);
+            dialogs_->answerNext(true);
+            HookWaiter& waiter = installHookWaiter();
+            bool cekalo = false, hlaseno = false;
+            waiter.onWait = [&] { cekalo = true; };
+            waiter.onProcess = [&] {
+                if (!cekalo || hlaseno)
+                    return;
+                hlaseno = true;
+                std::cout << "restoring" << std::endl;
+                std::string go;
+                std::getline(std::cin, go);
+            };
+            kltest::ovladac<QAction>(w, "N32Obnova")->trigger();
+            tk::setWaiter(std::make_unique<EventWaiter>());
+            return hlaseno ? QStringLiteral("ok") : QStringLiteral("notstarted");
         }
         if (c == QLatin1String("cancel")) {
             kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Cancel);

@@ -264,6 +264,16 @@ void Connection::restoreDatabase(const RestoreRequest& request) {
     engine_->restoreDatabase(db, request);
 }
 
+bool Connection::catalogExists(const QString& catalog) {
+    QSqlDatabase db = forWholeDatabase();
+    return engine_->catalogExists(db, catalog);
+}
+
+void Connection::removeRestoreLeftovers(const QString& catalog) {
+    QSqlDatabase db = forWholeDatabase();
+    engine_->removeRestoreLeftovers(db, catalog);
+}
+
 void Connection::reclaimSpace(const QString& catalog, const Progress& progress) {
     QSqlDatabase db = forWholeDatabase();
     engine_->reclaimSpace(db, catalog, progress);

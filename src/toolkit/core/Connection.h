@@ -78,6 +78,8 @@ public:
     // Whole-database maintenance through the engine (see Engine).
     void backupDatabase(const QString& catalog, const QString& file, const Progress& progress = {});
     void restoreDatabase(const RestoreRequest& request);
+    bool catalogExists(const QString& catalog);
+    void removeRestoreLeftovers(const QString& catalog);
     void reclaimSpace(const QString& catalog, const Progress& progress = {});
 
 private:

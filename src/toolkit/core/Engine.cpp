@@ -115,6 +115,11 @@ void Engine::restoreDatabase(QSqlDatabase&, const RestoreRequest&) {
     throw DatabaseError(QStringLiteral("Databázový stroj %1 neumí obnovit databázi ze zálohy.").arg(name()));
 }
 
+bool Engine::catalogExists(QSqlDatabase&, const QString& catalog) {
+    throw DatabaseError(
+        QStringLiteral("Databázový stroj %1 nezjistí, zda databáze %2 existuje.").arg(name(), catalog));
+}
+
 void Engine::reclaimSpace(QSqlDatabase&, const QString&, const Progress&) {}
 
 namespace {
@@ -575,6 +580,14 @@ public:
         sqlite::restoreFile(fileOf(db, request.catalog), request);
     }
 
+    bool catalogExists(QSqlDatabase& db, const QString& catalog) override {
+        return QFileInfo::exists(fileOf(db, plainName(catalog)));
+    }
+
+    void removeRestoreLeftovers(QSqlDatabase& db, const QString& catalog) override {
+        sqlite::removeRestoreLeftovers(fileOf(db, plainName(catalog)));
+    }
+
     void reclaimSpace(QSqlDatabase& db, const QString&, const Progress& progress) override {
         sqlite::vacuum(db, progress);
     }
@@ -738,6 +751,15 @@ public:
         // is refused before it can do so.
         execPlain(db, mssql::verifyStatement(request.file));
         execPlain(db, mssql::restoreStatement(request));
+    }
+
+    bool catalogExists(QSqlDatabase& db, const QString& catalog) override {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select count(*) from sys.databases where name=?"));
+        q.addBindValue(catalog);
+        if (!q.exec() || !q.next())
+            throw DatabaseError(errorText(q.lastError()));
+        return q.value(0).toInt() > 0;
     }
 
     void reclaimSpace(QSqlDatabase& db, const QString& catalog, const Progress&) override {
@@ -1200,6 +1222,14 @@ public:
 
     void restoreDatabase(QSqlDatabase& db, const RestoreRequest& request) override {
         pgsql::restoreDatabase(db, databaseOf(db, request.catalog), request);
+    }
+
+    bool catalogExists(QSqlDatabase& db, const QString& catalog) override {
+        return pgsql::databaseExists(db, databaseOf(db, catalog));
+    }
+
+    void removeRestoreLeftovers(QSqlDatabase& db, const QString& catalog) override {
+        pgsql::removeRestoreLeftovers(db, databaseOf(db, catalog));
     }
 
     QString failureText(const QSqlDatabase& db, const QSqlError& error,

@@ -35,6 +35,12 @@ struct RestoreRequest {
     // The program's own checks of the backup's content (its tables, its data version), run on engines
     // that can read a backup before it replaces anything; throws DatabaseError to refuse it.
     std::function<void(QSqlDatabase&)> check;
+    // The program's checks of the values, run once the rows are in the program's own tables (where
+    // `schema` is set) and before anything is replaced; throws DatabaseError to refuse them.
+    std::function<void(QSqlDatabase&)> checkRows;
+    // The program's last write into the restored database before it takes the old one's place (a record
+    // of the restore itself), in the same all-or-nothing step as the rows; where `schema` is set.
+    std::function<void(QSqlDatabase&)> finish;
     Progress progress;
     // The program's own tables. Where set, a restore brings back their rows alone, into an empty database
     // made by `schema` (the program's statements, no rows); nothing else of the file (other tables,
@@ -164,6 +170,12 @@ public:
     // Replaces the database `request.catalog` by the backup; `db` is connected to the server's master
     // catalogue, and no connection of this program is open on the database replaced.
     virtual void restoreDatabase(QSqlDatabase& db, const RestoreRequest& request);
+    // Whether the catalogue exists; `db` is connected to the server's master catalogue. Throws
+    // DatabaseError when that cannot be told.
+    virtual bool catalogExists(QSqlDatabase& db, const QString& catalog);
+    // Removes the work copies that a restore of `catalog` stopped by a crash or a kill left behind; `db`
+    // is connected to that catalogue, which is whole. What cannot be removed now stays for the next time.
+    virtual void removeRestoreLeftovers(QSqlDatabase&, const QString&) {}
     // Gives back what a large delete freed (the file's space, the server's transaction log).
     virtual void reclaimSpace(QSqlDatabase& db, const QString& catalog, const Progress& progress);
 };

@@ -23,6 +23,12 @@ void dumpToFile(const QSqlDatabase& link, const QString& database, const QString
 // maintenance database. The backup is restored into a database of its own first and checked there
 // (request.check); only then does it take the place of the old database, which is dropped. A backup that
 // cannot be read or checked leaves the old database as it was.
+// The dump's data is read from pg_restore's output as it comes, never written to a file.
 void restoreDatabase(QSqlDatabase& master, const QString& database, const RestoreRequest& request);
+
+// Whether the database exists on the server `master` is connected to.
+bool databaseExists(QSqlDatabase& master, const QString& database);
+// Drops the work database of a restore of `database` that was stopped before it could drop it itself.
+void removeRestoreLeftovers(QSqlDatabase& db, const QString& database);
 
 } // namespace tk::pgsql

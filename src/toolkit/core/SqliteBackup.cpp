@@ -148,6 +148,45 @@ void copyFile(const QString& from, const QString& to, const Progress& progress) 
     copy(source.get(), target.get(), progress);
 }
 
+// A work file of a restore with its journals; a journal left by a stopped restore must never be rolled
+// into a new file of the same name.
+void removeWorkFile(const QString& file) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(file + QLatin1String(suffix));
+}
+
+// A new, empty file that only its owner can read: the copies a restore makes hold the clinic's data.
+// SQLite gives its journals the permissions of their database.
+void createPrivate(const QString& file) {
+    removeWorkFile(file);
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw DatabaseError(QStringLiteral("Soubor %1 nelze vytvořit: %2")
+                                .arg(QDir::toNativeSeparators(file), f.errorString()));
+}
+
+// A copy of a file as it is, readable by its owner alone.
+void copyPrivate(const QString& from, const QString& to) {
+    createPrivate(to);
+    QFile source(from), target(to);
+    bool ok = source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly);
+    while (ok && !source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        ok = !chunk.isEmpty() && target.write(chunk) == chunk.size();
+    }
+    if (!ok || !target.flush()) {
+        target.close();
+        QFile::remove(to);
+        throw DatabaseError(QStringLiteral("Databázi %1 nelze uschovat.").arg(from));
+    }
+}
+
+// A database copied into a new file readable by its owner alone.
+void copyFilePrivate(const QString& from, const QString& to, const Progress& progress) {
+    createPrivate(to);
+    copyFile(from, to, progress);
+}
+
 // Opens the file through Qt's driver, read only, for the checks.
 void inspect(const QString& file, const std::function<void(QSqlDatabase&)>& check) {
     static QAtomicInt counter;
@@ -180,6 +219,32 @@ void inspect(const QString& file, const std::function<void(QSqlDatabase&)>& chec
         throw DatabaseError(failure);
 }
 
+// Writes into a copy the program has made, through Qt's driver, in one transaction.
+void amend(const QString& file, const std::function<void(QSqlDatabase&)>& write) {
+    static QAtomicInt counter;
+    const QString name = QStringLiteral("tk:amend:%1").arg(counter.fetchAndAddRelaxed(1));
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setDatabaseName(file);
+        try {
+            if (!db.open() || !db.transaction())
+                throw DatabaseError(db.lastError().text());
+            write(db);
+            if (!db.commit())
+                throw DatabaseError(db.lastError().text());
+        } catch (const DatabaseError& e) {
+            db.rollback();
+            failure = e.message();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isNull())
+        throw DatabaseError(failure);
+}
+
 // Whether the file is a damaged database; read through in full, as a restore reads it anyway.
 bool isDamaged(const QString& file) {
     try {
@@ -194,19 +259,19 @@ bool isDamaged(const QString& file) {
 // takes its name once it passes the checks; the damaged file is kept next to it for the user.
 void replaceDamaged(const QString& target, const RestoreRequest& request) {
     const QString fresh = target + QStringLiteral(".obnova");
-    QFile::remove(fresh);
     const QString kept = target + QStringLiteral(".poskozena");
+    // The restored file takes the place of the database and keeps what the database allowed.
+    const QFileDevice::Permissions permissions = QFile::permissions(target);
     bool keeping = false;
     try {
-        copyFile(request.file, fresh, request.progress);
+        copyFilePrivate(request.file, fresh, request.progress);
         inspect(fresh, request.check);
-        QFile::remove(kept);
         keeping = true;
-        if (!QFile::copy(target, kept))
-            throw DatabaseError(QStringLiteral("Poškozenou databázi %1 nelze uschovat.").arg(target));
+        copyPrivate(target, kept);
         replaceFile(fresh, target);
+        QFile::setPermissions(target, permissions);
     } catch (...) {
-        QFile::remove(fresh);
+        removeWorkFile(fresh);
         if (keeping)
             QFile::remove(kept);
         throw;
@@ -223,36 +288,99 @@ int widthOf(const QString& type) {
     return open < 0 ? 0 : QStringView(type).mid(open + 1).chopped(1).toInt();
 }
 
-// A condition true for a stored value that does not fit the column as the program declares it.
-QString misfit(const ColumnDef& c) {
+// Whether a text is what the program writes: valid UTF-8 without NUL (the program stores no other).
+void validText(sqlite3_context* context, int, sqlite3_value** values) {
+    if (sqlite3_value_type(values[0]) != SQLITE_TEXT) {
+        sqlite3_result_int(context, 1);
+        return;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(values[0]));
+    const int size = sqlite3_value_bytes(values[0]);
+    // RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
+    bool ok = true;
+    for (int i = 0; ok && i < size;) {
+        const unsigned char c = bytes[i];
+        int more = 0;
+        unsigned int min = 0, cp = 0;
+        if (c == 0) {
+            ok = false;
+            break;
+        }
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xe0) == 0xc0)
+            more = 1, min = 0x80, cp = c & 0x1f;
+        else if ((c & 0xf0) == 0xe0)
+            more = 2, min = 0x800, cp = c & 0x0f;
+        else if ((c & 0xf8) == 0xf0)
+            more = 3, min = 0x10000, cp = c & 0x07;
+        else {
+            ok = false;
+            break;
+        }
+        for (int k = 1; k <= more; ++k) {
+            if (i + k >= size || (bytes[i + k] & 0xc0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (bytes[i + k] & 0x3f);
+        }
+        ok = ok && cp >= min && cp <= 0x10ffff && (cp < 0xd800 || cp > 0xdfff);
+        i += more + 1;
+    }
+    sqlite3_result_int(context, ok ? 1 : 0);
+}
+
+// The conditions true for a stored value that the program would never have written into the column as
+// it declares it, each with what is wrong with it.
+std::vector<std::pair<QString, QString>> misfits(const ColumnDef& c) {
     const QString col = quoted(c.name);
     const QString type = c.type.trimmed().toLower();
+    const QString wrongType = QStringLiteral("neodpovídají jeho typu");
     if (type == QLatin1String("int") || type == QLatin1String("bit"))
-        return QStringLiteral("typeof(%1) not in ('integer','null')").arg(col);
+        return {{QStringLiteral("typeof(%1) not in ('integer','null')").arg(col), wrongType},
+                // What the other engines' int holds, and the program reads.
+                {QStringLiteral("%1 not between -2147483648 and 2147483647").arg(col),
+                 QStringLiteral("leží mimo rozsah celých čísel")}};
     if (type == QLatin1String("datetime"))
-        return QStringLiteral("typeof(%1) not in ('text','null') or (%1 is not null and %1 not glob "
-                              "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]*')")
-            .arg(col);
-    const int width = widthOf(type);
-    if (width > 0)
-        return QStringLiteral("typeof(%1) not in ('text','null') or length(%1)>%2").arg(col).arg(width);
-    return QStringLiteral("typeof(%1) not in ('text','null')").arg(col);
+        return {
+            {QStringLiteral("typeof(%1) not in ('text','null')").arg(col), wrongType},
+            // Exactly the form the program stores, of a day and a time that exist (a modifier makes
+            // SQLite carry 30 February over into March).
+            {QStringLiteral(
+                 "length(%1)<>23 or strftime('%Y-%m-%d %H:%M:%f',%1,'+0 days') is not (%1 collate binary)")
+                 .arg(col),
+             QStringLiteral("nemají tvar data a času, v němž je program ukládá")}};
+    std::vector<std::pair<QString, QString>> out{
+        {QStringLiteral("typeof(%1) not in ('text','null')").arg(col), wrongType},
+        {QStringLiteral("not kalendo_platny_text(%1)").arg(col),
+         QStringLiteral("nejsou platný text (UTF-8 bez znaku NUL)")}};
+    if (const int width = widthOf(type); width > 0)
+        out.emplace_back(QStringLiteral("length(%1)>%2").arg(col).arg(width),
+                         QStringLiteral("jsou delší než %1 znaků").arg(width));
+    return out;
 }
 
 // The rows of the program's tables in the backup, copied into a database of the program's own making
 // at `staged`: the backup is read as data, never as a database whose schema or code could take effect.
 void stage(const QString& backup, const QString& staged, const RestoreRequest& request) {
-    QFile::remove(staged);
+    createPrivate(staged);
     Handle h(staged, false);
     sqlite3* db = h.get();
     const auto fail = [&](const QString& text) {
         h.close();
-        QFile::remove(staged);
+        removeWorkFile(staged);
         throw DatabaseError(text);
     };
     for (const QString& statement : request.schema)
         if (exec(db, statement) != SQLITE_OK)
             fail(errorOf(db, sqlite3_errcode(db)));
+    if (sqlite3_create_function_v2(db, "kalendo_platny_text", 1,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                                   &validText, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(errorOf(db, sqlite3_errcode(db)));
     const QString name = QDir::toNativeSeparators(backup);
     // Read only: nothing in the backup is written, so none of its triggers can fire.
     const QString uri =
@@ -275,28 +403,44 @@ void stage(const QString& backup, const QString& staged, const RestoreRequest& r
         if (present.rc != SQLITE_OK)
             fail(errorOf(db, present.rc));
         const Run kind = run(
-            db, QStringLiteral("select type from zaloha.sqlite_schema where lower(name)=lower(?)"), table);
+            db,
+            QStringLiteral("select type, rootpage, sql from zaloha.sqlite_schema where lower(name)=lower(?)"),
+            table);
         if (kind.rows.isEmpty() && request.optionalTables.contains(table, Qt::CaseInsensitive))
             continue;
         if (present.rows.isEmpty() || kind.rows.value(0).value(0) != QLatin1String("table"))
             fail(QStringLiteral("Záloze %1 chybí tabulka %2.").arg(name, table));
-        QStringList names, selected;
+        // A virtual table (full-text search, a module of another program) is no table of the program's:
+        // its rows are whatever its module makes of them.
+        if (kind.rows.value(0).value(1).toLongLong() <= 0 ||
+            kind.rows.value(0).value(2).trimmed().startsWith(QLatin1String("create virtual"),
+                                                             Qt::CaseInsensitive))
+            fail(QStringLiteral("Záloha %1: tabulka %2 není obyčejnou tabulkou databáze.").arg(name, table));
+        QStringList names, selected, counted;
+        std::vector<std::pair<QString, QString>> found; // the column and what is wrong, per count
         for (const ColumnDef& c : columns) {
             if (!std::any_of(present.rows.begin(), present.rows.end(),
                              [&](const QStringList& r) { return r.value(0) == c.name.toLower(); }))
                 fail(QStringLiteral("Záloze %1 chybí sloupec %2 tabulky %3.").arg(name, c.name, table));
-            const Run wrong = run(
-                db, QStringLiteral("select count(*) from zaloha.%1 where %2").arg(quoted(table), misfit(c)));
-            if (wrong.rc != SQLITE_OK)
-                fail(errorOf(db, wrong.rc));
-            if (wrong.rows.value(0).value(0).toInt() > 0)
-                fail(QStringLiteral("Záloha %1: hodnoty sloupce %2 tabulky %3 neodpovídají jeho typu.")
-                         .arg(name, c.name, table));
+            for (const auto& [condition, why] : misfits(c)) {
+                counted << QStringLiteral("total(%1)").arg(condition);
+                found.emplace_back(c.name, why);
+            }
             names << quoted(c.name);
             selected << (c.notNullDefault.isEmpty()
                              ? quoted(c.name)
                              : QStringLiteral("coalesce(%1,%2)").arg(quoted(c.name), c.notNullDefault));
         }
+        // Every condition in one pass over the table, however many rows it has.
+        const Run wrong = run(
+            db,
+            QStringLiteral("select %1 from zaloha.%2").arg(counted.join(QLatin1Char(',')), quoted(table)));
+        if (wrong.rc != SQLITE_OK)
+            fail(errorOf(db, wrong.rc));
+        for (size_t i = 0; i < found.size(); ++i)
+            if (wrong.rows.value(0).value(int(i)).toDouble() > 0)
+                fail(QStringLiteral("Záloha %1: hodnoty sloupce %2 tabulky %3 %4.")
+                         .arg(name, found[i].first, table, found[i].second));
         if (exec(db, QStringLiteral("insert into main.%1 (%2) select %3 from zaloha.%1")
                          .arg(quoted(table), names.join(QLatin1Char(',')),
                               selected.join(QLatin1Char(',')))) != SQLITE_OK)
@@ -396,12 +540,18 @@ void restoreFile(const QString& target, const RestoreRequest& given) {
     // What replaces the database is the backup's rows in the program's own tables, made and checked
     // beside the database before anything of it is touched.
     RestoreRequest request = given;
+    if (given.checkRows)
+        request.check = [&given](QSqlDatabase& db) {
+            if (given.check)
+                given.check(db);
+            given.checkRows(db);
+        };
     const QString staged = target + QStringLiteral(".data");
     struct Cleanup {
         QString file;
         ~Cleanup() {
             if (!file.isEmpty())
-                QFile::remove(file);
+                removeWorkFile(file);
         }
     } cleanup;
     if (!given.schema.isEmpty()) {
@@ -410,7 +560,9 @@ void restoreFile(const QString& target, const RestoreRequest& given) {
                 QStringLiteral("Složku %1 nelze vytvořit.").arg(QFileInfo(target).absolutePath()));
         cleanup.file = staged;
         stage(given.file, staged, given);
-        inspect(staged, given.check);
+        inspect(staged, request.check);
+        if (given.finish)
+            amend(staged, given.finish);
         request.file = staged;
     }
 
@@ -424,15 +576,20 @@ void restoreFile(const QString& target, const RestoreRequest& given) {
         throw DatabaseError(
             QStringLiteral("Složku %1 nelze vytvořit.").arg(QFileInfo(target).absolutePath()));
     const QString kept = target + QStringLiteral(".pred-obnovou");
+    struct Kept {
+        QString file;
+        ~Kept() {
+            if (!file.isEmpty())
+                removeWorkFile(file);
+        }
+    } keptCleanup;
     if (existed) {
-        QFile::remove(kept);
+        keptCleanup.file = kept;
         try {
-            copyFile(target, kept, request.progress);
+            copyFilePrivate(target, kept, request.progress);
         } catch (const DatabaseError&) {
             // A database too damaged to be read page by page is kept as the file it is.
-            QFile::remove(kept);
-            if (!QFile::copy(target, kept))
-                throw DatabaseError(QStringLiteral("Databázi %1 nelze uschovat.").arg(target));
+            copyPrivate(target, kept);
         }
     }
     // The backup is copied into the database in place: a station that still has the file open sees the
@@ -448,14 +605,21 @@ void restoreFile(const QString& target, const RestoreRequest& given) {
         try {
             copyFile(kept, target, request.progress);
         } catch (...) {
+            // The only whole copy of the old data stays.
+            keptCleanup.file.clear();
             throw DatabaseError(QStringLiteral("Obnovená databáze nejde otevřít a původní nelze vrátit; "
                                                "zůstala uschována v souboru %1.")
                                     .arg(kept));
         }
-        QFile::remove(kept);
         throw;
     }
-    QFile::remove(kept);
+}
+
+void removeRestoreLeftovers(const QString& target) {
+    // The database is whole (it has just been opened and checked), so the copy of the old data that a
+    // stopped restore kept aside is not needed either.
+    for (const char* suffix : {".data", ".obnova", ".pred-obnovou"})
+        removeWorkFile(target + QLatin1String(suffix));
 }
 
 void vacuum(QSqlDatabase& db, const Progress& progress) {

@@ -32,7 +32,12 @@ void backupToFile(sqlite3* source, const QString& file, const Progress& progress
 // passes the same checks, and is put back when it does not. A damaged database is not copied into: the
 // restored one takes its place once it passes the checks, and the damaged file stays beside it as
 // `target`.poskozena.
+// Every copy of data the restore makes is readable by its owner alone, and removed however it ends.
 void restoreFile(const QString& target, const RestoreRequest& request);
+
+// Removes the work files of a restore of `target` that was stopped before it could remove them itself;
+// called when `target` is known to be whole.
+void removeRestoreLeftovers(const QString& target);
 
 // Gives the pages freed by deletes back to the file system. A database that other stations keep busy
 // stays as large as it is: the space is given back at the next chance.
