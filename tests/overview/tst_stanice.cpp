@@ -364,12 +364,12 @@ private Q_SLOTS:
         const QString post = b.answer();
 
         QCOMPARE(post, QStringLiteral("ok state=browse msg="));
+        QCOMPARE(count(QStringLiteral("Reserve where JmenoPac='Stanice S'")), 1);
         QVERIFY2(
             kurz.startsWith(QStringLiteral("course=nepodařilo se: odmítnuto; založený den zůstal, upravuje "
                                            "jej jiná stanice (STAN-B) state=browse msg=")),
             qPrintable(kurz));
         QVERIFY2(msg(kurz).startsWith(kZamceno), qPrintable(kurz));
-        QCOMPARE(count(QStringLiteral("Reserve where JmenoPac='Stanice S'")), 1);
         QCOMPARE(count(QStringLiteral("Reserve where ") +
                        dm->SpojeniKL->dialect().dayEquals(QStringLiteral("DatumCas"), QDate(2026, 12, 17))),
                  19);
