@@ -461,6 +461,11 @@ void TFoKL::odemkni() {
 // Menu
 
 void TFoKL::N33InstalaceClick() {
+    // Nothing is created from the defaults of a settings file that could not be read.
+    if (!IniSoubor->error().isEmpty()) {
+        tk::dialogs().message(IniSoubor->error(), tk::MessageIcon::Error);
+        return;
+    }
     if (!dm_.SpojeniKL->engine()) {
         // Nothing can be created while the settings file names an engine the program does not know.
         const QString duvod = NeznamyStroj(*IniSoubor);

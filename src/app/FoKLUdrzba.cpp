@@ -5,6 +5,8 @@
 #include "overview/PanelSeznamu.h"
 #include "overview/PanelVyberu.h"
 
+#include "toolkit/core/Dialogs.h"
+
 // The maintenance menu: the commands (maintenance/Udrzba.h) work on the window through this.
 
 class OknoUdrzbyKL : public TOknoUdrzby {
@@ -58,6 +60,11 @@ void TFoKL::N31ZalohaClick() {
 }
 
 void TFoKL::N32ObnovaClick() {
+    // A restore would reach the database the defaults name, not the one the unreadable file names.
+    if (!IniSoubor->error().isEmpty()) {
+        tk::dialogs().message(IniSoubor->error(), tk::MessageIcon::Error);
+        return;
+    }
     OknoUdrzbyKL okno(*this);
     TUdrzba(okno, dm_).ObnovaDat();
 }

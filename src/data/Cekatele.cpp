@@ -324,7 +324,8 @@ bool TDmKL::ObjednejCekatele(int idCek, const TerminCekatele& t) {
         ~Konec() { id.reset(); }
     } konec{cekatelKOdebrani_};
     try {
-        objednejDen(k, den, *p, false);
+        QString nezalozeno; // no day is founded here
+        objednejDen(k, den, *p, false, nezalozeno);
     } catch (const TerminObsazen& o) {
         Ohlas(QStringLiteral("Termín %1 mezitím obsadila jiná stanice (%2).\r\nNic nebylo objednáno, "
                              "čekatel zůstává v seznamu.")

@@ -356,7 +356,13 @@ void TDmKL::vytvorReserve() {
     d.postError = [this](tk::Dataset& ds, const tk::DatabaseError& e) {
         return QReserveZapisOdmitnut(ds, e);
     };
-    d.deleteError = d.postError;
+    d.beforeDelete = [this](tk::Dataset& ds) { QReserveBeforeDelete(ds); };
+    d.afterDelete = [this](tk::Dataset& ds) { QReserveAfterDelete(ds); };
+    d.deleteError = [this](tk::Dataset& ds, const tk::DatabaseError& e) {
+        // The lock of the delete goes first, whatever becomes of the failure.
+        Hlidej([this] { pustZamekMazani(); });
+        return QReserveZapisOdmitnut(ds, e);
+    };
 }
 
 void TDmKL::vytvorBlokRes() {

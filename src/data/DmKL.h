@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // A workplace as the named look-up finds it.
 // The starts of the slots of `Interval` minutes that fit whole between Od and Do.
@@ -312,6 +313,10 @@ public:
     void QReserveBeforePost(tk::Dataset& DataSet);
     void QReserveAfterPost(tk::Dataset& DataSet);
     void QReserveAfterCancel(tk::Dataset& DataSet);
+    // A row is deleted under the lock of its own workplace-day, like every other change: refused (message,
+    // silent abort) while another station holds that day; the lock goes once the delete is over.
+    void QReserveBeforeDelete(tk::Dataset& DataSet);
+    void QReserveAfterDelete(tk::Dataset& DataSet);
     tk::PostErrorAction QReserveZapisOdmitnut(tk::Dataset& DataSet, const tk::DatabaseError& E);
     void QParamPBeforePost(tk::Dataset& DataSet);
     void RezimUpravy();
@@ -406,8 +411,12 @@ Q_SIGNALS:
 
 private:
     TerminKurzu posoudTermin(const Kurz& kurz, const QDate& den, const Pracoviste& pracoviste) const;
-    void objednejDen(const Kurz& kurz, const QDate& den, const Pracoviste& pracoviste, bool zalozit);
-    void zrusZalozenyDen(const QString& objekt, const QDate& den);
+    // `denZustal`: why a day founded for the visit stays after the booking failed (empty when it went).
+    void objednejDen(const Kurz& kurz, const QDate& den, const Pracoviste& pracoviste, bool zalozit,
+                     QString& denZustal);
+    // Takes back a day founded by a course, under the day's lock and only while it holds no booking;
+    // returns why it stays, or empty when it went.
+    QString zrusZalozenyDen(const QString& objekt, const QDate& den);
     // Re-reads the list under the day's lock; refuses (message, silent abort) when the row the user chose
     // is gone or no longer holds what the list showed.
     void znovuNactiPodZamkem(tk::Dataset& ds);
@@ -426,6 +435,9 @@ private:
     QString zamekObjekt_;
     QDate zamekDen_;
     QString zamekIdPc_; // the station's name written into the lock row
+    // The workplace-day locked for a delete in progress, if any.
+    std::optional<std::pair<QString, QDate>> zamekMazani_;
+    void pustZamekMazani();
 
     void vytvorPacienti();
     void vytvorPracov();

@@ -46,6 +46,14 @@ bool pripoj(TDmKL& dm, tk::Connection& spojeni, const QString& katalog, bool jen
         dm.Ohlas(SChybou(chyba, duvod), tk::MessageIcon::Error);
         return false;
     };
+    // A settings file that is there but cannot be read is not a missing database: the defaults it would
+    // fall back to name another (a local) database, and installing one would split the clinic's data.
+    if (!IniSoubor.error().isEmpty()) {
+        zrusCekani();
+        spojeni.close();
+        dm.Ohlas(IniSoubor.error(), tk::MessageIcon::Error);
+        return false;
+    }
     try {
         if (!spojeni.isOpen()) {
             if (&spojeni == dm.SpojeniKL)

@@ -242,8 +242,9 @@ QList<TerminKurzu> TDmKL::ObjednejKurz(const Kurz& k, const QList<QDate>& dny) {
         // Judged again now: another station may have booked or founded the day since the preview.
         TerminKurzu t = posoudTermin(k, d, *p);
         if (lzeObjednat(t.stav)) {
+            QString denZustal;
             try {
-                objednejDen(k, d, *p, t.stav == StavTerminu::ZalozitAObjednat);
+                objednejDen(k, d, *p, t.stav == StavTerminu::ZalozitAObjednat, denZustal);
                 t = termin(d, StavTerminu::Objednano);
             } catch (const TerminObsazen& o) {
                 t = termin(d, StavTerminu::Obsazeno, o.jmeno);
@@ -255,13 +256,16 @@ QList<TerminKurzu> TDmKL::ObjednejKurz(const Kurz& k, const QList<QDate>& dny) {
                 t = termin(d, StavTerminu::Chyba, tk::readableDatabaseText(e.message()));
                 selhalo = true;
             }
+            if (!denZustal.isEmpty())
+                t.text += QStringLiteral("; ") + denZustal;
         }
         vysledek << t;
     }
     return vysledek;
 }
 
-void TDmKL::objednejDen(const Kurz& k, const QDate& d, const Pracoviste& p, bool zalozit) {
+void TDmKL::objednejDen(const Kurz& k, const QDate& d, const Pracoviste& p, bool zalozit,
+                        QString& denZustal) {
     Vyber v;
     v.obdobi = Obdobi::Den;
     v.datum = d;
@@ -308,19 +312,43 @@ void TDmKL::objednejDen(const Kurz& k, const QDate& d, const Pracoviste& p, bool
     } catch (...) {
         if (q.isEditing())
             Hlidej([&] { q.cancel(); });
-        // A day founded for this visit alone goes again with it: the date is booked whole or not touched.
-        if (zalozit)
-            Hlidej([&] { zrusZalozenyDen(k.objKod, d); });
+        // A day founded for this visit alone goes again with it, unless someone else holds or booked it
+        // meanwhile; then it stays and the course says why.
+        if (zalozit && !Hlidej([&] { denZustal = zrusZalozenyDen(k.objKod, d); }))
+            denZustal = QStringLiteral("založený den zůstal, nepodařilo se jej vrátit");
         throw;
     }
 }
 
-void TDmKL::zrusZalozenyDen(const QString& objekt, const QDate& d) {
-    // Only while the day still holds nothing but its markers and free slots: a client booked into it
-    // meanwhile by another station keeps the day.
+QString TDmKL::zrusZalozenyDen(const QString& objekt, const QDate& d) {
+    // Only under the day's own lock: whoever holds the day may be writing a booking into it right now, and
+    // that booking must never go with the day.
+    const DrzenyZamekDne zamek(*SpojeniKL, objekt, d, IdPc);
+    if (!zamek.ziskan()) {
+        QString kdo;
+        for (const QVariantList& r : SpojeniKL->select(
+                 QStringLiteral("select IdPC from BlokRes where Objekt=? and Datum>=? and Datum<?"),
+                 objektDen(objekt, d), {FieldType::String}))
+            kdo = r.value(0).toString().trimmed();
+        return QStringLiteral("založený den zůstal, upravuje jej jiná stanice") +
+               (kdo.isEmpty() ? QString() : QStringLiteral(" (") + kdo + QLatin1Char(')'));
+    }
     const tk::SqlDialect& sql = SpojeniKL->dialect();
-    const QString den = sql.dayEquals(QStringLiteral("DatumCas"), d);
+    QString zustal;
     SpojeniKL->inTransaction([&] {
+        // The day's slots read locked: a change another transaction has not committed yet is waited for
+        // and seen as committed, so no booking can slip in between this look and the delete.
+        for (const QVariantList& r : SpojeniKL->select(
+                 QStringLiteral("select RCPacienta,JmenoPac from Reserve") + sql.holdLockHint() +
+                     QStringLiteral(" where Objekt=? and DatumCas>=? and DatumCas<? and Doba>0") +
+                     sql.lockRowsClause(),
+                 objektDen(objekt, d), {FieldType::String, FieldType::String})) {
+            if (!r.value(0).toString().trimmed().isEmpty() || !r.value(1).toString().trimmed().isEmpty()) {
+                zustal = QStringLiteral("založený den zůstal, je v něm již rezervace");
+                return;
+            }
+        }
+        const QString den = sql.dayEquals(QStringLiteral("DatumCas"), d);
         const int pocet = SpojeniKL->execute(
             QStringLiteral("delete from Reserve where (Objekt=") + tk::sqlText(objekt) +
                 QStringLiteral(" and ") + den +
@@ -338,4 +366,5 @@ void TDmKL::zrusZalozenyDen(const QString& objekt, const QDate& d) {
         z.pred = QStringLiteral("Řádků: %1").arg(pocet);
         ZapisHistorii(z);
     });
+    return zustal;
 }

@@ -365,6 +365,27 @@ void TDmKL::QReserveAfterCancel(tk::Dataset&) {
         std::rethrow_exception(chyba);
 }
 
+void TDmKL::QReserveBeforeDelete(tk::Dataset& ds) {
+    // The row's own workplace-day: the list may show many days, and the delete is of this row.
+    const QString objekt = ds.rowValue(ds.recNo(), *QReserveObjekt).toString();
+    const QDate den = tk::toDate(ds.rowValue(ds.recNo(), *QReserveDatumCas).toDouble());
+    if (!ZamkniDenPracoviste(*SpojeniKL, objekt, den, IdPc))
+        Odmitni(kZamceno, tk::MessageIcon::Warning);
+    zamekMazani_ = std::make_pair(objekt, den);
+}
+
+void TDmKL::QReserveAfterDelete(tk::Dataset&) {
+    pustZamekMazani();
+}
+
+void TDmKL::pustZamekMazani() {
+    if (!zamekMazani_)
+        return;
+    const auto [objekt, den] = *zamekMazani_;
+    zamekMazani_.reset();
+    OdemkniDenPracoviste(*SpojeniKL, objekt, den, IdPc);
+}
+
 void TDmKL::QParamPBeforePost(tk::Dataset&) {
     int chyby = 0;
     const TDateTime prOd = QParamPVPrOd->asDateTime(), prDo = QParamPVPrDo->asDateTime();

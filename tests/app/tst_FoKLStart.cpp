@@ -304,6 +304,83 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(folder.dataFolder()));
     }
 
+    // The settings file as other tools leave it: with CR line ends or in UTF-16 it is read as what it is
+    // (the station's name comes from it); one that cannot be read is named in the only message, with no
+    // installation proposed, and the installation refuses too instead of creating a database elsewhere.
+    void theSettingsFileAsItComes_data() {
+        QTest::addColumn<QString>("tvar");
+        QTest::addColumn<QString>("why"); // empty: read
+        QTest::newRow("CR line ends") << "cr"
+                                      << "";
+        QTest::newRow("UTF-16 LE") << "utf16le"
+                                   << "";
+        QTest::newRow("UTF-16 BE") << "utf16be"
+                                   << "";
+        QTest::newRow("a NUL in it") << "nul"
+                                     << "obsahuje znak NUL (text v UTF-16 musí začínat značkou pořadí bajtů)";
+        QTest::newRow("over 1 MiB") << "large"
+                                    << "je větší než 1 MiB";
+    }
+    void theSettingsFileAsItComes() {
+        QFETCH(QString, tvar);
+        QFETCH(QString, why);
+        ProgramFolder folder;
+        folder.createKalendo(1);
+        folder.writeIni(QStringLiteral("[Connect]\r\nIdPc=PC-7\r\n"));
+        QString text;
+        {
+            QFile f(folder.iniPath());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            text = QString::fromUtf8(f.readAll());
+        }
+        QByteArray bytes;
+        if (tvar == QLatin1String("cr")) {
+            bytes = text.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).toUtf8();
+        } else if (tvar.startsWith(QLatin1String("utf16"))) {
+            const bool le = tvar == QLatin1String("utf16le");
+            bytes = le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+            for (QChar c : text) {
+                const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xff);
+                bytes.append(le ? lo : hi).append(le ? hi : lo);
+            }
+        } else if (tvar == QLatin1String("nul")) {
+            bytes = text.toUtf8() + QByteArray("X=\0\r\n", 5);
+        } else {
+            bytes = text.toUtf8();
+            while (bytes.size() <= tk::IniFile::kMaxSize)
+                bytes += "; " + QByteArray(1000, '-') + "\r\n";
+        }
+        {
+            QFile f(folder.iniPath());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        dialogs->clear();
+        Program p(folder);
+        QVERIFY(p.activate());
+        if (why.isEmpty()) {
+            QCOMPARE(dialogs->texts(), QStringList());
+            p.givePassword(QString());
+            QVERIFY(p.w().isUnlocked());
+            QCOMPARE(p.dm().IdPc, QStringLiteral("PC-7"));
+            return;
+        }
+        const QString zprava =
+            QStringLiteral(
+                "Soubor nastavení %1 nelze přečíst: %2.\r\nProgram se bez něj k databázi nepřipojí; "
+                "opravte jej nebo jej nahraďte platným.")
+                .arg(QDir::toNativeSeparators(folder.iniPath()), why);
+        QCOMPARE(dialogs->texts(), QStringList{zprava});
+        QVERIFY(!p.w().isUnlocked());
+        QVERIFY(menuEnabled(kltest::ovladac<QMenu>(p.w(), "N3Servis")));
+        QVERIFY(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->isHidden());
+        dialogs->clear();
+        kltest::ovladac<QAction>(p.w(), "N33Instalace")->trigger();
+        QCOMPARE(dialogs->texts(), QStringList{zprava});
+        QCOMPARE(p.ended, 0);
+        QVERIFY(!p.dm().SpojeniKL->isOpen());
+    }
+
     void activationAfterOwnMessageBoxIsNoNewStart() {
         // A refused start shows its messages once; coming back from them is not a new activation.
         ProgramFolder folder;

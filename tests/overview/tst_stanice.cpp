@@ -17,6 +17,9 @@ using namespace kltest;
 
 namespace {
 
+// The navigator's question before a delete, as the answers list the texts shown.
+const QString kSmazat = QStringLiteral("Zrušit záznam ?");
+
 const QString kZamceno = QStringLiteral("Rezervace na toto pracoviště a den|je blokováno někým, kdo ji "
                                         "započal dříve.|Počkejte prosím až jím bude uvolněna.|(viz. 2 "
                                         "Rezervace -> 1 Blokované).");
@@ -312,6 +315,115 @@ private Q_SLOTS:
         QCOMPARE(b.ask(QStringLiteral("client Béčko")), QStringLiteral("ok state=edit msg="));
         QCOMPARE(b.ask(QStringLiteral("post")), QStringLiteral("ok state=browse msg="));
         QCOMPARE(count(QStringLiteral("Reserve where JmenoPac='Béčko'")), 1);
+    }
+
+    // A course founds a day for its visit; before it books the visit, B takes that day and posts a booking
+    // into it, on the server still uncommitted while the course gives up its visit (B's post waits for
+    // the history table a third connection holds). The course must not take its founded day back: B
+    // holds it. B is told its booking is stored, and it is; the course's table says why the day stayed.
+    void aCourseNeverTakesBackADayAnotherStationHolds() {
+        Stanice a(*folder, QStringLiteral("STAN-A")), b(*folder, QStringLiteral("STAN-B"));
+        QVERIFY2(a.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")), qPrintable(a.last()));
+        QVERIFY2(b.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")), qPrintable(b.last()));
+        QVERIFY(a.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=0")));
+        QVERIFY(a.ask(QStringLiteral("found")).startsWith(QLatin1String("rows=19")));
+        QCOMPARE(a.ask(QStringLiteral("edit 09:00")), QStringLiteral("ok state=edit msg="));
+        QCOMPARE(a.ask(QStringLiteral("client Kurz Karel")), QStringLiteral("ok state=edit msg="));
+        QCOMPARE(a.ask(QStringLiteral("post")), QStringLiteral("ok state=browse msg="));
+
+        // One more week: 17.12., not founded yet. A stops just before it books the founded day's slot.
+        a.send(QStringLiteral("course 09:00 1 pause"));
+        QCOMPARE(a.answer(), QStringLiteral("paused"));
+        QVERIFY2(b.ask(QStringLiteral("day 00001 2026-12-17 Vana")).startsWith(QLatin1String("rows=19")),
+                 qPrintable(b.last()));
+        QCOMPARE(b.ask(QStringLiteral("edit 10:00")), QStringLiteral("ok state=edit msg="));
+        QCOMPARE(b.ask(QStringLiteral("client Stanice S")), QStringLiteral("ok state=edit msg="));
+        const bool server = tktest::onServer();
+        if (server) {
+            // B's post writes its row and then waits, uncommitted, for the history this connection holds.
+            execKL(*dm, QStringLiteral("begin"));
+            execKL(*dm, QStringLiteral("lock table Historie in exclusive mode"));
+            b.send(QStringLiteral("post"));
+            QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("pg_locks l join pg_class c on c.oid=l.relation "
+                                                          "where not l.granted and c.relname='historie'")) >
+                                         0,
+                                     30000);
+        } else {
+            QCOMPARE(b.ask(QStringLiteral("sync post")), QStringLiteral("ready"));
+        }
+        a.send(QStringLiteral("go"));
+        if (server) {
+            // A has answered, or waits for B's uncommitted row: B commits now.
+            QTRY_VERIFY_WITH_TIMEOUT(a.hasAnswer() || count(QStringLiteral("pg_locks where not granted")) > 1,
+                                     30000);
+            execKL(*dm, QStringLiteral("commit"));
+        }
+        const QString kurz = a.answer();
+        if (!server)
+            b.send(QStringLiteral("go"));
+        const QString post = b.answer();
+
+        QCOMPARE(post, QStringLiteral("ok state=browse msg="));
+        QCOMPARE(count(QStringLiteral("Reserve where JmenoPac='Stanice S'")), 1);
+        QVERIFY2(
+            kurz.startsWith(QStringLiteral("course=nepodařilo se: odmítnuto; založený den zůstal, upravuje "
+                                           "jej jiná stanice (STAN-B) state=browse msg=")),
+            qPrintable(kurz));
+        QVERIFY2(msg(kurz).startsWith(kZamceno), qPrintable(kurz));
+        QCOMPARE(count(QStringLiteral("Reserve where ") +
+                       dm->SpojeniKL->dialect().dayEquals(QStringLiteral("DatumCas"), QDate(2026, 12, 17))),
+                 19);
+        QCOMPARE(count(QStringLiteral("Historie where Akce='Zrušení dne'")), 0);
+        QCOMPARE(count(QStringLiteral("BlokRes")), 0);
+    }
+
+    // Deleting a row takes the lock of its workplace-day like every other change: while A edits the day,
+    // and while a lock row of a third connection is not yet committed, B's delete is refused and
+    // nothing is deleted; once the day is free, the delete goes through and leaves no lock.
+    void aDeleteWaitsForTheDaysLock() {
+        Stanice a(*folder, QStringLiteral("STAN-A")), b(*folder, QStringLiteral("STAN-B"));
+        QVERIFY2(a.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")), qPrintable(a.last()));
+        QVERIFY2(b.ask(QStringLiteral("start")).startsWith(QLatin1String("ok")), qPrintable(b.last()));
+        QVERIFY(a.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=0")));
+        QVERIFY(a.ask(QStringLiteral("found")).startsWith(QLatin1String("rows=19")));
+        QVERIFY(b.ask(QStringLiteral("day 00001 2026-12-10 Vana")).startsWith(QLatin1String("rows=19")));
+        const QString den =
+            QStringLiteral("Reserve where ") +
+            dm->SpojeniKL->dialect().dayEquals(QStringLiteral("DatumCas"), QDate(2026, 12, 10));
+
+        QCOMPARE(a.ask(QStringLiteral("edit 09:00")), QStringLiteral("ok state=edit msg="));
+        QCOMPARE(b.ask(QStringLiteral("delete 10:00")),
+                 QStringLiteral("rows=19 state=browse msg=") + kSmazat + QStringLiteral("||") + kZamceno);
+        QCOMPARE(count(den), 19);
+        QCOMPARE(a.ask(QStringLiteral("cancel")), QStringLiteral("ok state=browse msg="));
+
+        // A lock row written and not yet committed: B's delete waits for it and then is refused.
+        const bool server = tktest::onServer();
+        execKL(*dm, server ? QStringLiteral("begin") : QStringLiteral("begin immediate"));
+        execKL(*dm, QStringLiteral("insert into BlokRes (Objekt,Datum,IdPC) values ('00001',%1,'STAN-C')")
+                        .arg(dm->SpojeniKL->dialect().dateValue(QDate(2026, 12, 10))));
+        b.send(QStringLiteral("waited delete 10:00"));
+        if (server) {
+            QTRY_VERIFY_WITH_TIMEOUT(b.hasAnswer() ||
+                                         count(QStringLiteral("pg_stat_activity where wait_event_type='Lock' "
+                                                              "and datname=current_database()")) > 0,
+                                     30000);
+        } else {
+            QCOMPARE(b.answer(), QStringLiteral("waiting"));
+        }
+        execKL(*dm, QStringLiteral("commit"));
+        QCOMPARE(b.answer(),
+                 QStringLiteral("rows=19 state=browse msg=") + kSmazat + QStringLiteral("||") + kZamceno);
+        QCOMPARE(count(den), 19);
+        QCOMPARE(count(QStringLiteral("BlokRes")), 1);
+
+        execKL(*dm, QStringLiteral("delete from BlokRes"));
+        QCOMPARE(b.ask(QStringLiteral("delete 10:00")),
+                 QStringLiteral("rows=18 state=browse msg=") + kSmazat);
+        QCOMPARE(count(den), 18);
+        QCOMPARE(count(QStringLiteral("Reserve where DatumCas='2026-12-10 10:00:00.000'")), 0);
+        QCOMPARE(count(QStringLiteral("BlokRes")), 0);
+        QCOMPARE(count(QStringLiteral("Historie where Akce='Smazání'")), 1);
     }
 
     // Four stations book and cancel on the same mornings at random through their windows, some bookings

@@ -9,6 +9,11 @@
 //   client TEXT                write a client's name into the row being edited
 //   row hh:mm                  the name in the list's row starting then
 //   found                      click the universal button in its mode "Nový D"
+//   delete hh:mm               the navigator's Delete on the row starting then, the question answered yes
+//   course hh:mm N [pause]     "Opakovat" on the booked row starting then: N more weeks booked, answers
+//                              what the course's table says of each date ("|" between them); with pause
+//                              the station answers "paused" just before the course opens the slot of its
+//                              first date that it founded itself, and goes on at a line "go"
 //   locks                      the lock rows as the blocked-days window shows them
 //   unlock OBJ                 delete the workplace's lock rows in that window
 //   take OBJ yyyy-MM-dd        one attempt at the workplace-day's lock: "won" or "lost"
@@ -31,6 +36,7 @@
 #include "codelists/FoBlokRes.h"
 #include "data/KLConect.h"
 #include "data/ZamekDne.h"
+#include "editing/FoOpakovat.h"
 #include "maintenance/UdrzbaProgram.h"
 #include "support/Ovladac.h"
 
@@ -40,6 +46,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <QThread>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <sqlite3.h>
@@ -178,6 +185,15 @@ private:
             kltest::klikni(kltest::ovladac<QPushButton>(w, "BbTiskNovy"));
             return QStringLiteral("rows=%1").arg(program_->dm().QReserve->recordCount());
         }
+        if (c == QLatin1String("delete")) {
+            if (!program_->dm().QReserve->locate(QStringLiteral("DatumCas"), cas(a.value(1))))
+                return QStringLiteral("norow");
+            dialogs_->answerNext(true);
+            kltest::klikni(kltest::ovladac<tk::DBNavigator>(w, "Navigator")->button(tk::DBNavigator::Delete));
+            return QStringLiteral("rows=%1").arg(program_->dm().QReserve->recordCount());
+        }
+        if (c == QLatin1String("course"))
+            return kurz(w, a.value(1), a.value(2).toInt(), a.value(3) == QLatin1String("pause"));
         if (c == QLatin1String("locks")) {
             // What the blocked-days window shows: workplace/day/station per line.
             TFoBlokRes* o = blokovane(w);
@@ -228,6 +244,44 @@ private:
                        : QStringLiteral("lost");
         }
         return QStringLiteral("unknown");
+    }
+
+    // "Opakovat" on a booked row, its count typed, "Objednat" clicked: what the table then says.
+    QString kurz(TFoKL& w, const QString& hhmm, int pocet, bool pauza) {
+        TDmKL& dm = program_->dm();
+        if (!dm.QReserve->locate(QStringLiteral("DatumCas"), cas(hhmm)))
+            return QStringLiteral("norow");
+        const tk::TDateTime zacatek = cas(hhmm) - tk::fromDate(den_);
+        // The pause: once the course has founded a day and moves to that day's slot to book it, before it
+        // takes the day's lock for the booking.
+        if (pauza)
+            dm.QReserve->afterScroll = [&dm, zacatek](tk::Dataset& q) {
+                if (dm.GenerovaniDne || q.isEditing() || dm.QReserveDoba->asInteger() <= 0)
+                    return;
+                const tk::TDateTime t = dm.QReserveDatumCas->asDateTime();
+                if (std::abs(t - std::floor(t) - zacatek) > tk::kTolerance || q.recordCount() < 2)
+                    return;
+                q.afterScroll = nullptr;
+                std::cout << "paused" << std::endl;
+                std::string go;
+                std::getline(std::cin, go);
+            };
+        kltest::klikni(kltest::ovladac<QPushButton>(w, "BbOpakovat"));
+        auto* o = w.findChild<TFoOpakovat*>(QStringLiteral("FoOpakovat"));
+        if (!o)
+            return QStringLiteral("noform");
+        auto* EdPocet = kltest::ovladac<QSpinBox>(o, "EdPocet");
+        EdPocet->setFocus();
+        EdPocet->selectAll();
+        QTest::keyClicks(EdPocet, QString::number(pocet));
+        kltest::klikni(kltest::ovladac<QPushButton>(o, "BbObjednat"));
+        dm.QReserve->afterScroll = nullptr;
+        QStringList texty;
+        auto* SGTerminy = kltest::ovladac<QTableWidget>(o, "SGTerminy");
+        for (int r = 0; r < SGTerminy->rowCount(); ++r)
+            texty << SGTerminy->item(r, 2)->text();
+        o->close();
+        return QStringLiteral("course=") + texty.join(QLatin1Char('|'));
     }
 
     // What one attempt did.

@@ -136,31 +136,102 @@ private Q_SLOTS:
         QCOMPARE(ini.readString(QStringLiteral("Connect"), key, QStringLiteral("<default>")), expected);
     }
 
-    // The file is not trusted: a line beyond any sensible length is ignored rather than taken cut, and
-    // what lies beyond the size limit is not read at all, the line the limit falls into included.
-    void limitsOfAnUntrustedFile() {
+    // Files as they come from elsewhere: CR-only line ends and UTF-16 with its byte-order mark are read as
+    // what they are; a file that cannot be read as a settings text gives no value at all and says why,
+    // naming the file. Exactly at the limits a file is still read.
+    void craftedFiles_data() {
+        QTest::addColumn<QByteArray>("bytes"); // "<folder>": a folder stands at the file's path
+        QTest::addColumn<QString>("psw");      // the value of Psw in section Connect
+        QTest::addColumn<QString>("why");      // empty: the file is read
+        const QString text = QStringLiteral("[Connect]\r\nDataSource=Sklad Ústí\r\nPsw=tři;4\r\n");
+        const auto utf16 = [](const QString& t, bool le) {
+            QByteArray b = le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+            for (QChar c : t) {
+                const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xff);
+                b.append(le ? lo : hi).append(le ? hi : lo);
+            }
+            return b;
+        };
+        const QString cr = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+        QTest::newRow("CR line ends") << cr.toUtf8() << "tři;4"
+                                      << "";
+        QTest::newRow("CR line ends, cp1250") << QByteArray("[Connect]\rUser=sa\rPsw=t\xF8i;4\r") << "tři;4"
+                                              << "";
+        QTest::newRow("CR, LF and CR LF mixed")
+            << QByteArray("[Other]\rPsw=no\n[Connect]\r\nPsw=tři;4") << "tři;4"
+            << "";
+        QTest::newRow("UTF-16 LE") << utf16(text, true) << "tři;4"
+                                   << "";
+        QTest::newRow("UTF-16 BE") << utf16(text, false) << "tři;4"
+                                   << "";
+        QTest::newRow("UTF-16 LE, CR line ends") << utf16(cr, true) << "tři;4"
+                                                 << "";
+        const QByteArray connect("[Connect]\r\nUser=sa\r\n");
+        const QByteArray dlouhy = "Psw=" + QByteArray(tk::IniFile::kMaxLine - 4, 'p');
+        QTest::newRow("a line of the longest length") << connect + dlouhy + "\r\n"
+                                                      << QString::fromLatin1(dlouhy.mid(4)) << "";
+        QByteArray velky = connect + "Psw=tři;4\r\n";
+        while (velky.size() < tk::IniFile::kMaxSize) {
+            const qsizetype zbyva = std::min<qsizetype>(1024, tk::IniFile::kMaxSize - velky.size());
+            velky += zbyva < 4 ? QByteArray(zbyva, '\n') : "; " + QByteArray(zbyva - 4, '-') + "\r\n";
+        }
+        QTest::newRow("a file of the largest size") << velky << "tři;4"
+                                                    << "";
+
+        QTest::newRow("NUL in the text")
+            << connect + "Psw=tři;4\r\n" + QByteArray("IdPc=A\0B\r\n", 11) << "<default>"
+            << "obsahuje znak NUL (text v UTF-16 musí začínat značkou pořadí "
+               "bajtů)";
+        QTest::newRow("UTF-16 without its mark") << utf16(text, true).mid(2) << "<default>"
+                                                 << "obsahuje znak NUL (text v UTF-16 musí začínat značkou "
+                                                    "pořadí bajtů)";
+        QTest::newRow("NUL in UTF-16")
+            << utf16(QStringLiteral("[Connect]\r\nPsw=a") + QChar(0), true) << "<default>"
+            << "obsahuje znak NUL";
+        QTest::newRow("UTF-16 cut in a character") << utf16(text, true).chopped(1) << "<default>"
+                                                   << "není platný text UTF-16";
+        QTest::newRow("UTF-16 with half a character")
+            << utf16(QStringLiteral("[Connect]\r\nPsw=a") + QChar(0xD83D) + QStringLiteral("\r\n"), true)
+            << "<default>"
+            << "není platný text UTF-16";
+        QTest::newRow("a line too long") << connect + dlouhy + "p\r\nIdPc=A\r\n"
+                                         << "<default>"
+                                         << "řádek 3 je delší než 65536 znaků";
+        QTest::newRow("a file too large") << velky + "IdPc=A\r\n"
+                                          << "<default>"
+                                          << "je větší než 1 MiB";
+        QTest::newRow("a folder") << QByteArray("<folder>") << "<default>"
+                                  << "je to složka, ne soubor";
+    }
+
+    void craftedFiles() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, psw);
+        QFETCH(QString, why);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Kinemo.INI"));
-        QByteArray bytes = "[Connect]\r\nUser=sa\r\nPsw=" + QByteArray(tk::IniFile::kMaxLine, 'p') + "\r\n";
-        bytes += "IdPc=RECEPCE1\r\n";
-        // A comment up to 20 bytes before the limit, then a line across it and one beyond it.
-        bytes += "; " + QByteArray(tk::IniFile::kMaxSize - 20 - bytes.size() - 4, '-') + "\r\n";
-        QCOMPARE(bytes.size(), tk::IniFile::kMaxSize - 20);
-        bytes += "DataSource=" + QByteArray(40, 'd') + "\r\nWorkStationID=late\r\n";
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
+        if (bytes == "<folder>") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
         const tk::IniFile ini(path);
-        const auto read = [&](const char* key) {
-            return ini.readString(QStringLiteral("Connect"), QString::fromLatin1(key),
-                                  QStringLiteral("<default>"));
-        };
-        QCOMPARE(read("User"), QStringLiteral("sa"));
-        QCOMPARE(read("Psw"), QStringLiteral("<default>"));
-        QCOMPARE(read("IdPc"), QStringLiteral("RECEPCE1"));
-        QCOMPARE(read("DataSource"), QStringLiteral("<default>"));
-        QCOMPARE(read("WorkStationID"), QStringLiteral("<default>"));
+        QVERIFY(ini.exists());
+        QCOMPARE(
+            ini.readString(QStringLiteral("Connect"), QStringLiteral("Psw"), QStringLiteral("<default>")),
+            psw);
+        if (why.isEmpty()) {
+            QCOMPARE(ini.error(), QString());
+            return;
+        }
+        QCOMPARE(ini.error(), QStringLiteral("Soubor nastavení %1 nelze přečíst: %2.\r\nProgram se bez něj k "
+                                             "databázi nepřipojí; opravte jej nebo jej nahraďte platným.")
+                                  .arg(QDir::toNativeSeparators(path), why));
+        QCOMPARE(
+            ini.readString(QStringLiteral("Connect"), QStringLiteral("User"), QStringLiteral("<default>")),
+            QStringLiteral("<default>"));
     }
 
     // Stations on Czech Windows write the file in their ANSI code page; one edited by a newer tool is UTF-8.

@@ -483,6 +483,12 @@ public:
         if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
             return std::make_exception_ptr(
                 NotADatabaseError(sqlite::damagedFileText(db.databaseName()), db.databaseName()));
+        // The driver words a failed write as a row it could not fetch; what matters is the disk and which.
+        if (code == SQLITE_FULL)
+            return std::make_exception_ptr(
+                DatabaseError(fullDiskText() + QStringLiteral("\r\nSoubor databáze: %1\r\nZměna nebyla "
+                                                              "zapsána, data zůstala, jak byla.")
+                                                   .arg(QDir::toNativeSeparators(db.databaseName()))));
         return Engine::failure(db, error, serverText);
     }
 

@@ -26,7 +26,7 @@ const std::vector<Srozumitelne>& srozumitelne() {
         {{QStringLiteral("database or disk is full"), QStringLiteral("no space left on device"),
           QStringLiteral("could not extend file"), QStringLiteral("filegroup is full"),
           QStringLiteral("transaction log for database")},
-         QStringLiteral("Na disku s databází došlo místo. Uvolněte místo na disku a akci opakujte.")},
+         fullDiskText()},
         {{QStringLiteral("database is locked"), QStringLiteral("database table is locked"),
           QStringLiteral("could not obtain lock"), QStringLiteral("lock timeout"),
           QStringLiteral("deadlock detected"), QStringLiteral("was deadlocked")},
@@ -54,6 +54,10 @@ const std::vector<Srozumitelne>& srozumitelne() {
 }
 
 } // namespace
+
+QString fullDiskText() {
+    return QStringLiteral("Na disku s databází došlo místo. Uvolněte místo na disku a akci opakujte.");
+}
 
 QString readableDatabaseText(const QString& text) {
     for (const Srozumitelne& s : srozumitelne()) {

@@ -50,6 +50,8 @@ public:
 // be opened) told in Czech first, with the engine's text kept below it as a detail; any other text as it
 // stands.
 QString readableDatabaseText(const QString& text);
+// What readableDatabaseText says of a full disk under the database.
+QString fullDiskText();
 
 // The one place where errors that nobody caught end up: the silent abort shows nothing, everything else
 // shows its text (messageOf) in an error message box (through Dialogs).

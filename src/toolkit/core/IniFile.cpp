@@ -1,7 +1,10 @@
 #include "IniFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
+#include <optional>
 
 namespace tk {
 
@@ -24,20 +27,27 @@ QString keyOf(const QString& section, const QString& key) {
     return section.trimmed().toLower() + QLatin1Char('\n') + key.trimmed().toLower();
 }
 
-// Reads the lines of the file. Every character after the first '=' up to the end of the line belongs to
-// the value (a ';' too: passwords and folders hold it), so the general-purpose readers that take it for a
-// comment, or cut long lines, are of no use here.
-void parse(const QString& text, std::map<QString, QString>& values) {
+// Reads the lines of the file, each ended by CR LF, LF or CR. Every character after the first '=' up to
+// the end of the line belongs to the value (a ';' too: passwords and folders hold it), so the
+// general-purpose readers that take it for a comment, or cut long lines, are of no use here. Returns the
+// number of the first line that is too long, or 0.
+int parse(const QString& text, std::map<QString, QString>& values) {
     QString section;
     qsizetype start = 0;
+    int number = 0;
     while (start < text.size()) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = text.size();
-        const QStringView line = trimmed(QStringView(text).mid(start, end - start));
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r'))
+            ++end;
+        const QStringView raw = QStringView(text).mid(start, end - start);
         start = end + 1;
-        if (line.size() > IniFile::kMaxLine)
-            continue; // no sensible setting, and cut it would be another value
+        if (end + 1 < text.size() && text.at(end) == QLatin1Char('\r') &&
+            text.at(end + 1) == QLatin1Char('\n'))
+            ++start;
+        ++number;
+        if (raw.size() > IniFile::kMaxLine)
+            return number; // no sensible setting; taken cut it would be another value
+        const QStringView line = trimmed(raw);
         if (line.isEmpty() || line.front() == QLatin1Char(';') || line.front() == QLatin1Char('#'))
             continue;
         if (line.front() == QLatin1Char('[')) {
@@ -55,24 +65,39 @@ void parse(const QString& text, std::map<QString, QString>& values) {
         // The first occurrence of a key counts.
         values.emplace(keyOf(section, key.toString()), trimmed(line.mid(equals + 1)).toString());
     }
+    return 0;
 }
 
-} // namespace
-
-IniFile::IniFile(const QString& path) : path_(path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    exists_ = true;
-    // The file is not trusted: what lies beyond the size limit is left unread, and so is the line the
-    // limit cuts, so that no value is taken shortened.
-    QByteArray bytes = file.read(kMaxSize + 1);
-    if (bytes.size() > kMaxSize)
-        bytes.truncate(bytes.lastIndexOf('\n', kMaxSize - 1) + 1);
-    // The text ends at a NUL character, as it always has.
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
+// The text of the file's bytes, or why they are no text of a settings file.
+std::optional<QString> decode(const QByteArray& bytes, QString& why) {
+    const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
+    if (le || be) {
+        const QByteArray body = bytes.mid(2);
+        QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        const QString text = utf16(body);
+        // The decoder lets half a surrogate pair through; such a text is no more valid than a cut one.
+        bool halfPair = false;
+        for (qsizetype i = 0; i < text.size() && !halfPair; ++i) {
+            if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ++i;
+            else
+                halfPair = text.at(i).isSurrogate();
+        }
+        if (body.size() % 2 != 0 || utf16.hasError() || halfPair) {
+            why = QStringLiteral("není platný text UTF-16");
+            return std::nullopt;
+        }
+        if (text.contains(QChar(0))) {
+            why = QStringLiteral("obsahuje znak NUL");
+            return std::nullopt;
+        }
+        return text;
+    }
+    if (bytes.contains('\0')) {
+        why = QStringLiteral("obsahuje znak NUL (text v UTF-16 musí začínat značkou pořadí bajtů)");
+        return std::nullopt;
+    }
     // The sibling program writes the file in the Czech ANSI code page; a file that is valid UTF-8 (edited
     // by hand, or written by a newer tool) is kept as UTF-8.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -81,7 +106,44 @@ IniFile::IniFile(const QString& path) : path_(path) {
         QStringDecoder cp1250("windows-1250");
         text = cp1250.isValid() ? cp1250(bytes) : QString::fromLatin1(bytes);
     }
-    parse(text, values_);
+    return text;
+}
+
+// Reads the file's values; returns why it cannot be used, or empty.
+QString load(const QString& path, std::map<QString, QString>& values) {
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("je to složka, ne soubor");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("soubor nelze otevřít (%1)").arg(file.errorString());
+    const QByteArray bytes = file.read(IniFile::kMaxSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("čtení selhalo (%1)").arg(file.errorString());
+    if (bytes.size() > IniFile::kMaxSize)
+        return QStringLiteral("je větší než %1 MiB").arg(IniFile::kMaxSize / (1024 * 1024));
+    QString why;
+    const std::optional<QString> text = decode(bytes, why);
+    if (!text)
+        return why;
+    if (const int line = parse(*text, values))
+        return QStringLiteral("řádek %1 je delší než %2 znaků").arg(line).arg(IniFile::kMaxLine);
+    return {};
+}
+
+} // namespace
+
+IniFile::IniFile(const QString& path) : path_(path) {
+    if (!QFileInfo::exists(path))
+        return;
+    exists_ = true;
+    const QString why = load(path, values_);
+    if (why.isEmpty())
+        return;
+    // Nothing of a file that is not what it should be is used.
+    values_.clear();
+    error_ = QStringLiteral("Soubor nastavení %1 nelze přečíst: %2.\r\nProgram se bez něj k databázi "
+                            "nepřipojí; opravte jej nebo jej nahraďte platným.")
+                 .arg(QDir::toNativeSeparators(path_), why);
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {

@@ -79,6 +79,10 @@ public:
     // The clause that ends such an insert so that a row a unique index refuses is skipped instead of
     // failing: where readers do not wait for each other, both stations pass the check and the index decides.
     virtual QString skipDuplicate() const { return {}; }
+    // The clause that ends a read inside a write transaction so that the rows it returns are locked until
+    // the transaction ends, and a row another transaction is changing is waited for and read as that one
+    // commits it; empty where holdLockHint does it, or where the engine serialises writers anyway.
+    virtual QString lockRowsClause() const { return {}; }
     // The clause that ends a query ordered in full to read a stretch of its rows, with two "?" bound to
     // the number of rows and the number skipped; empty where the engine is sent the program's statements
     // unchanged, so that its lists are read whole.
@@ -200,6 +204,7 @@ public:
     QStringList largeGroupingSettings() const override;
     QString serverNow() const override;
     QString skipDuplicate() const override;
+    QString lockRowsClause() const override { return QStringLiteral(" for update"); }
     QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const override;
     QStringList createIndex(const QString& name, const QString& table, const QStringList& columns,
                             bool unique) const override;

@@ -520,14 +520,29 @@ QString damagedFileText(const QString& file) {
 void backupToFile(sqlite3* source, const QString& file, const Progress& progress) {
     // An older backup in the file stays whole until the new one is complete.
     const QString part = file + QStringLiteral(".part");
-    QFile::remove(part);
+    // The unfinished copy goes with the files SQLite keeps beside it while writing it.
+    const auto removePart = [&part] {
+        for (const QString& suffix :
+             {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(part + suffix);
+    };
+    removePart();
     try {
         Handle target(part, false);
         copy(source, target.get(), progress);
         target.close();
         replaceFile(part, file);
+    } catch (const DatabaseError& e) {
+        removePart();
+        if (!e.message().startsWith(QString::fromUtf8(sqlite3_errstr(SQLITE_FULL))))
+            throw;
+        throw DatabaseError(
+            QStringLiteral("Na disku se složkou zálohy %1 došlo místo, záloha nebyla zapsána.\r\n"
+                           "Nedokončený soubor zálohy byl odstraněn, databáze zůstala beze "
+                           "změny. Uvolněte místo na disku nebo zvolte jinou složku.")
+                .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
     } catch (...) {
-        QFile::remove(part);
+        removePart();
         throw;
     }
 }
