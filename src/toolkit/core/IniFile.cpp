@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "Cp1250.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -78,8 +80,7 @@ IniFile::IniFile(const QString& path) : path_(path) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (utf8.hasError()) {
-        QStringDecoder cp1250("windows-1250");
-        text = cp1250.isValid() ? cp1250(bytes) : QString::fromLatin1(bytes);
+        text = fromCp1250(bytes);
     }
     parse(text, values_);
 }
