@@ -377,7 +377,7 @@ void TVypocetVytizeni::spust(const ZadaniVytizeni& zadani) {
         } catch (const tk::DatabaseError& e) {
             chyba = tk::readableDatabaseText(e.message());
         } catch (const std::exception& e) {
-            chyba = QString::fromLocal8Bit(e.what());
+            chyba = QString::fromUtf8(e.what());
         } catch (...) {
             chyba = QStringLiteral("Výpočet vytížení selhal.");
         }

@@ -32,7 +32,8 @@ public:
 };
 
 void rekni(const QString& radek) {
-    std::fputs(qPrintable(radek + QLatin1Char('\n')), stdout);
+    // UTF-8 on every platform: the test reads the program's Czech texts back as they are.
+    std::fputs((radek + QLatin1Char('\n')).toUtf8().constData(), stdout);
     std::fflush(stdout);
 }
 
@@ -155,7 +156,10 @@ Beh spust(const QStringList& argumenty) {
     }
     b.normalne = p.exitStatus() == QProcess::NormalExit;
     b.kod = p.exitCode();
-    b.radky = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A Windows program ends its lines with CR LF.
+    b.radky = QString::fromUtf8(p.readAllStandardOutput())
+                  .remove(QLatin1Char('\r'))
+                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return b;
 }
 

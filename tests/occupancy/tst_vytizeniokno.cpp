@@ -54,20 +54,21 @@ QStringList radky(QTableWidget* t) {
 // XML format, with formulas evaluated as a user's spreadsheet would), row by row; a cell the program took
 // for a formula reads "FORMULA:" and the formula. Empty when the program is missing or fails.
 QList<QStringList> tabulkaZCsv(const QString& csv, QString* chyba) {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) {
+    const QString soffice = nastroj(QStringLiteral("soffice"));
+    if (!QFileInfo::exists(soffice) && QStandardPaths::findExecutable(soffice).isEmpty()) {
         *chyba = QStringLiteral("soffice chybí: tools/deps.sh instaluje libreoffice-calc-nogui");
         return {};
     }
     QTemporaryDir slozka;
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    const QStringList cesty = cestyProNastroj(soffice, {slozka.path(), csv});
     p.start(soffice,
-            {QStringLiteral("-env:UserInstallation=file://") + slozka.path() + QStringLiteral("/profil"),
+            {QStringLiteral("-env:UserInstallation=file://") + cesty.at(0) + QStringLiteral("/profil"),
              QStringLiteral("--headless"),
              QStringLiteral("--infilter=CSV:59,34,76,1,,0,false,true,false,false,false,-1,true"),
-             QStringLiteral("--convert-to"), QStringLiteral("fods"), QStringLiteral("--outdir"),
-             slozka.path(), csv});
+             QStringLiteral("--convert-to"), QStringLiteral("fods"), QStringLiteral("--outdir"), cesty.at(0),
+             cesty.at(1)});
     if (!p.waitForFinished(120000) || p.exitCode() != 0) {
         *chyba = QString::fromLocal8Bit(p.readAll());
         return {};

@@ -1,8 +1,11 @@
 #include "PdfText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtDebug>
 #include <algorithm>
 #include <cstdlib>
@@ -11,9 +14,49 @@ namespace kltest {
 
 namespace {
 
-QString run(const QString& program, const QStringList& arguments) {
+// Under Wine the build machine's own tools are reached by their path on Wine's drive Z: (Wine starts a
+// Linux program as it would a Windows one), and they take the files' Linux paths.
+bool podWine() {
+    return QFileInfo::exists(QStringLiteral("Z:/usr/bin"));
+}
+
+QString unixovaCesta(const QString& cesta) {
+    const QString c = QDir::fromNativeSeparators(cesta);
+    if (c.startsWith(QLatin1String("Z:/"), Qt::CaseInsensitive))
+        return c.mid(2);
+    if (c.size() > 2 && c.at(1) == QLatin1Char(':') && !qEnvironmentVariableIsEmpty("WINEPREFIX"))
+        return qEnvironmentVariable("WINEPREFIX") + QStringLiteral("/dosdevices/") + c.left(2).toLower() +
+               c.mid(2);
+    return cesta;
+}
+
+} // namespace
+
+QString nastroj(const QString& nazev) {
+    const QString naCeste = QStandardPaths::findExecutable(nazev);
+    if (!naCeste.isEmpty() || !podWine())
+        return naCeste.isEmpty() ? nazev : naCeste;
+    return QStringLiteral("Z:/usr/bin/") + nazev;
+}
+
+QStringList cestyProNastroj(const QString& nastrojCesta, const QStringList& cesty) {
+    if (!nastrojCesta.startsWith(QLatin1String("Z:")))
+        return cesty;
+    QStringList out;
+    for (const QString& c : cesty)
+        out << unixovaCesta(c);
+    return out;
+}
+
+namespace {
+
+QString run(const QString& program, QStringList arguments) {
     QProcess p;
-    p.start(program, arguments);
+    const QString path = nastroj(program);
+    if (path.startsWith(QLatin1String("Z:")))
+        for (QString& a : arguments)
+            a = unixovaCesta(a);
+    p.start(path, arguments);
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         qWarning() << program << arguments << p.readAllStandardError();
         return {};
@@ -42,9 +85,11 @@ QSizeF pdfPageSize(const QString& path) {
 
 QImage pdfPage(const QString& path, int page, int dpi) {
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
-             QString::number(page), QStringLiteral("-l"), QString::number(page), path});
+    const QString program = nastroj(QStringLiteral("pdftoppm"));
+    p.start(program,
+            cestyProNastroj(program, {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi),
+                                      QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                      QString::number(page), path}));
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return {};
     return QImage::fromData(p.readAllStandardOutput()).convertToFormat(QImage::Format_Grayscale8);

@@ -4,7 +4,14 @@
 #include <QSizeF>
 #include <QString>
 
+#include <QStringList>
+
 namespace kltest {
+
+// A tool of the build machine (pdftotext, soffice, …) as a test starts it: found on the PATH, or under
+// Wine by its Linux path on drive Z:. The files handed to it are given as it can open them.
+QString nastroj(const QString& nazev);
+QStringList cestyProNastroj(const QString& nastrojCesta, const QStringList& cesty);
 
 // The text of a PDF file as pdftotext reads it (its layout kept); empty with a warning when it cannot.
 QString pdfText(const QString& path);

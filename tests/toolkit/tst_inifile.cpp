@@ -1,11 +1,26 @@
+#include "toolkit/core/Cp1250.h"
 #include "toolkit/core/IniFile.h"
 
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
 class TestIniFile : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The program's own code-page table reads every byte as the system's converter does where there is
+    // one (Linux with ICU); a Windows build without ICU relies on the table alone.
+    void theCodePageTableIsTheSystems() {
+        QStringDecoder system("windows-1250");
+        if (!system.isValid())
+            QSKIP("this build of Qt has no windows-1250 converter to compare with");
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray bajt(1, char(b));
+            const QString ocekavany = QStringDecoder("windows-1250")(bajt);
+            QCOMPARE(tk::fromCp1250(bajt), ocekavany);
+        }
+        QCOMPARE(tk::fromCp1250("t\xF8i \x9Alapka \xC8\xE1st"), QStringLiteral("tři šlapka Část"));
+    }
     void privateProfileSemantics_data() {
         QTest::addColumn<QString>("content"); // empty: no file at all
         QTest::addColumn<QString>("section");

@@ -17,6 +17,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QTemporaryFile>
 #include <cstdio>
 #include <libpq-fe.h>
 #include <map>
@@ -1186,10 +1187,7 @@ public:
         Settings& st = settings_[db.connectionName()];
         stopCounting(db);
         st.trips = new TripCounter;
-        cookie_io_functions_t io{};
-        io.write = &TripCounter::write;
-        st.trips->file = fopencookie(st.trips, "w", io);
-        if (!st.trips->file) {
+        if (!st.trips->open()) {
             delete st.trips;
             st.trips = nullptr;
             return;
@@ -1202,7 +1200,7 @@ public:
 
     int roundTrips(const QSqlDatabase& db) const override {
         const auto found = settings_.find(db.connectionName());
-        return found == settings_.end() || !found->second.trips ? -1 : found->second.trips->trips;
+        return found == settings_.end() || !found->second.trips ? -1 : found->second.trips->count();
     }
 
     QStringList readsCounted(const QSqlDatabase& db) const override {
@@ -1253,27 +1251,59 @@ public:
 private:
     // Reads the protocol trace libpq writes: each turn from messages sent to messages received is one
     // round trip, however many messages went together.
+    // The client library traces a link into a file: a message the station sends ("F") answered by one
+    // from the server ("B") is one round trip. The file is read when the count is asked for, from where
+    // the last reading stopped; a plain file serves every platform alike.
     struct TripCounter {
         FILE* file = nullptr;
+        QString path;
+        qint64 read = 0;
         std::string pending;
         bool sending = false;
         int trips = 0;
-        static ssize_t write(void* cookie, const char* data, size_t size) {
-            auto* c = static_cast<TripCounter*>(cookie);
-            c->pending.append(data, size);
+
+        bool open() {
+            QTemporaryFile tmp(QDir::tempPath() + QStringLiteral("/kalendo-trace-XXXXXX"));
+            tmp.setAutoRemove(false);
+            if (!tmp.open())
+                return false;
+            path = tmp.fileName();
+            tmp.close();
+            file = fopen(QFile::encodeName(path).constData(), "wb");
+            if (!file) {
+                QFile::remove(path);
+                return false;
+            }
+            setvbuf(file, nullptr, _IONBF, 0);
+            return true;
+        }
+        void close() {
+            if (file)
+                fclose(file);
+            file = nullptr;
+            QFile::remove(path);
+        }
+        int count() {
+            fflush(file);
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly) && f.seek(read)) {
+                const QByteArray data = f.readAll();
+                read += data.size();
+                pending.append(data.constData(), size_t(data.size()));
+            }
             size_t start = 0;
-            for (size_t end; (end = c->pending.find('\n', start)) != std::string::npos; start = end + 1) {
-                if (end - start < 2 || c->pending[start + 1] != '\t')
+            for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
+                if (end - start < 2 || pending[start + 1] != '\t')
                     continue; // a line of a statement's text
-                if (c->pending[start] == 'F')
-                    c->sending = true;
-                else if (c->pending[start] == 'B' && c->sending) {
-                    c->sending = false;
-                    ++c->trips;
+                if (pending[start] == 'F')
+                    sending = true;
+                else if (pending[start] == 'B' && sending) {
+                    sending = false;
+                    ++trips;
                 }
             }
-            c->pending.erase(0, start);
-            return ssize_t(size);
+            pending.erase(0, start);
+            return trips;
         }
     };
 
@@ -1365,7 +1395,7 @@ void PgsqlEngine::stopCounting(QSqlDatabase& db) {
     if (PGconn* conn = db.isOpen() ? pgsql::nativeHandle(db) : nullptr)
         PQuntrace(conn);
     st.log->reset();
-    fclose(st.trips->file);
+    st.trips->close();
     delete st.trips;
     st.trips = nullptr;
 }

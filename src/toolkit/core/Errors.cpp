@@ -81,7 +81,7 @@ std::optional<QString> messageOf(std::exception_ptr error) {
     } catch (const DatabaseError& e) {
         return readableDatabaseText(e.message());
     } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
+        return QString::fromUtf8(e.what()); // the program's own texts are UTF-8 on every platform
     } catch (...) {
         return QStringLiteral("Neznámá chyba.");
     }

@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "Cp1250.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -103,8 +105,7 @@ std::optional<QString> decode(const QByteArray& bytes, QString& why) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (utf8.hasError()) {
-        QStringDecoder cp1250("windows-1250");
-        text = cp1250.isValid() ? cp1250(bytes) : QString::fromLatin1(bytes);
+        text = fromCp1250(bytes);
     }
     return text;
 }

@@ -489,7 +489,7 @@ void DBGrid::applyColumns() {
     for (int i = 0; i < cols.size(); ++i) {
         setColumnHidden(i, !cols[i].visible);
         if (cols[i].width > 0)
-            setColumnWidth(i, cols[i].width);
+            applyWidth(i);
     }
     Q_EMIT model_->headerDataChanged(Qt::Horizontal, 0, std::max(0, int(cols.size()) - 1));
     viewport()->update();
@@ -500,15 +500,20 @@ void DBGrid::applyWidth(int column) {
     if (column < 0 || column >= cols.size())
         return;
     const GridColumn& c = cols[column];
-    if (c.width > 0) {
-        setColumnWidth(column, c.width);
-        return;
-    }
     Field* f = model_->fieldAt(column);
-    const int chars = f ? f->displayWidth() : 10;
     // The cell's text stands inside the style's focus margins and the grid line: a code of five digits
     // must show whole under any style and font, not as "000…".
     const int okraj = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    if (c.width > 0) {
+        // A narrow column given in pixels still shows a yes/no value whole where the font is wider.
+        int nejmene = 0;
+        if (f && !f->displayValues().isEmpty())
+            for (const QString& hodnota : f->displayValues().split(QLatin1Char(';')))
+                nejmene = std::max(nejmene, fontMetrics().horizontalAdvance(hodnota) + okraj);
+        setColumnWidth(column, std::max(c.width, nejmene));
+        return;
+    }
+    const int chars = f ? f->displayWidth() : 10;
     const int cell =
         fontMetrics().horizontalAdvance(QString(std::max(chars, 1), QLatin1Char('0'))) + okraj + 6;
     const QString title = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();

@@ -111,8 +111,13 @@ bool installCzechQtTexts() {
     if (installed)
         return true;
     auto translator = std::make_unique<QTranslator>(qApp);
-    if (!translator->load(QLocale(QLocale::Czech, QLocale::CzechRepublic), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+    // Shipped beside the program where it is installed on its own (Windows), else Qt's installation's.
+    const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+    const auto load = [&](const QString& folder) {
+        return translator->load(czech, QStringLiteral("qtbase"), QStringLiteral("_"), folder);
+    };
+    if ((!load(QCoreApplication::applicationDirPath() + QStringLiteral("/translations")) &&
+         !load(QLibraryInfo::path(QLibraryInfo::TranslationsPath))) ||
         !QCoreApplication::installTranslator(translator.get()))
         return false;
     installed = translator.release(); // the application's child

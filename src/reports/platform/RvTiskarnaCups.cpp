@@ -1,4 +1,4 @@
-#include "RvTiskarna.h"
+#include "reports/RvTiskarna.h"
 
 #include <cups/cups.h>
 
