@@ -23,7 +23,7 @@ as_root() {
 }
 
 packages() {
-  local wanted=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 nsis cmake ninja-build pkg-config
+  local wanted=(g++-mingw-w64-x86-64-posix wine wine64 nsis cmake ninja-build pkg-config python3
     qt6-base-dev-tools qt6-base-dev xvfb xauth fonts-dejavu-core)
   local missing=()
   for p in "${wanted[@]}"; do
