@@ -55,6 +55,13 @@ class TestHistorie : public QObject {
     QList<QStringList> historie(TDmKL& dm) {
         QList<QStringList> out;
         using T = tk::FieldType;
+        // Today as the server's clock has it: its time zone need not be the test's.
+        const QDate dnesServeru = tk::toDate(
+            dm.SpojeniKL
+                ->select(QStringLiteral("select ") + dm.SpojeniKL->dialect().serverNow(), {}, {T::DateTime})
+                .front()
+                .at(0)
+                .toDouble());
         for (const QVariantList& r : dm.SpojeniKL->select(
                  QStringLiteral("select IdPc,Akce,Objekt,DatumCas,IDRes,RCPacienta,Pred,Po,Cas from Historie "
                                 "order by IDHist"),
@@ -68,7 +75,7 @@ class TestHistorie : public QObject {
                           : i == 2 ? r.at(i).toString().trimmed()
                                    : r.at(i).toString());
             // The server's time of the change: today by the server's clock.
-            if (r.at(8).isNull() || tk::toDate(r.at(8).toDouble()) != QDate::currentDate())
+            if (r.at(8).isNull() || tk::toDate(r.at(8).toDouble()) != dnesServeru)
                 radek << QStringLiteral("Cas: ") + r.at(8).toString();
             out << radek;
         }
