@@ -145,6 +145,14 @@ class TestVytizeniOkno : public QObject {
     static bool spocitano(TFoVytizeni* o) {
         return QTest::qWaitFor([o] { return !o->pocita() && o->vysledek(); });
     }
+    // "Všechna pracoviště" chosen with the keyboard, and their figures computed.
+    static bool vsechnaPracoviste(TFoVytizeni* o) {
+        auto* pracoviste = kltest::ovladac<QComboBox>(o, "CbVPracoviste");
+        pracoviste->setFocus();
+        QTest::keyClick(pracoviste, Qt::Key_Home);
+        return QTest::qWaitFor([o] { return o->vysledek() && o->vysledek()->zadani.objekt.isEmpty(); }) &&
+               spocitano(o);
+    }
 
 private Q_SLOTS:
     void init() {
@@ -240,11 +248,7 @@ private Q_SLOTS:
     void theChartsAndTheGrid() {
         TFoVytizeni* o = otevri();
         QVERIFY(o && spocitano(o));
-        auto* pracoviste = kltest::ovladac<QComboBox>(o, "CbVPracoviste");
-        pracoviste->setFocus();
-        QTest::keyClick(pracoviste, Qt::Key_Home);
-        QTRY_COMPARE(o->vysledek()->zadani.objekt, QString());
-        QVERIFY(spocitano(o));
+        QVERIFY(vsechnaPracoviste(o));
 
         QChartView* sloupce = kltest::ovladac<QChartView>(o, "ChVPracoviste");
         QTRY_COMPARE(sloupce->chart()->series().size(), 1);
@@ -350,11 +354,7 @@ private Q_SLOTS:
     void theCsvFile() {
         TFoVytizeni* o = otevri();
         QVERIFY(o && spocitano(o));
-        auto* pracoviste = kltest::ovladac<QComboBox>(o, "CbVPracoviste");
-        pracoviste->setFocus();
-        QTest::keyClick(pracoviste, Qt::Key_Home);
-        QTRY_COMPARE(o->vysledek()->zadani.objekt, QString());
-        QVERIFY(spocitano(o));
+        QVERIFY(vsechnaPracoviste(o));
         const QString cesta = t->folder.root() + QStringLiteral("vytizeni.csv");
         dialogs->fileNext(cesta);
         kltest::klikni(kltest::ovladac<QPushButton>(o, "BbVCsv"));
@@ -393,11 +393,7 @@ private Q_SLOTS:
                             QString(nazvy.at(i)).replace(QLatin1Char('\''), QStringLiteral("''"))));
         TFoVytizeni* o = otevri();
         QVERIFY(o && spocitano(o));
-        auto* pracoviste = kltest::ovladac<QComboBox>(o, "CbVPracoviste");
-        pracoviste->setFocus();
-        QTest::keyClick(pracoviste, Qt::Key_Home);
-        QTRY_COMPARE(o->vysledek()->zadani.objekt, QString());
-        QVERIFY(spocitano(o));
+        QVERIFY(vsechnaPracoviste(o));
         const QString cesta = t->folder.root() + QStringLiteral("vytizeni.csv");
         dialogs->fileNext(cesta);
         kltest::klikni(kltest::ovladac<QPushButton>(o, "BbVCsv"));
@@ -443,11 +439,7 @@ private Q_SLOTS:
         }
         TFoVytizeni* o = otevri();
         QVERIFY(o && spocitano(o));
-        auto* pracoviste = kltest::ovladac<QComboBox>(o, "CbVPracoviste");
-        pracoviste->setFocus();
-        QTest::keyClick(pracoviste, Qt::Key_Home);
-        QTRY_COMPARE(o->vysledek()->zadani.objekt, QString());
-        QVERIFY(spocitano(o));
+        QVERIFY(vsechnaPracoviste(o));
         QVERIFY(o->vysledek()->celkem.sloty > 300);
         auto* karty = kltest::ovladac<QTabWidget>(o, "PgVytizeni");
         const QStringList nazvy{QStringLiteral("vytizeni.png"), QStringLiteral("vytizeni_prubeh.png"),
