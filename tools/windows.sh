@@ -224,7 +224,8 @@ wine_session() {
     log "making the Wine prefix $WINEPREFIX"
     wine wineboot --init >/dev/null 2>&1 || true
   fi
-  wineserver -p
+  # A server that stays up for the run; one still running from the prefix's making serves as well.
+  wineserver -p 2>/dev/null || true
   wine wineboot >/dev/null 2>&1 || true
 }
 
