@@ -15,8 +15,6 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenuBar>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -54,28 +52,27 @@ QStringList radky(QTableWidget* t) {
 // XML format, with formulas evaluated as a user's spreadsheet would), row by row; a cell the program took
 // for a formula reads "FORMULA:" and the formula. Empty when the program is missing or fails.
 QList<QStringList> tabulkaZCsv(const QString& csv, QString* chyba) {
-    const QString soffice = nastroj(QStringLiteral("soffice"));
-    if (!QFileInfo::exists(soffice) && QStandardPaths::findExecutable(soffice).isEmpty()) {
+    if (!nastrojExistuje(QStringLiteral("soffice"))) {
         *chyba = QStringLiteral("soffice chybí: tools/deps.sh instaluje libreoffice-calc-nogui");
         return {};
     }
     QTemporaryDir slozka;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    const QStringList cesty = cestyProNastroj(soffice, {slozka.path(), csv});
-    p.start(soffice,
-            {QStringLiteral("-env:UserInstallation=file://") + cesty.at(0) + QStringLiteral("/profil"),
-             QStringLiteral("--headless"),
-             QStringLiteral("--infilter=CSV:59,34,76,1,,0,false,true,false,false,false,-1,true"),
-             QStringLiteral("--convert-to"), QStringLiteral("fods"), QStringLiteral("--outdir"), cesty.at(0),
-             cesty.at(1)});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-        *chyba = QString::fromLocal8Bit(p.readAll());
+    const QString vystup = cestaProNastroj(slozka.path());
+    const VystupNastroje v =
+        spustNastroj(QStringLiteral("soffice"),
+                     {QStringLiteral("-env:UserInstallation=file://") + vystup + QStringLiteral("/profil"),
+                      QStringLiteral("--headless"),
+                      QStringLiteral("--infilter=CSV:59,34,76,1,,0,false,true,false,false,false,-1,true"),
+                      QStringLiteral("--convert-to"), QStringLiteral("fods"), QStringLiteral("--outdir"),
+                      vystup, cestaProNastroj(csv)},
+                     120000);
+    if (!v.ok) {
+        *chyba = v.chyba + QString::fromLocal8Bit(v.vystup);
         return {};
     }
     QFile f(slozka.path() + QLatin1Char('/') + QFileInfo(csv).completeBaseName() + QStringLiteral(".fods"));
     if (!f.open(QIODevice::ReadOnly)) {
-        *chyba = QStringLiteral("převod nevytvořil soubor: ") + QString::fromLocal8Bit(p.readAll());
+        *chyba = QStringLiteral("převod nevytvořil soubor: ") + v.chyba + QString::fromLocal8Bit(v.vystup);
         return {};
     }
     QList<QStringList> radky;
@@ -293,12 +290,12 @@ private Q_SLOTS:
             QVERIFY2(text.contains(QString::fromUtf8(co)), co);
         QVERIFY(text.simplified().contains(QStringLiteral("Pracoviště 00001 Vana 15 2 450 60 13,3 %")));
         QVERIFY(pdfPages(cesta) >= 2);
-        QProcess obrazky;
-        obrazky.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), cesta});
-        QVERIFY(obrazky.waitForFinished());
+        const VystupNastroje obrazky =
+            spustNastroj(QStringLiteral("pdfimages"), {QStringLiteral("-list"), cestaProNastroj(cesta)});
+        QVERIFY2(obrazky.ok, qPrintable(obrazky.chyba));
         // Two header lines, then one line for each picture (and its mask, where it has one).
         const QStringList seznam =
-            QString::fromUtf8(obrazky.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QString::fromUtf8(obrazky.vystup).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         int obrazu = 0;
         for (const QString& l : seznam.mid(2))
             obrazu += l.contains(QLatin1String(" image ")) ? 1 : 0;

@@ -1,11 +1,14 @@
 #include "PdfText.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QtDebug>
 #include <algorithm>
 #include <cstdlib>
@@ -32,43 +35,85 @@ QString unixovaCesta(const QString& cesta) {
 
 } // namespace
 
-QString nastroj(const QString& nazev) {
-    const QString naCeste = QStandardPaths::findExecutable(nazev);
-    if (!naCeste.isEmpty() || !podWine())
-        return naCeste.isEmpty() ? nazev : naCeste;
-    return QStringLiteral("Z:/usr/bin/") + nazev;
+bool nastrojExistuje(const QString& nazev) {
+    return podWine() ? QFileInfo::exists(QStringLiteral("Z:/usr/bin/") + nazev)
+                     : !QStandardPaths::findExecutable(nazev).isEmpty();
 }
 
-QStringList cestyProNastroj(const QString& nastrojCesta, const QStringList& cesty) {
-    if (!nastrojCesta.startsWith(QLatin1String("Z:")))
-        return cesty;
-    QStringList out;
-    for (const QString& c : cesty)
-        out << unixovaCesta(c);
-    return out;
+QString cestaProNastroj(const QString& cesta) {
+    return podWine() ? unixovaCesta(cesta) : cesta;
+}
+
+VystupNastroje spustNastroj(const QString& nazev, const QStringList& argumenty, int limitMs) {
+    VystupNastroje v;
+    if (!podWine()) {
+        QProcess p;
+        p.start(nazev, argumenty);
+        if (!p.waitForFinished(limitMs)) {
+            p.kill();
+            p.waitForFinished();
+            v.chyba = QStringLiteral("%1 neskončil včas").arg(nazev);
+            return v;
+        }
+        v.vystup = p.readAllStandardOutput();
+        v.chyba = QString::fromLocal8Bit(p.readAllStandardError());
+        v.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        return v;
+    }
+    // Wine starts a Linux program but cannot wait for it: the process it hands back ends at once. The
+    // program runs under a shell that leaves its output in files and its exit code last, which is
+    // waited for.
+    QTemporaryDir soubory;
+    const QString u = unixovaCesta(soubory.path());
+    if (!QProcess::startDetached(
+            QStringLiteral("Z:/bin/sh"),
+            QStringList{QStringLiteral("-c"),
+                        QStringLiteral("\"$0\" \"$@\" >'%1/out' 2>'%1/err'; echo $? >'%1/rc.tmp'; "
+                                       "mv '%1/rc.tmp' '%1/rc'")
+                            .arg(u),
+                        QStringLiteral("/usr/bin/") + nazev} +
+                argumenty)) {
+        v.chyba = QStringLiteral("%1 nelze spustit").arg(nazev);
+        return v;
+    }
+    QFile rc(soubory.filePath(QStringLiteral("rc")));
+    QDeadlineTimer konec(limitMs);
+    while (!rc.exists() && !konec.hasExpired())
+        QThread::msleep(20);
+    if (!rc.open(QIODevice::ReadOnly)) {
+        v.chyba = QStringLiteral("%1 neskončil včas").arg(nazev);
+        return v;
+    }
+    v.ok = rc.readAll().trimmed() == "0";
+    QFile out(soubory.filePath(QStringLiteral("out"))), err(soubory.filePath(QStringLiteral("err")));
+    if (out.open(QIODevice::ReadOnly))
+        v.vystup = out.readAll();
+    if (err.open(QIODevice::ReadOnly))
+        v.chyba = QString::fromLocal8Bit(err.readAll());
+    return v;
 }
 
 namespace {
 
 QString run(const QString& program, QStringList arguments) {
-    QProcess p;
-    const QString path = nastroj(program);
-    if (path.startsWith(QLatin1String("Z:")))
-        for (QString& a : arguments)
-            a = unixovaCesta(a);
-    p.start(path, arguments);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        qWarning() << program << arguments << p.readAllStandardError();
+    arguments.last() = cestaProNastroj(arguments.last());
+    const VystupNastroje v = spustNastroj(program, arguments);
+    if (!v.ok) {
+        qWarning() << program << arguments << v.chyba;
         return {};
     }
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(v.vystup);
 }
 
 } // namespace
 
 QString pdfText(const QString& path) {
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                             QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    const VystupNastroje v = spustNastroj(
+        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                      QStringLiteral("UTF-8"), cestaProNastroj(path), QStringLiteral("-")});
+    if (!v.ok)
+        qWarning() << "pdftotext" << path << v.chyba;
+    return QString::fromUtf8(v.vystup);
 }
 
 int pdfPages(const QString& path) {
@@ -84,15 +129,13 @@ QSizeF pdfPageSize(const QString& path) {
 }
 
 QImage pdfPage(const QString& path, int page, int dpi) {
-    QProcess p;
-    const QString program = nastroj(QStringLiteral("pdftoppm"));
-    p.start(program,
-            cestyProNastroj(program, {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi),
-                                      QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                      QString::number(page), path}));
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    const VystupNastroje v = spustNastroj(
+        QStringLiteral("pdftoppm"),
+        {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+         QString::number(page), QStringLiteral("-l"), QString::number(page), cestaProNastroj(path)});
+    if (!v.ok)
         return {};
-    return QImage::fromData(p.readAllStandardOutput()).convertToFormat(QImage::Format_Grayscale8);
+    return QImage::fromData(v.vystup).convertToFormat(QImage::Format_Grayscale8);
 }
 
 int odlisneBloky(const QImage& a, const QImage& b, int blok, int prah) {
