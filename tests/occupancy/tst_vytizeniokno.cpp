@@ -1,4 +1,5 @@
 #include "codelists/CiselnikyProgram.h"
+#include "support/Nastroje.h"
 #include "support/Ovladac.h"
 #include "support/PdfText.h"
 

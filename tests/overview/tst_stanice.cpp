@@ -3,13 +3,15 @@
 // a server that goes away while the stations run.
 
 #include "PrehledProgram.h"
+#include "support/Nastroje.h"
 #include "support/tk_TestEngine.h"
 #include "toolkit/core/Engine.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <algorithm>
 
@@ -38,8 +40,15 @@ public:
                        QStringLiteral("\r\n"))
                           .toUtf8());
         }
+        // The answers are read from the station's file: under Wine a parent can miss lines on a pipe.
+        odpovedi_.setFileName(dir_.path() + QStringLiteral("/odpovedi.txt"));
+        if (odpovedi_.open(QIODevice::WriteOnly))
+            odpovedi_.close();
+        odpovedi_.open(QIODevice::ReadOnly);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(KALENDO_STANICE), {dir_.path() + QStringLiteral("/Kalend/")});
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.start(QStringLiteral(KALENDO_STANICE),
+                       {dir_.path() + QStringLiteral("/Kalend/"), odpovedi_.fileName()});
     }
     ~Stanice() {
         if (process_.state() != QProcess::NotRunning) {
@@ -55,12 +64,14 @@ public:
         process_.waitForBytesWritten(5000);
     }
     QString answer(int timeout = 60000) {
-        QElapsedTimer t;
-        t.start();
-        while (!process_.canReadLine() && t.elapsed() < timeout)
-            if (!process_.waitForReadyRead(500) && process_.state() == QProcess::NotRunning)
-                break;
-        return QString::fromUtf8(process_.readLine()).trimmed();
+        const QDeadlineTimer konec(timeout);
+        while (!hasAnswer() && !konec.hasExpired() && !process_.waitForFinished(0))
+            QThread::msleep(5);
+        hasAnswer();
+        const qsizetype konecRadku = prijato_.indexOf('\n');
+        const QByteArray radek = konecRadku < 0 ? prijato_ : prijato_.left(konecRadku);
+        prijato_.remove(0, konecRadku < 0 ? prijato_.size() : konecRadku + 1);
+        return QString::fromUtf8(radek).trimmed();
     }
     QString ask(const QString& line) {
         send(line);
@@ -69,8 +80,8 @@ public:
     }
     const QString& last() const { return last_; }
     bool hasAnswer() {
-        process_.waitForReadyRead(0);
-        return process_.canReadLine();
+        prijato_ += odpovedi_.readAll();
+        return prijato_.contains('\n');
     }
     void kill() {
         process_.kill();
@@ -80,6 +91,8 @@ public:
 private:
     QTemporaryDir dir_;
     QProcess process_;
+    QFile odpovedi_;
+    QByteArray prijato_;
     QString last_;
 };
 
@@ -89,10 +102,10 @@ struct Cluster {
     QString dir = qEnvironmentVariable("KALENDO_TEST_PG_CLUSTER");
     bool usable() const { return tktest::onServer() && !script.isEmpty() && !dir.isEmpty(); }
     bool stop() const {
-        return QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("stop"), dir}) == 0;
+        return kltest::spustNastroj(QStringLiteral("bash"), {script, QStringLiteral("stop"), dir}).ok;
     }
     bool start() const {
-        return QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("restart"), dir}) == 0;
+        return kltest::spustNastroj(QStringLiteral("bash"), {script, QStringLiteral("restart"), dir}).ok;
     }
 };
 
@@ -606,12 +619,12 @@ private Q_SLOTS:
                  qPrintable(b.last()));
         QVERIFY2(b.ask(QStringLiteral("found")).startsWith(QLatin1String("rows=")), qPrintable(b.last()));
 
-        QCOMPARE(QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("stop"), cluster}), 0);
+        QVERIFY(kltest::spustNastroj(QStringLiteral("bash"), {script, QStringLiteral("stop"), cluster}).ok);
         // A look-up as the code is typed says so too, not the driver's own words.
         const QString lookup = b.ask(QStringLiteral("code 00001"));
         const QString refused = b.ask(QStringLiteral("edit 09:00"));
         const bool back =
-            QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("restart"), cluster}) == 0;
+            kltest::spustNastroj(QStringLiteral("bash"), {script, QStringLiteral("restart"), cluster}).ok;
         QVERIFY(back);
         QVERIFY2(refused.startsWith(QLatin1String("ok state=browse msg=")), qPrintable(refused));
         QVERIFY2(msg(refused).startsWith(tk::lostConnectionText()), qPrintable(refused));

@@ -1,6 +1,7 @@
 // A station of its own for the tests of several stations: the program (data module, main window and its
 // record rules) on the program folder given as the argument, driven by one command per line on standard
-// input, each answered by one line on standard output.
+// input, each answered by one line on standard output and, when a second argument names a file, appended
+// to that file too (under Wine a parent can miss what a child writes to its pipe; a file it cannot).
 //
 //   start                      start the program and unlock it (empty password)
 //   day OBJ yyyy-MM-dd NAME    the writable selection of that workplace-day
@@ -53,6 +54,18 @@
 #include <string>
 
 using namespace kltest;
+
+namespace {
+
+QFile* souborOdpovedi = nullptr;
+
+void odpovez(const std::string& radek) {
+    std::cout << radek << std::endl;
+    if (souborOdpovedi)
+        souborOdpovedi->write(QByteArray::fromStdString(radek) + '\n');
+}
+
+} // namespace
 
 namespace {
 
@@ -157,7 +170,7 @@ private:
                 if (!cekalo || hlaseno)
                     return;
                 hlaseno = true;
-                std::cout << "restoring" << std::endl;
+                odpovez("restoring");
                 std::string go;
                 std::getline(std::cin, go);
             };
@@ -262,7 +275,7 @@ private:
                 if (std::abs(t - std::floor(t) - zacatek) > tk::kTolerance || q.recordCount() < 2)
                     return;
                 q.afterScroll = nullptr;
-                std::cout << "paused" << std::endl;
+                odpovez("paused");
                 std::string go;
                 std::getline(std::cin, go);
             };
@@ -387,7 +400,7 @@ bool cekaniHlaseno = false;
 int hlasCekaniNaZapis(void*, int) {
     if (!cekaniHlaseno) {
         cekaniHlaseno = true;
-        std::cout << "waiting" << std::endl;
+        odpovez("waiting");
     }
     QThread::msleep(5);
     return 1; // the test lets go of the lock; until then, wait
@@ -415,9 +428,12 @@ void hlasCekani(TDmKL* dm, bool zapnout) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::cerr << "usage: stanice PROGRAM-FOLDER\n";
+        std::cerr << "usage: stanice PROGRAM-FOLDER [ANSWER-FILE]\n";
         return 2;
     }
+    QFile odpovedi(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    if (argc > 2 && odpovedi.open(QIODevice::Append | QIODevice::Unbuffered))
+        souborOdpovedi = &odpovedi;
     Stanice stanice(QString::fromLocal8Bit(argv[1]));
     stanice.dialogs_ = &tktest::installTestEnvironment();
     tk::setWaiter(std::make_unique<EventWaiter>());
@@ -431,17 +447,17 @@ int main(int argc, char** argv) {
             hlasCekani(stanice.dm(), true);
             const QString answer = stanice.run(cmd);
             hlasCekani(stanice.dm(), false);
-            std::cout << answer.toStdString() << std::endl;
+            odpovez(answer.toStdString());
             continue;
         }
         if (cmd.startsWith(QLatin1String("sync "))) {
-            std::cout << "ready" << std::endl;
+            odpovez("ready");
             std::string go;
             if (!std::getline(std::cin, go))
                 break;
             cmd = cmd.mid(5);
         }
-        std::cout << stanice.run(cmd).toStdString() << std::endl;
+        odpovez(stanice.run(cmd).toStdString());
     }
     return 0;
 }
