@@ -207,12 +207,14 @@ private Q_SLOTS:
         tk::DBGrid* g = kltest::ovladac<tk::DBGrid>(w, "DBGridSeznam");
         QHeaderView* titles = g->horizontalHeader();
         const int margin = titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
-        const int widths[] = {175, 55, 141, -34, 52, 115, -22, 15};
+        // Negative: the least width; the column may grow to what its title, code or yes/no values need
+        // in the face at hand.
+        const int widths[] = {175, 55, 141, -34, 52, 115, -22, -15};
         for (int i = 0; i < 8; ++i) {
             const QString title = g->columns().at(i).title.trimmed();
             if (widths[i] > 0)
                 QCOMPARE(g->columnWidth(i), widths[i]);
-            else // "Doba" and "RP" (the least width): as designed, or as wide as their title or code needs
+            else
                 QVERIFY(g->columnWidth(i) >= -widths[i]);
             QVERIFY2(g->columnWidth(i) >= titles->fontMetrics().horizontalAdvance(title) + 2 * margin,
                      qPrintable(title));
