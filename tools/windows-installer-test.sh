@@ -68,6 +68,23 @@ sys.exit(0 if n == 1 else 1)
 EOF
 rm -f "$dest/app_tst_FoKLKonec.exe" "$dest/kalendo_stanice.exe" "$dest/Qt6Test.dll"
 
+# With KALENDO_SNIMEK naming a PNG file: the installed program as a clinic starts it, on Qt's windows
+# platform in a Wine desktop on a virtual X screen, photographed after it has settled.
+if [ -n "${KALENDO_SNIMEK:-}" ]; then
+  echo "the installed program on the windows platform, photographed into $KALENDO_SNIMEK"
+  display=:${KALENDO_SNIMEK_DISPLAY:-97}
+  Xvfb "$display" -screen 0 1100x800x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  sleep 2
+  (cd "$dest" && env -u WINEQT_QPA_PLATFORM DISPLAY="$display" \
+    wine explorer /desktop=Kalendo,1100x800 'C:\Kinemo\Kalend\kalendo.exe' >/dev/null 2>&1 &)
+  sleep "${KALENDO_SNIMEK_CEKANI:-20}"
+  xwd -root -display "$display" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$KALENDO_SNIMEK"
+  wineserver -k || true
+  kill "$xvfb" 2>/dev/null || true
+  wine wineboot >/dev/null 2>&1 || true
+fi
+
 echo "uninstalling"
 wine "$dest/Uninstall.exe" /S '_?=C:\Kinemo\Kalend'
 wineserver -w

@@ -6,7 +6,8 @@
 #                          unpacks to kalendo-win/) that is used instead of building.
 #   windows.sh build       the program and the tests in build-windows/
 #   windows.sh test        the suite under Wine on the offscreen platform: SQLite, and PostgreSQL when
-#                          KALENDO_TEST_PG (host:port of a server on this machine) is set
+#                          KALENDO_TEST_PG (host:port of a server on this machine) is set, with
+#                          KALENDO_TEST_PG_CLUSTER its tools/pgcluster.sh folder for the tests that stop it
 #   windows.sh installer   build-windows/Kalendo-<version>-setup.exe (NSIS), and its test under Wine
 # Every verb runs on a fresh Debian 12 as root (or with sudo for the packages).
 set -euo pipefail
@@ -24,7 +25,7 @@ as_root() {
 
 packages() {
   local wanted=(g++-mingw-w64-x86-64-posix wine wine64 nsis cmake ninja-build pkg-config python3
-    qt6-base-dev-tools qt6-base-dev xvfb xauth fonts-dejavu-core)
+    qt6-base-dev-tools qt6-base-dev xvfb xauth x11-apps netpbm fonts-dejavu-core)
   local missing=()
   for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -205,7 +206,8 @@ configure() {
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tools/wine-run.sh" \
     -DKALENDO_WIN_PREFIX="$prefix" \
-    ${KALENDO_TEST_PG:+-DKALENDO_TEST_PG="$KALENDO_TEST_PG"} >/dev/null
+    ${KALENDO_TEST_PG:+-DKALENDO_TEST_PG="$KALENDO_TEST_PG"} \
+    ${KALENDO_TEST_PG_CLUSTER:+-DKALENDO_TEST_PG_CLUSTER="$KALENDO_TEST_PG_CLUSTER"} >/dev/null
 }
 
 build_all() {
