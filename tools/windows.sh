@@ -236,7 +236,8 @@ test_all() {
   wine_session
   log "the suite under Wine"
   local rc=0
-  ctest --test-dir "$build" --output-on-failure ${CTEST_ARGS:-} || rc=$?
+  # Two at a time: a test under Wine waits on the Wine server more than it computes.
+  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" ${CTEST_ARGS:-} || rc=$?
   wineserver -k || true
   return $rc
 }

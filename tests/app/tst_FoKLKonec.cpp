@@ -7,6 +7,7 @@
 #include "app/Program.h"
 #include "data/UdrzbaDat.h"
 #include "support/Ovladac.h"
+#include "toolkit/core/Errors.h"
 
 #include "toolkit/widgets/WidgetDialogs.h"
 
@@ -203,7 +204,14 @@ private Q_SLOTS:
         const QString zaloha = folder.slozkaProgramu() + QStringLiteral("z.bak");
         {
             auto dm = openKalendo(folder);
-            ZalohujKL(*dm, zaloha, nullptr);
+            try {
+                ZalohujKL(*dm, zaloha, nullptr);
+            } catch (const tk::DatabaseError& e) {
+                // The server's backup needs its client tools, which a Windows build may lack.
+                if (e.message().contains(QLatin1String("nebyl nalezen")))
+                    QSKIP(qPrintable(e.message()));
+                throw;
+            }
             // Written after the backup: the restore takes it away.
             execKL(*dm, QStringLiteral("insert into Reserve (Objekt,Doba,RCPacienta,JmenoPac) "
                                        "values ('00001',30,'','Po záloze')"));

@@ -4,6 +4,7 @@
 #include "DateTime.h"
 #include "Errors.h"
 #include "PgTools.h"
+#include "Proces.h"
 #include "SqlQuote.h"
 #include "SqliteBackup.h"
 
@@ -27,6 +28,11 @@
 #include <string>
 
 namespace tk {
+
+namespace {
+// Every process that reaches a database links this file: its platform set-up runs before main.
+[[maybe_unused]] const bool kProcesPripraven = pripravProces();
+} // namespace
 
 QString ConnectionPieces::value(const QString& connectionString, const QString& key) {
     const QString wanted = key.trimmed().toLower();

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "Files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -29,9 +30,11 @@ pg_conn* nativeHandle(const QSqlDatabase& db) {
 
 namespace {
 
-// The tool on the PATH, else from the newest server installation.
+// The tool shipped beside the program, else on the PATH, else from the newest server installation.
 QString tool(const QString& name) {
-    QString path = QStandardPaths::findExecutable(name);
+    QString path = QStandardPaths::findExecutable(name, {QCoreApplication::applicationDirPath()});
+    if (path.isEmpty())
+        path = QStandardPaths::findExecutable(name);
     if (!path.isEmpty())
         return path;
     QStringList versions =
