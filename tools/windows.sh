@@ -229,6 +229,13 @@ wine_session() {
   # A server that stays up for the run; one still running from the prefix's making serves as well.
   wineserver -p 2>/dev/null || true
   wine wineboot >/dev/null 2>&1 || true
+  # Wine starts its desktop process for the first program that uses windows; two tests doing so at once
+  # have left one hanging at its end. One test program listing its cases brings the desktop up first.
+  local first
+  first=$(ls "$build"/tests/*_tst_*.exe 2>/dev/null | head -n1 || true)
+  if [ -n "$first" ]; then
+    QT_QPA_PLATFORM=offscreen timeout 300 "$root/tools/wine-run.sh" "$first" -functions >/dev/null 2>&1 || true
+  fi
 }
 
 test_all() {
