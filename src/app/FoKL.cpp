@@ -119,15 +119,17 @@ void TFoKL::pripojPanely() {
     // Pickers: the list windows open beside the main window, as pickers, at the field's code.
     const auto picker = [this](const std::function<void(int, int, int, const QString&)>* otevri) {
         return [this, otevri](const QString& kod) {
-            if (*otevri)
-                (*otevri)(x() + 10, y() + 51, 1, kod);
+            tk::guard([this, otevri, &kod] {
+                if (*otevri)
+                    (*otevri)(x() + 10, y() + 51, 1, kod);
+            });
         };
     };
-    GBObdobi->otevriObjekty = picker(&OtevriObjekty);
-    GBObdobi->otevriKlienty = picker(&OtevriKlienty);
-    GBObdobi->otevriPracovniky = picker(&OtevriPracovniky);
-    GBDetail->otevriKlienty = picker(&OtevriKlienty);
-    GBDetail->otevriPracovniky = picker(&OtevriPracovniky);
+    connect(GBObdobi, &TPanelVyberu::vybratObjekt, this, picker(&OtevriObjekty));
+    connect(GBObdobi, &TPanelVyberu::vybratKlienta, this, picker(&OtevriKlienty));
+    connect(GBObdobi, &TPanelVyberu::vybratPracovnika, this, picker(&OtevriPracovniky));
+    connect(GBDetail, &TPanelDetailu::vybratKlienta, this, picker(&OtevriKlienty));
+    connect(GBDetail, &TPanelDetailu::vybratPracovnika, this, picker(&OtevriPracovniky));
     // The record rules read the selection as the controls hold it when they run.
     dm_.NastavZdrojVyberu([this] { return vyber(); });
 

@@ -11,7 +11,7 @@
 TPrehled::TPrehled(TDmKL& dm, TPanelVyberu& vyber, TPanelSeznamu& seznam, TPKalendar& kalendar,
                    QObject* parent)
     : QObject(parent), dm_(dm), GBObdobi(&vyber), PSeznam(&seznam), PKalendar(&kalendar) {
-    GBObdobi->obnovVyber = [this] { ObnovVyber(); };
+    connect(GBObdobi, &TPanelVyberu::vyberZmenen, this, tk::guarded(this, &TPrehled::ObnovVyber));
     PSeznam->obnovVyber = [this] { ObnovVyber(); };
     PSeznam->nepracovniDen = [this] { return GBObdobi->NepracovniDen; };
     PSeznam->poZalozeniDne = [this] {
