@@ -233,8 +233,8 @@ void TFoKL::FormActivate() {
     if (StartNeprobehl)
         spustStart();
     if (ChybyPripojeni > 0 || !VerzeOK)
-        Tag = 1;
-    if (Tag == 1 && ChybyPripojeni == 10) {
+        StavStartu = Start::BezDatabaze;
+    if (StavStartu == Start::BezDatabaze && ChybyPripojeni == 10) {
         // The own database could not be opened: only the service and help menus are of use.
         N3Servis->menuAction()->setEnabled(true);
         LbHeslo->hide();
