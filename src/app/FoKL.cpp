@@ -119,15 +119,17 @@ void TFoKL::pripojPanely() {
     // Pickers: the list windows open beside the main window, as pickers, at the field's code.
     const auto picker = [this](const std::function<void(int, int, int, const QString&)>* otevri) {
         return [this, otevri](const QString& kod) {
-            if (*otevri)
-                (*otevri)(x() + 10, y() + 51, 1, kod);
+            tk::guard([this, otevri, &kod] {
+                if (*otevri)
+                    (*otevri)(x() + 10, y() + 51, 1, kod);
+            });
         };
     };
-    GBObdobi->otevriObjekty = picker(&OtevriObjekty);
-    GBObdobi->otevriKlienty = picker(&OtevriKlienty);
-    GBObdobi->otevriPracovniky = picker(&OtevriPracovniky);
-    GBDetail->otevriKlienty = picker(&OtevriKlienty);
-    GBDetail->otevriPracovniky = picker(&OtevriPracovniky);
+    connect(GBObdobi, &TPanelVyberu::vybratObjekt, this, picker(&OtevriObjekty));
+    connect(GBObdobi, &TPanelVyberu::vybratKlienta, this, picker(&OtevriKlienty));
+    connect(GBObdobi, &TPanelVyberu::vybratPracovnika, this, picker(&OtevriPracovniky));
+    connect(GBDetail, &TPanelDetailu::vybratKlienta, this, picker(&OtevriKlienty));
+    connect(GBDetail, &TPanelDetailu::vybratPracovnika, this, picker(&OtevriPracovniky));
     // The record rules read the selection as the controls hold it when they run.
     dm_.NastavZdrojVyberu([this] { return vyber(); });
 
@@ -231,8 +233,8 @@ void TFoKL::FormActivate() {
     if (StartNeprobehl)
         spustStart();
     if (ChybyPripojeni > 0 || !VerzeOK)
-        Tag = 1;
-    if (Tag == 1 && ChybyPripojeni == 10) {
+        StavStartu = Start::BezDatabaze;
+    if (StavStartu == Start::BezDatabaze && ChybyPripojeni == 10) {
         // The own database could not be opened: only the service and help menus are of use.
         N3Servis->menuAction()->setEnabled(true);
         LbHeslo->hide();

@@ -48,6 +48,66 @@ public:
 
     TDmKL& dm() const { return dm_; }
 
+    // The overview's refresh and its writable-selection preset (overview/Prehled.h), for whoever drives the
+    // window.
+    void ObnovVyber() { Prehled->ObnovVyber(); }
+    void NastavRezervaci() { Prehled->NastavRezervaci(); }
+
+    // The opening routines of the list windows (Left, Top, Mode, Code); the code fields' pick requests
+    // call them. They open the code-list windows; a test may put a recorder in their place.
+    std::function<void(int Left, int Top, int Mode, const QString&Code)> OtevriObjekty, OtevriKlienty,
+        OtevriPracovniky;
+    // The selection as the controls hold it now.
+    Vyber vyber() const { return Prehled->vyber(); }
+
+    // The report project beside the program, reading the list and the parameter row; the universal
+    // button prints through it.
+    std::unique_ptr<rv::RvProject> RvKalendo;
+    // The same project reading the history window's list, for its "Tisk".
+    std::unique_ptr<rv::RvProject> RvHistorie;
+
+    // Hooks. ukonciProgram ends the program (by default it quits the application's event loop once the
+    // running handler has returned).
+    std::function<void()> ukonciProgram;
+
+    bool isUnlocked() const { return unlocked_; }
+    QString statusText(int panel) const; // panel 0..3
+    void setStatusText(int panel, const QString& text);
+
+    // Variables of the main window's unit, living for the whole run.
+    QString SlozkaProgramu; // the program's folder with a trailing separator
+    QString SlozkaKN;       // SlozkaProgramu less its last 7 characters: the settings file's folder
+    std::unique_ptr<tk::IniFile> IniSoubor;
+    bool StartNeprobehl = true;
+    int ChybyPripojeni = 0;
+    bool VerzeOK = false;
+    TVyberKodu VyberKodu;                       // shared with the list windows
+    QString& VybranyKod = VyberKodu.VybranyKod; // a code picked in a list window, waiting for delivery
+    std::unique_ptr<TCiselniky> Ciselniky;      // the code-list windows and their opening routines
+    // How the starts of this run went: once a start could not use a database, only the service and help
+    // menus are offered while the own database stays out of reach.
+    enum class Start { Bezchybny = 0, BezDatabaze = 1 };
+    Q_ENUM(Start)
+    Start StavStartu = Start::Bezchybny;
+
+    // Panels.
+    TPanelVyberu* GBObdobi;
+    TPanelDetailu* GBDetail;
+    TPanelSeznamu* PSeznam;
+    TPKalendar* PKalendar;
+    // The selection box, the list and the calendar driven as one; a child of the window, so that it
+    // outlives the panels, whose controls still report while the window is torn down.
+    TPrehled* Prehled;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The maintenance commands' side of the window (FoKLUdrzba.cpp) shows its notices and menu marks.
+    friend class OknoUdrzbyKL;
+
     // Handlers.
     void FormCreate();
     void FormActivate();
@@ -82,81 +142,8 @@ public:
     // The start sequence: the data layer connects and opens the databases (data/StartDat.h); the window
     // shows the wait, the upgrade notice and the refusals, and sets its menu items and status bar.
     void OtevriData();
-    // The overview's refresh, its presets and its moves through time (overview/Prehled.h), here for the
-    // window's own handlers and for whoever drives the window.
-    void ObnovVyber() { Prehled->ObnovVyber(); }
-    void SestavSeznam() { Prehled->SestavSeznam(); }
-    void SestavKalendar() { Prehled->SestavKalendar(); }
-    void NastavRezervaci() { Prehled->NastavRezervaci(); }
-    void DBGridSeznamDblClick() { Prehled->DBGridSeznamDblClick(); }
     // "Opakovat" (and Ctrl+O): a course of further visits from the booked row of a writable selection.
     void BbOpakovatClick();
-
-    // The opening routines of the list windows (Left, Top, Mode, Code); the code fields call them as
-    // pickers. They open the code-list windows; a test may put a recorder in their place.
-    std::function<void(int Left, int Top, int Mode, const QString&Code)> OtevriObjekty, OtevriKlienty,
-        OtevriPracovniky;
-    // The selection as the controls hold it now.
-    Vyber vyber() const { return Prehled->vyber(); }
-
-    void UpDwDenClick(bool up) { Prehled->UpDwDenClick(up); }
-    void UpDwTydenClick(bool up) { Prehled->UpDwTydenClick(up); }
-    void UpDwMesicClick(bool up) { Prehled->UpDwMesicClick(up); }
-    void NavigatorClick(tk::DBNavigator::Button button) { Prehled->NavigatorClick(button); }
-    void KalendarDenClick(const QDate& datum) { Prehled->KalendarDenClick(datum); }
-    void KalendarDenDblClick(const QDate& datum) { Prehled->KalendarDenDblClick(datum); }
-    void KalendarRadekClick(int idRes) { Prehled->KalendarRadekClick(idRes); }
-    void KalendarRadekDblClick(const QDate& datum, int den, int idRes) {
-        Prehled->KalendarRadekDblClick(datum, den, idRes);
-    }
-    void KalendarTydenClick(int dny) { Prehled->KalendarTydenClick(dny); }
-    void BbTiskOClick() { Prehled->BbTiskOClick(); }
-    void BbTiskKClick() { Prehled->BbTiskKClick(); }
-    void BbTiskPClick() { Prehled->BbTiskPClick(); }
-
-    // The report project beside the program, reading the list and the parameter row; the universal
-    // button prints through it.
-    std::unique_ptr<rv::RvProject> RvKalendo;
-    // The same project reading the history window's list, for its "Tisk".
-    std::unique_ptr<rv::RvProject> RvHistorie;
-
-    // Hooks. ukonciProgram ends the program (by default it quits the application's event loop once the
-    // running handler has returned).
-    std::function<void()> ukonciProgram;
-
-    bool isUnlocked() const { return unlocked_; }
-    QString statusText(int panel) const; // panel 0..3
-    void setStatusText(int panel, const QString& text);
-
-    // Variables of the main window's unit, living for the whole run.
-    QString SlozkaProgramu; // the program's folder with a trailing separator
-    QString SlozkaKN;       // SlozkaProgramu less its last 7 characters: the settings file's folder
-    std::unique_ptr<tk::IniFile> IniSoubor;
-    bool StartNeprobehl = true;
-    int ChybyPripojeni = 0;
-    bool VerzeOK = false;
-    TVyberKodu VyberKodu;                       // shared with the list windows
-    QString& VybranyKod = VyberKodu.VybranyKod; // a code picked in a list window, waiting for delivery
-    std::unique_ptr<TCiselniky> Ciselniky;      // the code-list windows and their opening routines
-    int Tag = 0;                                // 1 after a start in which a database could not be used
-
-    // Panels.
-    TPanelVyberu* GBObdobi;
-    TPanelDetailu* GBDetail;
-    TPanelSeznamu* PSeznam;
-    TPKalendar* PKalendar;
-    // The selection box, the list and the calendar driven as one; a child of the window, so that it
-    // outlives the panels, whose controls still report while the window is torn down.
-    TPrehled* Prehled;
-
-protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    // The maintenance commands' side of the window (FoKLUdrzba.cpp) shows its notices and menu marks.
-    friend class OknoUdrzbyKL;
 
     // Menu.
     QMenu *N1Ciselniky, *N2Rezervace, *N3Servis, *N4Napoveda;

@@ -22,7 +22,7 @@ void TFoKL::BbOpakovatClick() {
             // The client's schedule as "Tisk K" prints it: the client in the selection, the client preset,
             // then the universal button in its client mode.
             GBObdobi->nastavKlienta(rc);
-            BbTiskKClick();
+            Prehled->BbTiskKClick();
             ObnovVyber();
             if (PSeznam->rezimTlacitka() == RezimTiskK)
                 PSeznam->BbTiskNovyClick();

@@ -154,30 +154,27 @@ bool TPanelDetailu::EdDRCPMouseDown(QMouseEvent* event) {
 // --- pickers ---
 
 void TPanelDetailu::EdDRCPDblClick() {
-    setTag(EdDRCP, 2);
+    setPickMark(EdDRCP, PickMark::Waiting);
     const Vyber v = dm_.aktualniVyber();
     QString kod = EdDRCP->text();
     if (kod.trimmed().isEmpty() && v.rcpNazvano)
         kod = v.rcpText;
-    if (otevriKlienty)
-        otevriKlienty(kod.trimmed());
+    Q_EMIT vybratKlienta(kod.trimmed());
 }
 
 void TPanelDetailu::EdDKPrDblClick() {
-    setTag(EdDKPr, 2);
+    setPickMark(EdDKPr, PickMark::Waiting);
     const Vyber v = dm_.aktualniVyber();
     QString kod = EdDKPr->text();
     if (kod.trimmed().isEmpty() && v.kprNazvano)
         kod = v.kprKod;
-    if (otevriPracovniky)
-        otevriPracovniky(kod.trimmed());
+    Q_EMIT vybratPracovnika(kod.trimmed());
 }
 
 void TPanelDetailu::EdDRCPKeyDown(QKeyEvent* event) {
     if (event->key() == Qt::Key_F7) {
-        setTag(EdDRCP, 2);
-        if (otevriKlienty)
-            otevriKlienty(EdDRCP->text().trimmed());
+        setPickMark(EdDRCP, PickMark::Waiting);
+        Q_EMIT vybratKlienta(EdDRCP->text().trimmed());
     } else if (event->key() == Qt::Key_Insert) {
         KopirujKlienta();
     }
@@ -185,9 +182,8 @@ void TPanelDetailu::EdDRCPKeyDown(QKeyEvent* event) {
 
 void TPanelDetailu::EdDKPrKeyDown(QKeyEvent* event) {
     if (event->key() == Qt::Key_F7) {
-        setTag(EdDKPr, 2);
-        if (otevriPracovniky)
-            otevriPracovniky(EdDKPr->text().trimmed());
+        setPickMark(EdDKPr, PickMark::Waiting);
+        Q_EMIT vybratPracovnika(EdDKPr->text().trimmed());
     }
 }
 
@@ -312,15 +308,15 @@ bool TPanelDetailu::cekaNaKod() const {
     if (!dm_.QReserve->isEditing())
         return false;
     for (tk::DBEdit* e : {EdDObj, EdDRCP, EdDKPr})
-        if (tagOf(e) == 2 && e->field())
+        if (pickMarkOf(e) == PickMark::Waiting && e->field())
             return true;
     return false;
 }
 
 void TPanelDetailu::dorucKod(const QString& kod) {
     for (tk::DBEdit* e : {EdDObj, EdDRCP, EdDKPr}) {
-        if (tagOf(e) == 2 && e->field()) {
-            setTag(e, 0);
+        if (pickMarkOf(e) == PickMark::Waiting && e->field()) {
+            setPickMark(e, PickMark::None);
             e->field()->setAsString(kod);
             return;
         }
@@ -329,7 +325,7 @@ void TPanelDetailu::dorucKod(const QString& kod) {
 
 void TPanelDetailu::zrusZnackyVyberu() {
     for (tk::DBEdit* e : {EdDObj, EdDRCP, EdDKPr})
-        setTag(e, 0);
+        setPickMark(e, PickMark::None);
 }
 
 void TPanelDetailu::zrusVarovani() {

@@ -6,7 +6,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <functional>
 
 class TDmKL;
 class QKeyEvent;
@@ -19,11 +18,32 @@ class TPanelDetailu : public QGroupBox {
 public:
     TPanelDetailu(TDmKL& dm, QWidget* parent);
 
-    // Open the clients or workers list as a picker, starting at a code; set by the main window. The
-    // field that asks has set its pick mark (Tag) to 2.
-    std::function<void(const QString&kod)> otevriKlienty, otevriPracovniky;
+    // Copies the selection's client into the row being written (Insert, Ctrl+left or right click).
+    void KopirujKlienta();
 
-    // Handlers.
+    // The step buttons work only while a row is written.
+    void povolKroky(bool povolit);
+    // Puts the focus into the control of a field of the reservation list.
+    void fokusPole(const QString& pole);
+    // The warning colours back to black when the workplace-day is released.
+    void zrusVarovani();
+
+    // A code picked in a list window goes into the field that asked for it (its pick mark waiting), while a
+    // row is written; the marks are forgotten when the main window is active again.
+    bool cekaNaKod() const;
+    void dorucKod(const QString& kod);
+    void zrusZnackyVyberu();
+
+Q_SIGNALS:
+    // The client's or worker's field asks for its list window as a picker, starting at `kod` (double click
+    // or F7); the field has set its pick mark.
+    void vybratKlienta(const QString& kod);
+    void vybratPracovnika(const QString& kod);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     void EdDDatumChange();
     bool EdDDatumKeyPress(QKeyEvent* event); // true when the key was swallowed
     void EdDDatumExit();
@@ -43,26 +63,6 @@ public:
     void UpDwMinClick(bool nahoru);
     void UpDwDobaClick(bool nahoru);
 
-    // Copies the selection's client into the row being written (Insert, Ctrl+left or right click).
-    void KopirujKlienta();
-
-    // The step buttons work only while a row is written.
-    void povolKroky(bool povolit);
-    // Puts the focus into the control of a field of the reservation list.
-    void fokusPole(const QString& pole);
-    // The warning colours back to black when the workplace-day is released.
-    void zrusVarovani();
-
-    // A code picked in a list window goes into the field that asked for it (pick mark 2), while a row is
-    // written; the marks are forgotten when the main window is active again.
-    bool cekaNaKod() const;
-    void dorucKod(const QString& kod);
-    void zrusZnackyVyberu();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     QLabel *LbKdy, *LbPomlcka, *LbDoba, *LbMin, *LbKde, *LbDNazObj, *LbKdo, *LbKym, *LbDJmPr;
     tk::DBEdit *EdDDatum, *EdDCasDo, *EdDDoba, *EdDObj, *EdDRCP, *EdDJmPac, *EdDKPr;
     TUpDown *UpDwHod, *UpDw10min, *UpDwMin, *UpDwDoba;

@@ -5,7 +5,6 @@
 #include "data/DmKL.h"
 
 #include "toolkit/core/Errors.h"
-#include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Look.h"
 
 #include <QEvent>
@@ -41,13 +40,13 @@ QLineEdit* pole(QWidget* rodic, const char* nazev, const QString& text) {
     return e;
 }
 
-} // namespace
-
-const QStringList TPKalendar::NazvyMesicu = {
+const QStringList kNazvyMesicu = {
     QStringLiteral("leden"),    QStringLiteral("únor"),     QStringLiteral("březen"),
     QStringLiteral("duben"),    QStringLiteral("květen"),   QStringLiteral("červen"),
     QStringLiteral("červenec"), QStringLiteral("srpen"),    QStringLiteral("září"),
     QStringLiteral("říjen"),    QStringLiteral("listopad"), QStringLiteral("prosinec")};
+
+} // namespace
 
 TPKalendar::TPKalendar(TDmKL& dm, QWidget* parent) : QFrame(parent), dm_(dm) {
     setObjectName(QStringLiteral("PKalendar"));
@@ -92,8 +91,8 @@ TPKalendar::TPKalendar(TDmKL& dm, QWidget* parent) : QFrame(parent), dm_(dm) {
     BbTPo->setToolTip(QStringLiteral("Další týden"));
     BbTPo->setGeometry(480, 42, 28, 27);
     BbTPo->setFocusPolicy(Qt::NoFocus);
-    connect(BbTPred, &QPushButton::clicked, this, tk::guarded(this, &TPKalendar::BbTPredClick));
-    connect(BbTPo, &QPushButton::clicked, this, tk::guarded(this, &TPKalendar::BbTPoClick));
+    connect(BbTPred, &QPushButton::clicked, this, [this] { tk::guard([this] { Q_EMIT tydenPosun(-7); }); });
+    connect(BbTPo, &QPushButton::clicked, this, [this] { tk::guard([this] { Q_EMIT tydenPosun(7); }); });
 
     const char* hlavicky[7] = {"EdPo", "EdUt", "EdSt", "EdCt", "EdPa", "EdSo", "EdNe"};
     const QString dny[7] = {QStringLiteral("Po"), QStringLiteral("Út"), QStringLiteral("St"),
@@ -135,24 +134,9 @@ TPKalendar::TPKalendar(TDmKL& dm, QWidget* parent) : QFrame(parent), dm_(dm) {
         g->setColumnStyle(0, {kJinyDen, QColor(0, 0, 0), tahoma(13), true});
         g->setColumnStyle(1, {kJinyDen, QColor(255, 0, 0), tahoma(13, true), true});
         *pGrids[i] = g;
-        connect(g, &QAbstractItemView::clicked, this, [this, i] {
-            tk::guard([this, i] {
-                void (TPKalendar::*h[7])() = {&TPKalendar::GrPoCellClick, &TPKalendar::GrUtCellClick,
-                                              &TPKalendar::GrStCellClick, &TPKalendar::GrCtCellClick,
-                                              &TPKalendar::GrPaCellClick, &TPKalendar::GrSoCellClick,
-                                              &TPKalendar::GrNeCellClick};
-                (this->*h[i])();
-            });
-        });
-        connect(g, &tk::DBGrid::cellDoubleClicked, this, [this, i] {
-            tk::guard([this, i] {
-                void (TPKalendar::*h[7])() = {&TPKalendar::GrPoDblClick, &TPKalendar::GrUtDblClick,
-                                              &TPKalendar::GrStDblClick, &TPKalendar::GrCtDblClick,
-                                              &TPKalendar::GrPaDblClick, &TPKalendar::GrSoDblClick,
-                                              &TPKalendar::GrNeDblClick};
-                (this->*h[i])();
-            });
-        });
+        connect(g, &QAbstractItemView::clicked, this, [this, i] { tk::guard([this, i] { klikMrizky(i); }); });
+        connect(g, &tk::DBGrid::cellDoubleClicked, this,
+                [this, i] { tk::guard([this, i] { dvojklikMrizky(i); }); });
     }
     pozadiEditu(EdSo, kSobota);
     pozadiEditu(EdNe, kNedele);
@@ -174,25 +158,26 @@ void TPKalendar::resizeEvent(QResizeEvent* event) {
 
 void TPKalendar::SestavKalendar(const QDate& datum, int denTydne, const QString& objekt,
                                 const QString& nazev) {
-    QDate* dny[7] = {&DatumPo, &DatumUt, &DatumSt, &DatumCt, &DatumPa, &DatumSo, &DatumNe};
     for (int k = 1; k <= 7; ++k)
-        *dny[k - 1] = datum.addDays(k - denTydne);
+        datumy_[size_t(k - 1)] = datum.addDays(k - denTydne);
+    const QDate& pondeli = datumy_.front();
+    const QDate& nedele = datumy_.back();
 
     const QString zkratky[7] = {QStringLiteral("Po "), QStringLiteral("Út "), QStringLiteral("St "),
                                 QStringLiteral("Čt "), QStringLiteral("Pá "), QStringLiteral("So "),
                                 QStringLiteral("Ne ")};
     const auto h = hlavicky();
     for (int i = 0; i < 7; ++i)
-        h[i]->setText(zkratky[i] + QString::number(dny[i]->day()));
+        h[i]->setText(zkratky[i] + QString::number(datumy_[size_t(i)].day()));
 
-    const QStringList& mesice = NazvyMesicu;
-    EdMesic->setText(DatumPo.month() == DatumNe.month() ? mesice.at(DatumPo.month() - 1)
-                                                        : mesice.at(DatumPo.month() - 1) + QLatin1Char('/') +
-                                                              mesice.at(DatumNe.month() - 1));
-    EdTyden->setText(QString::number(DatumPo.weekNumber()) + QLatin1Char('.'));
-    EdRok->setText(DatumNe.year() > DatumPo.year()
-                       ? QString::number(DatumPo.year()) + QLatin1Char('/') + QString::number(DatumNe.year())
-                       : QString::number(DatumPo.year()));
+    const QStringList& mesice = kNazvyMesicu;
+    EdMesic->setText(pondeli.month() == nedele.month()
+                         ? mesice.at(pondeli.month() - 1)
+                         : mesice.at(pondeli.month() - 1) + QLatin1Char('/') + mesice.at(nedele.month() - 1));
+    EdTyden->setText(QString::number(pondeli.weekNumber()) + QLatin1Char('.'));
+    EdRok->setText(nedele.year() > pondeli.year()
+                       ? QString::number(pondeli.year()) + QLatin1Char('/') + QString::number(nedele.year())
+                       : QString::number(pondeli.year()));
     EdPracoviste->setText(objekt);
     LbPracoviste->setText(nazev);
     LbPracoviste->resize(205, LbPracoviste->height());
@@ -208,10 +193,10 @@ void TPKalendar::SestavKalendar(const QDate& datum, int denTydne, const QString&
     const bool ne = dm_.QParamPNe->asBoolean();
     const auto p = pasy();
     const auto g = mrizky();
-    const auto svatky = dm_.SvatkyTydne(*dny[0]);
-    dm_.OtevriKalendar(objekt, *dny[0]);
+    const auto svatky = dm_.SvatkyTydne(pondeli);
+    dm_.OtevriKalendar(objekt, pondeli);
     for (int i = 0; i < 7; ++i) {
-        const QDate den = *dny[i];
+        const QDate den = datumy_[size_t(i)];
         QColor barva = kOkno;
         if (svatky[size_t(i)])
             barva = kSvatek;
@@ -261,18 +246,11 @@ bool TPKalendar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TPKalendar::klikHlavicky(int den) {
-    void (TPKalendar::*h[7])() = {&TPKalendar::EdPoClick, &TPKalendar::EdUtClick, &TPKalendar::EdStClick,
-                                  &TPKalendar::EdCtClick, &TPKalendar::EdPaClick, &TPKalendar::EdSoClick,
-                                  &TPKalendar::EdNeClick};
-    (this->*h[den])();
+    Q_EMIT denVybran(datumy_.at(size_t(den)));
 }
 
 void TPKalendar::dvojklikHlavicky(int den) {
-    void (TPKalendar::*h[7])() = {&TPKalendar::EdPoDblClick, &TPKalendar::EdUtDblClick,
-                                  &TPKalendar::EdStDblClick, &TPKalendar::EdCtDblClick,
-                                  &TPKalendar::EdPaDblClick, &TPKalendar::EdSoDblClick,
-                                  &TPKalendar::EdNeDblClick};
-    (this->*h[den])();
+    Q_EMIT denKRezervaci(datumy_.at(size_t(den)));
 }
 
 int TPKalendar::idResRadku(int den) const {
@@ -291,96 +269,5 @@ void TPKalendar::klikMrizky(int den) {
 void TPKalendar::dvojklikMrizky(int den) {
     const int id = idResRadku(den);
     if (id > 0)
-        Q_EMIT radekKRezervaci(datumy().at(den), den, id);
-}
-
-void TPKalendar::EdPoClick() {
-    Q_EMIT denVybran(DatumPo);
-}
-void TPKalendar::EdUtClick() {
-    Q_EMIT denVybran(DatumUt);
-}
-void TPKalendar::EdStClick() {
-    Q_EMIT denVybran(DatumSt);
-}
-void TPKalendar::EdCtClick() {
-    Q_EMIT denVybran(DatumCt);
-}
-void TPKalendar::EdPaClick() {
-    Q_EMIT denVybran(DatumPa);
-}
-void TPKalendar::EdSoClick() {
-    Q_EMIT denVybran(DatumSo);
-}
-void TPKalendar::EdNeClick() {
-    Q_EMIT denVybran(DatumNe);
-}
-void TPKalendar::EdPoDblClick() {
-    Q_EMIT denKRezervaci(DatumPo);
-}
-void TPKalendar::EdUtDblClick() {
-    Q_EMIT denKRezervaci(DatumUt);
-}
-void TPKalendar::EdStDblClick() {
-    Q_EMIT denKRezervaci(DatumSt);
-}
-void TPKalendar::EdCtDblClick() {
-    Q_EMIT denKRezervaci(DatumCt);
-}
-void TPKalendar::EdPaDblClick() {
-    Q_EMIT denKRezervaci(DatumPa);
-}
-void TPKalendar::EdSoDblClick() {
-    Q_EMIT denKRezervaci(DatumSo);
-}
-void TPKalendar::EdNeDblClick() {
-    Q_EMIT denKRezervaci(DatumNe);
-}
-void TPKalendar::GrPoCellClick() {
-    klikMrizky(0);
-}
-void TPKalendar::GrUtCellClick() {
-    klikMrizky(1);
-}
-void TPKalendar::GrStCellClick() {
-    klikMrizky(2);
-}
-void TPKalendar::GrCtCellClick() {
-    klikMrizky(3);
-}
-void TPKalendar::GrPaCellClick() {
-    klikMrizky(4);
-}
-void TPKalendar::GrSoCellClick() {
-    klikMrizky(5);
-}
-void TPKalendar::GrNeCellClick() {
-    klikMrizky(6);
-}
-void TPKalendar::GrPoDblClick() {
-    dvojklikMrizky(0);
-}
-void TPKalendar::GrUtDblClick() {
-    dvojklikMrizky(1);
-}
-void TPKalendar::GrStDblClick() {
-    dvojklikMrizky(2);
-}
-void TPKalendar::GrCtDblClick() {
-    dvojklikMrizky(3);
-}
-void TPKalendar::GrPaDblClick() {
-    dvojklikMrizky(4);
-}
-void TPKalendar::GrSoDblClick() {
-    dvojklikMrizky(5);
-}
-void TPKalendar::GrNeDblClick() {
-    dvojklikMrizky(6);
-}
-void TPKalendar::BbTPoClick() {
-    Q_EMIT tydenPosun(7);
-}
-void TPKalendar::BbTPredClick() {
-    Q_EMIT tydenPosun(-7);
+        Q_EMIT radekKRezervaci(datumy_.at(size_t(den)), den, id);
 }

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringList>
 #include <array>
 
 class TDmKL;
@@ -27,45 +26,8 @@ public:
     // named `nazev`; `denTydne` is the date's weekday, 1 = Monday.
     void SestavKalendar(const QDate& datum, int denTydne, const QString& objekt, const QString& nazev);
 
-    // The handlers of the headers and grids, Monday to Sunday.
-    void EdPoClick();
-    void EdUtClick();
-    void EdStClick();
-    void EdCtClick();
-    void EdPaClick();
-    void EdSoClick();
-    void EdNeClick();
-    void EdPoDblClick();
-    void EdUtDblClick();
-    void EdStDblClick();
-    void EdCtDblClick();
-    void EdPaDblClick();
-    void EdSoDblClick();
-    void EdNeDblClick();
-    void GrPoCellClick();
-    void GrUtCellClick();
-    void GrStCellClick();
-    void GrCtCellClick();
-    void GrPaCellClick();
-    void GrSoCellClick();
-    void GrNeCellClick();
-    void GrPoDblClick();
-    void GrUtDblClick();
-    void GrStDblClick();
-    void GrCtDblClick();
-    void GrPaDblClick();
-    void GrSoDblClick();
-    void GrNeDblClick();
-    void BbTPoClick();
-    void BbTPredClick();
-
     // The dates of the week shown, Monday to Sunday.
-    QDate DatumPo, DatumUt, DatumSt, DatumCt, DatumPa, DatumSo, DatumNe;
-    std::array<QDate, 7> datumy() const {
-        return {DatumPo, DatumUt, DatumSt, DatumCt, DatumPa, DatumSo, DatumNe};
-    }
-
-    static const QStringList NazvyMesicu; // "leden" ... "prosinec"
+    const std::array<QDate, 7>& datumy() const { return datumy_; }
 
 Q_SIGNALS:
     // A header was clicked or double-clicked: the day's date.
@@ -95,6 +57,9 @@ private:
     std::array<QFrame*, 7> pasy() const { return {PPo, PUt, PSt, PCt, PPa, PSo, PNe}; }
     std::array<tk::DBGrid*, 7> mrizky() const { return {GrPo, GrUt, GrSt, GrCt, GrPa, GrSo, GrNe}; }
 
+    std::array<QDate, 7> datumy_;
+
+    // The clicks of a day's header and grid; `den` is the day's index, 0 = Monday.
     void klikHlavicky(int den);
     void dvojklikHlavicky(int den);
     void klikMrizky(int den);

@@ -102,7 +102,7 @@ void TPanelSeznamu::vytvor() {
     BbTiskNovy->setGeometry(339, 192 - kTop, 65, 29);
     BbTiskNovy->setToolTip(QStringLiteral("Univerzální tlačítko"));
     BbTiskNovy->setFocusPolicy(Qt::NoFocus);
-    setTag(BbTiskNovy, 0);
+    setTag(BbTiskNovy, RezimZadny);
 
     GBZobraz = named(new QGroupBox(QStringLiteral("Zobrazit"), this), "GBZobraz");
     GBZobraz->setGeometry(3 + kColumnWidth - 228, 0, 228, 50);
@@ -256,8 +256,9 @@ Zobrazeni TPanelSeznamu::zobrazeni() const {
                                  : Zobrazeni::Obsazene;
 }
 
-int TPanelSeznamu::rezimTlacitka() const {
-    return tagOf(BbTiskNovy);
+RezimTlacitka TPanelSeznamu::rezimTlacitka() const {
+    // Kept as the button's Tag, the mode's number.
+    return static_cast<RezimTlacitka>(tagOf(BbTiskNovy));
 }
 
 void TPanelSeznamu::SestavSeznam(const Vyber& v) {
@@ -272,7 +273,7 @@ void TPanelSeznamu::SestavSeznam(const Vyber& v) {
     DBGridSeznam->show();
 }
 
-void TPanelSeznamu::NastavRezimTlacitka(int rezim) {
+void TPanelSeznamu::NastavRezimTlacitka(RezimTlacitka rezim) {
     RBZVolno->setVisible(true);
     RBZObsazeno->setText(QStringLiteral("Obsazené"));
     RBZObsazeno->setToolTip(QString());

@@ -48,8 +48,8 @@ public:
     void SestavSeznam(const Vyber& vyber);
     // Sets the universal button's mode, caption and hint; the client mode also turns the display box into
     // "Vše"/"Aktuální".
-    void NastavRezimTlacitka(int rezim);
-    int rezimTlacitka() const;
+    void NastavRezimTlacitka(RezimTlacitka rezim);
+    RezimTlacitka rezimTlacitka() const;
     // Moves the list to the row that starts at `cas`, past a marker row.
     void NajdiCas(tk::TDateTime cas);
     // Founds the working day of the selection (the universal button's "Nový D").

@@ -263,8 +263,7 @@ bool TPanelVyberu::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TPanelVyberu::obnov() {
-    if (obnovVyber)
-        obnovVyber();
+    Q_EMIT vyberZmenen();
 }
 
 void TPanelVyberu::NastavDatum(const QDate& datum) {
@@ -411,33 +410,38 @@ void TPanelVyberu::EdVKPrExit() {
     doplnKod(EdVKPr, 2);
 }
 
-void TPanelVyberu::otevri(QLineEdit* pole, const std::function<void(const QString&)>& otevirani) {
-    setTag(pole, 2);
-    if (otevirani)
-        otevirani(pole->text().trimmed());
+void TPanelVyberu::otevri(QLineEdit* pole) {
+    setPickMark(pole, PickMark::Waiting);
+    const QString kod = pole->text().trimmed();
+    if (pole == EdVObj)
+        Q_EMIT vybratObjekt(kod);
+    else if (pole == EdVRCP)
+        Q_EMIT vybratKlienta(kod);
+    else
+        Q_EMIT vybratPracovnika(kod);
 }
 
 void TPanelVyberu::EdVObjDblClick() {
-    otevri(EdVObj, otevriObjekty);
+    otevri(EdVObj);
 }
 void TPanelVyberu::EdVRCPDblClick() {
-    otevri(EdVRCP, otevriKlienty);
+    otevri(EdVRCP);
 }
 void TPanelVyberu::EdVKPrDblClick() {
-    otevri(EdVKPr, otevriPracovniky);
+    otevri(EdVKPr);
 }
 
 void TPanelVyberu::EdVObjKeyDown(QKeyEvent* event) {
     if (event->key() == Qt::Key_F7)
-        otevri(EdVObj, otevriObjekty);
+        otevri(EdVObj);
 }
 void TPanelVyberu::EdVRCPKeyDown(QKeyEvent* event) {
     if (event->key() == Qt::Key_F7)
-        otevri(EdVRCP, otevriKlienty);
+        otevri(EdVRCP);
 }
 void TPanelVyberu::EdVKPrKeyDown(QKeyEvent* event) {
     if (event->key() == Qt::Key_F7)
-        otevri(EdVKPr, otevriPracovniky);
+        otevri(EdVKPr);
 }
 
 bool TPanelVyberu::EdVRCPKeyPress(QKeyEvent* event) {
@@ -519,13 +523,16 @@ void TPanelVyberu::ukazKodovaPole() {
 }
 
 bool TPanelVyberu::cekaNaKod() const {
-    return tagOf(EdVObj) == 2 || tagOf(EdVRCP) == 2 || tagOf(EdVKPr) == 2;
+    for (const QLineEdit* e : {EdVObj, EdVRCP, EdVKPr})
+        if (pickMarkOf(e) == PickMark::Waiting)
+            return true;
+    return false;
 }
 
 void TPanelVyberu::dorucKod(const QString& kod) {
     for (QLineEdit* e : {EdVObj, EdVRCP, EdVKPr}) {
-        if (tagOf(e) == 2) {
-            setTag(e, 0);
+        if (pickMarkOf(e) == PickMark::Waiting) {
+            setPickMark(e, PickMark::None);
             e->setText(kod);
             return;
         }
@@ -534,5 +541,5 @@ void TPanelVyberu::dorucKod(const QString& kod) {
 
 void TPanelVyberu::zrusZnackyVyberu() {
     for (QLineEdit* e : {EdVObj, EdVRCP, EdVKPr})
-        setTag(e, 0);
+        setPickMark(e, PickMark::None);
 }

@@ -11,50 +11,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <functional>
 
 class TDmKL;
 class QKeyEvent;
 
 // The selection box "Výběr období" (GBObdobi): the period, the selected date with its coloured frame and
 // spinners, and the three filters with their code fields, names and quick buttons. Every change of the
-// selection runs `obnovVyber`, which the main window wires to its refresh.
+// selection is told by `vyberZmenen`, which the overview wires to its refresh.
 class TPanelVyberu : public QGroupBox {
     Q_OBJECT
 public:
     TPanelVyberu(TDmKL& dm, QWidget* parent);
-
-    // Runs the main window's refresh; set by the main window.
-    std::function<void()> obnovVyber;
-    // Open the workplaces, clients or workers list as a picker, starting at a code; set by the main
-    // window. The field that asks has set its pick mark (Tag) to 2.
-    std::function<void(const QString&kod)> otevriObjekty, otevriKlienty, otevriPracovniky;
-
-    // Handlers.
-    void RBVDenClick();
-    void RBVTydenClick();
-    void RBVMesicClick();
-    void RBVRokClick();
-    void RBVVseClick();
-    void ChBVObjClick();
-    void ChBVRCPClick();
-    void ChBVKPrClick();
-    void EdVDatumChange();
-    void EdVDatumExit();
-    bool EdVDatumKeyPress(QKeyEvent* event); // true when the key was swallowed
-    // The code fields: look-up on every change, zero fill on leaving, pickers on double click and F7.
-    void EdVObjChange();
-    void EdVObjExit();
-    void EdVObjDblClick();
-    void EdVObjKeyDown(QKeyEvent* event);
-    void EdVRCPChange();
-    void EdVRCPDblClick();
-    void EdVRCPKeyDown(QKeyEvent* event);
-    bool EdVRCPKeyPress(QKeyEvent* event); // true when the key was swallowed
-    void EdVKPrChange();
-    void EdVKPrExit();
-    void EdVKPrDblClick();
-    void EdVKPrKeyDown(QKeyEvent* event);
 
     // Sets the selected date without running its change handler.
     void NastavDatum(const QDate& datum);
@@ -86,13 +53,20 @@ public:
     void klientiZKinema();
     // The code fields appear once the password is given.
     void ukazKodovaPole();
-    // A code picked in a list window goes to the field that asked for it (pick mark 2); the marks are
-    // forgotten when the main window is active again.
+    // A code picked in a list window goes to the field that asked for it (its pick mark waiting); the marks
+    // are forgotten when the main window is active again.
     bool cekaNaKod() const;
     void dorucKod(const QString& kod);
     void zrusZnackyVyberu();
 
 Q_SIGNALS:
+    // The selection changed: a period or filter checked, the date or a code changed.
+    void vyberZmenen();
+    // A code field asks for its list window as a picker, starting at `kod` (double click or F7); the field
+    // has set its pick mark.
+    void vybratObjekt(const QString& kod);
+    void vybratKlienta(const QString& kod);
+    void vybratPracovnika(const QString& kod);
     // The spinners: the selected date a day, a week or thirty days up or down.
     void posunDne(bool nahoru);
     void posunTydne(bool nahoru);
@@ -107,6 +81,31 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void RBVDenClick();
+    void RBVTydenClick();
+    void RBVMesicClick();
+    void RBVRokClick();
+    void RBVVseClick();
+    void ChBVObjClick();
+    void ChBVRCPClick();
+    void ChBVKPrClick();
+    void EdVDatumChange();
+    void EdVDatumExit();
+    bool EdVDatumKeyPress(QKeyEvent* event); // true when the key was swallowed
+    // The code fields: look-up on every change, zero fill on leaving, pickers on double click and F7.
+    void EdVObjChange();
+    void EdVObjExit();
+    void EdVObjDblClick();
+    void EdVObjKeyDown(QKeyEvent* event);
+    void EdVRCPChange();
+    void EdVRCPDblClick();
+    void EdVRCPKeyDown(QKeyEvent* event);
+    bool EdVRCPKeyPress(QKeyEvent* event); // true when the key was swallowed
+    void EdVKPrChange();
+    void EdVKPrExit();
+    void EdVKPrDblClick();
+    void EdVKPrKeyDown(QKeyEvent* event);
+
     QRadioButton *RBVDen, *RBVTyden, *RBVMesic, *RBVRok, *RBVVse;
     QLabel* LbZvyrazni;
     QDateEdit* EdVDatum;
@@ -120,7 +119,8 @@ private:
     void vytvor();
     void pripoj();
     void obnov();
-    void otevri(QLineEdit* pole, const std::function<void(const QString&)>& otevirani);
+    // Marks the field as waiting for a pick and asks for its list window.
+    void otevri(QLineEdit* pole);
     bool poleEvent(QObject* watched, QEvent* event);
 
     TDmKL& dm_;

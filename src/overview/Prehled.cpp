@@ -11,7 +11,7 @@
 TPrehled::TPrehled(TDmKL& dm, TPanelVyberu& vyber, TPanelSeznamu& seznam, TPKalendar& kalendar,
                    QObject* parent)
     : QObject(parent), dm_(dm), GBObdobi(&vyber), PSeznam(&seznam), PKalendar(&kalendar) {
-    GBObdobi->obnovVyber = [this] { ObnovVyber(); };
+    connect(GBObdobi, &TPanelVyberu::vyberZmenen, this, tk::guarded(this, &TPrehled::ObnovVyber));
     PSeznam->obnovVyber = [this] { ObnovVyber(); };
     PSeznam->nepracovniDen = [this] { return GBObdobi->NepracovniDen; };
     PSeznam->poZalozeniDne = [this] {
@@ -53,7 +53,7 @@ void TPrehled::ObnovVyber() {
     if (PotlacitObnovu)
         tk::abort();
     SestavSeznam();
-    const int rezimSeznamu = PSeznam->rezimTlacitka();
+    const RezimTlacitka rezimSeznamu = PSeznam->rezimTlacitka();
     GBObdobi->ZvyrazniDen();
 
     const Vyber v = vyber();
@@ -62,7 +62,7 @@ void TPrehled::ObnovVyber() {
     else
         PSeznam->NavigatorJenCteni();
 
-    const int rezim = urciRezimTlacitka(v, dm_.QReserve->isEmpty());
+    const auto rezim = static_cast<RezimTlacitka>(urciRezimTlacitka(v, dm_.QReserve->isEmpty()));
     PSeznam->NastavRezimTlacitka(rezim);
     // The from-today condition of the list must always match the mode shown.
     if (rezim == RezimTiskK || rezimSeznamu == RezimTiskK)

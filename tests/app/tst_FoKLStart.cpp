@@ -94,7 +94,7 @@ private Q_SLOTS:
             QVERIFY(kltest::ovladac<QLabel>(p.w(), "LbHeslo")->isHidden());
             QVERIFY(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->isHidden());
             QVERIFY(kltest::ovladac<QPushButton>(p.w(), "BtOK")->isHidden());
-            QCOMPARE(p.w().Tag, 1);
+            QCOMPARE(p.w().StavStartu, TFoKL::Start::BezDatabaze);
             QVERIFY(!p.w().StartNeprobehl);
 
             dialogs->clear();

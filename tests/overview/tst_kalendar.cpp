@@ -101,9 +101,9 @@ private Q_SLOTS:
         QTEST(kltest::ovladac<QLineEdit>(k, "EdMesic")->text(), "mesic");
         QTEST(kltest::ovladac<QLineEdit>(k, "EdTyden")->text(), "tyden");
         QTEST(kltest::ovladac<QLineEdit>(k, "EdRok")->text(), "rok");
-        QCOMPARE(k->DatumPo.dayOfWeek(), 1);
-        QCOMPARE(k->DatumNe, k->DatumPo.addDays(6));
-        QVERIFY(k->DatumPo <= datum && datum <= k->DatumNe);
+        QCOMPARE(k->datumy().front().dayOfWeek(), 1);
+        QCOMPARE(k->datumy().back(), k->datumy().front().addDays(6));
+        QVERIFY(k->datumy().front() <= datum && datum <= k->datumy().back());
         QCOMPARE(kltest::ovladac<QLineEdit>(k, "EdPracoviste")->text(), QStringLiteral("00001"));
         QCOMPARE(kltest::ovladac<QLabel>(k, "LbPracoviste")->text(), QStringLiteral("Vana"));
     }

@@ -68,8 +68,8 @@ private Q_SLOTS:
         kltest::klikni(up ? s->upButton() : s->downButton());
         QTEST(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date(), "to");
         // The calendar follows the new date.
-        QVERIFY(t.w().PKalendar->DatumPo <= kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date());
-        QVERIFY(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date() <= t.w().PKalendar->DatumNe);
+        QVERIFY(t.w().PKalendar->datumy().front() <= kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date());
+        QVERIFY(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date() <= t.w().PKalendar->datumy().back());
     }
 
     // A date typed over the selected date is taken whole in the forms d.m.yyyy, dd.mm.yyyy and d.m.yy (the
@@ -104,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(datum->date(), to);
         QCOMPARE(datum->text(), QLocale().toString(to, QStringLiteral("ddd dd.MM.yyyy")));
         // The selection follows what the picker shows.
-        QVERIFY(t.w().PKalendar->DatumPo <= to && to <= t.w().PKalendar->DatumNe);
+        QVERIFY(t.w().PKalendar->datumy().front() <= to && to <= t.w().PKalendar->datumy().back());
     }
 
     // Digits typed over the day alone change the day.

@@ -92,12 +92,12 @@ private Q_SLOTS:
             QCOMPARE(q.recordCount(), 3);
             q.first();
             QCOMPARE(tk::toDate(q.findField(QStringLiteral("DatumCas"))->asDateTime()),
-                     t.w().PKalendar->DatumPo.addDays(i));
+                     t.w().PKalendar->datumy().front().addDays(i));
         }
-        const auto svatky = t.dm().SvatkyTydne(t.w().PKalendar->DatumPo);
+        const auto svatky = t.dm().SvatkyTydne(t.w().PKalendar->datumy().front());
         for (int i = 0; i < 7; ++i)
             QCOMPARE(svatky[size_t(i)].has_value(),
-                     t.w().PKalendar->DatumPo.addDays(i) == QDate(2026, 12, 14));
+                     t.w().PKalendar->datumy().front().addDays(i) == QDate(2026, 12, 14));
     }
 
     // The statements the overview sends for a workplace's day, its week calendar and a client's

@@ -83,4 +83,14 @@ inline void setTag(QObject* object, int tag) {
     object->setProperty("Tag", tag);
 }
 
+// A code field's pick mark: Waiting from the moment it asks for a list window as its picker until a code
+// is delivered to it or the marks are forgotten. Kept as the field's Tag, 2 while waiting.
+enum class PickMark { None = 0, Waiting = 2 };
+inline PickMark pickMarkOf(const QObject* field) {
+    return tagOf(field) == static_cast<int>(PickMark::Waiting) ? PickMark::Waiting : PickMark::None;
+}
+inline void setPickMark(QObject* field, PickMark mark) {
+    setTag(field, static_cast<int>(mark));
+}
+
 } // namespace tk
