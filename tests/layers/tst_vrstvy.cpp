@@ -255,6 +255,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("duvod");
         QTest::newRow("a cycle") << kTabulka + QStringLiteral("x x -> y core\ny y -> x\n") << QString()
                                  << QStringLiteral("the libraries x, y use each other in a cycle");
+        // A library that only uses the loop is not part of it.
+        QTest::newRow("a cycle with a user of it listed first")
+            << kTabulka + QStringLiteral("z z -> x\nx x -> y core\ny y -> x\n") << QString()
+            << QStringLiteral("the libraries x, y use each other in a cycle");
         QTest::newRow("a library used but not listed")
             << kTabulka + QStringLiteral("tools tools -> gone\n") << QString() << QStringLiteral("gone");
         QTest::newRow("no arrow") << QStringLiteral("core core\n") << QString()
