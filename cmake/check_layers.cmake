@@ -7,6 +7,8 @@
 #   nowidgets: the library includes no Qt widget, gui or printing header (it runs without a window).
 #   not=<path>: the library does not include this header (its path under src/), though its folder may be
 #               one the library uses.
+#   qt=<Module>[,<Module>...]: the Qt modules the library links itself (beyond those of the libraries it
+#               uses); a library marked nowidgets links no Gui, Widgets, PrintSupport or Charts.
 #
 # Included by the build, it defines kalendo_read_layers. Run as a script, it checks the sources:
 #   cmake -DSRC_DIR=<src folder> -DLAYERS=<file, one entry a line> [-DONLY=<library>] [-DSTAMP=<file>]
@@ -19,7 +21,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 # Reads the entries of `table` (a list) into <prefix>_NAMES and, for each library, <prefix>_<name>_FOLDER,
-# <prefix>_<name>_USES, <prefix>_<name>_NOWIDGETS and <prefix>_<name>_NOT. Refuses a malformed entry, a library used but not
+# <prefix>_<name>_USES, <prefix>_<name>_NOWIDGETS, <prefix>_<name>_NOT and <prefix>_<name>_QT. Refuses a malformed entry, a library used but not
 # in the table, and a cycle.
 function(kalendo_read_layers table prefix)
   set(names "")
@@ -48,17 +50,29 @@ function(kalendo_read_layers table prefix)
     endif()
     set(nowidgets FALSE)
     set(not "")
+    set(qt "")
     foreach(flag IN LISTS flags)
       if(flag STREQUAL "nowidgets")
         set(nowidgets TRUE)
       elseif(flag MATCHES "^not=(.+)$")
         list(APPEND not "${CMAKE_MATCH_1}")
+      elseif(flag MATCHES "^qt=(.+)$")
+        string(REPLACE "," ";" modules "${CMAKE_MATCH_1}")
+        list(APPEND qt ${modules})
       else()
         message(FATAL_ERROR "Layer table: ${name}: unknown mark \"${flag}\"")
       endif()
     endforeach()
+    if(nowidgets)
+      foreach(module IN LISTS qt)
+        if(module MATCHES "^(Gui|Widgets|PrintSupport|Charts)$")
+          message(FATAL_ERROR "Layer table: ${name} is marked nowidgets but links Qt ${module}")
+        endif()
+      endforeach()
+    endif()
     list(APPEND names ${name})
     set(${prefix}_${name}_FOLDER ${folder} PARENT_SCOPE)
+    set(${prefix}_${name}_QT "${qt}" PARENT_SCOPE)
     set(${prefix}_${name}_USES ${uses} PARENT_SCOPE)
     set(${prefix}_${name}_NOWIDGETS ${nowidgets} PARENT_SCOPE)
     set(${prefix}_${name}_NOT "${not}" PARENT_SCOPE)

@@ -265,6 +265,9 @@ private Q_SLOTS:
                                   << QStringLiteral("core core");
         QTest::newRow("a library listed twice") << kTabulka + QStringLiteral("ui ui2 -> core\n") << QString()
                                                 << QStringLiteral("ui is listed twice");
+        QTest::newRow("a library without widgets linking them")
+            << QStringLiteral("core core nowidgets qt=Core,Widgets ->\n") << QString()
+            << QStringLiteral("core is marked nowidgets but links Qt Widgets");
         QTest::newRow("an unknown mark")
             << QStringLiteral("core core nogui ->\n") << QString() << QStringLiteral("nogui");
         QTest::newRow("a folder outside the table")
