@@ -642,7 +642,7 @@ private:
         });
         int pocet = 0;
         Sample s = repeat(QStringLiteral("waiting.count"), runs_ * 20,
-                          [&](int) { return timed([&] { pocet = dm().PocetCekatelu(t); }); });
+                          [&](int) { return timed([&] { pocet = dm().cekatele().pocet(t); }); });
         s.rows = scalar(dm(), QStringLiteral("select count(*) from Cekatele")).toLongLong();
         s.note = QStringLiteral("%1 fit the slot %2")
                      .arg(pocet)

@@ -9,6 +9,8 @@
 #               one the library uses.
 #   qt=<Module>[,<Module>...]: the Qt modules the library links itself (beyond those of the libraries it
 #               uses); a library marked nowidgets links no Gui, Widgets, PrintSupport or Charts.
+#   door=<path>: a header of the library's own folder that the others include; a library with doors is
+#               reached through them alone, its other headers being its own.
 #
 # Included by the build, it defines kalendo_read_layers. Run as a script, it checks the sources:
 #   cmake -DSRC_DIR=<src folder> -DLAYERS=<file, one entry a line> [-DONLY=<library>] [-DSTAMP=<file>]
@@ -21,8 +23,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 # Reads the entries of `table` (a list) into <prefix>_NAMES and, for each library, <prefix>_<name>_FOLDER,
-# <prefix>_<name>_USES, <prefix>_<name>_NOWIDGETS, <prefix>_<name>_NOT and <prefix>_<name>_QT. Refuses a malformed entry, a library used but not
-# in the table, and a cycle.
+# <prefix>_<name>_USES, <prefix>_<name>_NOWIDGETS, <prefix>_<name>_NOT, <prefix>_<name>_QT and
+# <prefix>_<name>_DOORS. Refuses a malformed entry, a door outside its library's folder, a library used but
+# not in the table, and a cycle.
 function(kalendo_read_layers table prefix)
   set(names "")
   foreach(entry IN LISTS table)
@@ -51,6 +54,7 @@ function(kalendo_read_layers table prefix)
     set(nowidgets FALSE)
     set(not "")
     set(qt "")
+    set(doors "")
     foreach(flag IN LISTS flags)
       if(flag STREQUAL "nowidgets")
         set(nowidgets TRUE)
@@ -59,6 +63,13 @@ function(kalendo_read_layers table prefix)
       elseif(flag MATCHES "^qt=(.+)$")
         string(REPLACE "," ";" modules "${CMAKE_MATCH_1}")
         list(APPEND qt ${modules})
+      elseif(flag MATCHES "^door=(.+)$")
+        set(door "${CMAKE_MATCH_1}")
+        string(FIND "${door}" "${folder}/" at)
+        if(NOT at EQUAL 0)
+          message(FATAL_ERROR "Layer table: ${name}: the door ${door} lies outside its folder ${folder}")
+        endif()
+        list(APPEND doors "${door}")
       else()
         message(FATAL_ERROR "Layer table: ${name}: unknown mark \"${flag}\"")
       endif()
@@ -76,6 +87,7 @@ function(kalendo_read_layers table prefix)
     set(${prefix}_${name}_USES ${uses} PARENT_SCOPE)
     set(${prefix}_${name}_NOWIDGETS ${nowidgets} PARENT_SCOPE)
     set(${prefix}_${name}_NOT "${not}" PARENT_SCOPE)
+    set(${prefix}_${name}_DOORS "${doors}" PARENT_SCOPE)
     set(uses_${name} ${uses})
   endforeach()
 
@@ -202,7 +214,15 @@ foreach(name IN LISTS checked)
         continue()
       endif()
       kalendo_layer_of("${inside}" L reached)
-      if(reached STREQUAL "" OR reached STREQUAL name OR reached IN_LIST L_${name}_USES)
+      if(reached STREQUAL "" OR reached STREQUAL name)
+        continue()
+      endif()
+      if(reached IN_LIST L_${name}_USES)
+        if(L_${reached}_DOORS AND NOT inside IN_LIST L_${reached}_DOORS)
+          set(doors "${L_${reached}_DOORS}")
+          list(JOIN doors " " doors)
+          list(APPEND bad "  src/${shown}: ${line} reaches ${inside}, which is no door of ${reached} (its doors: ${doors})")
+        endif()
         continue()
       endif()
       set(allowed "${L_${name}_USES}")

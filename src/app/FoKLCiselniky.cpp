@@ -90,7 +90,7 @@ void TFoKL::N23CekateleClick() {
 }
 
 void TFoKL::CekateleTerminu() {
-    const std::optional<TerminCekatele> termin = dm_.TerminRadku();
+    const std::optional<TerminCekatele> termin = dm_.cekatele().terminRadku();
     if (!termin)
         return;
     TFoNabidka* okno = Ciselniky->OtevriNabidku(x() + 10, y() + 120, *termin);

@@ -153,15 +153,19 @@ void TCiselniky::OtevriHistorii(int Left, int Top, const FiltrHistorie& filtr) {
 }
 
 void TCiselniky::OtevriCekatele(int Left, int Top) {
-    if (!rozepsanyZaznamVyresen(FoCekatele.data(), dm_.QCekatele))
+    TCekatele& cekatele = dm_.cekatele();
+    tk::Dataset* seznam = cekatele.seznam()->dataset();
+    if (!rozepsanyZaznamVyresen(FoCekatele.data(), seznam))
         return;
-    dm_.SeradCekatele(2);
-    auto* okno = vytvorJednou(FoCekatele, Left, Top, [this] { return new TFoCekatele(*this); });
-    otevriSeznam(okno, 0, dm_.QCekatele, QStringLiteral("RCPacienta"), QString(), vyber_);
+    cekatele.serad(2);
+    auto* okno =
+        vytvorJednou(FoCekatele, Left, Top, [this, &cekatele] { return new TFoCekatele(*this, cekatele); });
+    otevriSeznam(okno, 0, seznam, QStringLiteral("RCPacienta"), QString(), vyber_);
 }
 
 TFoNabidka* TCiselniky::OtevriNabidku(int Left, int Top, const TerminCekatele& termin) {
-    TFoNabidka* okno = vytvorJednou(FoNabidka, Left, Top, [this] { return new TFoNabidka(dm_, napoveda_); });
+    TFoNabidka* okno =
+        vytvorJednou(FoNabidka, Left, Top, [this] { return new TFoNabidka(dm_.cekatele(), napoveda_); });
     ukazOkno(okno);
     okno->zobraz(termin);
     return okno;

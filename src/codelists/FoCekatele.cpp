@@ -3,7 +3,7 @@
 #include "Ciselniky.h"
 #include "OknoCiselniku.h"
 
-#include "data/DmKL.h"
+#include "data/cekatele/Cekatele.h"
 #include "toolkit/core/Errors.h"
 
 #include <QHeaderView>
@@ -13,11 +13,11 @@
 
 namespace {
 
-SeznamPopis popis(TDmKL& dm) {
+SeznamPopis popis(const TCekatele& cekatele) {
     SeznamPopis p;
     p.jmeno = "FoCekatele";
     p.titulek = QStringLiteral("Čekatelé");
-    p.zdroj = dm.DSCekatele;
+    p.zdroj = cekatele.seznam();
     p.kodPole = p.hledatKod = QStringLiteral("RCPacienta");
     p.nazevPole = p.hledatNazev = QStringLiteral("JmenoPac");
     p.lbKod = QStringLiteral("Klient");
@@ -36,8 +36,8 @@ SeznamPopis popis(TDmKL& dm) {
 
 } // namespace
 
-TFoCekatele::TFoCekatele(TCiselniky& ciselniky, QWidget* parent)
-    : TFoSeznam(ciselniky, popis(ciselniky.dm()), parent) {
+TFoCekatele::TFoCekatele(TCiselniky& ciselniky, TCekatele& cekatele, QWidget* parent)
+    : TFoSeznam(ciselniky, popis(cekatele), parent), cekatele_(cekatele) {
     const Qt::Alignment center = Qt::AlignCenter;
     QList<tk::GridColumn> columns;
     const Qt::Alignment vlevo = Qt::AlignLeft | Qt::AlignVCenter;
@@ -74,7 +74,7 @@ TFoCekatele::TFoCekatele(TCiselniky& ciselniky, QWidget* parent)
 }
 
 void TFoCekatele::serad(int poradi) {
-    dm_.SeradCekatele(poradi);
+    cekatele_.serad(poradi);
 }
 
 bool TFoCekatele::event(QEvent* event) {
@@ -88,7 +88,7 @@ void TFoCekatele::FormActivate() {
         return;
     QString& kod = ciselniky_.vyber().VybranyKod;
     // A pick that comes after the row was cancelled is dropped.
-    if (!kod.isEmpty() && vybiranePole_ && dm_.QCekatele->isEditing())
+    if (!kod.isEmpty() && vybiranePole_ && dataset()->isEditing())
         vybiranePole_->setAsString(kod);
     Tag = puvodniRezim_;
     vybiranePole_ = nullptr;
@@ -96,10 +96,11 @@ void TFoCekatele::FormActivate() {
 }
 
 bool TFoCekatele::vyberDoBunky() {
-    if (FoGrid->mode() != tk::DBGrid::Mode::Edit || !dm_.QCekatele->isEditing())
+    if (FoGrid->mode() != tk::DBGrid::Mode::Edit || !dataset()->isEditing())
         return false;
     tk::Field* pole = FoGrid->selectedField();
-    if (pole != dm_.QCekateleRCPacienta && pole != dm_.QCekateleObjekt)
+    const bool klient = pole && pole->fieldName() == QLatin1String("RCPacienta");
+    if (!klient && !(pole && pole->fieldName() == QLatin1String("Objekt")))
         return false;
     QString kod = pole->asString().trimmed();
     if (QLineEdit* e = FoGrid->cellEditor())
@@ -108,7 +109,7 @@ bool TFoCekatele::vyberDoBunky() {
         puvodniRezim_ = Tag;
     Tag = 2;
     vybiranePole_ = pole;
-    if (pole == dm_.QCekateleRCPacienta)
+    if (klient)
         ciselniky_.OtevriKlienty(ciselniky_.Left() + 10, ciselniky_.Top() + 51, 1, kod);
     else
         ciselniky_.OtevriObjekty(ciselniky_.Left() + 10, ciselniky_.Top() + 51, 1, kod);

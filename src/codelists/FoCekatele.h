@@ -2,13 +2,15 @@
 
 #include "FoSeznam.h"
 
+class TCekatele;
+
 // "Čekatelé": the waiting list, edited in place in the grid like the workplaces. The client's cell and
 // the workplace's cell are filled by typing or by picking (F7 or a double click) from the clients or the
 // workplaces list (window mode 2 while that pick is under way); an empty workplace means any.
 class TFoCekatele : public TFoSeznam {
     Q_OBJECT
 public:
-    explicit TFoCekatele(TCiselniky& ciselniky, QWidget* parent = nullptr);
+    TFoCekatele(TCiselniky& ciselniky, TCekatele& cekatele, QWidget* parent = nullptr);
 
     void FormActivate();
     void FoGridDblClick() override;
@@ -20,6 +22,7 @@ protected:
     void mimoVyber(bool dvojklik) override;
 
 private:
+    TCekatele& cekatele_;
     // The field whose list a pick is under way for, or none; and the mode the window had before it.
     tk::Field* vybiranePole_ = nullptr;
     int puvodniRezim_ = 0;

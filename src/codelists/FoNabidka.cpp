@@ -3,7 +3,6 @@
 #include "FoNapovedaP.h"
 #include "OknoCiselniku.h"
 
-#include "data/DmKL.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/widgets/Keys.h"
 
@@ -14,15 +13,15 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-TFoNabidka::TFoNabidka(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
-    : QWidget(parent, Qt::Window), dm_(dm), napoveda_(napoveda) {
+TFoNabidka::TFoNabidka(TCekatele& cekatele, TNapoveda& napoveda, QWidget* parent)
+    : QWidget(parent, Qt::Window), cekatele_(cekatele), napoveda_(napoveda) {
     pripravOkno(this, "FoNabidka", QStringLiteral("Čekatelé na termín"));
 
     LbNTermin = new QLabel(this);
     LbNTermin->setObjectName(QStringLiteral("LbNTermin"));
     NGrid = new tk::DBGrid(this);
     NGrid->setObjectName(QStringLiteral("NGrid"));
-    NGrid->setDataSource(dm_.DSNabidka);
+    NGrid->setDataSource(cekatele_.nabidka());
     NGrid->setColumns(
         {sloupec(QStringLiteral("Priorita"), QString(), Qt::AlignCenter), sloupec(QStringLiteral("JmenoPac")),
          sloupec(QStringLiteral("RCPacienta")), sloupec(QStringLiteral("Objekt"), QString(), Qt::AlignCenter),
@@ -64,15 +63,14 @@ TFoNabidka::~TFoNabidka() {
 
 void TFoNabidka::zobraz(const TerminCekatele& termin) {
     termin_ = termin;
-    dm_.OtevriNabidku(termin);
-    const std::optional<Pracoviste> p = dm_.NajdiPracoviste(termin.objekt);
+    cekatele_.otevriNabidku(termin);
     LbNTermin->setText(
         QStringLiteral("Termín %1 – %2, pracoviště %3 %4: čekatelů %5")
             .arg(tk::formatDateTime(QStringLiteral("ddd d.m.yyyy h:nn"), termin.zacatek),
                  tk::formatDateTime(QStringLiteral("h:nn"), termin.zacatek + termin.doba * tk::kMinute),
-                 termin.objekt, p ? p->nazev : QString())
-            .arg(dm_.QNabidka->recordCount()));
-    BbNObjednat->setEnabled(!dm_.QNabidka->isEmpty());
+                 termin.objekt, cekatele_.nazevPracoviste(termin.objekt))
+            .arg(cekatele_.pocetNabidnutych()));
+    BbNObjednat->setEnabled(cekatele_.pocetNabidnutych() > 0);
     // Every column whole, without scrolling.
     rozsirSloupce(NGrid);
     int sirka = NGrid->verticalHeader()->width() + 2 * NGrid->frameWidth() +
@@ -85,10 +83,10 @@ void TFoNabidka::zobraz(const TerminCekatele& termin) {
 }
 
 void TFoNabidka::Objednat() {
-    tk::Dataset& q = *dm_.QNabidka;
-    if (!q.isActive() || q.isEmpty())
+    const std::optional<int> idCek = cekatele_.nabidnuty();
+    if (!idCek)
         return;
-    if (dm_.ObjednejCekatele(dm_.QNabidkaIDCek->asInteger(), termin_)) {
+    if (cekatele_.objednej(*idCek, termin_)) {
         close();
         Q_EMIT seznamZmenen();
         return;
@@ -121,6 +119,6 @@ bool TFoNabidka::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFoNabidka::closeEvent(QCloseEvent* event) {
-    tk::guard([this] { dm_.QNabidka->close(); });
+    tk::guard([this] { cekatele_.zavriNabidku(); });
     event->accept();
 }

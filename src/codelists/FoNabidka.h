@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Cekatele.h"
+#include "data/cekatele/Cekatele.h"
 
 #include "toolkit/widgets/DBGrid.h"
 
@@ -9,7 +9,6 @@
 #include <QStatusBar>
 #include <QWidget>
 
-class TDmKL;
 class TNapoveda;
 
 // "Čekatelé na termín": the waiting clients that fit one free slot, priority first, then the longest
@@ -17,7 +16,7 @@ class TNapoveda;
 class TFoNabidka : public QWidget {
     Q_OBJECT
 public:
-    TFoNabidka(TDmKL& dm, TNapoveda& napoveda, QWidget* parent = nullptr);
+    TFoNabidka(TCekatele& cekatele, TNapoveda& napoveda, QWidget* parent = nullptr);
     ~TFoNabidka() override;
 
     // Shows the entries that fit the slot.
@@ -41,7 +40,7 @@ private:
     QPushButton* BbNObjednat;
     QStatusBar* StatusBar;
 
-    TDmKL& dm_;
+    TCekatele& cekatele_;
     TNapoveda& napoveda_;
     TerminCekatele termin_;
 };

@@ -124,7 +124,7 @@ TDmKL::TDmKL(const QString& slozkaProgramu, QObject* parent)
     vytvorReserve();
     vytvorBlokRes();
     vytvorHistorie();
-    vytvorCekatele();
+    cekatele_ = new TCekatele(*SpojeniKL, *this, this);
     vytvorDen(QStringLiteral("Po"), QPo, DSPo, QPoIDRes, QPoDatumCas, QPoJmenoPac, QPoVVolno);
     vytvorDen(QStringLiteral("Ut"), QUt, DSUt, QUtIDRes, QUtDatumCas, QUtJmenoPac, QUtVVolno);
     vytvorDen(QStringLiteral("St"), QSt, DSSt, QStIDRes, QStDatumCas, QStJmenoPac, QStVVolno);
@@ -137,7 +137,9 @@ TDmKL::TDmKL(const QString& slozkaProgramu, QObject* parent)
 }
 
 TDmKL::~TDmKL() {
-    // The datasets go before the connections they use.
+    // The datasets go before the connections they use, the waiting list's with it.
+    delete cekatele_;
+    cekatele_ = nullptr;
     const auto sources = findChildren<tk::DataSource*>(Qt::FindDirectChildrenOnly);
     qDeleteAll(sources);
     const auto datasets = findChildren<tk::Dataset*>(Qt::FindDirectChildrenOnly);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/Cekatele.h"
 #include "data/Historie.h"
 #include "data/Kurz.h"
 #include "data/Vyber.h"
+#include "data/cekatele/Cekatele.h"
 
 #include "toolkit/core/Connection.h"
 #include "toolkit/core/DataSource.h"
@@ -12,7 +12,6 @@
 #include "toolkit/core/MessageIcon.h"
 
 #include <QDate>
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -43,7 +42,7 @@ struct Pracoviste {
 //
 // The connections get their engine and connection string when the program connects (KLConect.h); until
 // then they are closed and empty.
-class TDmKL : public QObject {
+class TDmKL : public QObject, private TRezervaceCekatelu {
     Q_OBJECT
 public:
     // `slozkaProgramu`: the program's folder with a trailing separator; empty means the folder of the
@@ -174,28 +173,6 @@ public:
     tk::Field* QHistorieRCPacienta = nullptr;
     tk::Field* QHistoriePred = nullptr;
     tk::Field* QHistoriePo = nullptr;
-
-    // The waiting list (Cekatele.cpp): every entry, for its window; by priority, then the longest waiting.
-    tk::Dataset* QCekatele = nullptr;
-    tk::DataSource* DSCekatele = nullptr;
-    tk::Field* QCekateleIDCek = nullptr;
-    tk::Field* QCekateleRCPacienta = nullptr;
-    tk::Field* QCekateleJmenoPac = nullptr;
-    tk::Field* QCekateleObjekt = nullptr;
-    std::array<tk::Field*, 7> QCekateleDny{}; // Po ... Ne
-    tk::Field* QCekateleCasOd = nullptr;
-    tk::Field* QCekateleCasDo = nullptr;
-    tk::Field* QCekateleDatumOd = nullptr;
-    tk::Field* QCekateleDatumDo = nullptr;
-    tk::Field* QCekatelePriorita = nullptr;
-    tk::Field* QCekatelePoznamka = nullptr;
-    tk::Field* QCekateleZadano = nullptr;
-    tk::Field* QCekateleIdPc = nullptr;
-    // The entries that fit one slot, in the order they are offered (OtevriNabidku).
-    tk::Dataset* QNabidka = nullptr;
-    tk::DataSource* DSNabidka = nullptr;
-    tk::Field* QNabidkaIDCek = nullptr;
-    tk::Field* QNabidkaVObjednan = nullptr; // the client's bookings on the slot's day, or empty
 
     tk::Dataset* QBlokRes = nullptr;
     tk::DataSource* DSBlokRes = nullptr;
@@ -356,29 +333,9 @@ public:
     // none when the list has no row.
     std::optional<FiltrHistorie> FiltrHistorieRadku() const;
 
-    // --- The waiting list (Cekatele.cpp) ---
+    // --- The waiting list (data/cekatele), on the own database, booking through the reservations' rules ---
 
-    // The current row of the reservation list as a slot the waiting list can fill: a free slot (no client,
-    // not a marker or pause row) of a writable workplace-day, not being written; none otherwise.
-    std::optional<TerminCekatele> TerminRadku() const;
-    // How many entries fit the slot: the workplace is the slot's or any, the slot's weekday is one of the
-    // entry's, the slot lies whole inside the entry's time window, its day between the earliest and the
-    // latest date (an empty one is open). One indexed query.
-    int PocetCekatelu(const TerminCekatele& termin) const;
-    // Opens QNabidka on the entries that fit the slot: priority first, then the longest waiting.
-    void OtevriNabidku(const TerminCekatele& termin);
-    // Books the entry's client into the slot under the rules of a booking by hand (the day's lock, the
-    // free window, the overlap check) and removes the entry in the same transaction. When the slot was
-    // taken meanwhile, or the entry is gone, nothing is booked, the entry stays and the user is told why.
-    // True when booked.
-    bool ObjednejCekatele(int idCek, const TerminCekatele& termin);
-    // The window's orders: 0 by client, 1 by name, any other priority first, then the longest waiting.
-    void SeradCekatele(int Poradi);
-    // Entries inserted by the window: the date added and the station.
-    void QCekateleAfterInsert(tk::Dataset& DataSet);
-    // The entry's checks: a client that is on record (its name stored with it), times hh:mm in order,
-    // the dates in order, at least one weekday.
-    void QCekateleBeforePost(tk::Dataset& DataSet);
+    TCekatele& cekatele() const { return *cekatele_; }
 
     // --- What the user is told ---
 
@@ -406,8 +363,6 @@ Q_SIGNALS:
     void fokusPole(const QString& pole);
     // The parameters' working hours were refused.
     void pracovniDobaOdmitnuta();
-    // The waiting list changed here (an entry written, deleted or booked): the counts are read again.
-    void cekateleZmeneny();
 
 private:
     TerminKurzu posoudTermin(const Kurz& kurz, const QDate& den, const Pracoviste& pracoviste) const;
@@ -447,15 +402,23 @@ private:
     void vytvorReserve();
     void vytvorBlokRes();
     void vytvorHistorie();
-    void vytvorCekatele();
-    // The entry whose client is being booked: the write of the booking removes it.
-    std::optional<int> cekatelKOdebrani_;
-    // In the booking's write: removes that entry, or undoes the write when it is gone (CekatelOdebran).
-    void OdeberCekatele(const tk::WrittenRow& radek);
+    // The waiting list, and what it reaches of the reservations (DmKLCekatele.cpp).
+    TCekatele* cekatele_ = nullptr;
+    std::optional<RadekSeznamu> radekSeznamu() const override;
+    bool rezervaceRozepsana() const override;
+    std::optional<QString> jmenoKlienta(const QString& text) const override;
+    QString kodPracoviste(const QString& text) const override;
+    std::optional<QString> nazevPracoviste(const QString& kod) const override;
+    std::optional<std::pair<tk::TDateTime, tk::TDateTime>> pracovniDoba() const override;
+    QString stanice() const override;
+    void ohlas(const QString& text, tk::MessageIcon ikona) override;
+    VysledekObjednani objednej(const TerminCekatele& termin, const QString& rcPacienta,
+                               const QString& jmenoPac,
+                               const std::function<void(const tk::WrittenRow&)>& vZapisu) override;
+    // While the waiting list books a client: what it does in the booking's write.
+    std::function<void(const tk::WrittenRow&)> zapisCekatele_;
     // While a course books its visits, the bookings are recorded as its own action.
     bool kurzBezi_ = false;
-    QHash<QString, QString>
-        objednaniNabidky_; // the offer's clients booked that day: birth number -> when, where
     void vytvorDen(const QString& jmeno, tk::Dataset*& dataset, tk::DataSource*& zdroj, tk::Field*& idRes,
                    tk::Field*& datumCas, tk::Field*& jmenoPac, tk::Field*& volno);
     void dayCalcFields(tk::Dataset& DataSet, tk::Field* jmenoPac, tk::Field* volno);

@@ -188,7 +188,8 @@ void TDmKL::QReserveAfterWrite(tk::Dataset& ds, const tk::WrittenRow& r) {
     z.po = po.join(QStringLiteral("; "));
     ZapisHistorii(z);
     // A booking from the waiting list takes its entry off in the same transaction.
-    OdeberCekatele(r);
+    if (zapisCekatele_)
+        zapisCekatele_(r);
 }
 
 void TDmKL::OtevriHistorii(const FiltrHistorie& f) {

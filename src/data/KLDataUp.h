@@ -50,8 +50,8 @@ TabulkaKL TabulkaHistorie();
 QStringList PrikazyHistorie(const tk::SqlDialect& dialect);
 // Its indexes alone, each statement leaving an existing one alone (SQL Server's too).
 QStringList IndexyHistorie(const tk::SqlDialect& dialect);
-// The waiting list (data/Cekatele.h): a table beside those of version 1 like the history, created at the
-// start where it is missing, and by an empty database.
+// The waiting list (data/cekatele/Cekatele.h): a table beside those of version 1 like the history, created at
+// the start where it is missing, and by an empty database.
 TabulkaKL TabulkaCekatelu();
 // Its table and the index the count of a slot reads.
 QStringList PrikazyCekatelu(const tk::SqlDialect& dialect);

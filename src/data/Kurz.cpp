@@ -303,7 +303,7 @@ void TDmKL::objednejDen(const Kurz& k, const QDate& d, const Pracoviste& p, bool
         QReserveKodPrac->setAsString(k.kodPrac);
         QReserveDoba->setAsInteger(k.doba);
         // A client from the waiting list is booked as by hand; a course's visits are its own action.
-        kurzBezi_ = !cekatelKOdebrani_;
+        kurzBezi_ = !zapisCekatele_;
         struct Konec {
             bool& bezi;
             ~Konec() { bezi = false; }

@@ -61,7 +61,7 @@ TPanelSeznamu::TPanelSeznamu(TDmKL& dm, QWidget* parent) : QWidget(parent), dm_(
     tk::Dataset* q = dm_.QReserve;
     for (auto signal : {&tk::Dataset::currentChanged, &tk::Dataset::rowsChanged, &tk::Dataset::stateChanged})
         connect(q, signal, BbCekatele, [this] { ukazCekatele(false); });
-    connect(&dm_, &TDmKL::cekateleZmeneny, BbCekatele, [this] { ukazCekatele(true); });
+    connect(&dm_.cekatele(), &TCekatele::zmeneny, BbCekatele, [this] { ukazCekatele(true); });
     // The context menu of a row: the row becomes current first, as a click would make it.
     MnSeznam = named(new QMenu(this), "MnSeznam");
     // The main window's Ctrl+H does the same; the menu names the key only.
@@ -408,10 +408,10 @@ void TPanelSeznamu::ukazCekatele(bool znovu) {
     std::optional<TerminCekatele> termin;
     int pocet = 0;
     try {
-        termin = dm_.TerminRadku();
+        termin = dm_.cekatele().terminRadku();
         // The same slot as last time is not counted again (a refresh moves through the list's rows).
         if (termin && (znovu || termin != cekateleTermin_))
-            pocet = dm_.PocetCekatelu(*termin);
+            pocet = dm_.cekatele().pocet(*termin);
         else if (termin)
             pocet = cekatelePocet_;
     } catch (const std::exception&) {

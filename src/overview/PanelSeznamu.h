@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/Cekatele.h"
 #include "data/Vyber.h"
+#include "data/cekatele/Cekatele.h"
 
 #include "toolkit/widgets/DBGrid.h"
 #include "toolkit/widgets/DBNavigator.h"

@@ -101,7 +101,8 @@ private Q_SLOTS:
         QTest::keyClick(klienti, Qt::Key_Return);
         QVERIFY(!p->isVisible());
         QVERIFY(Ciselniky::aktivni(o));
-        QCOMPARE(t->dm().QCekateleRCPacienta->asString(), kNovakova);
+        QCOMPARE(t->dm().cekatele().seznam()->dataset()->fieldByName(QStringLiteral("RCPacienta")).asString(),
+                 kNovakova);
         QCOMPARE(o->Tag, 0);
         // Only the mornings, on workplace 1 (typed short), with a note.
         grid->setSelectedIndex(Ciselniky::sloupec(grid, QStringLiteral("Objekt")));
@@ -130,7 +131,8 @@ private Q_SLOTS:
         auto* hledat = kltest::ovladac<QLineEdit>(o, "EdHledat");
         QVERIFY(hledat->hasFocus());
         QTest::keyClicks(hledat, QStringLiteral("Nov"));
-        QCOMPARE(t->dm().QCekateleRCPacienta->asString(), kNovakova);
+        QCOMPARE(t->dm().cekatele().seznam()->dataset()->fieldByName(QStringLiteral("RCPacienta")).asString(),
+                 kNovakova);
 
         // Delete asks first; No keeps the entry, Yes deletes it.
         dialogs->answerNext(false);
@@ -159,7 +161,7 @@ private Q_SLOTS:
         kltest::klikni(pocet());
         QPointer<TFoNabidka> n = t->c().FoNabidka;
         QVERIFY(n && QTest::qWaitForWindowActive(n));
-        QCOMPARE(Ciselniky::hodnoty(t->dm().QNabidka, QStringLiteral("RCPacienta")),
+        QCOMPARE(Ciselniky::hodnoty(t->dm().cekatele().nabidka()->dataset(), QStringLiteral("RCPacienta")),
                  (QStringList{kNovakova, kAdamova}));
         QVERIFY(kltest::ovladac<QLabel>(n, "LbNTermin")->text().contains(QStringLiteral("čekatelů 2")));
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(n, "NGrid"), Qt::Key_Return);
@@ -177,7 +179,8 @@ private Q_SLOTS:
         QTest::keyClick(seznamRezervaci(), Qt::Key_K, Qt::ControlModifier);
         n = t->c().FoNabidka;
         QVERIFY(n && QTest::qWaitForWindowActive(n));
-        QCOMPARE(Ciselniky::hodnoty(t->dm().QNabidka, QStringLiteral("RCPacienta")), QStringList{kAdamova});
+        QCOMPARE(Ciselniky::hodnoty(t->dm().cekatele().nabidka()->dataset(), QStringLiteral("RCPacienta")),
+                 QStringList{kAdamova});
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(n, "NGrid"), Qt::Key_Escape);
         QVERIFY(!n || !n->isVisible());
         QCOMPARE(zaznamu(), 2);
@@ -195,7 +198,7 @@ private Q_SLOTS:
         kltest::klikni(pocet());
         QPointer<TFoNabidka> n = t->c().FoNabidka;
         QVERIFY(n && QTest::qWaitForWindowActive(n));
-        QCOMPARE(Ciselniky::hodnoty(t->dm().QNabidka, QStringLiteral("VObjednan")),
+        QCOMPARE(Ciselniky::hodnoty(t->dm().cekatele().nabidka()->dataset(), QStringLiteral("VObjednan")),
                  (QStringList{"", "", ""}));
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(n, "NGrid"), Qt::Key_Return);
         QCOMPARE(t->seznam().at(2).trimmed(), QStringLiteral("08:30 Nováková Jana"));
@@ -205,9 +208,9 @@ private Q_SLOTS:
         kltest::klikni(pocet());
         n = t->c().FoNabidka;
         QVERIFY(n && QTest::qWaitForWindowActive(n));
-        QCOMPARE(Ciselniky::hodnoty(t->dm().QNabidka, QStringLiteral("RCPacienta")),
+        QCOMPARE(Ciselniky::hodnoty(t->dm().cekatele().nabidka()->dataset(), QStringLiteral("RCPacienta")),
                  (QStringList{kAdamova, kNovakova}));
-        QCOMPARE(Ciselniky::hodnoty(t->dm().QNabidka, QStringLiteral("VObjednan")),
+        QCOMPARE(Ciselniky::hodnoty(t->dm().cekatele().nabidka()->dataset(), QStringLiteral("VObjednan")),
                  (QStringList{"", QStringLiteral("8:30 pracoviště 00001")}));
         // The grid shows it under its own title.
         auto* grid = kltest::ovladac<tk::DBGrid>(n, "NGrid");
@@ -248,10 +251,10 @@ private Q_SLOTS:
         snimek(n, QStringLiteral("cekatele-nabidka.png"));
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(n, "NGrid"), Qt::Key_Escape);
         // An entry posted in the list's dataset counts on the slot at once.
-        tk::Dataset& c = *t->dm().QCekatele;
+        tk::Dataset& c = *t->dm().cekatele().seznam()->dataset();
         c.open();
         c.insert();
-        t->dm().QCekateleRCPacienta->setAsString(kAdamova);
+        c.fieldByName(QStringLiteral("RCPacienta")).setAsString(kAdamova);
         c.post();
         QCOMPARE(pocet()->text(), QStringLiteral("Čekatelé: 2"));
     }

@@ -1,8 +1,8 @@
 // The waiting list on the data module: which entries fit a free slot, the order they are offered in,
 // the checks of an entry, and the booking from the list, alone and against another station.
 
-#include "data/CekateleSql.h"
 #include "data/DmKL.h"
+#include "data/cekatele/CekateleSql.h"
 #include "support/KalendoFixture.h"
 #include "support/tk_TestEngine.h"
 #include "support/tk_TestEnv.h"
@@ -73,23 +73,27 @@ class TestCekatele : public QObject {
 
     // Writes the entry through the list's dataset, as the window does; its IDCek.
     static int vloz(TDmKL& dm, const Zaznam& z) {
-        tk::Dataset& q = *dm.QCekatele;
+        tk::Dataset& q = *dm.cekatele().seznam()->dataset();
+        const auto pole = [&q](const char* jmeno) -> tk::Field& {
+            return q.fieldByName(QString::fromLatin1(jmeno));
+        };
         if (!q.isActive())
             q.open();
         q.insert();
-        dm.QCekateleRCPacienta->setAsString(z.rc);
-        dm.QCekateleObjekt->setAsString(z.objekt);
+        pole("RCPacienta").setAsString(z.rc);
+        pole("Objekt").setAsString(z.objekt);
+        const std::array<const char*, 7> dny{"Po", "Ut", "St", "Ct", "Pa", "So", "Ne"};
         for (int i = 0; i < 7; ++i)
-            dm.QCekateleDny.at(size_t(i))->setAsBoolean(z.dny.contains(QString::number(i + 1)));
-        dm.QCekateleCasOd->setAsString(z.od);
-        dm.QCekateleCasDo->setAsString(z.doCasu);
+            pole(dny.at(size_t(i))).setAsBoolean(z.dny.contains(QString::number(i + 1)));
+        pole("CasOd").setAsString(z.od);
+        pole("CasDo").setAsString(z.doCasu);
         if (z.nejdrive)
-            dm.QCekateleDatumOd->setAsDateTime(tk::fromDate(*z.nejdrive));
+            pole("DatumOd").setAsDateTime(tk::fromDate(*z.nejdrive));
         if (z.nejpozdeji)
-            dm.QCekateleDatumDo->setAsDateTime(tk::fromDate(*z.nejpozdeji));
-        dm.QCekatelePriorita->setAsBoolean(z.priorita);
+            pole("DatumDo").setAsDateTime(tk::fromDate(*z.nejpozdeji));
+        pole("Priorita").setAsBoolean(z.priorita);
         q.post();
-        const int id = dm.QCekateleIDCek->asInteger();
+        const int id = pole("IDCek").asInteger();
         // The date added is the program's own; a test sets when the client began to wait.
         execKL(dm, QStringLiteral("update Cekatele set Zadano=%1 where IDCek=%2")
                        .arg(dm.SpojeniKL->dialect().dateValue(z.zadano.date()))
@@ -103,7 +107,7 @@ class TestCekatele : public QObject {
     TerminCekatele termin830(TDmKL& dm) {
         ukaz(dm, kDen);
         naRadek(dm, 8, 30);
-        const std::optional<TerminCekatele> t = dm.TerminRadku();
+        const std::optional<TerminCekatele> t = dm.cekatele().terminRadku();
         return t.value_or(TerminCekatele{});
     }
 
@@ -191,9 +195,9 @@ private Q_SLOTS:
         vloz(*dm_, zaznam);
         const TerminCekatele t = termin830(*dm_);
         QCOMPARE(t.doba, 30);
-        QCOMPARE(dm_->PocetCekatelu(t), hodiSe ? 1 : 0);
-        dm_->OtevriNabidku(t);
-        QCOMPARE(dm_->QNabidka->recordCount(), hodiSe ? 1 : 0);
+        QCOMPARE(dm_->cekatele().pocet(t), hodiSe ? 1 : 0);
+        dm_->cekatele().otevriNabidku(t);
+        QCOMPARE(dm_->cekatele().nabidka()->dataset()->recordCount(), hodiSe ? 1 : 0);
     }
 
     // The count's test is one the index IxCekateleTermin serves, on each engine.
@@ -233,15 +237,15 @@ private Q_SLOTS:
     void onlyAFreeSlotOfAWritableDayCounts() {
         ukaz(*dm_, kDen);
         dm_->QReserve->setRecNo(1); // the start of the day
-        QVERIFY(!dm_->TerminRadku());
+        QVERIFY(!dm_->cekatele().terminRadku());
         naRadek(*dm_, 11, 30); // the pause's start
-        QVERIFY(!dm_->TerminRadku());
+        QVERIFY(!dm_->cekatele().terminRadku());
         naRadek(*dm_, 8, 30);
-        QVERIFY(dm_->TerminRadku());
+        QVERIFY(dm_->cekatele().terminRadku());
         Vyber jenObsazene = vyberDne(kDen);
         jenObsazene.zobrazeni = Zobrazeni::Volne;
         dm_->NastavVyber(jenObsazene);
-        QVERIFY(!dm_->TerminRadku());
+        QVERIFY(!dm_->cekatele().terminRadku());
     }
 
     // Priority first, then whoever has waited longest.
@@ -253,10 +257,11 @@ private Q_SLOTS:
         b.zadano = QDateTime(QDate(2026, 12, 5), QTime(8, 0));
         c.zadano = QDateTime(QDate(2026, 11, 20), QTime(8, 0));
         const int ida = vloz(*dm_, a), idb = vloz(*dm_, b), idc = vloz(*dm_, c);
-        dm_->OtevriNabidku(termin830(*dm_));
+        dm_->cekatele().otevriNabidku(termin830(*dm_));
         QList<int> poradi;
-        for (dm_->QNabidka->first(); !dm_->QNabidka->eof(); dm_->QNabidka->next())
-            poradi << dm_->QNabidkaIDCek->asInteger();
+        tk::Dataset& nabidka = *dm_->cekatele().nabidka()->dataset();
+        for (nabidka.first(); !nabidka.eof(); nabidka.next())
+            poradi << nabidka.fieldByName(QStringLiteral("IDCek")).asInteger();
         QCOMPARE(poradi, (QList<int>{idb, idc, ida}));
     }
 
@@ -290,8 +295,8 @@ private Q_SLOTS:
         QFETCH(QString, zprava);
         QVERIFY(!tk::guard([&] { vloz(*dm_, zaznam); }));
         QVERIFY2(dialogs_->last().contains(zprava), qPrintable(dialogs_->last()));
-        QVERIFY(dm_->QCekatele->isEditing());
-        dm_->QCekatele->cancel();
+        QVERIFY(dm_->cekatele().seznam()->dataset()->isEditing());
+        dm_->cekatele().seznam()->dataset()->cancel();
         QCOMPARE(pocetZaznamu(), 0);
     }
 
@@ -327,8 +332,8 @@ private Q_SLOTS:
                           kRcY,
                           QDateTime(QDate(2026, 11, 2), QTime(9, 0))});
         const TerminCekatele t = termin830(*dm_);
-        QCOMPARE(dm_->PocetCekatelu(t), 2);
-        QVERIFY(dm_->ObjednejCekatele(id, t));
+        QCOMPARE(dm_->cekatele().pocet(t), 2);
+        QVERIFY(dm_->cekatele().objednej(id, t));
         QCOMPARE(klient830(), kRcX);
         QCOMPARE(pocetZaznamu(), 1);
         QCOMPARE(
@@ -346,7 +351,7 @@ private Q_SLOTS:
     void aSlotTakenMeanwhileBooksNothing() {
         const int id = vloz(*dm_, Zaznam{});
         const TerminCekatele t = termin830(*dm_);
-        QCOMPARE(dm_->PocetCekatelu(t), 1);
+        QCOMPARE(dm_->cekatele().pocet(t), 1);
 
         auto druha = openKalendo(*folder_);
         druha->IdPc = QStringLiteral("PC2");
@@ -356,7 +361,7 @@ private Q_SLOTS:
         druha->QReserveRCPacienta->setAsString(kRcY);
         druha->QReserve->post();
 
-        QVERIFY(!dm_->ObjednejCekatele(id, t));
+        QVERIFY(!dm_->cekatele().objednej(id, t));
         QCOMPARE(klient830(), kRcY);
         QCOMPARE(pocetZaznamu(), 1);
         QVERIFY2(dialogs_->last().contains(QStringLiteral("mezitím obsadila jiná stanice")) &&
@@ -383,26 +388,26 @@ private Q_SLOTS:
         auto druha = openKalendo(*folder_);
         druha->IdPc = QStringLiteral("PC2");
         const TerminCekatele tA = termin830(*dm_), tB = termin830(*druha);
-        QCOMPARE(dm_->PocetCekatelu(tA), 2);
-        QCOMPARE(druha->PocetCekatelu(tB), 2);
+        QCOMPARE(dm_->cekatele().pocet(tA), 2);
+        QCOMPARE(druha->cekatele().pocet(tB), 2);
 
         bool a = false, b = false;
         if (behemZamku) {
             const auto puvodni = dm_->QReserve->beforePost;
             dm_->QReserve->beforePost = [&, puvodni, jednou = true](tk::Dataset& ds) mutable {
                 if (std::exchange(jednou, false))
-                    b = druha->ObjednejCekatele(idY, tB);
+                    b = druha->cekatele().objednej(idY, tB);
                 puvodni(ds);
             };
-            a = dm_->ObjednejCekatele(idX, tA);
+            a = dm_->cekatele().objednej(idX, tA);
         } else {
             const auto puvodni = druha->QReserve->beforeEdit;
             druha->QReserve->beforeEdit = [&, puvodni, jednou = true](tk::Dataset& ds) mutable {
                 if (std::exchange(jednou, false))
-                    a = dm_->ObjednejCekatele(idX, tA);
+                    a = dm_->cekatele().objednej(idX, tA);
                 puvodni(ds);
             };
-            b = druha->ObjednejCekatele(idY, tB);
+            b = druha->cekatele().objednej(idY, tB);
         }
         QVERIFY(a);
         QVERIFY(!b);
@@ -424,7 +429,7 @@ private Q_SLOTS:
         naRadek(*dm_, 9, 0);
         dm_->QReserve->edit();
         dm_->QReserveDoba->setAsInteger(20);
-        QVERIFY(!dm_->ObjednejCekatele(id, t));
+        QVERIFY(!dm_->cekatele().objednej(id, t));
         QVERIFY2(dialogs_->last().contains(QStringLiteral("rozepsanou rezervaci")),
                  qPrintable(dialogs_->last()));
         QVERIFY(dm_->QReserve->isEditing());
@@ -443,7 +448,7 @@ private Q_SLOTS:
             execKL(*dm_, QStringLiteral("delete from Cekatele"));
             puvodni(ds);
         };
-        QVERIFY(!dm_->ObjednejCekatele(id, t));
+        QVERIFY(!dm_->cekatele().objednej(id, t));
         QCOMPARE(klient830(), QString());
         QVERIFY2(dialogs_->last().contains(QStringLiteral("Čekatel už v seznamu není")),
                  qPrintable(dialogs_->last()));
@@ -465,7 +470,7 @@ private Q_SLOTS:
         QCOMPARE(scalarKL(*dm_, QStringLiteral("select VerDatP from VerDatP")).toInt(), 1);
         dm_->IdPc = QStringLiteral("PC1");
         vloz(*dm_, Zaznam{});
-        QCOMPARE(dm_->PocetCekatelu(termin830(*dm_)), 1);
+        QCOMPARE(dm_->cekatele().pocet(termin830(*dm_)), 1);
     }
 };
 

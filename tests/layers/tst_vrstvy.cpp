@@ -1,7 +1,8 @@
 // The build's layer check (cmake/check_layers.cmake): the real sources pass with the build's own table; on
 // made-up source folders an include that reaches a library the table does not allow fails the check,
 // naming the file and the library reached, whatever form its path takes, while the allowed ones pass; a
-// table that is malformed or has a cycle is refused.
+// library with a door is reached through that header alone; a table that is malformed or has a cycle is
+// refused.
 
 #include <QDir>
 #include <QFile>
@@ -41,12 +42,14 @@ bool zapis(const QString& soubor, const QString& text) {
     return true;
 }
 
-// A made-up program: a core without widgets, a data layer on it, windows on both and a program on top.
+// A made-up program: a core without widgets, a data layer on it with a store of its own behind one door,
+// windows on both (and the store) and a program on top (without the store).
 const QString kTabulka = QStringLiteral("# library folder marks -> uses\n"
-                                        "core core nowidgets ->\n"
-                                        "data data nowidgets not=core/Boxes.h -> core\n"
-                                        "ui   ui             -> data core\n"
-                                        "app  app            -> ui data core\n");
+                                        "core  core       nowidgets ->\n"
+                                        "store data/store nowidgets door=data/store/Store.h -> core\n"
+                                        "data  data       nowidgets not=core/Boxes.h -> store core\n"
+                                        "ui    ui                   -> data store core\n"
+                                        "app   app                  -> ui data core\n");
 
 // A source tree under `root`/src with a header in each folder and the table beside it.
 struct Program {
@@ -57,6 +60,10 @@ struct Program {
         return root.isValid() && zapis(this->tabulka(), tabulka) &&
                zapis(src() + QStringLiteral("/core/Base.h"), QStringLiteral("#pragma once\n")) &&
                zapis(src() + QStringLiteral("/data/Model.h"),
+                     QStringLiteral("#pragma once\n#include \"core/Base.h\"\n")) &&
+               zapis(src() + QStringLiteral("/data/store/Store.h"),
+                     QStringLiteral("#pragma once\n#include \"Inside.h\"\n")) &&
+               zapis(src() + QStringLiteral("/data/store/Inside.h"),
                      QStringLiteral("#pragma once\n#include \"core/Base.h\"\n")) &&
                zapis(src() + QStringLiteral("/ui/Panel.h"),
                      QStringLiteral("#pragma once\n#include \"data/Model.h\"\n")) &&
@@ -200,6 +207,56 @@ private Q_SLOTS:
         }
     }
 
+    // A library with a door: the others that may use it include that header and no other of its folder.
+    void aDoorIsTheOnlyWayIn_data() {
+        QTest::addColumn<QString>("soubor");
+        QTest::addColumn<QString>("radek");
+        QTest::addColumn<QString>("duvod"); // what the refusal says; empty when allowed
+
+        const QString dovnitr = QStringLiteral("reaches data/store/Inside.h, which is no door of store");
+        QTest::newRow("ui: the door") << "ui/Okno.cpp"
+                                      << "#include \"data/store/Store.h\"" << QString();
+        QTest::newRow("ui: the door angled") << "ui/Okno.cpp"
+                                             << "#include <data/store/Store.h>" << QString();
+        QTest::newRow("data: the door from beside") << "data/Model.cpp"
+                                                    << "#include \"store/Store.h\"" << QString();
+        QTest::newRow("store: its own inside") << "data/store/Store.cpp"
+                                               << "#include \"Inside.h\"" << QString();
+        QTest::newRow("ui: the inside") << "ui/Okno.cpp"
+                                        << "#include \"data/store/Inside.h\"" << dovnitr;
+        QTest::newRow("ui: the inside up one folder") << "ui/Okno.cpp"
+                                                      << "#include \"../data/store/Inside.h\"" << dovnitr;
+        QTest::newRow("ui: the inside past the door")
+            << "ui/Okno.cpp"
+            << "#include \"data/store/../store/Inside.h\"" << dovnitr;
+        QTest::newRow("data: the inside from beside") << "data/Model.cpp"
+                                                      << "#include \"store/Inside.h\"" << dovnitr;
+        // The door opens only to the libraries whose row names the store.
+        QTest::newRow("app: the door, not given the store")
+            << "app/Okno.cpp"
+            << "#include \"data/store/Store.h\"" << QStringLiteral("reaches store, which app may not use");
+        QTest::newRow("store: the data layer back")
+            << "data/store/Store.cpp"
+            << "#include \"data/Model.h\"" << QStringLiteral("reaches data, which store may not use");
+    }
+    void aDoorIsTheOnlyWayIn() {
+        QFETCH(QString, soubor);
+        QFETCH(QString, radek);
+        QFETCH(QString, duvod);
+        Program p;
+        QVERIFY(p.vytvor());
+        QVERIFY(zapis(p.src() + QLatin1Char('/') + soubor, radek + QStringLiteral("\nint x = 0;\n")));
+        const Vysledek v = zkontroluj(p.src(), p.tabulka());
+        if (duvod.isEmpty()) {
+            QVERIFY2(v.rc == 0, qPrintable(v.vystup));
+            return;
+        }
+        QVERIFY2(v.rc != 0, qPrintable(v.vystup));
+        QVERIFY2(v.vystup.contains(QStringLiteral("src/") + soubor + QStringLiteral(": ") + radek),
+                 qPrintable(v.vystup));
+        QVERIFY2(v.vystup.contains(duvod), qPrintable(v.vystup));
+    }
+
     // The build's own table, on a made-up tree with its folders: the folder cycles stay broken.
     void theBuildsTableKeepsTheFoldersApart_data() {
         QTest::addColumn<QString>("soubor");
@@ -235,6 +292,30 @@ private Q_SLOTS:
                                          << "#include \"overview/Prehled.h\"" << false;
         QTest::newRow("maintenance -> data") << "maintenance/Udrzba.cpp"
                                              << "#include \"data/UdrzbaDat.h\"" << false;
+        // The waiting list: the windows given it reach it by its door alone, and it reaches nothing of the
+        // data module that composes it.
+        QTest::newRow("codelists -> the waiting list") << "codelists/FoNabidka.cpp"
+                                                       << "#include \"data/cekatele/Cekatele.h\"" << false;
+        QTest::newRow("codelists -> inside the waiting list")
+            << "codelists/FoNabidka.cpp"
+            << "#include \"data/cekatele/CekateleSql.h\"" << true;
+        QTest::newRow("overview -> inside the waiting list")
+            << "overview/PanelSeznamu.cpp"
+            << "#include \"../data/cekatele/CekateleSql.h\"" << true;
+        QTest::newRow("editing -> the waiting list, not given it")
+            << "editing/PanelDetailu.cpp"
+            << "#include \"data/cekatele/Cekatele.h\"" << true;
+        QTest::newRow("data -> the waiting list") << "data/DmKL.h"
+                                                  << "#include \"data/cekatele/Cekatele.h\"" << false;
+        QTest::newRow("data -> inside the waiting list")
+            << "data/DmKLCekatele.cpp"
+            << "#include \"data/cekatele/CekateleSql.h\"" << true;
+        QTest::newRow("the waiting list -> data") << "data/cekatele/Cekatele.cpp"
+                                                  << "#include \"data/DmKL.h\"" << true;
+        QTest::newRow("the waiting list -> message boxes") << "data/cekatele/Cekatele.cpp"
+                                                           << "#include \"toolkit/core/Dialogs.h\"" << true;
+        QTest::newRow("the waiting list -> widgets") << "data/cekatele/Cekatele.cpp"
+                                                     << "#include <QWidget>" << true;
     }
     void theBuildsTableKeepsTheFoldersApart() {
         QFETCH(QString, soubor);
@@ -268,6 +349,9 @@ private Q_SLOTS:
         QTest::newRow("a library without widgets linking them")
             << QStringLiteral("core core nowidgets qt=Core,Widgets ->\n") << QString()
             << QStringLiteral("core is marked nowidgets but links Qt Widgets");
+        QTest::newRow("a door outside its folder")
+            << kTabulka + QStringLiteral("tools tools door=core/Base.h -> core\n") << QString()
+            << QStringLiteral("tools: the door core/Base.h lies outside its folder tools");
         QTest::newRow("an unknown mark")
             << QStringLiteral("core core nogui ->\n") << QString() << QStringLiteral("nogui");
         QTest::newRow("a folder outside the table")

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Cekatele.h"
+#include "Cekatele.h"
 #include "toolkit/core/SqlDialect.h"
 
 #include <QString>
