@@ -53,12 +53,13 @@ TFoNabidka::TFoNabidka(TCekatele& cekatele, TNapoveda& napoveda, QWidget* parent
 
     connect(BbNObjednat, &QPushButton::clicked, this, [this] { tk::guard([this] { Objednat(); }); });
     connect(NGrid, &tk::DBGrid::cellDoubleClicked, this, [this] { tk::guard([this] { Objednat(); }); });
-    klavesy_ = std::make_unique<tk::WindowKeyFilter>(
-        this, [this](QWidget*, QKeyEvent* key) { return FormKeyDown(key); });
+    qApp->installEventFilter(this);
     resize(760, 300);
 }
 
-TFoNabidka::~TFoNabidka() = default;
+TFoNabidka::~TFoNabidka() {
+    qApp->removeEventFilter(this);
+}
 
 void TFoNabidka::zobraz(const TerminCekatele& termin) {
     termin_ = termin;
@@ -111,6 +112,10 @@ bool TFoNabidka::FormKeyDown(QKeyEvent* event) {
     default:
         return false;
     }
+}
+
+bool TFoNabidka::eventFilter(QObject* watched, QEvent* event) {
+    return tk::handleWindowKey(this, watched, event, [this](QKeyEvent* key) { return FormKeyDown(key); });
 }
 
 void TFoNabidka::closeEvent(QCloseEvent* event) {

@@ -3,13 +3,11 @@
 #include "data/cekatele/Cekatele.h"
 
 #include "toolkit/widgets/DBGrid.h"
-#include "toolkit/widgets/WindowKeyFilter.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QWidget>
-#include <memory>
 
 class TNapoveda;
 
@@ -33,6 +31,7 @@ Q_SIGNALS:
     void seznamZmenen();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -44,6 +43,4 @@ private:
     TCekatele& cekatele_;
     TNapoveda& napoveda_;
     TerminCekatele termin_;
-    // Goes before the controls do: no key reaches a window half taken down.
-    std::unique_ptr<tk::WindowKeyFilter> klavesy_;
 };
