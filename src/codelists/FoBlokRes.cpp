@@ -9,6 +9,7 @@
 #include "toolkit/core/Errors.h"
 #include "toolkit/widgets/Keys.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -53,10 +54,13 @@ TFoBlokRes::TFoBlokRes(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
     dole->addStretch(1);
     sloupec->addLayout(dole);
     sloupec->addWidget(StatusBar);
-    klavesy_ = std::make_unique<tk::WindowKeyFilter>(
-        this, [this](QWidget*, QKeyEvent* key) { return FormKeyDown(key); });
+    qApp->installEventFilter(this);
     resize(330, 300);
     FormCreate();
+}
+
+TFoBlokRes::~TFoBlokRes() {
+    qApp->removeEventFilter(this);
 }
 
 void TFoBlokRes::FormCreate() {
@@ -71,6 +75,10 @@ bool TFoBlokRes::FormKeyDown(QKeyEvent* event) {
         return false;
     napoveda_.otevri(10, 10);
     return true;
+}
+
+bool TFoBlokRes::eventFilter(QObject* watched, QEvent* event) {
+    return tk::handleWindowKey(this, watched, event, [this](QKeyEvent* key) { return FormKeyDown(key); });
 }
 
 void TFoBlokRes::closeEvent(QCloseEvent* event) {

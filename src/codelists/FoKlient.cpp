@@ -11,6 +11,7 @@
 #include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -138,12 +139,14 @@ TFoKlient::TFoKlient(TCiselniky& ciselniky, QWidget* parent)
     });
     connect(d, &tk::Dataset::updateRecordRequested, this, &TFoKlient::zapisPoznamku);
     connect(MemPoznamka, &QPlainTextEdit::textChanged, this, &TFoKlient::zapisPoznamku);
-    klavesy_ = std::make_unique<tk::WindowKeyFilter>(
-        this, [this](QWidget* control, QKeyEvent* key) { return klavesaOkna(control, key); },
-        [this](QObject* watched, QEvent* event) { return odchodPole(watched, event); });
+    qApp->installEventFilter(this);
     FormCreate();
     ukazPoznamku();
     EdKodZPChange();
+}
+
+TFoKlient::~TFoKlient() {
+    qApp->removeEventFilter(this);
 }
 
 void TFoKlient::FormCreate() {
@@ -258,23 +261,30 @@ bool TFoKlient::FormKeyPress(QKeyEvent* event) {
     return tk::enterAsTab(this, event);
 }
 
-bool TFoKlient::odchodPole(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::FocusOut)
+bool TFoKlient::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        // Only leaving the field inside the card counts: not a switch to another window, nor a popup.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        if (watched == EdRC)
+            tk::guard([this] { EdRCExit(); });
+        else if (watched == EdDatNar)
+            tk::guard([this] { EdDatNarExit(); });
         return false;
-    // Only leaving the field inside the card counts: not a switch to another window, nor a popup.
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    }
+    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
+    if (!key)
         return false;
-    if (watched == EdRC)
-        EdRCExit();
-    else if (watched == EdDatNar)
-        EdDatNarExit();
-    return false;
-}
-
-bool TFoKlient::klavesaOkna(QWidget* control, QKeyEvent* key) {
-    return FormKeyPress(key) || (control == EdDatNar && EdDatNarKeyPress(key)) ||
-           (control == EdRC && EdRCKeyPress(key));
+    bool consumed = false;
+    tk::guard([&] {
+        consumed = FormKeyPress(key);
+        if (!consumed && watched == EdDatNar)
+            consumed = EdDatNarKeyPress(key);
+        else if (!consumed && watched == EdRC)
+            consumed = EdRCKeyPress(key);
+    });
+    return consumed;
 }
 
 void TFoKlient::closeEvent(QCloseEvent* event) {

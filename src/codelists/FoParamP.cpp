@@ -10,6 +10,7 @@
 #include "toolkit/core/Errors.h"
 #include "toolkit/widgets/Keys.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -131,9 +132,11 @@ TFoParamP::TFoParamP(TCiselniky& ciselniky, QWidget* parent)
     QWidget* poradi[] = {EdPrOdH, EdPrOdM, EdPrDoH, EdPeDoM, EdPPOdH, EdPPOdM, EdPPDoH, EdPPDoM};
     for (size_t i = 0; i + 1 < std::size(poradi); ++i)
         setTabOrder(poradi[i], poradi[i + 1]);
-    klavesy_ = std::make_unique<tk::WindowKeyFilter>(
-        this, [this](QWidget* control, QKeyEvent* key) { return klavesaOkna(control, key); },
-        [this](QObject* watched, QEvent* event) { return udalostPole(watched, event); });
+    qApp->installEventFilter(this);
+}
+
+TFoParamP::~TFoParamP() {
+    qApp->removeEventFilter(this);
 }
 
 void TFoParamP::zamaskuj() {
@@ -234,20 +237,30 @@ bool TFoParamP::FormKeyPress(QKeyEvent* event) {
     return tk::enterAsTab(this, event);
 }
 
-bool TFoParamP::udalostPole(QObject* watched, QEvent* event) {
-    if (tk::DBEdit* pole = casovePole(watched))
-        return casovaUdalost(pole, event);
-    if (watched == EdHeslo) {
-        if (event->type() == QEvent::MouseButtonPress)
-            return EdHesloClick();
-        if (event->type() == QEvent::FocusOut)
-            EdHesloExit();
+bool TFoParamP::eventFilter(QObject* watched, QEvent* event) {
+    if (tk::DBEdit* pole = casovePole(watched)) {
+        bool swallowed = false;
+        tk::guard([&] { swallowed = casovaUdalost(pole, event); });
+        if (swallowed)
+            return true;
     }
-    return false;
-}
-
-bool TFoParamP::klavesaOkna(QWidget* control, QKeyEvent* key) {
-    return FormKeyDown(key) || FormKeyPress(key) || (control == EdHeslo && EdHesloKeyPress(key));
+    if (watched == EdHeslo) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            bool swallowed = false;
+            tk::guard([&] { swallowed = EdHesloClick(); });
+            return swallowed;
+        }
+        if (event->type() == QEvent::FocusOut)
+            tk::guard([this] { EdHesloExit(); });
+    }
+    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
+    if (!key)
+        return false;
+    bool consumed = false;
+    tk::guard([&] {
+        consumed = FormKeyDown(key) || FormKeyPress(key) || (watched == EdHeslo && EdHesloKeyPress(key));
+    });
+    return consumed;
 }
 
 void TFoParamP::closeEvent(QCloseEvent* event) {

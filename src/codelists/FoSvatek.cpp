@@ -11,6 +11,7 @@
 #include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -53,10 +54,13 @@ TFoSvatek::TFoSvatek(TCiselniky& ciselniky, QWidget* parent)
     sloupec->addWidget(StatusBar);
 
     connect(BbImport, &QPushButton::clicked, this, tk::guarded(this, &TFoSvatek::BbImportClick));
-    klavesy_ = std::make_unique<tk::WindowKeyFilter>(
-        this, [this](QWidget* control, QKeyEvent* key) { return klavesaOkna(control, key); });
+    qApp->installEventFilter(this);
     resize(520, 420);
     FormCreate();
+}
+
+TFoSvatek::~TFoSvatek() {
+    qApp->removeEventFilter(this);
 }
 
 void TFoSvatek::FormCreate() {
@@ -127,10 +131,22 @@ bool TFoSvatek::FoGridKeyPress(QKeyEvent* event) {
     return !(c == QLatin1Char(' ') || (c >= QLatin1Char('.') && c <= QLatin1Char(':')));
 }
 
-bool TFoSvatek::klavesaOkna(QWidget* control, QKeyEvent* key) {
-    // The cell editor's typing; its Enter reaches the grid itself.
-    const bool vBunce = control != FoGrid && FoGrid->isAncestorOf(control) && !tk::isEnterKey(key);
-    return FormKeyDown(key) || (control == FoGrid && FoGridKeyDown(key)) || (vBunce && FoGridKeyPress(key));
+bool TFoSvatek::eventFilter(QObject* watched, QEvent* event) {
+    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
+    if (!key)
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    bool consumed = false;
+    tk::guard([&] {
+        consumed = FormKeyDown(key);
+        if (consumed)
+            return;
+        if (widget == FoGrid)
+            consumed = FoGridKeyDown(key);
+        else if (FoGrid->isAncestorOf(widget) && !tk::isEnterKey(key))
+            consumed = FoGridKeyPress(key);
+    });
+    return consumed;
 }
 
 void TFoSvatek::closeEvent(QCloseEvent* event) {

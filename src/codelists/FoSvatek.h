@@ -2,13 +2,11 @@
 
 #include "toolkit/widgets/DBGrid.h"
 #include "toolkit/widgets/DBNavigator.h"
-#include "toolkit/widgets/WindowKeyFilter.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QWidget>
-#include <memory>
 
 class TCiselniky;
 class TDmKL;
@@ -19,6 +17,7 @@ class TFoSvatek : public QWidget {
     Q_OBJECT
 public:
     explicit TFoSvatek(TCiselniky& ciselniky, QWidget* parent = nullptr);
+    ~TFoSvatek() override;
 
     int RokImportu = 0;
 
@@ -32,6 +31,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -42,8 +42,4 @@ private:
 
     TCiselniky& ciselniky_;
     TDmKL& dm_;
-
-    // The window's keys before the controls see them.
-    bool klavesaOkna(QWidget* control, QKeyEvent* key);
-    std::unique_ptr<tk::WindowKeyFilter> klavesy_;
 };
