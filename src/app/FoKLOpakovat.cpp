@@ -7,6 +7,7 @@
 
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
 
 void TFoKL::BbOpakovatClick() {
     const std::optional<Kurz> kurz = dm_.KurzRadku();

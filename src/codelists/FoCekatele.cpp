@@ -5,6 +5,7 @@
 
 #include "data/cekatele/Cekatele.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

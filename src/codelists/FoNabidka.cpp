@@ -4,6 +4,7 @@
 #include "OknoCiselniku.h"
 
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
 
 #include <QApplication>

@@ -6,6 +6,7 @@
 
 #include "data/DmKL.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include <QHash>
 #include <QHeaderView>

@@ -8,6 +8,7 @@
 #include "data/DmKL.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
 
 #include <QApplication>

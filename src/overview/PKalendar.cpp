@@ -5,6 +5,7 @@
 #include "data/DmKL.h"
 
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Look.h"
 
 #include <QEvent>

@@ -5,6 +5,7 @@
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/core/Seam.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include <QDir>
 #include <QGridLayout>

@@ -10,6 +10,7 @@
 #include "toolkit/core/Errors.h"
 #include "toolkit/core/SqlQuote.h"
 #include "toolkit/core/Text.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include <QtTest>
 

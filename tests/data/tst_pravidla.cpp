@@ -9,6 +9,7 @@
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/DateTime.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -4,6 +4,7 @@
 
 #include "EditingProgram.h"
 #include "support/Ovladac.h"
+#include "toolkit/widgets/Guarded.h"
 
 using namespace kltest;
 using N = tk::DBNavigator;

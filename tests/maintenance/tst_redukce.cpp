@@ -1,6 +1,7 @@
 #include "UdrzbaProgram.h"
 #include "support/Ovladac.h"
 #include "support/tk_TestEngine.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include <QFileInfo>
 #include <QtTest>

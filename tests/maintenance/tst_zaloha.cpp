@@ -2,6 +2,7 @@
 #include "support/Ovladac.h"
 #include "support/tk_DamagedFile.h"
 #include "support/tk_TestEngine.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include "data/UdrzbaDat.h"
 #include "toolkit/core/Engine.h"

@@ -2,6 +2,7 @@
 #include "data/ZamekDne.h"
 #include "support/Ovladac.h"
 #include "support/tk_TestEngine.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include <QtTest>
 

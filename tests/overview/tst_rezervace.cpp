@@ -1,5 +1,6 @@
 #include "PrehledProgram.h"
 #include "support/Ovladac.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include "data/KLConect.h"
 #include "data/ZamekDne.h"

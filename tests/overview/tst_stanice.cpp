@@ -6,6 +6,7 @@
 #include "support/Nastroje.h"
 #include "support/tk_TestEngine.h"
 #include "toolkit/core/Engine.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>

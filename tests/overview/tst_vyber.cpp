@@ -2,6 +2,7 @@
 #include "support/Ovladac.h"
 #include "support/tk_TestEngine.h"
 #include "toolkit/widgets/DateKeyFilter.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

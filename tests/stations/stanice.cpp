@@ -40,6 +40,7 @@
 #include "editing/FoOpakovat.h"
 #include "maintenance/UdrzbaProgram.h"
 #include "support/Ovladac.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include <QRandomGenerator>
 #include <QSet>

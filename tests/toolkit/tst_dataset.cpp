@@ -3,6 +3,7 @@
 #include "support/tk_TestEnv.h"
 #include "toolkit/core/Dataset.h"
 #include "toolkit/core/SqlQuote.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -2,6 +2,7 @@
 #include "support/tk_TempSqlite.h"
 #include "support/tk_TestEngine.h"
 #include "support/tk_TestEnv.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include "toolkit/core/Connection.h"
 #include "toolkit/core/Dataset.h"

@@ -53,14 +53,7 @@ QString readableDatabaseText(const QString& text);
 // What readableDatabaseText says of a full disk under the database.
 QString fullDiskText();
 
-// The one place where errors that nobody caught end up: the silent abort shows nothing, everything else
-// shows its text (messageOf) in an error message box (through Dialogs).
-void reportException(std::exception_ptr error);
-// The text reportException shows for an error; none for the silent abort.
+// The text an error report shows for an error; none for the silent abort.
 std::optional<QString> messageOf(std::exception_ptr error);
-
-// Runs a handler body so that no exception leaves it; used by every slot that Qt's event loop calls.
-// Returns false when the body ended with an exception (abort or error).
-bool guard(const std::function<void()>& body);
 
 } // namespace tk

@@ -1,4 +1,5 @@
 #include "DBCheckBox.h"
+#include "toolkit/widgets/Guarded.h"
 
 namespace tk {
 

@@ -1,4 +1,5 @@
 #include "DBEdit.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include <QEvent>
 #include <QFocusEvent>

@@ -1,5 +1,6 @@
 #include "DBGrid.h"
 #include "DBEdit.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

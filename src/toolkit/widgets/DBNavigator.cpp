@@ -1,6 +1,7 @@
 #include "DBNavigator.h"
 
 #include "toolkit/core/Dialogs.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include <QPainter>
 #include <QPainterPath>

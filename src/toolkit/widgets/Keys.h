@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include <QKeyEvent>
 #include <QWidget>

@@ -1,6 +1,7 @@
 #include "WidgetDialogs.h"
 
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/Guarded.h"
 
 #include <QDir>
 #include <QFileDialog>
