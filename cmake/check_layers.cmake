@@ -12,9 +12,12 @@
 #   door=<path>: a header of the library's own folder that the others include; a library with doors is
 #               reached through them alone, its other headers being its own.
 #
-# Included by the build, it defines kalendo_read_layers. Run as a script, it checks the sources:
+# Included by the build, it defines kalendo_read_layers and kalendo_write_include_folder (each library
+# compiles against a folder of the headers its row gives it, not the whole of src/). Run as a script, it
+# checks the sources:
 #   cmake -DSRC_DIR=<src folder> -DLAYERS=<file, one entry a line> [-DONLY=<library>] [-DSTAMP=<file>]
 #         -P check_layers.cmake
+# or, with -DONLY=<library> -DINCLUDE_FOLDER=<folder>, writes that library's include folder.
 # An include is followed where the compiler would find it: a path starting with ./ or ../ from the
 # including file's folder, a path found beside the including file there, any other path from SRC_DIR.
 
@@ -154,6 +157,57 @@ function(kalendo_layer_of path prefix out)
   set(${out} "${best}" PARENT_SCOPE)
 endfunction()
 
+# Writes the include folder of library `name` into `dir`: one forwarding header for each header the library
+# may reach — its own, and those of the libraries it uses, directly or through them (a library with doors by
+# its doors alone) — at the header's path under `src`; headers gone from the sources go from the folder too.
+# The library compiles with this folder as its only way to the program's headers, so the compiler finds no
+# header outside what the table gives it; which of them the library includes itself is the check's matter.
+function(kalendo_write_include_folder prefix name src dir)
+  set(reach ${name})
+  set(todo ${${prefix}_${name}_USES})
+  while(todo)
+    list(POP_FRONT todo lib)
+    if(NOT lib IN_LIST reach)
+      list(APPEND reach ${lib})
+      list(APPEND todo ${${prefix}_${lib}_USES})
+    endif()
+  endwhile()
+  set(written "")
+  foreach(lib IN LISTS reach)
+    if(NOT lib STREQUAL name AND ${prefix}_${lib}_DOORS)
+      set(headers ${${prefix}_${lib}_DOORS})
+    else()
+      file(GLOB_RECURSE found RELATIVE "${src}" "${src}/${${prefix}_${lib}_FOLDER}/*.h")
+      set(headers "")
+      foreach(header IN LISTS found)
+        kalendo_layer_of("${header}" ${prefix} owner)
+        if(owner STREQUAL lib)
+          list(APPEND headers ${header})
+        endif()
+      endforeach()
+    endif()
+    foreach(header IN LISTS headers)
+      set(content "#include \"${src}/${header}\"\n")
+      set(forward "${dir}/${header}")
+      set(old "")
+      if(EXISTS "${forward}")
+        file(READ "${forward}" old)
+      endif()
+      # Rewritten only when it changes, so that configuring again recompiles nothing.
+      if(NOT old STREQUAL content)
+        file(WRITE "${forward}" "${content}")
+      endif()
+      list(APPEND written "${dir}/${header}")
+    endforeach()
+  endforeach()
+  file(GLOB_RECURSE present "${dir}/*")
+  foreach(file IN LISTS present)
+    if(NOT file IN_LIST written)
+      file(REMOVE "${file}")
+    endif()
+  endforeach()
+endfunction()
+
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
@@ -170,6 +224,13 @@ if(ONLY)
     message(FATAL_ERROR "${ONLY} is no library of the table")
   endif()
   set(checked ${ONLY})
+  # Asked for the library's include folder instead of a check.
+  if(INCLUDE_FOLDER)
+    cmake_path(SET root NORMALIZE "${SRC_DIR}")
+    string(REGEX REPLACE "/$" "" root "${root}")
+    kalendo_write_include_folder(L ${ONLY} "${root}" "${INCLUDE_FOLDER}")
+    return()
+  endif()
 else()
   set(checked ${L_NAMES})
 endif()

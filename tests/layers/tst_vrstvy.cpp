@@ -2,7 +2,7 @@
 // made-up source folders an include that reaches a library the table does not allow fails the check,
 // naming the file and the library reached, whatever form its path takes, while the allowed ones pass; a
 // library with a door is reached through that header alone; a table that is malformed or has a cycle is
-// refused.
+// refused; the compiler of a library finds only the headers its row gives it.
 
 #include <QDir>
 #include <QFile>
@@ -255,6 +255,63 @@ private Q_SLOTS:
         QVERIFY2(v.vystup.contains(QStringLiteral("src/") + soubor + QStringLiteral(": ") + radek),
                  qPrintable(v.vystup));
         QVERIFY2(v.vystup.contains(duvod), qPrintable(v.vystup));
+    }
+
+    // Each library compiles against a folder of the headers its row gives it: the compiler itself finds
+    // no header of a library the row does not reach, nor the inside of a library behind a door.
+    void theCompilerSeesOnlyWhatTheRowGives_data() {
+        QTest::addColumn<QString>("knihovna");
+        QTest::addColumn<QString>("radek");
+        QTest::addColumn<bool>("najde");
+
+        QTest::newRow("ui: the store's door") << "ui"
+                                              << "#include \"data/store/Store.h\"" << true;
+        QTest::newRow("ui: its own header") << "ui"
+                                            << "#include \"ui/Panel.h\"" << true;
+        QTest::newRow("app: the core, through what it uses") << "app"
+                                                             << "#include \"app/Okno.h\"" << true;
+        QTest::newRow("store: its own inside") << "store"
+                                               << "#include \"data/store/Inside.h\"" << true;
+        QTest::newRow("ui: the store's inside") << "ui"
+                                                << "#include \"data/store/Inside.h\"" << false;
+        QTest::newRow("data: a window's header") << "data"
+                                                 << "#include \"ui/Panel.h\"" << false;
+        QTest::newRow("core: the data layer") << "core"
+                                              << "#include \"data/Model.h\"" << false;
+        QTest::newRow("store: the data layer back") << "store"
+                                                    << "#include \"data/Model.h\"" << false;
+    }
+    void theCompilerSeesOnlyWhatTheRowGives() {
+        QFETCH(QString, knihovna);
+        QFETCH(QString, radek);
+        QFETCH(bool, najde);
+        Program p;
+        QVERIFY(p.vytvor());
+        const QString slozka = p.root.filePath(QStringLiteral("include"));
+        QProcess cmake;
+        cmake.setProcessChannelMode(QProcess::MergedChannels);
+        cmake.start(QStringLiteral(KALENDO_CMAKE),
+                    {QStringLiteral("-DSRC_DIR=") + p.src(), QStringLiteral("-DLAYERS=") + p.tabulka(),
+                     QStringLiteral("-DONLY=") + knihovna, QStringLiteral("-DINCLUDE_FOLDER=") + slozka,
+                     QStringLiteral("-P"), QStringLiteral(KALENDO_CHECK_SCRIPT)});
+        QVERIFY(cmake.waitForFinished(60000));
+        QVERIFY2(cmake.exitCode() == 0, cmake.readAll().constData());
+
+        // A source of the library, kept outside src/ so that nothing is found beside it.
+        const QString zdroj = p.root.filePath(QStringLiteral("zdroj.cpp"));
+        QVERIFY(zapis(zdroj, radek + QStringLiteral("\nint x = 0;\n")));
+        QProcess cxx;
+        cxx.setProcessChannelMode(QProcess::MergedChannels);
+        cxx.start(QStringLiteral(KALENDO_CXX),
+                  {QStringLiteral("-fsyntax-only"), QStringLiteral("-I"), slozka, zdroj});
+        QVERIFY(cxx.waitForFinished(60000));
+        const QString vystup = QString::fromUtf8(cxx.readAll());
+        if (najde) {
+            QVERIFY2(cxx.exitCode() == 0, qPrintable(vystup));
+        } else {
+            QVERIFY2(cxx.exitCode() != 0, qPrintable(vystup));
+            QVERIFY2(vystup.contains(QStringLiteral("No such file")), qPrintable(vystup));
+        }
     }
 
     // The build's own table, on a made-up tree with its folders: the folder cycles stay broken.
