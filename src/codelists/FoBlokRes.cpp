@@ -10,7 +10,6 @@
 #include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -55,13 +54,10 @@ TFoBlokRes::TFoBlokRes(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
     dole->addStretch(1);
     sloupec->addLayout(dole);
     sloupec->addWidget(StatusBar);
-    qApp->installEventFilter(this);
+    klavesy_ = std::make_unique<tk::WindowKeyFilter>(
+        this, [this](QWidget*, QKeyEvent* key) { return FormKeyDown(key); });
     resize(330, 300);
     FormCreate();
-}
-
-TFoBlokRes::~TFoBlokRes() {
-    qApp->removeEventFilter(this);
 }
 
 void TFoBlokRes::FormCreate() {
@@ -76,10 +72,6 @@ bool TFoBlokRes::FormKeyDown(QKeyEvent* event) {
         return false;
     napoveda_.otevri(10, 10);
     return true;
-}
-
-bool TFoBlokRes::eventFilter(QObject* watched, QEvent* event) {
-    return tk::handleWindowKey(this, watched, event, [this](QKeyEvent* key) { return FormKeyDown(key); });
 }
 
 void TFoBlokRes::closeEvent(QCloseEvent* event) {

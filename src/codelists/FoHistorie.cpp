@@ -8,7 +8,6 @@
 #include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -113,14 +112,11 @@ TFoHistorie::TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
     connect(BbHTisk, &QPushButton::clicked, this, [this] { tk::guard([this] { Tisk(); }); });
     for (QLineEdit* e : {EdHObjekt, EdHledat, EdHStanice})
         connect(e, &QLineEdit::returnPressed, this, [this] { tk::guard([this] { Filtrovat(); }); });
-    qApp->installEventFilter(this);
+    klavesy_ = std::make_unique<tk::WindowKeyFilter>(
+        this, [this](QWidget*, QKeyEvent* key) { return FormKeyDown(key); });
     // Wide enough for every column where the screen allows it.
     const int sirka = screen() ? screen()->availableGeometry().width() : 1400;
     resize(qMin(1400, sirka), 420);
-}
-
-TFoHistorie::~TFoHistorie() {
-    qApp->removeEventFilter(this);
 }
 
 void TFoHistorie::zobraz(const FiltrHistorie& f) {
@@ -209,10 +205,6 @@ bool TFoHistorie::FormKeyDown(QKeyEvent* event) {
     default:
         return false;
     }
-}
-
-bool TFoHistorie::eventFilter(QObject* watched, QEvent* event) {
-    return tk::handleWindowKey(this, watched, event, [this](QKeyEvent* key) { return FormKeyDown(key); });
 }
 
 void TFoHistorie::closeEvent(QCloseEvent* event) {

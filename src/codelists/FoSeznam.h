@@ -2,11 +2,13 @@
 
 #include "toolkit/widgets/DBGrid.h"
 #include "toolkit/widgets/DBNavigator.h"
+#include "toolkit/widgets/WindowKeyFilter.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QWidget>
+#include <memory>
 #include <utility>
 
 class TCiselniky;
@@ -37,7 +39,6 @@ class TFoSeznam : public QWidget {
     Q_OBJECT
 public:
     TFoSeznam(TCiselniky& ciselniky, SeznamPopis popis, QWidget* parent = nullptr);
-    ~TFoSeznam() override;
 
     int Tag = 0;
 
@@ -72,7 +73,6 @@ protected:
     tk::DBNavigator* Navigator;
     QStatusBar* StatusBar = nullptr;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // The list's own order: 0 by code, 1 by name.
     virtual void serad(int poradi) = 0;
@@ -93,4 +93,10 @@ protected:
     TDmKL& dm_;
     SeznamPopis popis_;
     QList<QLabel*> panely_;
+
+private:
+    // The window's keys, and the search box's entering and leaving, before the controls see them.
+    bool klavesaOkna(QWidget* control, QKeyEvent* key);
+    bool sledujHledani(QObject* watched, QEvent* event);
+    std::unique_ptr<tk::WindowKeyFilter> klavesy_;
 };

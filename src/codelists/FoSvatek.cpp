@@ -11,7 +11,6 @@
 #include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -54,13 +53,10 @@ TFoSvatek::TFoSvatek(TCiselniky& ciselniky, QWidget* parent)
     sloupec->addWidget(StatusBar);
 
     connect(BbImport, &QPushButton::clicked, this, tk::guarded(this, &TFoSvatek::BbImportClick));
-    qApp->installEventFilter(this);
+    klavesy_ = std::make_unique<tk::WindowKeyFilter>(
+        this, [this](QWidget* control, QKeyEvent* key) { return klavesaOkna(control, key); });
     resize(520, 420);
     FormCreate();
-}
-
-TFoSvatek::~TFoSvatek() {
-    qApp->removeEventFilter(this);
 }
 
 void TFoSvatek::FormCreate() {
@@ -131,22 +127,14 @@ bool TFoSvatek::FoGridKeyPress(QKeyEvent* event) {
     return !(c == QLatin1Char(' ') || (c >= QLatin1Char('.') && c <= QLatin1Char(':')));
 }
 
-bool TFoSvatek::eventFilter(QObject* watched, QEvent* event) {
-    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
-    if (!key)
-        return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    bool consumed = false;
-    tk::guard([&] {
-        consumed = FormKeyDown(key);
-        if (consumed)
-            return;
-        if (widget == FoGrid)
-            consumed = FoGridKeyDown(key);
-        else if (FoGrid->isAncestorOf(widget) && !tk::isEnterKey(key))
-            consumed = FoGridKeyPress(key);
-    });
-    return consumed;
+bool TFoSvatek::klavesaOkna(QWidget* control, QKeyEvent* key) {
+    if (FormKeyDown(key))
+        return true;
+    if (control == FoGrid)
+        return FoGridKeyDown(key);
+    if (FoGrid->isAncestorOf(control) && !tk::isEnterKey(key))
+        return FoGridKeyPress(key);
+    return false;
 }
 
 void TFoSvatek::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,7 @@
 #include "toolkit/widgets/DateKeyFilter.h"
 #include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
+#include "toolkit/widgets/WindowKeyFilter.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,15 +25,41 @@ public:
         a->setObjectName(QStringLiteral("a"));
         b->setObjectName(QStringLiteral("b"));
         c->setObjectName(QStringLiteral("c"));
-        qApp->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const QKeyEvent* key = windowKeyPress(this, watched, event);
-        return key && enterAsTab(this, key);
     }
     QLineEdit* a = new QLineEdit;
     QLineEdit* b = new QLineEdit;
     QLineEdit* c = new QLineEdit;
+    WindowKeyFilter keys{this, [this](QWidget*, QKeyEvent* key) { return enterAsTab(this, key); }};
+};
+
+// A window with its key filter: the keys it saw (control and text), X taken, a key handler that fails
+// as asked; and the events' side holding the button's clicks back while asked to.
+class Window : public QWidget {
+public:
+    Window() {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(edit);
+        layout->addWidget(button);
+        edit->setObjectName(QStringLiteral("edit"));
+        button->setObjectName(QStringLiteral("button"));
+        filter = std::make_unique<WindowKeyFilter>(
+            this,
+            [this](QWidget* control, QKeyEvent* key) {
+                seen.append(control->objectName() + QLatin1Char(':') + key->text());
+                if (fail)
+                    throw DatabaseError(QStringLiteral("Klávesa selhala."));
+                return key->key() == Qt::Key_X;
+            },
+            [this](QObject* watched, QEvent* event) {
+                return hold && watched == button && event->type() == QEvent::MouseButtonPress;
+            });
+    }
+    QLineEdit* edit = new QLineEdit;
+    QPushButton* button = new QPushButton(QStringLiteral("OK"));
+    std::unique_ptr<WindowKeyFilter> filter;
+    QStringList seen;
+    bool fail = false;
+    bool hold = false;
 };
 
 // A date field's typed characters pass the date key filter.
@@ -118,6 +145,46 @@ private Q_SLOTS:
         QTest::keyClick(&other, Qt::Key_Return);
         QCOMPARE(returned.size(), 1);
         QCOMPARE(form.focusWidget(), form.a);
+    }
+
+    // The window sees its controls' keys before they do and may take them; once its filter has gone, the
+    // keys go straight to the controls.
+    void theWindowSeesItsKeysFirst() {
+        Window w;
+        QVERIFY(showActive(w));
+        w.edit->setFocus();
+        QTest::keyClicks(w.edit, QStringLiteral("axb"));
+        QCOMPARE(w.seen,
+                 (QStringList{QStringLiteral("edit:a"), QStringLiteral("edit:x"), QStringLiteral("edit:b")}));
+        QCOMPARE(w.edit->text(), QStringLiteral("ab"));
+        w.filter.reset();
+        QTest::keyClicks(w.edit, QStringLiteral("x"));
+        QCOMPARE(w.edit->text(), QStringLiteral("abx"));
+        QCOMPARE(w.seen.size(), 3);
+    }
+
+    // What the key handler throws ends in the error report; the key is not taken and does its own work.
+    void aFailingKeyHandlerIsReported() {
+        Window w;
+        QVERIFY(showActive(w));
+        w.edit->setFocus();
+        w.fail = true;
+        QTest::keyClick(w.edit, Qt::Key_X);
+        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Klávesa selhala.")});
+        QCOMPARE(w.edit->text(), QStringLiteral("x"));
+    }
+
+    // The events' side may hold a control's input back, and let it through again.
+    void theEventsSideHoldsInputBack() {
+        Window w;
+        QVERIFY(showActive(w));
+        QSignalSpy clicked(w.button, &QPushButton::clicked);
+        w.hold = true;
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.button->geometry().center());
+        QCOMPARE(clicked.size(), 0);
+        w.hold = false;
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.button->geometry().center());
+        QCOMPARE(clicked.size(), 1);
     }
 
     // The keypad's comma, plus, star and minus become the separators; letters are discarded.
