@@ -1,10 +1,13 @@
+#include "support/Ovladac.h"
 #include "support/tk_TestEnv.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/CodeField.h"
 #include "toolkit/widgets/DateKeyFilter.h"
 #include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
 #include "toolkit/widgets/WindowKeyFilter.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -86,6 +89,22 @@ public:
     int clicks = 0;
     std::function<void()> fail;
     QList<int> values;
+};
+
+// A box with a worker's code field as the main window's panels have it: the code, the name beside it.
+class CodeBox : public QWidget {
+public:
+    CodeBox() {
+        auto* edit = new QLineEdit(QStringLiteral("07"), this);
+        edit->setObjectName(QStringLiteral("EdKod"));
+        edit->setGeometry(20, 10, 40, 23);
+        auto* name = new QLabel(QStringLiteral("Jméno"), this);
+        name->setObjectName(QStringLiteral("LbJmeno"));
+        name->setGeometry(63, 10, 120, 23);
+        code = new CodeField(edit, name, this);
+        resize(220, 50);
+    }
+    CodeField* code;
 };
 
 bool showActive(QWidget& w) {
@@ -185,6 +204,73 @@ private Q_SLOTS:
         w.hold = false;
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.button->geometry().center());
         QCOMPARE(clicked.size(), 1);
+    }
+
+    // A code field's edit and name stay their owner's controls, where it placed them; the edit takes the
+    // clicks and the typing as any other, and the name label follows the look-up of the code.
+    void aCodeFieldKeepsItsControls() {
+        CodeBox box;
+        QVERIFY(showActive(box));
+        auto* edit = kltest::ovladac<QLineEdit>(box, "EdKod");
+        auto* name = kltest::ovladac<QLabel>(box, "LbJmeno");
+        QCOMPARE(box.code->edit(), edit);
+        QCOMPARE(box.code->name(), name);
+        QCOMPARE(edit->parentWidget(), &box);
+        QCOMPARE(edit->geometry(), QRect(20, 10, 40, 23));
+        kltest::klikni(edit);
+        QCOMPARE(QApplication::focusWidget(), edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("12"));
+        QCOMPARE(edit->text(), QStringLiteral("12"));
+        QVERIFY(box.code->showName(QStringLiteral("Nováková")));
+        QCOMPARE(name->text(), QStringLiteral("Nováková"));
+        QCOMPARE(box.code->shownName(), QStringLiteral("Nováková"));
+        QVERIFY(!box.code->showName(std::nullopt));
+        QVERIFY(name->text().isEmpty());
+    }
+
+    // A double click into a code field or F7 in it asks for the picker and marks the field as waiting,
+    // until the mark is dropped; the double click selects no word, other keys and clicks ask for nothing.
+    void aCodeFieldAsksForItsPicker() {
+        struct Case {
+            const char* how;
+            std::function<void(QLineEdit*)> act;
+            bool asks, byDoubleClick;
+        };
+        const Case cases[] = {
+            {"double click", [](QLineEdit* e) { kltest::dvojklik(e); }, true, true},
+            {"F7", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_F7); }, true, false},
+            {"Shift+F7", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_F7, Qt::ShiftModifier); }, true,
+             false},
+            {"F8", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_F8); }, false, false},
+            {"a click", [](QLineEdit* e) { kltest::klikni(e); }, false, false},
+        };
+        for (const Case& c : cases) {
+            CodeBox box;
+            QVERIFY(showActive(box));
+            QSignalSpy asked(box.code, &CodeField::pickRequested);
+            QLineEdit* edit = box.code->edit();
+            edit->setFocus();
+            edit->deselect();
+            c.act(edit);
+            QVERIFY2(asked.size() == (c.asks ? 1 : 0), c.how);
+            QVERIFY2(box.code->waitsForPick() == c.asks, c.how);
+            QVERIFY2(!c.asks || asked.first().first().toBool() == c.byDoubleClick, c.how);
+            QVERIFY2(!edit->hasSelectedText() && edit->text() == QLatin1String("07"), c.how);
+            box.code->forgetPick();
+            QVERIFY2(!box.code->waitsForPick(), c.how);
+        }
+    }
+
+    // What the picker's handler throws ends in the error report; the field still waits for its code.
+    void aFailingPickerIsReported() {
+        CodeBox box;
+        QVERIFY(showActive(box));
+        QObject::connect(box.code, &CodeField::pickRequested, box.code,
+                         [] { throw DatabaseError(QStringLiteral("Seznam nelze otevřít.")); });
+        QTest::keyClick(box.code->edit(), Qt::Key_F7);
+        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Seznam nelze otevřít.")});
+        QVERIFY(box.code->waitsForPick());
     }
 
     // The keypad's comma, plus, star and minus become the separators; letters are discarded.
