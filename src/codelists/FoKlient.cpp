@@ -273,13 +273,8 @@ bool TFoKlient::odchodPole(QObject* watched, QEvent* event) {
 }
 
 bool TFoKlient::klavesaOkna(QWidget* control, QKeyEvent* key) {
-    if (FormKeyPress(key))
-        return true;
-    if (control == EdDatNar)
-        return EdDatNarKeyPress(key);
-    if (control == EdRC)
-        return EdRCKeyPress(key);
-    return false;
+    return FormKeyPress(key) || (control == EdDatNar && EdDatNarKeyPress(key)) ||
+           (control == EdRC && EdRCKeyPress(key));
 }
 
 void TFoKlient::closeEvent(QCloseEvent* event) {

@@ -128,13 +128,9 @@ bool TFoSvatek::FoGridKeyPress(QKeyEvent* event) {
 }
 
 bool TFoSvatek::klavesaOkna(QWidget* control, QKeyEvent* key) {
-    if (FormKeyDown(key))
-        return true;
-    if (control == FoGrid)
-        return FoGridKeyDown(key);
-    if (FoGrid->isAncestorOf(control) && !tk::isEnterKey(key))
-        return FoGridKeyPress(key);
-    return false;
+    // The cell editor's typing; its Enter reaches the grid itself.
+    const bool vBunce = control != FoGrid && FoGrid->isAncestorOf(control) && !tk::isEnterKey(key);
+    return FormKeyDown(key) || (control == FoGrid && FoGridKeyDown(key)) || (vBunce && FoGridKeyPress(key));
 }
 
 void TFoSvatek::closeEvent(QCloseEvent* event) {
