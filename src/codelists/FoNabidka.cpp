@@ -54,13 +54,12 @@ TFoNabidka::TFoNabidka(TCekatele& cekatele, TNapoveda& napoveda, QWidget* parent
 
     connect(BbNObjednat, &QPushButton::clicked, this, [this] { tk::guard([this] { Objednat(); }); });
     connect(NGrid, &tk::DBGrid::cellDoubleClicked, this, [this] { tk::guard([this] { Objednat(); }); });
-    qApp->installEventFilter(this);
+    klavesy_ = std::make_unique<tk::WindowKeyFilter>(
+        this, [this](QWidget*, QKeyEvent* key) { return FormKeyDown(key); });
     resize(760, 300);
 }
 
-TFoNabidka::~TFoNabidka() {
-    qApp->removeEventFilter(this);
-}
+TFoNabidka::~TFoNabidka() = default;
 
 void TFoNabidka::zobraz(const TerminCekatele& termin) {
     termin_ = termin;
@@ -113,10 +112,6 @@ bool TFoNabidka::FormKeyDown(QKeyEvent* event) {
     default:
         return false;
     }
-}
-
-bool TFoNabidka::eventFilter(QObject* watched, QEvent* event) {
-    return tk::handleWindowKey(this, watched, event, [this](QKeyEvent* key) { return FormKeyDown(key); });
 }
 
 void TFoNabidka::closeEvent(QCloseEvent* event) {
