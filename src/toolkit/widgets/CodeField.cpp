@@ -1,8 +1,7 @@
 #include "CodeField.h"
 
+#include "Guarded.h"
 #include "Look.h"
-
-#include "toolkit/core/Errors.h"
 
 #include <QKeyEvent>
 #include <QLabel>
