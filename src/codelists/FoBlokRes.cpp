@@ -38,13 +38,9 @@ TFoBlokRes::TFoBlokRes(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
                          QStringLiteral("Zrušit blokaci rezervace"), QString(), QString(), QString(),
                          QString()});
     Navigator->setFixedWidth(150);
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setSizeGripEnabled(false);
-    StatusBar->addWidget(new QLabel(QStringLiteral("F1"), StatusBar));
-    PanelPC = new QLabel(StatusBar);
+    PanelPC = new QLabel(this);
     PanelPC->setObjectName(QStringLiteral("PanelPC"));
-    StatusBar->addWidget(PanelPC, 1);
+    StatusBar = stavovyRadek(this, {QStringLiteral("F1")}, PanelPC);
 
     auto* sloupec = new QVBoxLayout(this);
     sloupec->setContentsMargins(4, 4, 4, 0);
@@ -68,10 +64,7 @@ void TFoBlokRes::FormCreate() {
 }
 
 bool TFoBlokRes::FormKeyDown(QKeyEvent* event) {
-    if (event->key() != Qt::Key_F1)
-        return false;
-    napoveda_.otevri(10, 10);
-    return true;
+    return napoveda_.naF1(event);
 }
 
 void TFoBlokRes::closeEvent(QCloseEvent* event) {

@@ -70,11 +70,8 @@ TFoKlient::TFoKlient(TCiselniky& ciselniky, QWidget* parent)
     Navigator = new tk::DBNavigator(this);
     Navigator->setObjectName(QStringLiteral("Navigator"));
     Navigator->setDataSource(dm_.DSPacienti);
-    Navigator->setHints({QStringLiteral("První klient"), QStringLiteral("Předchozí klient"),
-                         QStringLiteral("Následující klient"), QStringLiteral("Poslední klient"),
-                         QStringLiteral("Přidat klienta"), QStringLiteral("Smazat klienta"),
-                         QStringLiteral("Opravit údaje klienta"), QStringLiteral("Potvrdit změny"),
-                         QStringLiteral("Zrušit změny"), QStringLiteral("Refresh na síti")});
+    Navigator->setHints(napovedyCiselniku(QStringLiteral("klient"), QStringLiteral("klienta"),
+                                          QStringLiteral("Opravit údaje klienta")));
 
     auto label = [this](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, this);

@@ -84,11 +84,7 @@ TFoParamP::TFoParamP(TCiselniky& ciselniky, QWidget* parent)
                          QStringLiteral("Zrušit změny"), QString()});
     Navigator->setFixedWidth(120);
     Navigator->onClick = [this](tk::DBNavigator::Button b) { NavigatorClick(b); };
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setSizeGripEnabled(false);
-    StatusBar->addWidget(new QLabel(QStringLiteral(" F1"), StatusBar));
-    StatusBar->addWidget(new QLabel(QStringLiteral(" Nápověda"), StatusBar), 1);
+    StatusBar = stavovyRadek(this, {QStringLiteral(" F1"), QStringLiteral(" Nápověda")});
 
     auto* g = new QGridLayout;
     int r = 0;
@@ -225,10 +221,7 @@ bool TFoParamP::casovaUdalost(tk::DBEdit* pole, QEvent* event) {
 }
 
 bool TFoParamP::FormKeyDown(QKeyEvent* event) {
-    if (event->key() != Qt::Key_F1)
-        return false;
-    napoveda_.otevri(10, 10);
-    return true;
+    return napoveda_.naF1(event);
 }
 
 bool TFoParamP::FormKeyPress(QKeyEvent* event) {

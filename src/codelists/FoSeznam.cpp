@@ -192,6 +192,36 @@ void TFoSeznam::NavigatorClick(tk::DBNavigator::Button button) {
     }
 }
 
+void TFoSeznam::vyberZeSeznamu(tk::Field* pole, OtevriSeznam otevri) {
+    QString kod = pole->asString().trimmed();
+    if (QLineEdit* e = FoGrid->cellEditor())
+        kod = e->text().trimmed();
+    if (Tag != 2)
+        PuvodniRezim = Tag;
+    Tag = 2;
+    vybiranePole_ = pole;
+    (ciselniky_.*otevri)(ciselniky_.Left() + 10, ciselniky_.Top() + 51, 1, kod);
+}
+
+void TFoSeznam::prevezmiVyber() {
+    if (Tag != 2)
+        return;
+    QString& kod = ciselniky_.vyber().VybranyKod;
+    // A pick that comes after the row was cancelled is dropped.
+    if (!kod.isEmpty() && vybiranePole_ && dataset()->isEditing())
+        vybiranePole_->setAsString(kod);
+    Tag = PuvodniRezim;
+    PuvodniRezim = 0;
+    vybiranePole_ = nullptr;
+    kod.clear();
+}
+
+bool TFoSeznam::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        tk::guard([this] { prevezmiVyber(); });
+    return QWidget::event(event);
+}
+
 // ----------------------------------------------------------------------------------------------------
 // Keys and closing
 

@@ -28,19 +28,12 @@ TFoSvatek::TFoSvatek(TCiselniky& ciselniky, QWidget* parent)
     DBNavigator = new tk::DBNavigator(this);
     DBNavigator->setObjectName(QStringLiteral("DBNavigator"));
     DBNavigator->setDataSource(dm_.DSSvatek);
-    DBNavigator->setHints({QStringLiteral("První věta"), QStringLiteral("Předchozí věta"),
-                           QStringLiteral("Následující věta"), QStringLiteral("Poslední věta"),
-                           QStringLiteral("Přidat větu"), QStringLiteral("Smazat větu"),
-                           QStringLiteral("Opravit údaje"), QStringLiteral("Potvrdit změny"),
-                           QStringLiteral("Zrušit změny"), QStringLiteral("Refresh na síti")});
+    DBNavigator->setHints(
+        napovedyCiselniku(QStringLiteral("věta"), QStringLiteral("větu"), QStringLiteral("Opravit údaje")));
     DBNavigator->setFixedWidth(300);
     BbImport = new QPushButton(QStringLiteral("Import"), this);
     BbImport->setObjectName(QStringLiteral("BbImport"));
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setSizeGripEnabled(false);
-    StatusBar->addWidget(new QLabel(QStringLiteral(" F1"), StatusBar));
-    StatusBar->addWidget(new QLabel(QStringLiteral(" Nápověda"), StatusBar), 1);
+    StatusBar = stavovyRadek(this, {QStringLiteral(" F1"), QStringLiteral(" Nápověda")});
 
     auto* dole = new QHBoxLayout;
     dole->addWidget(DBNavigator);
@@ -100,10 +93,7 @@ void TFoSvatek::BbImportClick() {
 }
 
 bool TFoSvatek::FormKeyDown(QKeyEvent* event) {
-    if (event->key() != Qt::Key_F1)
-        return false;
-    ciselniky_.napoveda().otevri(10, 10);
-    return true;
+    return ciselniky_.napoveda().naF1(event);
 }
 
 bool TFoSvatek::FoGridKeyDown(QKeyEvent* event) {
