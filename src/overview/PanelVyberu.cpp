@@ -13,6 +13,7 @@
 #include "toolkit/widgets/Look.h"
 
 #include <QKeyEvent>
+#include <array>
 
 using namespace tk;
 
@@ -170,25 +171,15 @@ void TPanelVyberu::vytvor() {
 }
 
 void TPanelVyberu::pripoj() {
-    const auto pripojRB = [this](QRadioButton* rb, void (TPanelVyberu::*handler)()) {
-        // Checking a radio button, by the user or by the program, refreshes; unchecking it by checking a
-        // neighbour runs only the neighbour's handler.
-        connect(rb, &QRadioButton::toggled, this, [this, handler](bool on) {
+    // Checking a period, by the user or by the program, refreshes; unchecking one by checking a neighbour
+    // refreshes once, for the neighbour. A filter's box refreshes as it is ticked or cleared.
+    for (QRadioButton* rb : {RBVDen, RBVTyden, RBVMesic, RBVRok, RBVVse})
+        connect(rb, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
-                tk::guard([&] { (this->*handler)(); });
+                tk::guard([this] { obnov(); });
         });
-    };
-    pripojRB(RBVDen, &TPanelVyberu::RBVDenClick);
-    pripojRB(RBVTyden, &TPanelVyberu::RBVTydenClick);
-    pripojRB(RBVMesic, &TPanelVyberu::RBVMesicClick);
-    pripojRB(RBVRok, &TPanelVyberu::RBVRokClick);
-    pripojRB(RBVVse, &TPanelVyberu::RBVVseClick);
-    const auto pripojChB = [this](QCheckBox* chb, void (TPanelVyberu::*handler)()) {
-        connect(chb, &QCheckBox::toggled, this, tk::guarded(this, handler));
-    };
-    pripojChB(ChBVObj, &TPanelVyberu::ChBVObjClick);
-    pripojChB(ChBVRCP, &TPanelVyberu::ChBVRCPClick);
-    pripojChB(ChBVKPr, &TPanelVyberu::ChBVKPrClick);
+    for (QCheckBox* chb : {ChBVObj, ChBVRCP, ChBVKPr})
+        connect(chb, &QCheckBox::toggled, this, tk::guarded(this, &TPanelVyberu::obnov));
     connect(EdVDatum, &QDateEdit::dateChanged, this, tk::guarded(this, &TPanelVyberu::EdVDatumChange));
     connect(EdVObj, &QLineEdit::textChanged, this, tk::guarded(this, &TPanelVyberu::EdVObjChange));
     connect(EdVRCP, &QLineEdit::textChanged, this, tk::guarded(this, &TPanelVyberu::EdVRCPChange));
@@ -253,31 +244,6 @@ void TPanelVyberu::NastavDatum(const QDate& datum) {
     // The program's own changes of the date do not run the change handler.
     const QSignalBlocker blocker(EdVDatum);
     EdVDatum->setDate(datum);
-}
-
-void TPanelVyberu::RBVDenClick() {
-    obnov();
-}
-void TPanelVyberu::RBVTydenClick() {
-    obnov();
-}
-void TPanelVyberu::RBVMesicClick() {
-    obnov();
-}
-void TPanelVyberu::RBVRokClick() {
-    obnov();
-}
-void TPanelVyberu::RBVVseClick() {
-    obnov();
-}
-void TPanelVyberu::ChBVObjClick() {
-    obnov();
-}
-void TPanelVyberu::ChBVRCPClick() {
-    obnov();
-}
-void TPanelVyberu::ChBVKPrClick() {
-    obnov();
 }
 
 void TPanelVyberu::EdVDatumChange() {
@@ -393,23 +359,9 @@ bool TPanelVyberu::EdVRCPKeyPress(QKeyEvent* event) {
 // What the overview and the main window ask of the box
 
 void TPanelVyberu::zvolObdobi(Obdobi obdobi) {
-    switch (obdobi) {
-    case Obdobi::Den:
-        RBVDen->setChecked(true);
-        break;
-    case Obdobi::Tyden:
-        RBVTyden->setChecked(true);
-        break;
-    case Obdobi::Mesic:
-        RBVMesic->setChecked(true);
-        break;
-    case Obdobi::Rok:
-        RBVRok->setChecked(true);
-        break;
-    case Obdobi::Vse:
-        RBVVse->setChecked(true);
-        break;
-    }
+    // The buttons in the order of the periods.
+    const std::array<QRadioButton*, 5> tlacitka{RBVDen, RBVTyden, RBVMesic, RBVRok, RBVVse};
+    tlacitka.at(static_cast<size_t>(obdobi))->setChecked(true);
 }
 
 void TPanelVyberu::filtrujObjekt(bool zapnout) {

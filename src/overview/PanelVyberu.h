@@ -82,14 +82,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void RBVDenClick();
-    void RBVTydenClick();
-    void RBVMesicClick();
-    void RBVRokClick();
-    void RBVVseClick();
-    void ChBVObjClick();
-    void ChBVRCPClick();
-    void ChBVKPrClick();
     void EdVDatumChange();
     void EdVDatumExit();
     bool EdVDatumKeyPress(QKeyEvent* event); // true when the key was swallowed
