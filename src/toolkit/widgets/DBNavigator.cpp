@@ -199,23 +199,12 @@ void DBNavigator::perform(Button which) {
     QPointer<Dataset> ds = link_.dataset();
     if (!ds)
         return;
+    // The buttons that do one thing of the dataset's, in the order of the buttons.
+    static constexpr std::array<void (Dataset::*)(), ButtonCount> kAkce{
+        &Dataset::first, &Dataset::prior, &Dataset::next, &Dataset::last,   &Dataset::insert,
+        nullptr,         &Dataset::edit,  &Dataset::post, &Dataset::cancel, nullptr};
     guard([&] {
         switch (which) {
-        case First:
-            ds->first();
-            break;
-        case Prior:
-            ds->prior();
-            break;
-        case Next:
-            ds->next();
-            break;
-        case Last:
-            ds->last();
-            break;
-        case Insert:
-            ds->insert();
-            break;
         case Delete: {
             // In the words of the button's hint ("Smazat klienta ?"); No is the default, so that an
             // Enter pressed by habit deletes nothing.
@@ -226,15 +215,6 @@ void DBNavigator::perform(Button which) {
             ds->deleteRecord();
             break;
         }
-        case Edit:
-            ds->edit();
-            break;
-        case Post:
-            ds->post();
-            break;
-        case Cancel:
-            ds->cancel();
-            break;
         case Refresh:
             if (ds->isActive())
                 ds->requery();
@@ -242,7 +222,10 @@ void DBNavigator::perform(Button which) {
                 ds->open();
             break;
         default:
-            return;
+            if (which < 0 || which >= ButtonCount || !kAkce[which])
+                return;
+            ((*ds).*kAkce[which])();
+            break;
         }
         if (self && onClick)
             onClick(which);
