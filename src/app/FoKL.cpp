@@ -99,8 +99,8 @@ TFoKL::TFoKL(TDmKL& dm, const QString& programFolder, QWidget* parent) : QMainWi
 
     setTabOrder(EdHeslo, BtOK);
 
-    // Window keys are seen before the controls see them.
-    qApp->installEventFilter(this);
+    klavesy_ = std::make_unique<tk::WindowKeyFilter>(
+        this, [this](QWidget* control, QKeyEvent* key) { return klavesaOkna(control, key); });
 
     FormCreate();
 }
@@ -160,7 +160,6 @@ void TFoKL::pripojPanely() {
 
 TFoKL::~TFoKL() {
     dm_.NastavZdrojVyberu({});
-    qApp->removeEventFilter(this);
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -316,30 +315,17 @@ void TFoKL::OtevriData() {
 // ----------------------------------------------------------------------------------------------------
 // Keys
 
-bool TFoKL::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return QMainWindow::eventFilter(watched, event);
+bool TFoKL::klavesaOkna(QWidget* control, QKeyEvent* key) {
     // A key that a control leaves alone travels on to its parents and passes here again; every window
     // key does the same thing twice over, and Enter is swallowed at the first control.
-    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
-    if (!key)
-        return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    bool swallowed = false;
-    tk::guard([&] {
-        FormKeyDown(key);
-        // Enter in the password field gives the password at once: a newcomer expects it to, and a second
-        // Enter on OK was easy to miss.
-        if (widget == EdHeslo && tk::isEnterKey(key)) {
-            swallowed = true;
-            BtOKClick();
-            return;
-        }
-        swallowed = FormKeyPress(widget, key);
-        if (!swallowed && widget == EdHeslo)
-            swallowed = EdHesloKeyPress(key);
-    });
-    return swallowed;
+    FormKeyDown(key);
+    // Enter in the password field gives the password at once: a newcomer expects it to, and a second
+    // Enter on OK was easy to miss.
+    if (control == EdHeslo && tk::isEnterKey(key)) {
+        tk::guard([this] { BtOKClick(); });
+        return true;
+    }
+    return FormKeyPress(control, key) || (control == EdHeslo && EdHesloKeyPress(key));
 }
 
 void TFoKL::FormKeyDown(QKeyEvent* event) {

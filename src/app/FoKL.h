@@ -7,6 +7,7 @@
 #include "toolkit/core/DateTime.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/widgets/DBNavigator.h"
+#include "toolkit/widgets/WindowKeyFilter.h"
 
 #include <QAction>
 #include <QFrame>
@@ -101,7 +102,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -113,6 +113,8 @@ private:
     void FormActivate();
     void FormKeyDown(QKeyEvent* event);
     bool FormKeyPress(QWidget* receiver, QKeyEvent* event); // true when the key was swallowed
+    // All of the window's keys, seen before its controls see them; true when the key was swallowed.
+    bool klavesaOkna(QWidget* control, QKeyEvent* key);
     void FormClose();
     void BtOKClick();
     bool EdHesloKeyPress(QKeyEvent* event); // true when the key was swallowed
@@ -181,4 +183,5 @@ private:
     bool activating_ = false;
     bool returningFromModal_ = false;
     bool closing_ = false;
+    std::unique_ptr<tk::WindowKeyFilter> klavesy_;
 };

@@ -108,7 +108,6 @@ void TFoKL::vytvorZamceni() {
     EdHeslo->setStyle(new HvezdickyHesla(this)); // outlives the field
     BtOK = named(new QPushButton(QStringLiteral("OK"), c), "BtOK");
     connect(BtOK, &QPushButton::clicked, this, tk::guarded(this, &TFoKL::BtOKClick));
-    EdHeslo->installEventFilter(this);
 
     LbZprava = named(new QLabel(c), "LbZprava");
     LbZprava->setFont(tahoma(16, true));

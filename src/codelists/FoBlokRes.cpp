@@ -10,7 +10,6 @@
 #include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -39,13 +38,9 @@ TFoBlokRes::TFoBlokRes(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
                          QStringLiteral("Zrušit blokaci rezervace"), QString(), QString(), QString(),
                          QString()});
     Navigator->setFixedWidth(150);
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setSizeGripEnabled(false);
-    StatusBar->addWidget(new QLabel(QStringLiteral("F1"), StatusBar));
-    PanelPC = new QLabel(StatusBar);
+    PanelPC = new QLabel(this);
     PanelPC->setObjectName(QStringLiteral("PanelPC"));
-    StatusBar->addWidget(PanelPC, 1);
+    StatusBar = stavovyRadek(this, {QStringLiteral("F1")}, PanelPC);
 
     auto* sloupec = new QVBoxLayout(this);
     sloupec->setContentsMargins(4, 4, 4, 0);
@@ -55,13 +50,10 @@ TFoBlokRes::TFoBlokRes(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
     dole->addStretch(1);
     sloupec->addLayout(dole);
     sloupec->addWidget(StatusBar);
-    qApp->installEventFilter(this);
+    klavesy_ = std::make_unique<tk::WindowKeyFilter>(
+        this, [this](QWidget*, QKeyEvent* key) { return FormKeyDown(key); });
     resize(330, 300);
     FormCreate();
-}
-
-TFoBlokRes::~TFoBlokRes() {
-    qApp->removeEventFilter(this);
 }
 
 void TFoBlokRes::FormCreate() {
@@ -72,14 +64,7 @@ void TFoBlokRes::FormCreate() {
 }
 
 bool TFoBlokRes::FormKeyDown(QKeyEvent* event) {
-    if (event->key() != Qt::Key_F1)
-        return false;
-    napoveda_.otevri(10, 10);
-    return true;
-}
-
-bool TFoBlokRes::eventFilter(QObject* watched, QEvent* event) {
-    return tk::handleWindowKey(this, watched, event, [this](QKeyEvent* key) { return FormKeyDown(key); });
+    return napoveda_.naF1(event);
 }
 
 void TFoBlokRes::closeEvent(QCloseEvent* event) {

@@ -2,10 +2,12 @@
 
 #include "toolkit/widgets/DBGrid.h"
 #include "toolkit/widgets/DBNavigator.h"
+#include "toolkit/widgets/WindowKeyFilter.h"
 
 #include <QLabel>
 #include <QStatusBar>
 #include <QWidget>
+#include <memory>
 
 // The locks of workplace-days "Blokované rezervace": deleting one frees its workplace-day for everybody.
 class TDmKL;
@@ -15,14 +17,12 @@ class TFoBlokRes : public QWidget {
     Q_OBJECT
 public:
     TFoBlokRes(TDmKL& dm, TNapoveda& napoveda, QWidget* parent = nullptr);
-    ~TFoBlokRes() override;
 
     void FormCreate();
     void FormClose();
     bool FormKeyDown(QKeyEvent* event);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -33,4 +33,5 @@ private:
 
     TDmKL& dm_;
     TNapoveda& napoveda_;
+    std::unique_ptr<tk::WindowKeyFilter> klavesy_;
 };

@@ -12,20 +12,14 @@ class TFoCekatele : public TFoSeznam {
 public:
     TFoCekatele(TCiselniky& ciselniky, TCekatele& cekatele, QWidget* parent = nullptr);
 
-    void FormActivate();
     void FoGridDblClick() override;
 
 protected:
-    bool event(QEvent* event) override;
     void serad(int poradi) override;
     bool dalsiKlavesa(QKeyEvent* event) override;
-    void mimoVyber(bool dvojklik) override;
 
 private:
     TCekatele& cekatele_;
-    // The field whose list a pick is under way for, or none; and the mode the window had before it.
-    tk::Field* vybiranePole_ = nullptr;
-    int puvodniRezim_ = 0;
     // The cell being edited is the client's or the workplace's: open its list as a picker.
     bool vyberDoBunky();
 };

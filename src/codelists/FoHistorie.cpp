@@ -8,7 +8,6 @@
 #include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -73,27 +72,18 @@ TFoHistorie::TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
                          QStringLiteral("Následující věta"), QStringLiteral("Poslední věta"), QString(),
                          QString(), QString(), QString(), QString(), QString()});
     Navigator->setFixedWidth(120);
-    StatusBar = nazvany(new QStatusBar(this), "StatusBar");
-    StatusBar->setSizeGripEnabled(false);
-    StatusBar->addWidget(new QLabel(QStringLiteral("F1"), StatusBar));
-    StatusBar->addWidget(new QLabel(QStringLiteral("F3 klient"), StatusBar));
-    StatusBar->addWidget(new QLabel(QStringLiteral("Ctrl+P tisk"), StatusBar));
-    PanelPocet = nazvany(new QLabel(StatusBar), "PanelPocet");
-    StatusBar->addWidget(PanelPocet, 1);
+    PanelPocet = nazvany(new QLabel(this), "PanelPocet");
+    StatusBar = stavovyRadek(
+        this, {QStringLiteral("F1"), QStringLiteral("F3 klient"), QStringLiteral("Ctrl+P tisk")}, PanelPocet);
 
     auto* filtry = new QGridLayout;
-    filtry->addWidget(new QLabel(QStringLiteral("Pracoviště"), this), 0, 0);
-    filtry->addWidget(EdHObjekt, 0, 1);
-    filtry->addWidget(CBHDen, 0, 2);
-    filtry->addWidget(DEHDen, 0, 3);
-    filtry->addWidget(new QLabel(QStringLiteral("Klient"), this), 0, 4);
-    filtry->addWidget(EdHledat, 0, 5);
-    filtry->addWidget(new QLabel(QStringLiteral("Stanice"), this), 1, 0);
-    filtry->addWidget(EdHStanice, 1, 1);
-    filtry->addWidget(CBHObdobi, 1, 2);
-    filtry->addWidget(DEHOd, 1, 3);
-    filtry->addWidget(new QLabel(QStringLiteral("do"), this), 1, 4);
-    filtry->addWidget(DEHDo, 1, 5);
+    auto popisek = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
+    const QList<QList<QWidget*>> radky{
+        {popisek("Pracoviště"), EdHObjekt, CBHDen, DEHDen, popisek("Klient"), EdHledat},
+        {popisek("Stanice"), EdHStanice, CBHObdobi, DEHOd, popisek("do"), DEHDo}};
+    for (int r = 0; r < radky.size(); ++r)
+        for (int c = 0; c < radky.at(r).size(); ++c)
+            filtry->addWidget(radky.at(r).at(c), r, c);
     filtry->addWidget(CBHRadek, 2, 2, 1, 4);
     filtry->addWidget(BbHFiltrovat, 0, 6);
     filtry->addWidget(BbHTisk, 1, 6);
@@ -113,14 +103,11 @@ TFoHistorie::TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
     connect(BbHTisk, &QPushButton::clicked, this, [this] { tk::guard([this] { Tisk(); }); });
     for (QLineEdit* e : {EdHObjekt, EdHledat, EdHStanice})
         connect(e, &QLineEdit::returnPressed, this, [this] { tk::guard([this] { Filtrovat(); }); });
-    qApp->installEventFilter(this);
+    klavesy_ = std::make_unique<tk::WindowKeyFilter>(
+        this, [this](QWidget*, QKeyEvent* key) { return FormKeyDown(key); });
     // Wide enough for every column where the screen allows it.
     const int sirka = screen() ? screen()->availableGeometry().width() : 1400;
     resize(qMin(1400, sirka), 420);
-}
-
-TFoHistorie::~TFoHistorie() {
-    qApp->removeEventFilter(this);
 }
 
 void TFoHistorie::zobraz(const FiltrHistorie& f) {
@@ -209,10 +196,6 @@ bool TFoHistorie::FormKeyDown(QKeyEvent* event) {
     default:
         return false;
     }
-}
-
-bool TFoHistorie::eventFilter(QObject* watched, QEvent* event) {
-    return tk::handleWindowKey(this, watched, event, [this](QKeyEvent* key) { return FormKeyDown(key); });
 }
 
 void TFoHistorie::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,7 @@
 #include "toolkit/widgets/DBGrid.h"
 #include "toolkit/widgets/DBNavigator.h"
 #include "toolkit/widgets/DateEdit.h"
+#include "toolkit/widgets/WindowKeyFilter.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QStatusBar>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class TDmKL;
 class TNapoveda;
@@ -25,7 +27,6 @@ class TFoHistorie : public QWidget {
     Q_OBJECT
 public:
     TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent = nullptr);
-    ~TFoHistorie() override;
 
     // Shows the history the filter passes, its parts put into the filter's boxes.
     void zobraz(const FiltrHistorie& filtr);
@@ -41,7 +42,6 @@ public:
     bool FormKeyDown(QKeyEvent* event);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -63,4 +63,5 @@ private:
 
     TDmKL& dm_;
     TNapoveda& napoveda_;
+    std::unique_ptr<tk::WindowKeyFilter> klavesy_;
 };

@@ -11,7 +11,6 @@
 #include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -71,11 +70,8 @@ TFoKlient::TFoKlient(TCiselniky& ciselniky, QWidget* parent)
     Navigator = new tk::DBNavigator(this);
     Navigator->setObjectName(QStringLiteral("Navigator"));
     Navigator->setDataSource(dm_.DSPacienti);
-    Navigator->setHints({QStringLiteral("První klient"), QStringLiteral("Předchozí klient"),
-                         QStringLiteral("Následující klient"), QStringLiteral("Poslední klient"),
-                         QStringLiteral("Přidat klienta"), QStringLiteral("Smazat klienta"),
-                         QStringLiteral("Opravit údaje klienta"), QStringLiteral("Potvrdit změny"),
-                         QStringLiteral("Zrušit změny"), QStringLiteral("Refresh na síti")});
+    Navigator->setHints(napovedyCiselniku(QStringLiteral("klient"), QStringLiteral("klienta"),
+                                          QStringLiteral("Opravit údaje klienta")));
 
     auto label = [this](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, this);
@@ -139,14 +135,12 @@ TFoKlient::TFoKlient(TCiselniky& ciselniky, QWidget* parent)
     });
     connect(d, &tk::Dataset::updateRecordRequested, this, &TFoKlient::zapisPoznamku);
     connect(MemPoznamka, &QPlainTextEdit::textChanged, this, &TFoKlient::zapisPoznamku);
-    qApp->installEventFilter(this);
+    klavesy_ = std::make_unique<tk::WindowKeyFilter>(
+        this, [this](QWidget* control, QKeyEvent* key) { return klavesaOkna(control, key); },
+        [this](QObject* watched, QEvent* event) { return odchodPole(watched, event); });
     FormCreate();
     ukazPoznamku();
     EdKodZPChange();
-}
-
-TFoKlient::~TFoKlient() {
-    qApp->removeEventFilter(this);
 }
 
 void TFoKlient::FormCreate() {
@@ -261,30 +255,23 @@ bool TFoKlient::FormKeyPress(QKeyEvent* event) {
     return tk::enterAsTab(this, event);
 }
 
-bool TFoKlient::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        // Only leaving the field inside the card counts: not a switch to another window, nor a popup.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-            return false;
-        if (watched == EdRC)
-            tk::guard([this] { EdRCExit(); });
-        else if (watched == EdDatNar)
-            tk::guard([this] { EdDatNarExit(); });
+bool TFoKlient::odchodPole(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::FocusOut)
         return false;
-    }
-    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
-    if (!key)
+    // Only leaving the field inside the card counts: not a switch to another window, nor a popup.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
         return false;
-    bool consumed = false;
-    tk::guard([&] {
-        consumed = FormKeyPress(key);
-        if (!consumed && watched == EdDatNar)
-            consumed = EdDatNarKeyPress(key);
-        else if (!consumed && watched == EdRC)
-            consumed = EdRCKeyPress(key);
-    });
-    return consumed;
+    if (watched == EdRC)
+        EdRCExit();
+    else if (watched == EdDatNar)
+        EdDatNarExit();
+    return false;
+}
+
+bool TFoKlient::klavesaOkna(QWidget* control, QKeyEvent* key) {
+    return FormKeyPress(key) || (control == EdDatNar && EdDatNarKeyPress(key)) ||
+           (control == EdRC && EdRCKeyPress(key));
 }
 
 void TFoKlient::closeEvent(QCloseEvent* event) {

@@ -2,11 +2,13 @@
 
 #include "toolkit/widgets/DBEdit.h"
 #include "toolkit/widgets/DBNavigator.h"
+#include "toolkit/widgets/WindowKeyFilter.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QWidget>
+#include <memory>
 
 class TCiselniky;
 class TDmKL;
@@ -22,7 +24,6 @@ class TFoKlient : public QWidget {
     Q_OBJECT
 public:
     explicit TFoKlient(TCiselniky& ciselniky, QWidget* parent = nullptr);
-    ~TFoKlient() override;
 
     // Stores the row being written, as the navigator's Post does.
     void ulozZaznam();
@@ -40,7 +41,6 @@ public:
     void EdKodZPChange();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -57,4 +57,9 @@ private:
     TDmKL& dm_;
     bool ukazuji_ = false;
     double odmitnuteDatum_ = 0; // the birth date the focus was last brought back for
+
+    // The window's keys, and the leaving of the checked fields, before the controls see them.
+    bool klavesaOkna(QWidget* control, QKeyEvent* key);
+    bool odchodPole(QObject* watched, QEvent* event);
+    std::unique_ptr<tk::WindowKeyFilter> klavesy_;
 };

@@ -11,7 +11,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QStyle>
 #include <QVBoxLayout>
 
 TFoNabidka::TFoNabidka(TCekatele& cekatele, TNapoveda& napoveda, QWidget* parent)
@@ -36,11 +35,7 @@ TFoNabidka::TFoNabidka(TCekatele& cekatele, TNapoveda& napoveda, QWidget* parent
     BbNObjednat = new QPushButton(QStringLiteral("Objednat"), this);
     BbNObjednat->setObjectName(QStringLiteral("BbNObjednat"));
     BbNObjednat->setToolTip(QStringLiteral("Objednat vybraného čekatele na termín (Enter)"));
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setSizeGripEnabled(false);
-    StatusBar->addWidget(new QLabel(QStringLiteral("F1"), StatusBar));
-    StatusBar->addWidget(new QLabel(QStringLiteral("Enter objedná, Esc zavře"), StatusBar), 1);
+    StatusBar = stavovyRadek(this, {QStringLiteral("F1"), QStringLiteral("Enter objedná, Esc zavře")});
 
     auto* sloupec = new QVBoxLayout(this);
     sloupec->setContentsMargins(4, 4, 4, 0);
@@ -54,13 +49,12 @@ TFoNabidka::TFoNabidka(TCekatele& cekatele, TNapoveda& napoveda, QWidget* parent
 
     connect(BbNObjednat, &QPushButton::clicked, this, [this] { tk::guard([this] { Objednat(); }); });
     connect(NGrid, &tk::DBGrid::cellDoubleClicked, this, [this] { tk::guard([this] { Objednat(); }); });
-    qApp->installEventFilter(this);
+    klavesy_ = std::make_unique<tk::WindowKeyFilter>(
+        this, [this](QWidget*, QKeyEvent* key) { return FormKeyDown(key); });
     resize(760, 300);
 }
 
-TFoNabidka::~TFoNabidka() {
-    qApp->removeEventFilter(this);
-}
+TFoNabidka::~TFoNabidka() = default;
 
 void TFoNabidka::zobraz(const TerminCekatele& termin) {
     termin_ = termin;
@@ -73,11 +67,7 @@ void TFoNabidka::zobraz(const TerminCekatele& termin) {
             .arg(cekatele_.pocetNabidnutych()));
     BbNObjednat->setEnabled(cekatele_.pocetNabidnutych() > 0);
     // Every column whole, without scrolling.
-    rozsirSloupce(NGrid);
-    int sirka = NGrid->verticalHeader()->width() + 2 * NGrid->frameWidth() +
-                NGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
-    for (int i = 0; i < NGrid->columnCount(); ++i)
-        sirka += NGrid->columnWidth(i);
+    const int sirka = sirkaMrizky(NGrid, 16);
     if (width() < sirka)
         resize(sirka, height());
     NGrid->setFocus();
@@ -113,10 +103,6 @@ bool TFoNabidka::FormKeyDown(QKeyEvent* event) {
     default:
         return false;
     }
-}
-
-bool TFoNabidka::eventFilter(QObject* watched, QEvent* event) {
-    return tk::handleWindowKey(this, watched, event, [this](QKeyEvent* key) { return FormKeyDown(key); });
 }
 
 void TFoNabidka::closeEvent(QCloseEvent* event) {

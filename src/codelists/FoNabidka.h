@@ -3,11 +3,13 @@
 #include "data/cekatele/Cekatele.h"
 
 #include "toolkit/widgets/DBGrid.h"
+#include "toolkit/widgets/WindowKeyFilter.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QWidget>
+#include <memory>
 
 class TNapoveda;
 
@@ -31,7 +33,6 @@ Q_SIGNALS:
     void seznamZmenen();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -43,4 +44,6 @@ private:
     TCekatele& cekatele_;
     TNapoveda& napoveda_;
     TerminCekatele termin_;
+    // Goes before the controls do: no key reaches a window half taken down.
+    std::unique_ptr<tk::WindowKeyFilter> klavesy_;
 };

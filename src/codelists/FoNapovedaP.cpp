@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QScrollBar>
 
 namespace {
@@ -185,6 +186,13 @@ void TNapoveda::otevri(int DX, int DY) {
         okno_->move(hlavni_.x() + DX, hlavni_.y() + DY);
     }
     okno_->ukaz();
+}
+
+bool TNapoveda::naF1(const QKeyEvent* key) {
+    if (key->key() != Qt::Key_F1)
+        return false;
+    otevri(10, 10);
+    return true;
 }
 
 void TNapoveda::zrus() {

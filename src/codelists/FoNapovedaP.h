@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QKeyEvent;
+
 // The help window: one fixed text, the same whichever window asks for it.
 class TFoNapovedaP : public QWidget {
     Q_OBJECT
@@ -46,6 +48,8 @@ public:
     // shows it and gives it the focus. An existing window keeps its place, size and scroll position.
     void otevri(int DX, int DY);
     void zrus();
+    // F1 in a window: the help opens as otevri(10, 10) opens it. True when the key was F1.
+    bool naF1(const QKeyEvent* key);
     // The window, or nullptr while none exists.
     TFoNapovedaP* okno() const { return okno_; }
 

@@ -9,30 +9,19 @@
 #include "toolkit/widgets/Guarded.h"
 
 #include <QHash>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QStyle>
 
 namespace {
 
 SeznamPopis popis(TDmKL& dm) {
-    SeznamPopis p;
-    p.jmeno = "FoObjekt";
-    p.titulek = QStringLiteral("Pracoviště");
-    p.zdroj = dm.DSObjekt;
-    p.kodPole = p.hledatKod = QStringLiteral("Kod");
-    p.nazevPole = p.hledatNazev = QStringLiteral("Nazev");
+    SeznamPopis p("FoObjekt", QStringLiteral("Pracoviště"), dm.DSObjekt, QStringLiteral("Kod"),
+                  QStringLiteral("Nazev"));
     p.lbKod = p.lbVychozi = QStringLiteral("Kód");
     p.lbNazev = QStringLiteral("Název");
-    p.rezimVychozi = 0;
     p.prazdnyNehledat = true;
-    p.escVzdy = false;
     p.prepinaMrizku = true;
-    p.napovedy = {QStringLiteral("První věta"),       QStringLiteral("Předchozí věta"),
-                  QStringLiteral("Následující věta"), QStringLiteral("Poslední věta"),
-                  QStringLiteral("Přidat větu"),      QStringLiteral("Smazat větu"),
-                  QStringLiteral("Opravit údaje"),    QStringLiteral("Potvrdit změny"),
-                  QStringLiteral("Zrušit změny"),     QStringLiteral("Refresh na síti")};
+    p.napovedy =
+        napovedyCiselniku(QStringLiteral("věta"), QStringLiteral("větu"), QStringLiteral("Opravit údaje"));
     return p;
 }
 
@@ -72,35 +61,11 @@ TFoObjekt::TFoObjekt(TCiselniky& ciselniky, QWidget* parent)
             FoGridColEnter();
         });
     });
-    rozsirSloupce(FoGrid);
-    // Wide enough for every column without scrolling.
-    int sirka = FoGrid->verticalHeader()->width() + 2 * FoGrid->frameWidth() +
-                FoGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
-    for (int i = 0; i < FoGrid->columnCount(); ++i)
-        sirka += FoGrid->columnWidth(i);
-    resize(std::max(640, sirka), 420);
+    resize(std::max(640, sirkaMrizky(FoGrid, 12)), 420);
 }
 
 void TFoObjekt::serad(int poradi) {
     dm_.SeradObjekty(poradi);
-}
-
-bool TFoObjekt::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
-        tk::guard([this] { FormActivate(); });
-    return TFoSeznam::event(event);
-}
-
-void TFoObjekt::FormActivate() {
-    if (Tag != 2)
-        return;
-    QString& kod = ciselniky_.vyber().VybranyKod;
-    // Writing the cell needs the row to be edited; a pick that comes after a cancel is dropped.
-    if (!kod.isEmpty() && dm_.QObjekt->isEditing())
-        dm_.QObjektKPr->setAsString(kod);
-    Tag = PuvodniRezim;
-    PuvodniRezim = 0;
-    kod.clear();
 }
 
 void TFoObjekt::FoGridColEnter() {
@@ -119,13 +84,7 @@ bool TFoObjekt::naBunceKPr() const {
 }
 
 void TFoObjekt::vyberPracovnika() {
-    if (PuvodniRezim == 0)
-        PuvodniRezim = Tag;
-    Tag = 2;
-    QString kod = dm_.QObjektKPr->asString().trimmed();
-    if (QLineEdit* e = FoGrid->cellEditor())
-        kod = e->text().trimmed();
-    ciselniky_.OtevriPracovniky(ciselniky_.Left() + 10, ciselniky_.Top() + 51, 1, kod);
+    vyberZeSeznamu(dm_.QObjektKPr, &TCiselniky::OtevriPracovniky);
 }
 
 void TFoObjekt::FoGridDblClick() {
@@ -134,8 +93,6 @@ void TFoObjekt::FoGridDblClick() {
     else if (FoGrid->mode() == tk::DBGrid::Mode::Browse)
         TFoSeznam::FoGridDblClick();
 }
-
-void TFoObjekt::mimoVyber(bool) {}
 
 bool TFoObjekt::dalsiKlavesa(QKeyEvent* event) {
     if (event->key() == Qt::Key_F7 && naBunceKPr()) {

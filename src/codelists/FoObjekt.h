@@ -10,19 +10,13 @@ class TFoObjekt : public TFoSeznam {
 public:
     explicit TFoObjekt(TCiselniky& ciselniky, QWidget* parent = nullptr);
 
-    void FormActivate();
     void FoGridColEnter();
     void FoGridColExit();
     void FoGridDblClick() override;
 
-    // The mode the window had before the worker pick; 0 = none remembered.
-    int PuvodniRezim = 0;
-
 protected:
-    bool event(QEvent* event) override;
     void serad(int poradi) override;
     bool dalsiKlavesa(QKeyEvent* event) override;
-    void mimoVyber(bool dvojklik) override;
 
 private:
     bool naBunceKPr() const;

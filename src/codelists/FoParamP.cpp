@@ -11,7 +11,6 @@
 #include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -85,11 +84,7 @@ TFoParamP::TFoParamP(TCiselniky& ciselniky, QWidget* parent)
                          QStringLiteral("Zrušit změny"), QString()});
     Navigator->setFixedWidth(120);
     Navigator->onClick = [this](tk::DBNavigator::Button b) { NavigatorClick(b); };
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setSizeGripEnabled(false);
-    StatusBar->addWidget(new QLabel(QStringLiteral(" F1"), StatusBar));
-    StatusBar->addWidget(new QLabel(QStringLiteral(" Nápověda"), StatusBar), 1);
+    StatusBar = stavovyRadek(this, {QStringLiteral(" F1"), QStringLiteral(" Nápověda")});
 
     auto* g = new QGridLayout;
     int r = 0;
@@ -133,11 +128,9 @@ TFoParamP::TFoParamP(TCiselniky& ciselniky, QWidget* parent)
     QWidget* poradi[] = {EdPrOdH, EdPrOdM, EdPrDoH, EdPeDoM, EdPPOdH, EdPPOdM, EdPPDoH, EdPPDoM};
     for (size_t i = 0; i + 1 < std::size(poradi); ++i)
         setTabOrder(poradi[i], poradi[i + 1]);
-    qApp->installEventFilter(this);
-}
-
-TFoParamP::~TFoParamP() {
-    qApp->removeEventFilter(this);
+    klavesy_ = std::make_unique<tk::WindowKeyFilter>(
+        this, [this](QWidget* control, QKeyEvent* key) { return klavesaOkna(control, key); },
+        [this](QObject* watched, QEvent* event) { return udalostPole(watched, event); });
 }
 
 void TFoParamP::zamaskuj() {
@@ -228,40 +221,27 @@ bool TFoParamP::casovaUdalost(tk::DBEdit* pole, QEvent* event) {
 }
 
 bool TFoParamP::FormKeyDown(QKeyEvent* event) {
-    if (event->key() != Qt::Key_F1)
-        return false;
-    napoveda_.otevri(10, 10);
-    return true;
+    return napoveda_.naF1(event);
 }
 
 bool TFoParamP::FormKeyPress(QKeyEvent* event) {
     return tk::enterAsTab(this, event);
 }
 
-bool TFoParamP::eventFilter(QObject* watched, QEvent* event) {
-    if (tk::DBEdit* pole = casovePole(watched)) {
-        bool swallowed = false;
-        tk::guard([&] { swallowed = casovaUdalost(pole, event); });
-        if (swallowed)
-            return true;
-    }
+bool TFoParamP::udalostPole(QObject* watched, QEvent* event) {
+    if (tk::DBEdit* pole = casovePole(watched))
+        return casovaUdalost(pole, event);
     if (watched == EdHeslo) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            bool swallowed = false;
-            tk::guard([&] { swallowed = EdHesloClick(); });
-            return swallowed;
-        }
+        if (event->type() == QEvent::MouseButtonPress)
+            return EdHesloClick();
         if (event->type() == QEvent::FocusOut)
-            tk::guard([this] { EdHesloExit(); });
+            EdHesloExit();
     }
-    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
-    if (!key)
-        return false;
-    bool consumed = false;
-    tk::guard([&] {
-        consumed = FormKeyDown(key) || FormKeyPress(key) || (watched == EdHeslo && EdHesloKeyPress(key));
-    });
-    return consumed;
+    return false;
+}
+
+bool TFoParamP::klavesaOkna(QWidget* control, QKeyEvent* key) {
+    return FormKeyDown(key) || FormKeyPress(key) || (control == EdHeslo && EdHesloKeyPress(key));
 }
 
 void TFoParamP::closeEvent(QCloseEvent* event) {

@@ -3,10 +3,12 @@
 #include "toolkit/widgets/DBCheckBox.h"
 #include "toolkit/widgets/DBEdit.h"
 #include "toolkit/widgets/DBNavigator.h"
+#include "toolkit/widgets/WindowKeyFilter.h"
 
 #include <QLabel>
 #include <QStatusBar>
 #include <QWidget>
+#include <memory>
 
 class TCiselniky;
 class TDmKL;
@@ -18,7 +20,6 @@ class TFoParamP : public QWidget {
     Q_OBJECT
 public:
     explicit TFoParamP(TCiselniky& ciselniky, QWidget* parent = nullptr);
-    ~TFoParamP() override;
 
     void FormActivate();
     bool FormClose(); // false: refused
@@ -33,7 +34,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -50,4 +50,9 @@ private:
     TDmKL& dm_;
     TNapoveda& napoveda_;
     QVariant puvodniCas_; // the value of the time field as it was entered
+
+    // The window's keys, and the time fields' and the password's own events, before the controls see them.
+    bool klavesaOkna(QWidget* control, QKeyEvent* key);
+    bool udalostPole(QObject* watched, QEvent* event);
+    std::unique_ptr<tk::WindowKeyFilter> klavesy_;
 };

@@ -8,29 +8,15 @@
 namespace {
 
 SeznamPopis popis(TDmKL& dm) {
-    SeznamPopis p;
-    p.jmeno = "FoPracovP";
-    p.titulek = QStringLiteral("Rehabilitační pracovníci");
-    p.zdroj = dm.DSPracov;
-    p.kodPole = p.hledatKod = QStringLiteral("Kod");
-    p.nazevPole = p.hledatNazev = QStringLiteral("Prijmeni");
+    SeznamPopis p("FoPracovP", QStringLiteral("Rehabilitační pracovníci"), dm.DSPracov, QStringLiteral("Kod"),
+                  QStringLiteral("Prijmeni"));
     p.lbKod = QStringLiteral("Kód");
     p.lbNazev = QStringLiteral("Příjmení");
     p.lbVychozi = QStringLiteral("Jméno");
     p.rezimVychozi = 1;
-    p.prazdnyNehledat = false;
-    p.escVzdy = false;
     p.prepinaMrizku = true;
-    p.napovedy = {QStringLiteral("První pracovník"),
-                  QStringLiteral("Předchozí pracovník"),
-                  QStringLiteral("Následující pracovník"),
-                  QStringLiteral("Poslední pracovník"),
-                  QStringLiteral("Přidat pracovníka"),
-                  QStringLiteral("Smazat pracovníka"),
-                  QStringLiteral("Opravit údaje pracovníka"),
-                  QStringLiteral("Potvrdit změny"),
-                  QStringLiteral("Zrušit změny"),
-                  QStringLiteral("Refresh na síti")};
+    p.napovedy = napovedyCiselniku(QStringLiteral("pracovník"), QStringLiteral("pracovníka"),
+                                   QStringLiteral("Opravit údaje pracovníka"));
     return p;
 }
 

@@ -8,7 +8,6 @@
 #include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -53,12 +52,9 @@ TFoSeznam::TFoSeznam(TCiselniky& ciselniky, SeznamPopis popis, QWidget* parent)
     connect(FoGrid, &tk::DBGrid::titleClicked, this, tk::guarded(this, &TFoSeznam::FoGridTitleClick));
     connect(FoGrid, &tk::DBGrid::cellDoubleClicked, this, tk::guarded(this, &TFoSeznam::FoGridDblClick));
     Navigator->onClick = [this](tk::DBNavigator::Button b) { NavigatorClick(b); };
-    // The window sees keys before its controls do.
-    qApp->installEventFilter(this);
-}
-
-TFoSeznam::~TFoSeznam() {
-    qApp->removeEventFilter(this);
+    klavesy_ = std::make_unique<tk::WindowKeyFilter>(
+        this, [this](QWidget* control, QKeyEvent* key) { return klavesaOkna(control, key); },
+        [this](QObject* watched, QEvent* event) { return sledujHledani(watched, event); });
 }
 
 tk::Dataset* TFoSeznam::dataset() const {
@@ -196,6 +192,36 @@ void TFoSeznam::NavigatorClick(tk::DBNavigator::Button button) {
     }
 }
 
+void TFoSeznam::vyberZeSeznamu(tk::Field* pole, OtevriSeznam otevri) {
+    QString kod = pole->asString().trimmed();
+    if (QLineEdit* e = FoGrid->cellEditor())
+        kod = e->text().trimmed();
+    if (Tag != 2)
+        PuvodniRezim = Tag;
+    Tag = 2;
+    vybiranePole_ = pole;
+    (ciselniky_.*otevri)(ciselniky_.Left() + 10, ciselniky_.Top() + 51, 1, kod);
+}
+
+void TFoSeznam::prevezmiVyber() {
+    if (Tag != 2)
+        return;
+    QString& kod = ciselniky_.vyber().VybranyKod;
+    // A pick that comes after the row was cancelled is dropped.
+    if (!kod.isEmpty() && vybiranePole_ && dataset()->isEditing())
+        vybiranePole_->setAsString(kod);
+    Tag = PuvodniRezim;
+    PuvodniRezim = 0;
+    vybiranePole_ = nullptr;
+    kod.clear();
+}
+
+bool TFoSeznam::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        tk::guard([this] { prevezmiVyber(); });
+    return QWidget::event(event);
+}
+
 // ----------------------------------------------------------------------------------------------------
 // Keys and closing
 
@@ -223,38 +249,28 @@ bool TFoSeznam::FormKeyDown(QKeyEvent* event) {
     }
 }
 
-bool TFoSeznam::eventFilter(QObject* watched, QEvent* event) {
+bool TFoSeznam::sledujHledani(QObject* watched, QEvent* event) {
     if (watched == EdHledat) {
         if (event->type() == QEvent::FocusIn)
-            tk::guard([this] { EdHledatEnter(); });
+            EdHledatEnter();
         else if (event->type() == QEvent::FocusOut)
-            tk::guard([this] { EdHledatExit(); });
+            EdHledatExit();
     }
-    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
-    if (!key)
+    return false;
+}
+
+bool TFoSeznam::klavesaOkna(QWidget* control, QKeyEvent* key) {
+    if (FormKeyDown(key))
+        return true;
+    if (control == EdHledat)
+        return EdHledatKeyPress(key);
+    // The cell editor takes its text and passes Enter on to the grid itself.
+    if (control == FoGrid && FoGridKeyDown(key))
+        return true;
+    if (!tk::isEnterKey(key) || (control != FoGrid && FoGrid->isAncestorOf(control)))
         return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    bool consumed = false;
-    tk::guard([&] {
-        consumed = FormKeyDown(key);
-        if (consumed)
-            return;
-        const bool enter = tk::isEnterKey(key);
-        if (widget == EdHledat) {
-            consumed = EdHledatKeyPress(key);
-        } else if (widget == FoGrid) {
-            // The cell editor takes its text and passes Enter on to the grid itself.
-            consumed = FoGridKeyDown(key);
-            if (!consumed && enter) {
-                vyber(false);
-                consumed = true;
-            }
-        } else if (enter && !FoGrid->isAncestorOf(widget)) {
-            vyber(false);
-            consumed = true;
-        }
-    });
-    return consumed;
+    vyber(false);
+    return true;
 }
 
 void TFoSeznam::closeEvent(QCloseEvent* event) {

@@ -2,11 +2,13 @@
 
 #include "toolkit/widgets/DBGrid.h"
 #include "toolkit/widgets/DBNavigator.h"
+#include "toolkit/widgets/WindowKeyFilter.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QWidget>
+#include <memory>
 #include <utility>
 
 class TCiselniky;
@@ -14,6 +16,13 @@ class TDmKL;
 
 // What differs between the list windows that share TFoSeznam.
 struct SeznamPopis {
+    // What every list names: its window, its caption, its source, and its code and name columns, which
+    // the search box looks in too unless told otherwise.
+    SeznamPopis(const char* jmeno, QString titulek, tk::DataSource* zdroj, const QString& kodPole,
+                const QString& nazevPole)
+        : jmeno(jmeno), titulek(std::move(titulek)), zdroj(zdroj), kodPole(kodPole), nazevPole(nazevPole),
+          hledatKod(kodPole), hledatNazev(nazevPole) {}
+
     const char* jmeno;      // object name: "FoObjekt"
     QString titulek;        // caption
     tk::DataSource* zdroj;  // the list's data source
@@ -24,22 +33,26 @@ struct SeznamPopis {
     QString lbKod, lbNazev; // LbCo after a title click
     QString lbVychozi;      // LbCo after an opening routine
     int rezimVychozi = 0;   // search mode after an opening routine (0 code, 1 name)
-    bool prazdnyNehledat;   // a blank search text searches nothing
-    bool escVzdy;           // Esc in a picker leaves also while the grid edits
-    bool prepinaMrizku;     // the navigator switches the grid between browse and edit mode
-    QStringList napovedy;   // navigator hints, all ten
+    // Unless told otherwise a blank search text searches too, Esc leaves a picker only while the grid
+    // browses, and the navigator leaves the grid in its mode.
+    bool prazdnyNehledat = false; // a blank search text searches nothing
+    bool escVzdy = false;         // Esc in a picker leaves also while the grid edits
+    bool prepinaMrizku = false;   // the navigator switches the grid between browse and edit mode
+    QStringList napovedy;         // navigator hints, all ten
 };
 
 // A list window: a search box, a grid over one dataset with title-click sorting, a record navigator,
 // and the picker side of choosing a code for a field that asked for one. The window mode (Tag) is
-// 0 editor, 1 picker; the search mode (FoGrid's "Tag") 0 by code, 1 by name.
+// 0 editor, 1 picker, 2 while another list picks a code for one of its cells; the search mode (FoGrid's
+// "Tag") 0 by code, 1 by name.
 class TFoSeznam : public QWidget {
     Q_OBJECT
 public:
     TFoSeznam(TCiselniky& ciselniky, SeznamPopis popis, QWidget* parent = nullptr);
-    ~TFoSeznam() override;
 
     int Tag = 0;
+    // The mode the window had before a pick for one of its cells; 0 = none remembered.
+    int PuvodniRezim = 0;
 
     // Stores the row being written, as the navigator's Post does; the focus into the grid.
     void ulozZaznam();
@@ -72,7 +85,7 @@ protected:
     tk::DBNavigator* Navigator;
     QStatusBar* StatusBar = nullptr;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // The list's own order: 0 by code, 1 by name.
     virtual void serad(int poradi) = 0;
@@ -88,9 +101,22 @@ protected:
     bool muzeVybrat() const;
     // Shows a status panel of its own (the first panel " F1").
     void pridejStatusBar(const QStringList& panely);
+    // A code for the cell being edited, picked from another list that `otevri` opens as a picker with the
+    // cell's text (window mode 2 meanwhile); the code comes back into `pole` when this window is active
+    // again, if the row is still being edited.
+    using OtevriSeznam = void (TCiselniky::*)(int Left, int Top, int Mode, const QString& Code);
+    void vyberZeSeznamu(tk::Field* pole, OtevriSeznam otevri);
 
     TCiselniky& ciselniky_;
     TDmKL& dm_;
     SeznamPopis popis_;
     QList<QLabel*> panely_;
+
+private:
+    // The window's keys, and the search box's entering and leaving, before the controls see them.
+    bool klavesaOkna(QWidget* control, QKeyEvent* key);
+    bool sledujHledani(QObject* watched, QEvent* event);
+    void prevezmiVyber();
+    tk::Field* vybiranePole_ = nullptr;
+    std::unique_ptr<tk::WindowKeyFilter> klavesy_;
 };

@@ -12,24 +12,15 @@
 namespace {
 
 SeznamPopis popis(TDmKL& dm) {
-    SeznamPopis p;
-    p.jmeno = "FoSeznamP";
-    p.titulek = QStringLiteral("Seznam klientů");
-    p.zdroj = dm.DSPacienti;
-    p.kodPole = p.hledatKod = QStringLiteral("RC");
-    p.nazevPole = QStringLiteral("VCeleJmeno");
+    SeznamPopis p("FoSeznamP", QStringLiteral("Seznam klientů"), dm.DSPacienti, QStringLiteral("RC"),
+                  QStringLiteral("VCeleJmeno"));
     p.hledatNazev = QStringLiteral("Prijmeni");
     p.lbKod = QStringLiteral("RČ");
     p.lbNazev = p.lbVychozi = QStringLiteral("Jméno");
     p.rezimVychozi = 1;
-    p.prazdnyNehledat = false;
     p.escVzdy = true;
-    p.prepinaMrizku = false;
-    p.napovedy = {QStringLiteral("První klient"),          QStringLiteral("Předchozí klient"),
-                  QStringLiteral("Následující klient"),    QStringLiteral("Poslední klient"),
-                  QStringLiteral("Přidat klienta"),        QStringLiteral("Smazat klienta"),
-                  QStringLiteral("Opravit údaje klienta"), QStringLiteral("Potvrdit změny"),
-                  QStringLiteral("Zrušit změny"),          QStringLiteral("Refresh na síti")};
+    p.napovedy = napovedyCiselniku(QStringLiteral("klient"), QStringLiteral("klienta"),
+                                   QStringLiteral("Opravit údaje klienta"));
     return p;
 }
 

@@ -11,7 +11,6 @@
 #include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,19 +28,12 @@ TFoSvatek::TFoSvatek(TCiselniky& ciselniky, QWidget* parent)
     DBNavigator = new tk::DBNavigator(this);
     DBNavigator->setObjectName(QStringLiteral("DBNavigator"));
     DBNavigator->setDataSource(dm_.DSSvatek);
-    DBNavigator->setHints({QStringLiteral("První věta"), QStringLiteral("Předchozí věta"),
-                           QStringLiteral("Následující věta"), QStringLiteral("Poslední věta"),
-                           QStringLiteral("Přidat větu"), QStringLiteral("Smazat větu"),
-                           QStringLiteral("Opravit údaje"), QStringLiteral("Potvrdit změny"),
-                           QStringLiteral("Zrušit změny"), QStringLiteral("Refresh na síti")});
+    DBNavigator->setHints(
+        napovedyCiselniku(QStringLiteral("věta"), QStringLiteral("větu"), QStringLiteral("Opravit údaje")));
     DBNavigator->setFixedWidth(300);
     BbImport = new QPushButton(QStringLiteral("Import"), this);
     BbImport->setObjectName(QStringLiteral("BbImport"));
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setSizeGripEnabled(false);
-    StatusBar->addWidget(new QLabel(QStringLiteral(" F1"), StatusBar));
-    StatusBar->addWidget(new QLabel(QStringLiteral(" Nápověda"), StatusBar), 1);
+    StatusBar = stavovyRadek(this, {QStringLiteral(" F1"), QStringLiteral(" Nápověda")});
 
     auto* dole = new QHBoxLayout;
     dole->addWidget(DBNavigator);
@@ -54,13 +46,10 @@ TFoSvatek::TFoSvatek(TCiselniky& ciselniky, QWidget* parent)
     sloupec->addWidget(StatusBar);
 
     connect(BbImport, &QPushButton::clicked, this, tk::guarded(this, &TFoSvatek::BbImportClick));
-    qApp->installEventFilter(this);
+    klavesy_ = std::make_unique<tk::WindowKeyFilter>(
+        this, [this](QWidget* control, QKeyEvent* key) { return klavesaOkna(control, key); });
     resize(520, 420);
     FormCreate();
-}
-
-TFoSvatek::~TFoSvatek() {
-    qApp->removeEventFilter(this);
 }
 
 void TFoSvatek::FormCreate() {
@@ -104,10 +93,7 @@ void TFoSvatek::BbImportClick() {
 }
 
 bool TFoSvatek::FormKeyDown(QKeyEvent* event) {
-    if (event->key() != Qt::Key_F1)
-        return false;
-    ciselniky_.napoveda().otevri(10, 10);
-    return true;
+    return ciselniky_.napoveda().naF1(event);
 }
 
 bool TFoSvatek::FoGridKeyDown(QKeyEvent* event) {
@@ -131,22 +117,10 @@ bool TFoSvatek::FoGridKeyPress(QKeyEvent* event) {
     return !(c == QLatin1Char(' ') || (c >= QLatin1Char('.') && c <= QLatin1Char(':')));
 }
 
-bool TFoSvatek::eventFilter(QObject* watched, QEvent* event) {
-    QKeyEvent* key = tk::windowKeyPress(this, watched, event);
-    if (!key)
-        return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    bool consumed = false;
-    tk::guard([&] {
-        consumed = FormKeyDown(key);
-        if (consumed)
-            return;
-        if (widget == FoGrid)
-            consumed = FoGridKeyDown(key);
-        else if (FoGrid->isAncestorOf(widget) && !tk::isEnterKey(key))
-            consumed = FoGridKeyPress(key);
-    });
-    return consumed;
+bool TFoSvatek::klavesaOkna(QWidget* control, QKeyEvent* key) {
+    // The cell editor's typing; its Enter reaches the grid itself.
+    const bool vBunce = control != FoGrid && FoGrid->isAncestorOf(control) && !tk::isEnterKey(key);
+    return FormKeyDown(key) || (control == FoGrid && FoGridKeyDown(key)) || (vBunce && FoGridKeyPress(key));
 }
 
 void TFoSvatek::closeEvent(QCloseEvent* event) {

@@ -2,11 +2,13 @@
 
 #include "toolkit/widgets/DBGrid.h"
 #include "toolkit/widgets/DBNavigator.h"
+#include "toolkit/widgets/WindowKeyFilter.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QWidget>
+#include <memory>
 
 class TCiselniky;
 class TDmKL;
@@ -17,7 +19,6 @@ class TFoSvatek : public QWidget {
     Q_OBJECT
 public:
     explicit TFoSvatek(TCiselniky& ciselniky, QWidget* parent = nullptr);
-    ~TFoSvatek() override;
 
     int RokImportu = 0;
 
@@ -31,7 +32,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -42,4 +42,8 @@ private:
 
     TCiselniky& ciselniky_;
     TDmKL& dm_;
+
+    // The window's keys before the controls see them.
+    bool klavesaOkna(QWidget* control, QKeyEvent* key);
+    std::unique_ptr<tk::WindowKeyFilter> klavesy_;
 };

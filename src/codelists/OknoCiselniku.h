@@ -6,6 +6,7 @@
 #include "toolkit/widgets/DBNavigator.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <algorithm>
 
 // A grid column of a code list; its title is aligned as its cells. An empty title: the field's label.
@@ -32,11 +33,32 @@ inline void rozsirSloupce(tk::DBGrid* grid) {
     }
 }
 
+// Widens the grid's columns (rozsirSloupce) and gives the width a window needs to show them all without
+// scrolling: the columns, the row indicator, the frame and a scroll bar, `navic` pixels to spare.
+inline int sirkaMrizky(tk::DBGrid* grid, int navic) {
+    rozsirSloupce(grid);
+    int sirka = grid->verticalHeader()->width() + 2 * grid->frameWidth() +
+                grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + navic;
+    for (int i = 0; i < grid->columnCount(); ++i)
+        sirka += grid->columnWidth(i);
+    return sirka;
+}
+
 // The next column of a grid edited in place; from the last back to the first.
 inline void dalsiSloupec(tk::DBGrid* grid) {
     const int next = grid->selectedIndex() + 1;
     grid->setSelectedIndex(next < grid->columnCount() ? next : 0);
 }
+
+// The navigator's ten hints in the code lists' words: `veta` names a row ("klient"), `vetu` the row
+// added or deleted ("klienta"), `oprava` is the hint of Edit.
+QStringList napovedyCiselniku(const QString& veta, const QString& vetu, const QString& oprava);
+
+// A code-list window's status bar, named "StatusBar" and without a size grip: a panel for each text, and
+// `posledni` (where given) after them; the last panel takes the room left.
+class QLabel;
+class QStatusBar;
+QStatusBar* stavovyRadek(QWidget* okno, const QStringList& panely, QLabel* posledni = nullptr);
 
 // A code-list window: its name and caption, destroyed when closed, in the face of the code lists.
 void pripravOkno(QWidget* okno, const char* jmeno, const QString& titulek);

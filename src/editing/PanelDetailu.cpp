@@ -47,6 +47,8 @@ void TPanelDetailu::pripoj() {
     for (QWidget* w :
          {static_cast<QWidget*>(EdDDatum), static_cast<QWidget*>(EdDRCP), static_cast<QWidget*>(EdDKPr)})
         w->installEventFilter(this);
+    connect(KodDRCP, &tk::CodeField::pickRequested, this, tk::guarded(this, &TPanelDetailu::EdDRCPPick));
+    connect(KodDKPr, &tk::CodeField::pickRequested, this, tk::guarded(this, &TPanelDetailu::EdDKPrPick));
 }
 
 bool TPanelDetailu::eventFilter(QObject* watched, QEvent* event) {
@@ -59,19 +61,8 @@ bool TPanelDetailu::eventFilter(QObject* watched, QEvent* event) {
                 vzato = EdDDatumKeyPress(key);
             else if (watched == EdDRCP)
                 EdDRCPKeyDown(key);
-            else if (watched == EdDKPr)
-                EdDKPrKeyDown(key);
             break;
         }
-        case QEvent::MouseButtonDblClick:
-            if (watched == EdDRCP) {
-                EdDRCPDblClick();
-                vzato = true;
-            } else if (watched == EdDKPr) {
-                EdDKPrDblClick();
-                vzato = true;
-            }
-            break;
         case QEvent::MouseButtonPress:
             if (watched == EdDRCP)
                 vzato = EdDRCPMouseDown(static_cast<QMouseEvent*>(event));
@@ -124,13 +115,12 @@ void TPanelDetailu::EdDRCPChange() {
 }
 
 void TPanelDetailu::EdDKPrChange() {
-    const std::optional<QString> jmeno = dm_.JmenoPracovnika(EdDKPr->shownText());
-    LbDJmPr->setText(jmeno.value_or(QString()));
+    KodDKPr->showName(dm_.JmenoPracovnika(EdDKPr->shownText()));
 }
 
 void TPanelDetailu::EdDObjChange() {
     const std::optional<Pracoviste> p = dm_.NajdiPracoviste(EdDObj->shownText());
-    LbDNazObj->setText(p ? p->nazev : QString());
+    KodDObj->showName(p ? std::optional(p->nazev) : std::nullopt);
 }
 
 // --- copying the selection's client ---
@@ -153,38 +143,23 @@ bool TPanelDetailu::EdDRCPMouseDown(QMouseEvent* event) {
 
 // --- pickers ---
 
-void TPanelDetailu::EdDRCPDblClick() {
-    setPickMark(EdDRCP, PickMark::Waiting);
-    const Vyber v = dm_.aktualniVyber();
-    QString kod = EdDRCP->text();
-    if (kod.trimmed().isEmpty() && v.rcpNazvano)
-        kod = v.rcpText;
-    Q_EMIT vybratKlienta(kod.trimmed());
+void TPanelDetailu::EdDRCPPick(bool byDoubleClick) {
+    QString kod = EdDRCP->text().trimmed();
+    if (byDoubleClick && kod.isEmpty() && dm_.aktualniVyber().rcpNazvano)
+        kod = dm_.aktualniVyber().rcpText.trimmed();
+    Q_EMIT vybratKlienta(kod);
 }
 
-void TPanelDetailu::EdDKPrDblClick() {
-    setPickMark(EdDKPr, PickMark::Waiting);
-    const Vyber v = dm_.aktualniVyber();
-    QString kod = EdDKPr->text();
-    if (kod.trimmed().isEmpty() && v.kprNazvano)
-        kod = v.kprKod;
-    Q_EMIT vybratPracovnika(kod.trimmed());
+void TPanelDetailu::EdDKPrPick(bool byDoubleClick) {
+    QString kod = EdDKPr->text().trimmed();
+    if (byDoubleClick && kod.isEmpty() && dm_.aktualniVyber().kprNazvano)
+        kod = dm_.aktualniVyber().kprKod.trimmed();
+    Q_EMIT vybratPracovnika(kod);
 }
 
 void TPanelDetailu::EdDRCPKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F7) {
-        setPickMark(EdDRCP, PickMark::Waiting);
-        Q_EMIT vybratKlienta(EdDRCP->text().trimmed());
-    } else if (event->key() == Qt::Key_Insert) {
+    if (event->key() == Qt::Key_Insert)
         KopirujKlienta();
-    }
-}
-
-void TPanelDetailu::EdDKPrKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F7) {
-        setPickMark(EdDKPr, PickMark::Waiting);
-        Q_EMIT vybratPracovnika(EdDKPr->text().trimmed());
-    }
 }
 
 // --- the worker's code ---
@@ -304,28 +279,35 @@ void TPanelDetailu::fokusPole(const QString& pole) {
     }
 }
 
+namespace {
+// The field of the reservation list behind a code field.
+tk::Field* poleKodu(const tk::CodeField* kod) {
+    return static_cast<tk::DBEdit*>(kod->edit())->field();
+}
+} // namespace
+
 bool TPanelDetailu::cekaNaKod() const {
     if (!dm_.QReserve->isEditing())
         return false;
-    for (tk::DBEdit* e : {EdDObj, EdDRCP, EdDKPr})
-        if (pickMarkOf(e) == PickMark::Waiting && e->field())
+    for (const tk::CodeField* k : {KodDObj, KodDRCP, KodDKPr})
+        if (k->waitsForPick() && poleKodu(k))
             return true;
     return false;
 }
 
 void TPanelDetailu::dorucKod(const QString& kod) {
-    for (tk::DBEdit* e : {EdDObj, EdDRCP, EdDKPr}) {
-        if (pickMarkOf(e) == PickMark::Waiting && e->field()) {
-            setPickMark(e, PickMark::None);
-            e->field()->setAsString(kod);
+    for (tk::CodeField* k : {KodDObj, KodDRCP, KodDKPr}) {
+        if (k->waitsForPick() && poleKodu(k)) {
+            k->forgetPick();
+            poleKodu(k)->setAsString(kod);
             return;
         }
     }
 }
 
 void TPanelDetailu::zrusZnackyVyberu() {
-    for (tk::DBEdit* e : {EdDObj, EdDRCP, EdDKPr})
-        setPickMark(e, PickMark::None);
+    for (tk::CodeField* k : {KodDObj, KodDRCP, KodDKPr})
+        k->forgetPick();
 }
 
 void TPanelDetailu::zrusVarovani() {
@@ -392,6 +374,9 @@ void TPanelDetailu::vytvor() {
     EdDKPr->setMaxLength(2);
     LbDJmPr = named(new tk::ElidedLabel(QStringLiteral("Jméno Pracovníka"), this), "LbDJmPr");
     LbDJmPr->setFont(tahoma(13, false, true));
+    KodDObj = new tk::CodeField(EdDObj, LbDNazObj, this);
+    KodDRCP = new tk::CodeField(EdDRCP, EdDJmPac, this);
+    KodDKPr = new tk::CodeField(EdDKPr, LbDJmPr, this);
 
     // First line: when, how long, where. The names keep their fixed 120 px at the right: where a wider face
     // stands in for Tahoma, the step buttons narrow and the gaps close up until they fit.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/widgets/CodeField.h"
 #include "toolkit/widgets/DBCheckBox.h"
 #include "toolkit/widgets/DBEdit.h"
 #include "toolkit/widgets/UpDown.h"
@@ -49,13 +50,13 @@ private:
     void EdDDatumExit();
     void EdDCasDoChange();
     void EdDRCPChange();
-    void EdDRCPDblClick();
+    // The pickers: a double click into an empty field starts the list at the selection's code.
+    void EdDRCPPick(bool byDoubleClick);
     void EdDRCPKeyDown(QKeyEvent* event);
     bool EdDRCPMouseDown(QMouseEvent* event); // true when the click was taken
     void EdDObjChange();
     void EdDKPrChange();
-    void EdDKPrDblClick();
-    void EdDKPrKeyDown(QKeyEvent* event);
+    void EdDKPrPick(bool byDoubleClick);
     void EdDKPrEnter();
     void EdDKPrExit();
     void UpDwHodClick(bool nahoru);
@@ -67,6 +68,8 @@ private:
     tk::DBEdit *EdDDatum, *EdDCasDo, *EdDDoba, *EdDObj, *EdDRCP, *EdDJmPac, *EdDKPr;
     TUpDown *UpDwHod, *UpDw10min, *UpDwMin, *UpDwDoba;
     tk::DBCheckBox* ChBDHotovo;
+    // Each code with its name and picker (the workplace's has none: it is never typed into).
+    tk::CodeField *KodDObj, *KodDRCP, *KodDKPr;
 
     void vytvor();
     void pripoj();

@@ -8,11 +8,13 @@
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
+#include "toolkit/widgets/WindowKeyFilter.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
+#include <memory>
 
 namespace {
 
@@ -22,7 +24,7 @@ const QColor kYellow(255, 255, 0);
 // Long work on the window thread: the wait label stands in for the display group, the window repaints
 // whenever the work lets events through, and the user's input waits for the work to end (a command
 // started meanwhile would find the connections closed or the data half copied).
-class Cekani : public QObject {
+class Cekani {
 public:
     Cekani(TOknoUdrzby& okno, const QString& text, const QColor& barva, bool zakazVyber = false)
         : okno_(okno), vyberBylPovolen_(okno.vyberObdobi().isEnabled()), zakazVyber_(zakazVyber) {
@@ -30,10 +32,12 @@ public:
             okno.vyberObdobi().setEnabled(false);
         QString radky = text;
         okno.ukazZpravu(radky.replace(QStringLiteral("\r\n"), QStringLiteral("\n")), barva);
-        qApp->installEventFilter(this);
+        zadrzeni_ = std::make_unique<tk::WindowKeyFilter>(
+            &okno.okno(), tk::WindowKeyFilter::KeyHandler(),
+            [this](QObject* watched, QEvent* event) { return zadrz(watched, event); });
         tk::waiter().processEvents();
     }
-    ~Cekani() override { konec(); }
+    ~Cekani() { konec(); }
     Cekani(const Cekani&) = delete;
     Cekani& operator=(const Cekani&) = delete;
 
@@ -42,7 +46,7 @@ public:
         if (hotovo_)
             return;
         hotovo_ = true;
-        qApp->removeEventFilter(this);
+        zadrzeni_.reset();
         okno_.skryjZpravu();
         if (zakazVyber_)
             okno_.vyberObdobi().setEnabled(vyberBylPovolen_);
@@ -50,8 +54,9 @@ public:
 
     static void prubeh() { tk::waiter().processEvents(); }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+private:
+    // The user's input to the window while the work runs: taken and dropped.
+    bool zadrz(QObject* watched, QEvent* event) const {
         // A message box of the work itself (a refused parameter check) is answered as usual.
         if (QApplication::activeModalWidget() || !patriOknu(watched))
             return false;
@@ -85,11 +90,11 @@ protected:
         return false;
     }
 
-private:
     TOknoUdrzby& okno_;
     bool vyberBylPovolen_;
     bool zakazVyber_;
     bool hotovo_ = false;
+    std::unique_ptr<tk::WindowKeyFilter> zadrzeni_;
 };
 
 QString datumText(tk::TDateTime datum) {

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <array>
 
 using namespace tk;
 
@@ -43,15 +44,12 @@ const QStringList& TPanelSeznamu::napovedyNavigatoru() {
 TPanelSeznamu::TPanelSeznamu(TDmKL& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
     setObjectName(QStringLiteral("PSeznam"));
     vytvor();
-    const auto pripoj = [this](QRadioButton* rb, void (TPanelSeznamu::*handler)()) {
-        connect(rb, &QRadioButton::toggled, this, [this, handler](bool on) {
+    // A view checked refreshes the list; the one unchecked by it does not refresh it again.
+    for (QRadioButton* rb : {RBZVolno, RBZObsazeno, RBZVse})
+        connect(rb, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
-                tk::guard([&] { (this->*handler)(); });
+                tk::guard([this] { obnov(); });
         });
-    };
-    pripoj(RBZVolno, &TPanelSeznamu::RBZVolnoClick);
-    pripoj(RBZObsazeno, &TPanelSeznamu::RBZObsazenoClick);
-    pripoj(RBZVse, &TPanelSeznamu::RBZVseClick);
     connect(BbTiskNovy, &QPushButton::clicked, this, tk::guarded(this, &TPanelSeznamu::BbTiskNovyClick));
     connect(DBGridSeznam, &tk::DBGrid::cellDoubleClicked, this, &TPanelSeznamu::dvojklikSeznamu);
     connect(BbOpakovat, &QPushButton::clicked, this, &TPanelSeznamu::opakovat);
@@ -240,16 +238,6 @@ void TPanelSeznamu::obnov() {
         obnovVyber();
 }
 
-void TPanelSeznamu::RBZVolnoClick() {
-    obnov();
-}
-void TPanelSeznamu::RBZObsazenoClick() {
-    obnov();
-}
-void TPanelSeznamu::RBZVseClick() {
-    obnov();
-}
-
 Zobrazeni TPanelSeznamu::zobrazeni() const {
     return RBZVolno->isChecked() ? Zobrazeni::Volne
            : RBZVse->isChecked() ? Zobrazeni::Vse
@@ -274,38 +262,26 @@ void TPanelSeznamu::SestavSeznam(const Vyber& v) {
 }
 
 void TPanelSeznamu::NastavRezimTlacitka(RezimTlacitka rezim) {
-    RBZVolno->setVisible(true);
-    RBZObsazeno->setText(QStringLiteral("Obsazené"));
-    RBZObsazeno->setToolTip(QString());
+    // The button's caption and hint by mode, in the order of the modes; no mode has no caption.
+    static const std::array<std::pair<QString, QString>, 5> popisy{{
+        {QString(), kNapovedaTlacitka},
+        {QStringLiteral("Nový D"), QStringLiteral("Generování nového pracovního dne")},
+        {QStringLiteral("Tisk O"), QStringLiteral("Tisk reservací Objektu pracoviště na den")},
+        {QStringLiteral("Tisk P"), QStringLiteral("Tisk reservací Pracovníka na den")},
+        {QStringLiteral("Tisk K"), QStringLiteral("Tisk reservací Klienta")},
+    }};
     setTag(BbTiskNovy, rezim);
-    switch (rezim) {
-    case RezimTiskO:
-        BbTiskNovy->setText(QStringLiteral("Tisk O"));
-        BbTiskNovy->setToolTip(QStringLiteral("Tisk reservací Objektu pracoviště na den"));
-        break;
-    case RezimTiskP:
-        BbTiskNovy->setText(QStringLiteral("Tisk P"));
-        BbTiskNovy->setToolTip(QStringLiteral("Tisk reservací Pracovníka na den"));
-        break;
-    case RezimTiskK:
-        BbTiskNovy->setText(QStringLiteral("Tisk K"));
-        BbTiskNovy->setToolTip(QStringLiteral("Tisk reservací Klienta"));
-        // The client mode shows everything or only what is still to come ("Aktuální").
-        if (RBZVolno->isChecked())
-            RBZVse->setChecked(true);
-        RBZVolno->setVisible(false);
-        RBZObsazeno->setText(QStringLiteral("Aktuální"));
-        RBZObsazeno->setToolTip(QStringLiteral("Od dnešního dne včetně"));
-        break;
-    case RezimNovyDen:
-        BbTiskNovy->setText(QStringLiteral("Nový D"));
-        BbTiskNovy->setToolTip(QStringLiteral("Generování nového pracovního dne"));
-        break;
-    default:
-        BbTiskNovy->setText(QString());
-        BbTiskNovy->setToolTip(kNapovedaTlacitka);
-        break;
-    }
+    const int i = static_cast<int>(rezim);
+    const auto& [text, napoveda] = popisy.at(i >= 0 && i < int(popisy.size()) ? size_t(i) : 0);
+    BbTiskNovy->setText(text);
+    BbTiskNovy->setToolTip(napoveda);
+    // The client mode shows everything or only what is still to come ("Aktuální").
+    const bool klient = rezim == RezimTiskK;
+    if (klient && RBZVolno->isChecked())
+        RBZVse->setChecked(true);
+    RBZVolno->setVisible(!klient);
+    RBZObsazeno->setText(klient ? QStringLiteral("Aktuální") : QStringLiteral("Obsazené"));
+    RBZObsazeno->setToolTip(klient ? QStringLiteral("Od dnešního dne včetně") : QString());
 }
 
 void TPanelSeznamu::NajdiCas(tk::TDateTime cas) {
@@ -365,17 +341,9 @@ void TPanelSeznamu::BbTiskNovyClick() {
 // What the overview and the main window ask of the panel
 
 void TPanelSeznamu::zobraz(Zobrazeni zobrazeni) {
-    switch (zobrazeni) {
-    case Zobrazeni::Volne:
-        RBZVolno->setChecked(true);
-        break;
-    case Zobrazeni::Obsazene:
-        RBZObsazeno->setChecked(true);
-        break;
-    case Zobrazeni::Vse:
-        RBZVse->setChecked(true);
-        break;
-    }
+    // The buttons in the order of the views.
+    const std::array<QRadioButton*, 3> tlacitka{RBZVolno, RBZObsazeno, RBZVse};
+    tlacitka.at(static_cast<size_t>(zobrazeni))->setChecked(true);
 }
 
 void TPanelSeznamu::ukazZobrazeni(bool ukazat) {

@@ -35,9 +35,6 @@ public:
     std::function<void(const QString& sestava)> tiskniSestavu;
 
     // Handlers.
-    void RBZVolnoClick();
-    void RBZObsazenoClick();
-    void RBZVseClick();
     // The universal button: prints the list of a workplace's or a worker's day, or a client's bookings,
     // or founds the day in mode "Nový D"; then the refresh.
     void BbTiskNovyClick();

@@ -13,6 +13,7 @@
 #include "toolkit/widgets/Look.h"
 
 #include <QKeyEvent>
+#include <array>
 
 using namespace tk;
 
@@ -123,28 +124,30 @@ void TPanelVyberu::vytvor() {
     LbVJmPac->setFont(tahoma(13, false, true));
     LbVJmPr = named(new tk::ElidedLabel(QStringLiteral("Jméno Pracovníka"), this), "LbVJmPr");
     LbVJmPr->setFont(tahoma(13, false, true));
+    KodVObj = new tk::CodeField(EdVObj, LbVNazObj, this);
+    KodVRCP = new tk::CodeField(EdVRCP, LbVJmPac, this);
+    KodVKPr = new tk::CodeField(EdVKPr, LbVJmPr, this);
 
     // The check box caption may become "Klient (RČ)"; the column is wide enough for either.
     const int checkWidth = std::max(
         {captionWidth(ChBVObj), captionWidth(ChBVKPr), captionWidth(ChBVRCP, QStringLiteral("Klient (RČ)"))});
     struct Row {
         QCheckBox* check;
-        QLineEdit* edit;
-        QLabel* name;
+        tk::CodeField* code;
         int y, editWidth, nameWidth;
         QString sample;
     };
     const Row rows[] = {
-        {ChBVObj, EdVObj, LbVNazObj, 22, 42, 163, QStringLiteral("00000")},
-        {ChBVRCP, EdVRCP, LbVJmPac, 47, 77, 127, QStringLiteral("0000000000")},
-        {ChBVKPr, EdVKPr, LbVJmPr, 72, 20, 186, QStringLiteral("00")},
+        {ChBVObj, KodVObj, 22, 42, 163, QStringLiteral("00000")},
+        {ChBVRCP, KodVRCP, 47, 77, 127, QStringLiteral("0000000000")},
+        {ChBVKPr, KodVKPr, 72, 20, 186, QStringLiteral("00")},
     };
     // The quick buttons and check boxes follow the radio buttons. A face wider than the design's would
     // leave the client's name too little room: then the columns move left until the name has its design
     // width, which the rows under the radio buttons allow (not past the spinners), and the workplace's
     // two quick buttons, which would meet the radio buttons, go to the end of their row.
     const Row& klient = rows[1];
-    const int klientEdit = widthFor(klient.edit, klient.sample, klient.editWidth);
+    const int klientEdit = widthFor(klient.code->edit(), klient.sample, klient.editWidth);
     const int nejvic = inner - klient.nameWidth - 3 - klientEdit;
     const int nejmene = UpDwDen->geometry().right() + 5 + 27 + checkWidth + 2;
     int editX = filtersLeft + 26 + 27 + checkWidth + 2;
@@ -155,11 +158,11 @@ void TPanelVyberu::vytvor() {
     const int buttonX = checkX - 27;
     for (const Row& r : rows) {
         r.check->setGeometry(checkX, r.y, checkWidth, 23);
-        const int w = widthFor(r.edit, r.sample, r.editWidth);
-        r.edit->setGeometry(editX, r.y, w, 23);
+        const int w = widthFor(r.code->edit(), r.sample, r.editWidth);
         const int nameX = editX + w + 3;
         const int right = tlacitkaNaKonci && &r == &rows[0] ? inner - 2 * 26 : inner;
-        r.name->setGeometry(nameX, r.y, std::min(r.nameWidth, right - nameX), 23);
+        r.code->edit()->setGeometry(editX, r.y, w, 23);
+        r.code->name()->setGeometry(nameX, r.y, std::min(r.nameWidth, right - nameX), 23);
     }
     BbOjednat->setGeometry(tlacitkaNaKonci ? inner - 50 : filtersLeft, 21, 24, 24);
     BbTiskO->setGeometry(tlacitkaNaKonci ? inner - 24 : buttonX, 21, 24, 24);
@@ -168,31 +171,27 @@ void TPanelVyberu::vytvor() {
 }
 
 void TPanelVyberu::pripoj() {
-    const auto pripojRB = [this](QRadioButton* rb, void (TPanelVyberu::*handler)()) {
-        // Checking a radio button, by the user or by the program, refreshes; unchecking it by checking a
-        // neighbour runs only the neighbour's handler.
-        connect(rb, &QRadioButton::toggled, this, [this, handler](bool on) {
+    // Checking a period, by the user or by the program, refreshes; unchecking one by checking a neighbour
+    // refreshes once, for the neighbour. A filter's box refreshes as it is ticked or cleared.
+    for (QRadioButton* rb : {RBVDen, RBVTyden, RBVMesic, RBVRok, RBVVse})
+        connect(rb, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
-                tk::guard([&] { (this->*handler)(); });
+                tk::guard([this] { obnov(); });
         });
-    };
-    pripojRB(RBVDen, &TPanelVyberu::RBVDenClick);
-    pripojRB(RBVTyden, &TPanelVyberu::RBVTydenClick);
-    pripojRB(RBVMesic, &TPanelVyberu::RBVMesicClick);
-    pripojRB(RBVRok, &TPanelVyberu::RBVRokClick);
-    pripojRB(RBVVse, &TPanelVyberu::RBVVseClick);
-    const auto pripojChB = [this](QCheckBox* chb, void (TPanelVyberu::*handler)()) {
-        connect(chb, &QCheckBox::toggled, this, tk::guarded(this, handler));
-    };
-    pripojChB(ChBVObj, &TPanelVyberu::ChBVObjClick);
-    pripojChB(ChBVRCP, &TPanelVyberu::ChBVRCPClick);
-    pripojChB(ChBVKPr, &TPanelVyberu::ChBVKPrClick);
+    for (QCheckBox* chb : {ChBVObj, ChBVRCP, ChBVKPr})
+        connect(chb, &QCheckBox::toggled, this, tk::guarded(this, &TPanelVyberu::obnov));
     connect(EdVDatum, &QDateEdit::dateChanged, this, tk::guarded(this, &TPanelVyberu::EdVDatumChange));
     connect(EdVObj, &QLineEdit::textChanged, this, tk::guarded(this, &TPanelVyberu::EdVObjChange));
     connect(EdVRCP, &QLineEdit::textChanged, this, tk::guarded(this, &TPanelVyberu::EdVRCPChange));
     connect(EdVKPr, &QLineEdit::textChanged, this, tk::guarded(this, &TPanelVyberu::EdVKPrChange));
     for (QLineEdit* e : {EdVObj, EdVRCP, EdVKPr})
         e->installEventFilter(this);
+    connect(KodVObj, &tk::CodeField::pickRequested, this,
+            [this] { Q_EMIT vybratObjekt(EdVObj->text().trimmed()); });
+    connect(KodVRCP, &tk::CodeField::pickRequested, this,
+            [this] { Q_EMIT vybratKlienta(EdVRCP->text().trimmed()); });
+    connect(KodVKPr, &tk::CodeField::pickRequested, this,
+            [this] { Q_EMIT vybratPracovnika(EdVKPr->text().trimmed()); });
     connect(UpDwDen, &TUpDown::clicked, this, &TPanelVyberu::posunDne);
     connect(UpDwTyden, &TUpDown::clicked, this, &TPanelVyberu::posunTydne);
     connect(UpDwMesic, &TUpDown::clicked, this, &TPanelVyberu::posunMesice);
@@ -209,37 +208,12 @@ void TPanelVyberu::pripoj() {
 bool TPanelVyberu::poleEvent(QObject* watched, QEvent* event) {
     bool swallowed = false;
     tk::guard([&] {
-        switch (event->type()) {
-        case QEvent::FocusOut:
-            if (watched == EdVObj)
-                EdVObjExit();
-            else if (watched == EdVKPr)
-                EdVKPrExit();
-            break;
-        case QEvent::MouseButtonDblClick:
-            if (watched == EdVObj)
-                EdVObjDblClick();
-            else if (watched == EdVRCP)
-                EdVRCPDblClick();
-            else
-                EdVKPrDblClick();
-            swallowed = true;
-            break;
-        case QEvent::KeyPress: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (watched == EdVObj)
-                EdVObjKeyDown(key);
-            else if (watched == EdVRCP)
-                EdVRCPKeyDown(key);
-            else
-                EdVKPrKeyDown(key);
-            if (watched == EdVRCP)
-                swallowed = EdVRCPKeyPress(key);
-            break;
-        }
-        default:
-            break;
-        }
+        if (event->type() == QEvent::FocusOut && watched == EdVObj)
+            EdVObjExit();
+        else if (event->type() == QEvent::FocusOut && watched == EdVKPr)
+            EdVKPrExit();
+        else if (event->type() == QEvent::KeyPress && watched == EdVRCP)
+            swallowed = EdVRCPKeyPress(static_cast<QKeyEvent*>(event));
     });
     return swallowed;
 }
@@ -270,31 +244,6 @@ void TPanelVyberu::NastavDatum(const QDate& datum) {
     // The program's own changes of the date do not run the change handler.
     const QSignalBlocker blocker(EdVDatum);
     EdVDatum->setDate(datum);
-}
-
-void TPanelVyberu::RBVDenClick() {
-    obnov();
-}
-void TPanelVyberu::RBVTydenClick() {
-    obnov();
-}
-void TPanelVyberu::RBVMesicClick() {
-    obnov();
-}
-void TPanelVyberu::RBVRokClick() {
-    obnov();
-}
-void TPanelVyberu::RBVVseClick() {
-    obnov();
-}
-void TPanelVyberu::ChBVObjClick() {
-    obnov();
-}
-void TPanelVyberu::ChBVRCPClick() {
-    obnov();
-}
-void TPanelVyberu::ChBVKPrClick() {
-    obnov();
 }
 
 void TPanelVyberu::EdVDatumChange() {
@@ -352,44 +301,33 @@ void TPanelVyberu::ZvyrazniDen() {
 
 // --- the code fields ---
 
+namespace {
+// The name of the code shows its quick buttons; a code that names nothing hides them and unchecks its
+// filter.
+void ukazNazev(tk::CodeField* kod, const std::optional<QString>& nazev, QCheckBox* filtr,
+               std::initializer_list<QPushButton*> tlacitka) {
+    const bool nazvano = kod->showName(nazev);
+    for (QPushButton* b : tlacitka)
+        b->setVisible(nazvano);
+    if (!nazvano)
+        filtr->setChecked(false);
+}
+} // namespace
+
 void TPanelVyberu::EdVObjChange() {
     const std::optional<Pracoviste> p = dm_.NajdiPracoviste(EdVObj->text());
-    if (p) {
-        LbVNazObj->setText(p->nazev);
-        StalyPracovnik = p->kpr;
-        BbTiskO->show();
-        BbOjednat->show();
-    } else {
-        LbVNazObj->clear();
-        StalyPracovnik = QStringLiteral("00");
-        BbTiskO->hide();
-        ChBVObj->setChecked(false);
-        BbOjednat->hide();
-    }
+    StalyPracovnik = p ? p->kpr : QStringLiteral("00");
+    ukazNazev(KodVObj, p ? std::optional(p->nazev) : std::nullopt, ChBVObj, {BbTiskO, BbOjednat});
     obnov();
 }
 
 void TPanelVyberu::EdVRCPChange() {
-    if (const std::optional<QString> jmeno = dm_.JmenoKlienta(EdVRCP->text())) {
-        LbVJmPac->setText(*jmeno);
-        BbTiskK->show();
-    } else {
-        LbVJmPac->clear();
-        BbTiskK->hide();
-        ChBVRCP->setChecked(false);
-    }
+    ukazNazev(KodVRCP, dm_.JmenoKlienta(EdVRCP->text()), ChBVRCP, {BbTiskK});
     obnov();
 }
 
 void TPanelVyberu::EdVKPrChange() {
-    if (const std::optional<QString> jmeno = dm_.JmenoPracovnika(EdVKPr->text())) {
-        LbVJmPr->setText(*jmeno);
-        BbTiskP->show();
-    } else {
-        LbVJmPr->clear();
-        BbTiskP->hide();
-        ChBVKPr->setChecked(false);
-    }
+    ukazNazev(KodVKPr, dm_.JmenoPracovnika(EdVKPr->text()), ChBVKPr, {BbTiskP});
     obnov();
 }
 
@@ -410,40 +348,6 @@ void TPanelVyberu::EdVKPrExit() {
     doplnKod(EdVKPr, 2);
 }
 
-void TPanelVyberu::otevri(QLineEdit* pole) {
-    setPickMark(pole, PickMark::Waiting);
-    const QString kod = pole->text().trimmed();
-    if (pole == EdVObj)
-        Q_EMIT vybratObjekt(kod);
-    else if (pole == EdVRCP)
-        Q_EMIT vybratKlienta(kod);
-    else
-        Q_EMIT vybratPracovnika(kod);
-}
-
-void TPanelVyberu::EdVObjDblClick() {
-    otevri(EdVObj);
-}
-void TPanelVyberu::EdVRCPDblClick() {
-    otevri(EdVRCP);
-}
-void TPanelVyberu::EdVKPrDblClick() {
-    otevri(EdVKPr);
-}
-
-void TPanelVyberu::EdVObjKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F7)
-        otevri(EdVObj);
-}
-void TPanelVyberu::EdVRCPKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F7)
-        otevri(EdVRCP);
-}
-void TPanelVyberu::EdVKPrKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F7)
-        otevri(EdVKPr);
-}
-
 bool TPanelVyberu::EdVRCPKeyPress(QKeyEvent* event) {
     // Digits only; keys that type nothing (Tab, Delete, Backspace, Esc, F7) and shortcuts (Ctrl+A, copy
     // and paste) pass.
@@ -455,23 +359,9 @@ bool TPanelVyberu::EdVRCPKeyPress(QKeyEvent* event) {
 // What the overview and the main window ask of the box
 
 void TPanelVyberu::zvolObdobi(Obdobi obdobi) {
-    switch (obdobi) {
-    case Obdobi::Den:
-        RBVDen->setChecked(true);
-        break;
-    case Obdobi::Tyden:
-        RBVTyden->setChecked(true);
-        break;
-    case Obdobi::Mesic:
-        RBVMesic->setChecked(true);
-        break;
-    case Obdobi::Rok:
-        RBVRok->setChecked(true);
-        break;
-    case Obdobi::Vse:
-        RBVVse->setChecked(true);
-        break;
-    }
+    // The buttons in the order of the periods.
+    const std::array<QRadioButton*, 5> tlacitka{RBVDen, RBVTyden, RBVMesic, RBVRok, RBVVse};
+    tlacitka.at(static_cast<size_t>(obdobi))->setChecked(true);
 }
 
 void TPanelVyberu::filtrujObjekt(bool zapnout) {
@@ -523,23 +413,23 @@ void TPanelVyberu::ukazKodovaPole() {
 }
 
 bool TPanelVyberu::cekaNaKod() const {
-    for (const QLineEdit* e : {EdVObj, EdVRCP, EdVKPr})
-        if (pickMarkOf(e) == PickMark::Waiting)
+    for (const tk::CodeField* k : {KodVObj, KodVRCP, KodVKPr})
+        if (k->waitsForPick())
             return true;
     return false;
 }
 
 void TPanelVyberu::dorucKod(const QString& kod) {
-    for (QLineEdit* e : {EdVObj, EdVRCP, EdVKPr}) {
-        if (pickMarkOf(e) == PickMark::Waiting) {
-            setPickMark(e, PickMark::None);
-            e->setText(kod);
+    for (tk::CodeField* k : {KodVObj, KodVRCP, KodVKPr}) {
+        if (k->waitsForPick()) {
+            k->forgetPick();
+            k->edit()->setText(kod);
             return;
         }
     }
 }
 
 void TPanelVyberu::zrusZnackyVyberu() {
-    for (QLineEdit* e : {EdVObj, EdVRCP, EdVKPr})
-        setPickMark(e, PickMark::None);
+    for (tk::CodeField* k : {KodVObj, KodVRCP, KodVKPr})
+        k->forgetPick();
 }

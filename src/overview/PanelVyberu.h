@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/widgets/CodeField.h"
 #include "toolkit/widgets/UpDown.h"
 
 #include "data/Vyber.h"
@@ -81,30 +82,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void RBVDenClick();
-    void RBVTydenClick();
-    void RBVMesicClick();
-    void RBVRokClick();
-    void RBVVseClick();
-    void ChBVObjClick();
-    void ChBVRCPClick();
-    void ChBVKPrClick();
     void EdVDatumChange();
     void EdVDatumExit();
     bool EdVDatumKeyPress(QKeyEvent* event); // true when the key was swallowed
-    // The code fields: look-up on every change, zero fill on leaving, pickers on double click and F7.
+    // The code fields: look-up on every change, zero fill on leaving; their pickers ask the main window.
     void EdVObjChange();
     void EdVObjExit();
-    void EdVObjDblClick();
-    void EdVObjKeyDown(QKeyEvent* event);
     void EdVRCPChange();
-    void EdVRCPDblClick();
-    void EdVRCPKeyDown(QKeyEvent* event);
     bool EdVRCPKeyPress(QKeyEvent* event); // true when the key was swallowed
     void EdVKPrChange();
     void EdVKPrExit();
-    void EdVKPrDblClick();
-    void EdVKPrKeyDown(QKeyEvent* event);
 
     QRadioButton *RBVDen, *RBVTyden, *RBVMesic, *RBVRok, *RBVVse;
     QLabel* LbZvyrazni;
@@ -115,12 +102,12 @@ private:
     QCheckBox *ChBVObj, *ChBVRCP, *ChBVKPr;
     QLineEdit *EdVObj, *EdVRCP, *EdVKPr;
     QLabel *LbVNazObj, *LbVJmPac, *LbVJmPr;
+    // Each code with its name and picker.
+    tk::CodeField *KodVObj, *KodVRCP, *KodVKPr;
 
     void vytvor();
     void pripoj();
     void obnov();
-    // Marks the field as waiting for a pick and asks for its list window.
-    void otevri(QLineEdit* pole);
     bool poleEvent(QObject* watched, QEvent* event);
 
     TDmKL& dm_;

@@ -293,6 +293,31 @@ private Q_SLOTS:
         QVERIFY(edit->isReadOnly());
     }
 
+    // Either side may go first: a control that goes leaves the source with nobody to call back, and a
+    // source that goes leaves its controls empty and closed to typing.
+    void theLinkOutlivesEitherSide() {
+        bind("Prijmeni");
+        auto box = std::make_unique<DBCheckBox>();
+        box->setDataSource(source.get());
+        box->setDataField(QStringLiteral("Aktivni"));
+        QVERIFY(box->isChecked());
+        box.reset();
+        Dataset other(QStringLiteral("QJina"));
+        other.setConnection(&db->connection());
+        other.setSql(QStringLiteral("select * from Osoba where ID=2"));
+        other.open();
+        source->setDataset(&other);
+        QCOMPARE(edit->text(), QStringLiteral("SVOBODA"));
+        source.reset();
+        QVERIFY(!edit->dataSource());
+        QVERIFY(!edit->field());
+        QCOMPARE(edit->text(), QString());
+        QVERIFY(edit->isReadOnly());
+        other.edit(); // the dataset's changes reach the edit no more
+        QCOMPARE(edit->text(), QString());
+        QVERIFY(edit->isReadOnly());
+    }
+
     void checkBoxFollowsTheFieldAndChangesItOnlyWhileEditing() {
         DBCheckBox box;
         box.setDataSource(source.get());

@@ -603,21 +603,21 @@ void Dataset::setCurrent(int index, bool tell) {
 }
 
 void Dataset::first() {
-    requireActive();
-    checkBrowseMode();
-    bof_ = true;
-    eof_ = total() == 0;
-    if (total() > 0)
-        setCurrent(0);
+    toEnd(false);
 }
 
 void Dataset::last() {
+    toEnd(true);
+}
+
+void Dataset::toEnd(bool last) {
     requireActive();
     checkBrowseMode();
-    eof_ = true;
-    bof_ = total() == 0;
+    // An empty list is at both ends at once.
+    bof_ = !last || total() == 0;
+    eof_ = last || total() == 0;
     if (total() > 0)
-        setCurrent(total() - 1);
+        setCurrent(last ? total() - 1 : 0);
 }
 
 void Dataset::next() {

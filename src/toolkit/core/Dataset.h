@@ -213,6 +213,7 @@ private:
     const Row* activeRow() const;
     Row* activeRowMutable();
     void setCurrent(int index, bool tell = true);
+    void toEnd(bool last); // first() or last()
     void setState(DatasetState state);
     void startInsert(int index);
     void run(const Handler& handler);

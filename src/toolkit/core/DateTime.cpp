@@ -117,21 +117,14 @@ QString formatDateTime(const QString& format, TDateTime value) {
             out += len <= 2 ? QStringLiteral("%1").arg(d.year() % 100, 2, 10, QLatin1Char('0'))
                             : QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
             lastWasHour = false;
-        } else if (c == QLatin1Char('h')) {
+        } else if (c == QLatin1Char('h') || c == QLatin1Char('n') || c == QLatin1Char('s')) {
             len = run(c);
-            out += len == 1 ? QString::number(t.hour())
-                            : QStringLiteral("%1").arg(t.hour(), 2, 10, QLatin1Char('0'));
-            lastWasHour = true;
-        } else if (c == QLatin1Char('n')) {
-            len = run(c);
-            out += len == 1 ? QString::number(t.minute())
-                            : QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
-            lastWasHour = false;
-        } else if (c == QLatin1Char('s')) {
-            len = run(c);
-            out += len == 1 ? QString::number(t.second())
-                            : QStringLiteral("%1").arg(t.second(), 2, 10, QLatin1Char('0'));
-            lastWasHour = false;
+            const int value = c == QLatin1Char('h')   ? t.hour()
+                              : c == QLatin1Char('n') ? t.minute()
+                                                      : t.second();
+            out +=
+                len == 1 ? QString::number(value) : QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+            lastWasHour = c == QLatin1Char('h');
         } else if (c == QLatin1Char('z')) {
             len = run(c);
             out += QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0'));

@@ -48,7 +48,7 @@ bool isShortCode(const QLineEdit* edit) {
     return !edit->inputMask().isEmpty() && edit->displayText().size() <= kShortCode;
 }
 
-DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), FieldControl(this) {
     setReadOnly(true);
     typeMaskAsOnEntry(this);
     // Connected first, so the field holds the typed value before anybody else hears of the change.
@@ -67,22 +67,6 @@ void DBEdit::focusInEvent(QFocusEvent* event) {
         selectAll();
 }
 
-void DBEdit::setDataSource(DataSource* source) {
-    followDataSource(this, source_, source, &DBEdit::rebind);
-}
-
-void DBEdit::setDataField(const QString& fieldName) {
-    fieldName_ = fieldName;
-    pending_ = false;
-    refreshFromField();
-}
-
-Field* DBEdit::field() const {
-    if (!dataset_ || fieldName_.isEmpty())
-        return nullptr;
-    return dataset_->findField(fieldName_);
-}
-
 QString DBEdit::shownText() const {
     return inputMask().isEmpty() ? text() : displayText();
 }
@@ -96,7 +80,7 @@ QString DBEdit::editValue() const {
 
 bool DBEdit::canModify() const {
     Field* f = field();
-    return f && dataset_ && dataset_->isEditing() && !f->readOnly();
+    return f && dataset()->isEditing() && !f->readOnly();
 }
 
 bool DBEdit::showsEditText() const {
@@ -104,19 +88,10 @@ bool DBEdit::showsEditText() const {
 }
 
 void DBEdit::rebind() {
-    for (const auto& c : connections_)
-        disconnect(c);
-    connections_.clear();
-    dataset_ = source_ ? source_->dataset() : nullptr;
-    if (dataset_) {
-        connections_ << connect(dataset_, &Dataset::currentChanged, this, &DBEdit::refreshFromField);
-        connections_ << connect(dataset_, &Dataset::rowsChanged, this, &DBEdit::refreshFromField);
-        connections_ << connect(dataset_, &Dataset::stateChanged, this, &DBEdit::refreshFromField);
-        connections_ << connect(dataset_, &Dataset::fieldChanged, this, &DBEdit::onFieldChanged);
-        connections_ << connect(dataset_, &Dataset::updateRecordRequested, this, &DBEdit::writeToField);
-    }
-    pending_ = false;
-    refreshFromField();
+    link_.followRows(&DBEdit::showField);
+    link_.listen(&Dataset::fieldChanged, &DBEdit::onFieldChanged);
+    link_.listen(&Dataset::updateRecordRequested, &DBEdit::writeToField);
+    showField();
 }
 
 void DBEdit::onFieldChanged(Field* changed) {
@@ -130,17 +105,17 @@ void DBEdit::onFieldChanged(Field* changed) {
     // the value must not move the cursor under the user's fingers).
     if (writing_ && (changed == f || !changed))
         return;
-    refreshFromField();
+    showField();
 }
 
-void DBEdit::refreshFromField() {
+void DBEdit::showField() {
     const QString before = text();
     const QString shownBefore = displayText();
     Field* f = field();
     QString mask;
     QString newText;
     const bool editing = showsEditText();
-    if (f && dataset_ && dataset_->isActive()) {
+    if (f && dataset()->isActive()) {
         if (editing) {
             const EditMask& m = f->editMask();
             if (m.isEmpty()) {
@@ -207,9 +182,9 @@ void DBEdit::writeToField() {
         f->setText(value);
         pending_ = false;
     } catch (const DatabaseError& e) {
-        dataset_->failUpdate(e.message()); // the post fails with the field's message
+        dataset()->failUpdate(e.message()); // the post fails with the field's message
     } catch (const Abort&) {
-        dataset_->failUpdate(QStringLiteral("Hodnotu nelze zapsat."));
+        dataset()->failUpdate(QStringLiteral("Hodnotu nelze zapsat."));
     }
     writing_ = false;
 }

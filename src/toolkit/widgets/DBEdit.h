@@ -1,9 +1,8 @@
 #pragma once
 
-#include "toolkit/core/DataSource.h"
+#include "toolkit/widgets/DataLink.h"
 
 #include <QLineEdit>
-#include <QPointer>
 
 namespace tk {
 
@@ -26,15 +25,10 @@ bool isShortCode(const QLineEdit* edit);
 // focus would drop the selection.
 void refocusSelected(QLineEdit* edit);
 
-class DBEdit : public QLineEdit {
+class DBEdit : public QLineEdit, public FieldControl {
     Q_OBJECT
 public:
     explicit DBEdit(QWidget* parent = nullptr);
-    void setDataSource(DataSource* source);
-    DataSource* dataSource() const { return source_; }
-    void setDataField(const QString& fieldName);
-    QString dataField() const { return fieldName_; }
-    Field* field() const;
 
     // The text as shown, with the blanks of unfilled mask positions.
     QString shownText() const;
@@ -47,20 +41,16 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    void rebind();
-    void refreshFromField();
+    void rebind() override;
+    void showField() override;
     void onFieldChanged(Field* changed);
     void onTextChanged();
     void writeToField();
     void updateReadOnly();
     bool showsEditText() const;
-    QPointer<DataSource> source_;
-    QPointer<Dataset> dataset_;
-    QString fieldName_;
     bool refreshing_ = false;
     bool writing_ = false;
     bool pending_ = false; // shown text not yet stored in the field
-    QList<QMetaObject::Connection> connections_;
 };
 
 } // namespace tk

@@ -421,29 +421,14 @@ DBGrid::DBGrid(QWidget* parent)
     applyMode();
 }
 
-DBGrid::~DBGrid() {
-    for (const auto& c : connections_)
-        disconnect(c);
-}
-
-void DBGrid::setDataSource(DataSource* source) {
-    followDataSource(this, source_, source, &DBGrid::rebind);
-}
-
 void DBGrid::rebind() {
-    for (const auto& c : connections_)
-        disconnect(c);
-    connections_.clear();
-    dataset_ = source_ ? source_->dataset() : nullptr;
     dropEditor();
-    model_->setDataset(dataset_);
-    if (dataset_) {
-        connections_ << connect(dataset_, &Dataset::rowsChanged, this, &DBGrid::onRowsChanged);
-        connections_ << connect(dataset_, &Dataset::currentChanged, this, &DBGrid::onCurrentChanged);
-        connections_ << connect(dataset_, &Dataset::stateChanged, this, &DBGrid::onStateChanged);
-        connections_ << connect(dataset_, &Dataset::fieldChanged, this, &DBGrid::onFieldChanged);
-        connections_ << connect(dataset_, &Dataset::updateRecordRequested, this, &DBGrid::writeEditor);
-    }
+    model_->setDataset(dataset());
+    link_.listen(&Dataset::rowsChanged, &DBGrid::onRowsChanged);
+    link_.listen(&Dataset::currentChanged, &DBGrid::onCurrentChanged);
+    link_.listen(&Dataset::stateChanged, &DBGrid::onStateChanged);
+    link_.listen(&Dataset::fieldChanged, &DBGrid::onFieldChanged);
+    link_.listen(&Dataset::updateRecordRequested, &DBGrid::writeEditor);
     for (int i = 0; i < model_->columnCount(); ++i)
         applyWidth(i);
     applyColumns();
@@ -619,7 +604,7 @@ void DBGrid::onStateChanged() {
     model_->indicatorChanged(indicatorRow_, row);
     indicatorRow_ = row;
     model_->rowChanged(row);
-    const bool inserting = dataset_ && dataset_->state() == DatasetState::Insert;
+    const bool inserting = dataset() && dataset()->state() == DatasetState::Insert;
     if (inserting && !inserting_) {
         // A new row is written from its first column that takes typing: the column used last would put
         // a code into a name, or a name into a yes/no column.
@@ -635,7 +620,7 @@ void DBGrid::onStateChanged() {
         }
     }
     inserting_ = inserting;
-    if (!dataset_ || !dataset_->isEditing()) {
+    if (!dataset() || !dataset()->isEditing()) {
         dropEditor();
     } else {
         scheduleEnsureEditor();
@@ -661,9 +646,9 @@ void DBGrid::writeEditor() {
         f->setText(delegate_->editValue(e, index));
         e->setModified(false);
     } catch (const DatabaseError& error) {
-        dataset_->failUpdate(error.message());
+        dataset()->failUpdate(error.message());
     } catch (const Abort&) {
-        dataset_->failUpdate(QStringLiteral("Hodnotu nelze zapsat."));
+        dataset()->failUpdate(QStringLiteral("Hodnotu nelze zapsat."));
     }
 }
 
@@ -721,13 +706,13 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         selectedColumn_ = current.column();
         Q_EMIT selectedColumnChanged(old, selectedColumn_);
     }
-    if (syncing_ || !current.isValid() || !dataset_ || !dataset_->isActive())
+    if (syncing_ || !current.isValid() || !dataset() || !dataset()->isActive())
         return;
-    if (current.row() == dataset_->recNo() - 1)
+    if (current.row() == dataset()->recNo() - 1)
         return;
     // The user moved to another row: the dataset follows (which may post or cancel the row being edited).
     QPointer<DBGrid> self(this);
-    QPointer<Dataset> ds = dataset_;
+    QPointer<Dataset> ds = dataset();
     guard([&] {
         int target = current.row();
         // Leaving an untouched inserted row cancels it, and the rows below it move up by one.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/core/DataSource.h"
+#include "toolkit/widgets/DataLink.h"
 
 #include <QColor>
 #include <QFont>
@@ -41,10 +41,9 @@ public:
     enum class Mode { Browse, Edit };
 
     explicit DBGrid(QWidget* parent = nullptr);
-    ~DBGrid() override;
-    void setDataSource(DataSource* source);
-    DataSource* dataSource() const { return source_; }
-    Dataset* dataset() const { return dataset_; }
+    void setDataSource(DataSource* source) { link_.setSource(source); }
+    DataSource* dataSource() const { return link_.source(); }
+    Dataset* dataset() const { return link_.dataset(); }
     void setColumns(const QList<GridColumn>& columns);
     QList<GridColumn> columns() const;
     GridColumn& column(int index);
@@ -99,8 +98,6 @@ private:
     void scheduleEnsureEditor();
     void applyWidth(int column);
     void updateRowHeight();
-    QPointer<DataSource> source_;
-    QPointer<Dataset> dataset_;
     DatasetTableModel* model_;
     GridDelegate* delegate_;
     QPointer<QLineEdit> editor_;
@@ -111,7 +108,8 @@ private:
     bool inserting_ = false; // the dataset was in insert state when last seen
     int selectedColumn_ = 0;
     int indicatorRow_ = -1;
-    QList<QMetaObject::Connection> connections_;
+    // Last, so that its connections go first when the grid does.
+    DataLink link_{this, [this] { rebind(); }};
 };
 
 } // namespace tk

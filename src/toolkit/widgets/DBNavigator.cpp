@@ -113,20 +113,8 @@ void DBNavigator::nameButtons() {
         buttons_[i]->setObjectName(objectName() + QLatin1Char('_') + buttonName(Button(i)));
 }
 
-void DBNavigator::setDataSource(DataSource* source) {
-    followDataSource(this, source_, source, &DBNavigator::rebind);
-}
-
 void DBNavigator::rebind() {
-    for (const auto& c : connections_)
-        disconnect(c);
-    connections_.clear();
-    dataset_ = source_ ? source_->dataset() : nullptr;
-    if (dataset_) {
-        connections_ << connect(dataset_, &Dataset::stateChanged, this, &DBNavigator::updateButtons);
-        connections_ << connect(dataset_, &Dataset::rowsChanged, this, &DBNavigator::updateButtons);
-        connections_ << connect(dataset_, &Dataset::currentChanged, this, &DBNavigator::updateButtons);
-    }
+    link_.followRows(&DBNavigator::updateButtons);
     updateButtons();
 }
 
@@ -181,19 +169,20 @@ void DBNavigator::layoutButtons() {
 }
 
 void DBNavigator::updateButtons() {
-    const bool active = dataset_ && dataset_->isActive();
-    const bool editing = active && dataset_->isEditing();
+    Dataset* ds = link_.dataset();
+    const bool active = ds && ds->isActive();
+    const bool editing = active && ds->isEditing();
     const bool browsing = active && !editing;
-    const bool empty = !active || dataset_->isEmpty();
-    const bool writable = active && !(dataset_->connection() && dataset_->connection()->readOnly());
+    const bool empty = !active || ds->isEmpty();
+    const bool writable = active && !(ds->connection() && ds->connection()->readOnly());
     std::array<bool, ButtonCount> on{};
-    on[First] = on[Prior] = active && !dataset_->bof();
-    on[Next] = on[Last] = active && !dataset_->eof();
+    on[First] = on[Prior] = active && !ds->bof();
+    on[Next] = on[Last] = active && !ds->eof();
     on[Insert] = browsing && writable;
     on[Delete] = browsing && writable && !empty;
     on[Edit] = browsing && writable && !empty;
     // A list that a failure left closed (a lost server link) is read again by Refresh.
-    on[Refresh] = dataset_ && !editing;
+    on[Refresh] = ds && !editing;
     on[Post] = on[Cancel] = editing;
     for (int i = 0; i < ButtonCount; ++i)
         buttons_[i]->setEnabled(on[i]);
@@ -207,26 +196,15 @@ void DBNavigator::click(Button which) {
 
 void DBNavigator::perform(Button which) {
     QPointer<DBNavigator> self(this);
-    QPointer<Dataset> ds = dataset_;
+    QPointer<Dataset> ds = link_.dataset();
     if (!ds)
         return;
+    // The buttons that do one thing of the dataset's, in the order of the buttons.
+    static constexpr std::array<void (Dataset::*)(), ButtonCount> kAkce{
+        &Dataset::first, &Dataset::prior, &Dataset::next, &Dataset::last,   &Dataset::insert,
+        nullptr,         &Dataset::edit,  &Dataset::post, &Dataset::cancel, nullptr};
     guard([&] {
         switch (which) {
-        case First:
-            ds->first();
-            break;
-        case Prior:
-            ds->prior();
-            break;
-        case Next:
-            ds->next();
-            break;
-        case Last:
-            ds->last();
-            break;
-        case Insert:
-            ds->insert();
-            break;
         case Delete: {
             // In the words of the button's hint ("Smazat klienta ?"); No is the default, so that an
             // Enter pressed by habit deletes nothing.
@@ -237,15 +215,6 @@ void DBNavigator::perform(Button which) {
             ds->deleteRecord();
             break;
         }
-        case Edit:
-            ds->edit();
-            break;
-        case Post:
-            ds->post();
-            break;
-        case Cancel:
-            ds->cancel();
-            break;
         case Refresh:
             if (ds->isActive())
                 ds->requery();
@@ -253,7 +222,10 @@ void DBNavigator::perform(Button which) {
                 ds->open();
             break;
         default:
-            return;
+            if (which < 0 || which >= ButtonCount || !kAkce[which])
+                return;
+            ((*ds).*kAkce[which])();
+            break;
         }
         if (self && onClick)
             onClick(which);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/core/DataSource.h"
+#include "toolkit/widgets/DataLink.h"
 
 #include <QPointer>
 #include <QToolButton>
@@ -20,8 +20,8 @@ public:
     enum Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh, ButtonCount };
 
     explicit DBNavigator(QWidget* parent = nullptr);
-    void setDataSource(DataSource* source);
-    DataSource* dataSource() const { return source_; }
+    void setDataSource(DataSource* source) { link_.setSource(source); }
+    DataSource* dataSource() const { return link_.source(); }
 
     void setVisibleButtons(std::initializer_list<Button> buttons);
     void setVisibleButtons(const QList<Button>& buttons);
@@ -48,11 +48,9 @@ private:
     void layoutButtons();
     void nameButtons();
     void perform(Button which);
-    QPointer<DataSource> source_;
-    QPointer<Dataset> dataset_;
     std::array<QToolButton*, ButtonCount> buttons_{};
     std::array<bool, ButtonCount> visible_{};
-    QList<QMetaObject::Connection> connections_;
+    DataLink link_{this, [this] { rebind(); }};
 };
 
 } // namespace tk
