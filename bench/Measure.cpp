@@ -435,7 +435,7 @@ private:
                     QTest::keyClick(control<QLineEdit>(*okno, "EdHledat"), c.toLatin1());
                     QApplication::processEvents();
                 }));
-            const QString found = dm().QPacientiPrijmeni->asString();
+            const QString found = dm().ciselniky().QPacientiPrijmeni->asString();
             if (!found.startsWith(typed))
                 keys.note = QStringLiteral("the search stopped at \"%1\"").arg(found);
             okno->close();
@@ -449,10 +449,10 @@ private:
 
     // The next day after `d` the measured workplace works on.
     QDate nextWorkingDay(QDate d) {
-        const std::optional<Pracoviste> pr = dm().NajdiPracoviste(measuredWorkplace());
+        const std::optional<Pracoviste> pr = dm().ciselniky().NajdiPracoviste(measuredWorkplace());
         do
             d = d.addDays(1);
-        while (dm().NepracovniDen(d, pr) != 0);
+        while (dm().ciselniky().NepracovniDen(d, pr) != 0);
         return d;
     }
 

@@ -152,7 +152,7 @@ void TFoKL::pripojPanely() {
         GBDetail->zrusVarovani();
     });
     connect(&dm_, &TDmKL::fokusPole, GBDetail, &TPanelDetailu::fokusPole);
-    connect(&dm_, &TDmKL::pracovniDobaOdmitnuta, this, [this] {
+    connect(&dm_.ciselniky(), &TCiselnikyDat::pracovniDobaOdmitnuta, this, [this] {
         LbZprava->hide();
         PSeznam->ukazZobrazeni(true);
     });
@@ -299,11 +299,12 @@ void TFoKL::OtevriData() {
     N33Instalace->setEnabled(false);
     N33Instalace->setChecked(true);
 
-    const tk::TDateTime zaloha = dm_.QParamPZaloha->isNull() ? 0 : dm_.QParamPZaloha->asDateTime();
-    if (!dm_.QParamPZaloha->isNull() && zaloha > tk::clock().today() - 7)
+    const tk::TDateTime zaloha =
+        dm_.ciselniky().QParamPZaloha->isNull() ? 0 : dm_.ciselniky().QParamPZaloha->asDateTime();
+    if (!dm_.ciselniky().QParamPZaloha->isNull() && zaloha > tk::clock().today() - 7)
         N31Zaloha->setChecked(true);
     QString text;
-    if (!dm_.QParamPZaloha->isNull()) {
+    if (!dm_.ciselniky().QParamPZaloha->isNull()) {
         // As the system writes a date-time: the time left out at midnight.
         text = tk::dateOf(zaloha) == zaloha ? tk::formatDateTime(QStringLiteral("d.m.yyyy"), zaloha)
                                             : tk::formatDateTime(QStringLiteral("d.m.yyyy h:nn:ss"), zaloha);
@@ -427,10 +428,10 @@ void TFoKL::BtOKClick() {
     // and the window stays locked as long as the start does not get through.
     if (StartNeprobehl)
         FormActivate();
-    if (StartNeprobehl || !VerzeOK || ChybyPripojeni > 0 || !dm_.QParamP->isActive())
+    if (StartNeprobehl || !VerzeOK || ChybyPripojeni > 0 || !dm_.ciselniky().QParamP->isActive())
         return;
 
-    if (EdHeslo->text() != dm_.QParamPHeslo->asString()) {
+    if (EdHeslo->text() != dm_.ciselniky().QParamPHeslo->asString()) {
         setTextColor(LbHeslo, QColor(255, 0, 0));
         EdHeslo->setFocus();
         return;
@@ -501,7 +502,7 @@ void TFoKL::PripojTisk() {
     // The report project of the universal button's printing modes.
     RvKalendo = std::make_unique<rv::RvProject>(dm_.RvKalendoProjectFile);
     RvKalendo->setSeznam(dm_.QReserve);
-    RvKalendo->setRadek(QStringLiteral("ParamP"), dm_.QParamP);
+    RvKalendo->setRadek(QStringLiteral("ParamP"), dm_.ciselniky().QParamP);
     PSeznam->tiskniSestavu = [this](const QString& sestava) { RvKalendo->ExecuteReport(sestava, this); };
     RvKalendo->denSestavy = [this] { return GBObdobi->datum(); };
 

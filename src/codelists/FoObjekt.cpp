@@ -19,7 +19,7 @@ SeznamPopis popis(TDmKL& dm) {
     SeznamPopis p;
     p.jmeno = "FoObjekt";
     p.titulek = QStringLiteral("Pracoviště");
-    p.zdroj = dm.DSObjekt;
+    p.zdroj = dm.ciselniky().DSObjekt;
     p.kodPole = p.hledatKod = QStringLiteral("Kod");
     p.nazevPole = p.hledatNazev = QStringLiteral("Nazev");
     p.lbKod = p.lbVychozi = QStringLiteral("Kód");
@@ -82,7 +82,7 @@ TFoObjekt::TFoObjekt(TCiselniky& ciselniky, QWidget* parent)
 }
 
 void TFoObjekt::serad(int poradi) {
-    dm_.SeradObjekty(poradi);
+    dm_.ciselniky().SeradObjekty(poradi);
 }
 
 bool TFoObjekt::event(QEvent* event) {
@@ -96,8 +96,8 @@ void TFoObjekt::FormActivate() {
         return;
     QString& kod = ciselniky_.vyber().VybranyKod;
     // Writing the cell needs the row to be edited; a pick that comes after a cancel is dropped.
-    if (!kod.isEmpty() && dm_.QObjekt->isEditing())
-        dm_.QObjektKPr->setAsString(kod);
+    if (!kod.isEmpty() && dm_.ciselniky().QObjekt->isEditing())
+        dm_.ciselniky().QObjektKPr->setAsString(kod);
     Tag = PuvodniRezim;
     PuvodniRezim = 0;
     kod.clear();
@@ -115,14 +115,14 @@ void TFoObjekt::FoGridColExit() {
 }
 
 bool TFoObjekt::naBunceKPr() const {
-    return FoGrid->mode() == tk::DBGrid::Mode::Edit && FoGrid->selectedField() == dm_.QObjektKPr;
+    return FoGrid->mode() == tk::DBGrid::Mode::Edit && FoGrid->selectedField() == dm_.ciselniky().QObjektKPr;
 }
 
 void TFoObjekt::vyberPracovnika() {
     if (PuvodniRezim == 0)
         PuvodniRezim = Tag;
     Tag = 2;
-    QString kod = dm_.QObjektKPr->asString().trimmed();
+    QString kod = dm_.ciselniky().QObjektKPr->asString().trimmed();
     if (QLineEdit* e = FoGrid->cellEditor())
         kod = e->text().trimmed();
     ciselniky_.OtevriPracovniky(ciselniky_.Left() + 10, ciselniky_.Top() + 51, 1, kod);

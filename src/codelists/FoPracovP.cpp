@@ -11,7 +11,7 @@ SeznamPopis popis(TDmKL& dm) {
     SeznamPopis p;
     p.jmeno = "FoPracovP";
     p.titulek = QStringLiteral("Rehabilitační pracovníci");
-    p.zdroj = dm.DSPracov;
+    p.zdroj = dm.ciselniky().DSPracov;
     p.kodPole = p.hledatKod = QStringLiteral("Kod");
     p.nazevPole = p.hledatNazev = QStringLiteral("Prijmeni");
     p.lbKod = QStringLiteral("Kód");
@@ -55,5 +55,5 @@ void TFoPracovP::FormCreate() {
 }
 
 void TFoPracovP::serad(int poradi) {
-    dm_.SeradPracovniky(poradi);
+    dm_.ciselniky().SeradPracovniky(poradi);
 }

@@ -3,7 +3,7 @@
 #include "Ciselniky.h"
 
 #include "OknoCiselniku.h"
-#include "data/Kontroly.h"
+#include "data/ciselniky/CiselnikyDat.h"
 
 #include "data/DmKL.h"
 
@@ -15,7 +15,7 @@ SeznamPopis popis(TDmKL& dm) {
     SeznamPopis p;
     p.jmeno = "FoSeznamP";
     p.titulek = QStringLiteral("Seznam klientů");
-    p.zdroj = dm.DSPacienti;
+    p.zdroj = dm.ciselniky().DSPacienti;
     p.kodPole = p.hledatKod = QStringLiteral("RC");
     p.nazevPole = QStringLiteral("VCeleJmeno");
     p.hledatNazev = QStringLiteral("Prijmeni");
@@ -56,13 +56,13 @@ void TFoSeznamP::FormCreate() {
 }
 
 void TFoSeznamP::serad(int poradi) {
-    dm_.SeradPacienty(poradi);
+    dm_.ciselniky().SeradPacienty(poradi);
 }
 
 QString TFoSeznamP::kodRadku() const {
     // Clients without a birth number are known by their identifier.
-    const QString rc = BezMezer(dm_.QPacientiRC->asString());
-    return rc.isEmpty() ? dm_.QPacientiIDPacienta->asString().trimmed() : rc;
+    const QString rc = BezMezer(dm_.ciselniky().QPacientiRC->asString());
+    return rc.isEmpty() ? dm_.ciselniky().QPacientiIDPacienta->asString().trimmed() : rc;
 }
 
 void TFoSeznamP::poVyberu(bool dvojklik) {

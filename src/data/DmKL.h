@@ -4,6 +4,8 @@
 #include "data/Kurz.h"
 #include "data/Vyber.h"
 #include "data/cekatele/Cekatele.h"
+#include "data/ciselniky/CiselnikyDat.h"
+#include "data/spolecne/Spolecne.h"
 
 #include "toolkit/core/Connection.h"
 #include "toolkit/core/DataSource.h"
@@ -22,17 +24,8 @@
 #include <optional>
 #include <utility>
 
-// A workplace as the named look-up finds it.
 // The starts of the slots of `Interval` minutes that fit whole between Od and Do.
 QList<tk::TDateTime> ZacatkyIntervalu(tk::TDateTime Od, tk::TDateTime Do, int Interval);
-
-struct Pracoviste {
-    QString kod;
-    QString nazev;
-    int interval = 0;
-    QString kpr; // the permanent worker
-    bool gpp = false, gin = false, so = false, ne = false, sv = false;
-};
 
 // The data module: both connections, the command objects and every dataset of the program with its
 // fields, for the whole run. Windows keep no data of their own; they read and write through these.
@@ -52,14 +45,7 @@ public:
 
     void DataModuleCreate();
 
-    QString SlozkaProgramu;
-    // The station identifier written into lock rows; read from the settings file when the own database
-    // connects.
-    QString IdPc = QStringLiteral("??");
-    // The report project file: the program's folder + "Kalendo.rav".
-    QString RvKalendoProjectFile;
-
-    // Connections and commands, owned here; declared first so that they outlive the datasets.
+    // Connections and commands, owned here; declared first so that they outlive the services.
 private:
     std::unique_ptr<tk::Connection> spojeniKN_, spojeniKL_;
     std::unique_ptr<tk::Command> prikazKN_, prikazKL_;
@@ -70,6 +56,24 @@ public:
     tk::Connection* const SpojeniKL; // the program's own database Kalendo
     tk::Command* const PrikazKL;
 
+private:
+    TSpolecne* const spolecne_;
+    TCiselnikyDat* ciselniky_ = nullptr;
+
+public:
+    // The shared part of the services: the connections, the station and the message sink.
+    TSpolecne& spolecne() const { return *spolecne_; }
+    // The code lists (data/ciselniky).
+    TCiselnikyDat& ciselniky() const { return *ciselniky_; }
+
+    // The program's folder with a trailing separator.
+    QString& SlozkaProgramu;
+    // The station identifier written into lock rows; read from the settings file when the own database
+    // connects.
+    QString& IdPc;
+    // The report project file: the program's folder + "Kalendo.rav".
+    QString RvKalendoProjectFile;
+
     // Scratch queries of the schema upgrade and the tools; windows use the named look-ups below instead.
     // QPomKN moves to SpojeniKN together with the client and worker datasets.
     tk::Dataset* QPom = nullptr;
@@ -77,71 +81,6 @@ public:
 
     tk::Dataset* QVerDatP = nullptr;
     tk::Field* QVerDatPVerDatP = nullptr;
-
-    tk::Dataset* QPacienti = nullptr;
-    tk::DataSource* DSPacienti = nullptr;
-    tk::Field* QPacientiIDPacienta = nullptr;
-    tk::Field* QPacientiRC = nullptr;
-    tk::Field* QPacientiTitul = nullptr;
-    tk::Field* QPacientiPrijmeni = nullptr;
-    tk::Field* QPacientiJmeno = nullptr;
-    tk::Field* QPacientiUlice = nullptr;
-    tk::Field* QPacientiPSC = nullptr;
-    tk::Field* QPacientiMisto = nullptr;
-    tk::Field* QPacientiDatNar = nullptr;
-    tk::Field* QPacientiKodZP = nullptr;
-    tk::Field* QPacientiTelefon = nullptr;
-    tk::Field* QPacientiMail = nullptr;
-    tk::Field* QPacientiPoznamka = nullptr;
-    tk::Field* QPacientiVCeleJmeno = nullptr;
-    tk::Field* QPacientiVDatNar = nullptr;
-
-    tk::Dataset* QPracov = nullptr;
-    tk::DataSource* DSPracov = nullptr;
-    tk::Field* QPracovKod = nullptr;
-    tk::Field* QPracovTitul = nullptr;
-    tk::Field* QPracovPrijmeni = nullptr;
-    tk::Field* QPracovJmeno = nullptr;
-    tk::Field* QPracovVCeleJmeno = nullptr;
-
-    tk::Dataset* QParamP = nullptr;
-    tk::DataSource* DSParamP = nullptr;
-    tk::Field* QParamPPrOdH = nullptr;
-    tk::Field* QParamPPrOdM = nullptr;
-    tk::Field* QParamPPrDoH = nullptr;
-    tk::Field* QParamPPrDoM = nullptr;
-    tk::Field* QParamPPPOdH = nullptr;
-    tk::Field* QParamPPPOdM = nullptr;
-    tk::Field* QParamPPPDoH = nullptr;
-    tk::Field* QParamPPPDoM = nullptr;
-    tk::Field* QParamPSo = nullptr;
-    tk::Field* QParamPNe = nullptr;
-    tk::Field* QParamPSv = nullptr;
-    tk::Field* QParamPHeslo = nullptr;
-    tk::Field* QParamPDbKN = nullptr;
-    tk::Field* QParamPZaloha = nullptr;
-    tk::Field* QParamPVPP = nullptr;
-    tk::Field* QParamPVPrOd = nullptr;
-    tk::Field* QParamPVPrDo = nullptr;
-    tk::Field* QParamPVPPOd = nullptr;
-    tk::Field* QParamPVPPDo = nullptr;
-
-    tk::Dataset* QObjekt = nullptr;
-    tk::DataSource* DSObjekt = nullptr;
-    tk::Field* QObjektKod = nullptr;
-    tk::Field* QObjektNazev = nullptr;
-    tk::Field* QObjektInterval = nullptr;
-    tk::Field* QObjektKPr = nullptr;
-    tk::Field* QObjektGpp = nullptr;
-    tk::Field* QObjektGin = nullptr;
-    tk::Field* QObjektSo = nullptr;
-    tk::Field* QObjektNe = nullptr;
-    tk::Field* QObjektSv = nullptr;
-
-    tk::Dataset* QSvatek = nullptr;
-    tk::DataSource* DSSvatek = nullptr;
-    tk::Field* QSvatekDatum = nullptr;
-    tk::Field* QSvatekNazev = nullptr;
 
     tk::Dataset* QReserve = nullptr;
     tk::DataSource* DSReserve = nullptr;
@@ -202,29 +141,13 @@ public:
     // The seven day queries of the week from Monday `pondeli` on, opened together (closed before): on the
     // engines that test dates as ranges by one statement, the rows shared out by day.
     void OtevriKalendar(const QString& objekt, const QDate& pondeli);
-    // The public holiday of each day of the week from Monday `pondeli` on (as SvatekDne), read at once.
-    std::array<std::optional<QString>, 7> SvatkyTydne(const QDate& pondeli) const;
 
     // Derived fields.
-    void QPacientiCalcFields(tk::Dataset& DataSet);
-    void QPracovCalcFields(tk::Dataset& DataSet);
-    void QParamPCalcFields(tk::Dataset& DataSet);
     void QReserveCalcFields(tk::Dataset& DataSet);
 
     // Code padding on change.
-    void QObjektKodChange(tk::Field& Sender);
-    void QObjektKPrChange(tk::Field& Sender);
-    void QPracovKodChange(tk::Field& Sender);
     void QReserveObjektChange(tk::Field& Sender);
     void QReserveKodPracChange(tk::Field& Sender);
-
-    // Workplaces and holidays.
-    void QObjektAfterInsert(tk::Dataset& DataSet);
-    void QObjektBeforePost(tk::Dataset& DataSet);
-    tk::PostErrorAction QObjektPostError(tk::Dataset& DataSet, const tk::DatabaseError& E);
-    tk::PostErrorAction QSvatekPostError(tk::Dataset& DataSet, const tk::DatabaseError& E);
-    void QPracovBeforePost(tk::Dataset& DataSet);
-    tk::PostErrorAction QPracovPostError(tk::Dataset& DataSet, const tk::DatabaseError& E);
 
     // --- The selection the record rules work for ---
 
@@ -249,13 +172,6 @@ public:
     // selection is not writable or its list is not empty.
     void ZalozNovyDen();
     void GenerujIntervaly(tk::TDateTime Od, tk::TDateTime Do, int Interval);
-    // The day's kind for a workplace (none: the parameters' days): 0 a working day, +1 a Saturday and
-    // +2 a Sunday the workplace does not work, +10 a holiday it does not work.
-    int NepracovniDen(const QDate& den, const std::optional<Pracoviste>& pracoviste) const;
-    // The same for the workplace of the code `kod` (none, or a code of no workplace: the clinic's
-    // parameters), the workplace and the holiday read together.
-    int NepracovniDenPracoviste(const std::optional<QString>& kod, const QDate& den) const;
-
     // --- A course of treatments from a booked row ---
 
     // The course the current row of the list gives; none when the row is no booking or is being written.
@@ -268,19 +184,6 @@ public:
     QList<TerminKurzu> ObjednejKurz(const Kurz& kurz, const QList<QDate>& dny);
     // True while a day is being founded: the lock, the refusals and the overlap check stand aside.
     bool GenerovaniDne = false;
-
-    // --- Named look-ups: each runs its own short query with bound values and moves no shared cursor ---
-
-    std::optional<QString> SvatekDne(const QDate& den) const; // the holiday's name
-    bool SvatkyRoku(int rok) const;                           // any holiday in the year
-    std::optional<Pracoviste> NajdiPracoviste(const QString& kod) const;
-    // The worker's name as the windows show it: title, surname and given name (no title: surname and
-    // given name), cut to 30 characters. Looked up where the worker dataset lives (own database or Kinemo).
-    std::optional<QString> JmenoPracovnika(const QString& kod) const;
-    // The client's name as a reservation stores it: surname, given name and title, cut to 30. A text of
-    // 1 to 8 characters is an identifier when clients are kept in the own database (digits only, anything
-    // else names nobody); otherwise, and always with clients from Kinemo, a birth number.
-    std::optional<QString> JmenoKlienta(const QString& text) const;
 
     // Record rules of reservations and the workplace-day lock.
     void QReserveBeforeEdit(tk::Dataset& DataSet);
@@ -295,24 +198,10 @@ public:
     void QReserveBeforeDelete(tk::Dataset& DataSet);
     void QReserveAfterDelete(tk::Dataset& DataSet);
     tk::PostErrorAction QReserveZapisOdmitnut(tk::Dataset& DataSet, const tk::DatabaseError& E);
-    void QParamPBeforePost(tk::Dataset& DataSet);
     void RezimUpravy();
     void RezimProhlizeni();
     void ZamkniDen();
     void OdemkniDen();
-
-    // Code lists (DmKLCiselniky.cpp). The list orders of the list windows: 0 by code, 1 by name; each
-    // closes the dataset, sets its query and opens it again.
-    void SeradObjekty(int Poradi);
-    void SeradPacienty(int Poradi);
-    void SeradPracovniky(int Poradi);
-    // True when clients and workers are taken from the Kinemo database (read only here).
-    bool KlientiZKinema() const;
-    // Inserts and posts the Czech public holidays of a year into the open holidays dataset.
-    void GenerujSvatky(int Rok);
-    // Replaces every holiday of a year by the generated ones, all or nothing; the holidays dataset is
-    // open on its last row afterwards, also after a failure (which goes on to the caller).
-    void ImportujSvatky(int Rok);
 
     // The free window of the row being written: the earliest start and the latest end.
     tk::TDateTime KonecPredchozi = 0;
@@ -361,8 +250,6 @@ Q_SIGNALS:
     void radekUlozen(int idRes);
     // The control of this field of QReserve should take the focus.
     void fokusPole(const QString& pole);
-    // The parameters' working hours were refused.
-    void pracovniDobaOdmitnuta();
 
 private:
     TerminKurzu posoudTermin(const Kurz& kurz, const QDate& den, const Pracoviste& pracoviste) const;
@@ -394,11 +281,6 @@ private:
     std::optional<std::pair<QString, QDate>> zamekMazani_;
     void pustZamekMazani();
 
-    void vytvorPacienti();
-    void vytvorPracov();
-    void vytvorParamP();
-    void vytvorObjekt();
-    void vytvorSvatek();
     void vytvorReserve();
     void vytvorBlokRes();
     void vytvorHistorie();
@@ -423,10 +305,3 @@ private:
                    tk::Field*& datumCas, tk::Field*& jmenoPac, tk::Field*& volno);
     void dayCalcFields(tk::Dataset& DataSet, tk::Field* jmenoPac, tk::Field* volno);
 };
-
-// The one data module of the running program: owned by the program entry (created first, freed last),
-// which sets this pointer; windows that are not handed the module reach it here.
-
-// The birth date read from a birth number: invalid (no value) when the number yields no date text at
-// all, the zero date when the text is not a valid date, the date otherwise.
-QVariant DatumNarozeniZRC(const QString& rc);

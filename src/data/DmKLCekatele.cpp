@@ -3,7 +3,6 @@
 
 #include "DmKL.h"
 
-#include "Kontroly.h"
 #include "Kurz.h"
 
 #include "toolkit/core/Errors.h"
@@ -32,7 +31,7 @@ bool TDmKL::rezervaceRozepsana() const {
 }
 
 std::optional<QString> TDmKL::jmenoKlienta(const QString& text) const {
-    return JmenoKlienta(text);
+    return ciselniky_->JmenoKlienta(text);
 }
 
 QString TDmKL::kodPracoviste(const QString& text) const {
@@ -40,14 +39,14 @@ QString TDmKL::kodPracoviste(const QString& text) const {
 }
 
 std::optional<QString> TDmKL::nazevPracoviste(const QString& kod) const {
-    const std::optional<Pracoviste> p = NajdiPracoviste(kod);
+    const std::optional<Pracoviste> p = ciselniky_->NajdiPracoviste(kod);
     return p ? std::optional<QString>(p->nazev) : std::nullopt;
 }
 
 std::optional<std::pair<tk::TDateTime, tk::TDateTime>> TDmKL::pracovniDoba() const {
-    if (!QParamP->isActive() || QParamP->isEmpty())
+    if (!ciselniky_->QParamP->isActive() || ciselniky_->QParamP->isEmpty())
         return std::nullopt;
-    return std::pair{QParamPVPrOd->asDateTime(), QParamPVPrDo->asDateTime()};
+    return std::pair{ciselniky_->QParamPVPrOd->asDateTime(), ciselniky_->QParamPVPrDo->asDateTime()};
 }
 
 QString TDmKL::stanice() const {
@@ -61,7 +60,7 @@ void TDmKL::ohlas(const QString& text, tk::MessageIcon ikona) {
 TRezervaceCekatelu::VysledekObjednani
 TDmKL::objednej(const TerminCekatele& t, const QString& rcPacienta, const QString& jmenoPac,
                 const std::function<void(const tk::WrittenRow&)>& vZapisu) {
-    const std::optional<Pracoviste> p = NajdiPracoviste(t.objekt);
+    const std::optional<Pracoviste> p = ciselniky_->NajdiPracoviste(t.objekt);
     if (!p)
         throw tk::DatabaseError(QStringLiteral("Pracoviště \"%1\" neexistuje.").arg(t.objekt));
     Kurz k;

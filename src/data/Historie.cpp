@@ -95,11 +95,11 @@ void TDmKL::QReserveAfterWrite(tk::Dataset& ds, const tk::WrittenRow& r) {
     };
     // The worker's name from the code list as this station holds it: no round trip for a history row.
     const auto jmenoPracovnika = [this](const QString& kod) -> QString {
-        if (kod.isEmpty() || !QPracov->isActive())
+        if (kod.isEmpty() || !ciselniky_->QPracov->isActive())
             return QString();
-        for (int i = 1; i <= QPracov->recordCount(); ++i)
-            if (QPracov->rowValue(i, *QPracovKod).toString().trimmed() == kod)
-                return QPracov->rowValue(i, *QPracovVCeleJmeno).toString().trimmed();
+        for (int i = 1; i <= ciselniky_->QPracov->recordCount(); ++i)
+            if (ciselniky_->QPracov->rowValue(i, *ciselniky_->QPracovKod).toString().trimmed() == kod)
+                return ciselniky_->QPracov->rowValue(i, *ciselniky_->QPracovVCeleJmeno).toString().trimmed();
         return QString();
     };
     // What a receptionist reads: the client as name and birth number, the worker with the name, the

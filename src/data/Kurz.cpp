@@ -143,24 +143,10 @@ QList<TDateTime> ZacatkyIntervalu(TDateTime Od, TDateTime Do, int Interval) {
     return zacatky;
 }
 
-int TDmKL::NepracovniDen(const QDate& den, const std::optional<Pracoviste>& p) const {
-    const bool so = p ? p->so : QParamPSo->asBoolean();
-    const bool ne = p ? p->ne : QParamPNe->asBoolean();
-    const bool sv = p ? p->sv : QParamPSv->asBoolean();
-    int kod = 0;
-    if (den.dayOfWeek() == 6 && !so)
-        kod += 1;
-    if (den.dayOfWeek() == 7 && !ne)
-        kod += 2;
-    if (!sv && SvatekDne(den))
-        kod += 10;
-    return kod;
-}
-
 TerminKurzu TDmKL::posoudTermin(const Kurz& k, const QDate& d, const Pracoviste& p) const {
-    const int nepracovni = NepracovniDen(d, p);
+    const int nepracovni = ciselniky_->NepracovniDen(d, p);
     if (nepracovni >= 10)
-        return termin(d, StavTerminu::Svatek, SvatekDne(d).value_or(QString()));
+        return termin(d, StavTerminu::Svatek, ciselniky_->SvatekDne(d).value_or(QString()));
     if (nepracovni > 0)
         return termin(d, StavTerminu::NepracovniDen);
 
@@ -185,9 +171,11 @@ TerminKurzu TDmKL::posoudTermin(const Kurz& k, const QDate& d, const Pracoviste&
     if (radky.isEmpty()) {
         // The rows founding the day would write, as far as the slot and what follows it matter.
         const TDateTime den = tk::fromDate(d);
-        const bool pauza = p.gpp && QParamPVPP->asBoolean();
-        const TDateTime prOd = den + QParamPVPrOd->asDateTime(), prDo = den + QParamPVPrDo->asDateTime();
-        const TDateTime ppOd = den + QParamPVPPOd->asDateTime(), ppDo = den + QParamPVPPDo->asDateTime();
+        const bool pauza = p.gpp && ciselniky_->QParamPVPP->asBoolean();
+        const TDateTime prOd = den + ciselniky_->QParamPVPrOd->asDateTime(),
+                        prDo = den + ciselniky_->QParamPVPrDo->asDateTime();
+        const TDateTime ppOd = den + ciselniky_->QParamPVPPOd->asDateTime(),
+                        ppDo = den + ciselniky_->QParamPVPPDo->asDateTime();
         radky << Radek{prOd, 0, QStringLiteral("1"), QString()}
               << Radek{prDo, 0, QStringLiteral("4"), QString()};
         if (pauza)
@@ -224,7 +212,7 @@ TerminKurzu TDmKL::posoudTermin(const Kurz& k, const QDate& d, const Pracoviste&
 
 QList<TerminKurzu> TDmKL::NahledKurzu(const Kurz& k, const QList<QDate>& dny) const {
     QList<TerminKurzu> nahled;
-    const std::optional<Pracoviste> p = NajdiPracoviste(k.objKod);
+    const std::optional<Pracoviste> p = ciselniky_->NajdiPracoviste(k.objKod);
     for (const QDate& d : dny)
         nahled << (p ? posoudTermin(k, d, *p) : termin(d, StavTerminu::ZadnyTermin));
     return nahled;
@@ -232,7 +220,7 @@ QList<TerminKurzu> TDmKL::NahledKurzu(const Kurz& k, const QList<QDate>& dny) co
 
 QList<TerminKurzu> TDmKL::ObjednejKurz(const Kurz& k, const QList<QDate>& dny) {
     QList<TerminKurzu> vysledek;
-    const std::optional<Pracoviste> p = NajdiPracoviste(k.objKod);
+    const std::optional<Pracoviste> p = ciselniky_->NajdiPracoviste(k.objKod);
     bool selhalo = false;
     for (const QDate& d : dny) {
         if (selhalo || !p) {

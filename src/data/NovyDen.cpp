@@ -77,8 +77,8 @@ void TDmKL::ZalozNovyDen() {
     q.open();
     if (!q.isEmpty())
         zalozeniNelze();
-    const Pracoviste p = NajdiPracoviste(v.objKod).value_or(Pracoviste{});
-    const bool vpp = QParamPVPP->asBoolean();
+    const Pracoviste p = ciselniky_->NajdiPracoviste(v.objKod).value_or(Pracoviste{});
+    const bool vpp = ciselniky_->QParamPVPP->asBoolean();
     const TDateTime den = tk::fromDate(v.datum);
     const auto cas = [&](tk::Field* h, tk::Field* m) {
         return den + tk::encodeTime(h->asInteger(), m->asInteger());
@@ -88,14 +88,14 @@ void TDmKL::ZalozNovyDen() {
         // founding.
         SpojeniKL->inTransaction([&] {
             Generovani generovani(GenerovaniDne);
-            VlozZnacku(cas(QParamPPrOdH, QParamPPrOdM), QStringLiteral("1"),
+            VlozZnacku(cas(ciselniky_->QParamPPrOdH, ciselniky_->QParamPPrOdM), QStringLiteral("1"),
                        QStringLiteral("======ZPD======="));
-            VlozZnacku(cas(QParamPPrDoH, QParamPPrDoM), QStringLiteral("4"),
+            VlozZnacku(cas(ciselniky_->QParamPPrDoH, ciselniky_->QParamPPrDoM), QStringLiteral("4"),
                        QStringLiteral("======KPD======="));
             if (p.gpp && vpp) {
-                VlozZnacku(cas(QParamPPPOdH, QParamPPPOdM), QStringLiteral("2"),
+                VlozZnacku(cas(ciselniky_->QParamPPPOdH, ciselniky_->QParamPPPOdM), QStringLiteral("2"),
                            QStringLiteral("======ZPP======="));
-                VlozZnacku(cas(QParamPPPDoH, QParamPPPDoM), QStringLiteral("3"),
+                VlozZnacku(cas(ciselniky_->QParamPPPDoH, ciselniky_->QParamPPPDoM), QStringLiteral("3"),
                            QStringLiteral("======KPP======="));
             }
             if (p.gin && p.interval > 0) {
@@ -104,11 +104,11 @@ void TDmKL::ZalozNovyDen() {
                     ZacatekNasledujici = doCasu;
                     GenerujIntervaly(KonecPredchozi, ZacatekNasledujici, p.interval);
                 };
-                const TDateTime prOd = den + QParamPVPrOd->asDateTime();
-                const TDateTime prDo = den + QParamPVPrDo->asDateTime();
+                const TDateTime prOd = den + ciselniky_->QParamPVPrOd->asDateTime();
+                const TDateTime prDo = den + ciselniky_->QParamPVPrDo->asDateTime();
                 if (p.gpp && vpp) {
-                    span(prOd, den + QParamPVPPOd->asDateTime());
-                    span(den + QParamPVPPDo->asDateTime(), prDo);
+                    span(prOd, den + ciselniky_->QParamPVPPOd->asDateTime());
+                    span(den + ciselniky_->QParamPVPPDo->asDateTime(), prDo);
                 } else {
                     span(prOd, prDo);
                 }

@@ -4,7 +4,6 @@
 
 #include "DmKL.h"
 
-#include "Kontroly.h"
 #include "ZamekDne.h"
 
 #include "toolkit/core/Errors.h"
@@ -285,7 +284,7 @@ void TDmKL::QReserveAfterInsert(tk::Dataset&) {
         QReserveKodPrac->setAsString(v.stalyPracovnik);
     else
         QReserveKodPrac->setAsString(QStringLiteral("00"));
-    const std::optional<Pracoviste> p = NajdiPracoviste(v.objKod);
+    const std::optional<Pracoviste> p = ciselniky_->NajdiPracoviste(v.objKod);
     QReserveDoba->setAsInteger(p ? p->interval : 0);
 }
 
@@ -311,7 +310,7 @@ void TDmKL::QReserveBeforePost(tk::Dataset& ds) {
     const QString rc = QReserveRCPacienta->asString().trimmed();
     static const QStringList znacky{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                     QStringLiteral("4")};
-    if (!rc.isEmpty() && !znacky.contains(BezMezer(rc)) && !JmenoKlienta(rc)) {
+    if (!rc.isEmpty() && !znacky.contains(BezMezer(rc)) && !ciselniky_->JmenoKlienta(rc)) {
         Ohlas(QStringLiteral("Klient \"%1\" není v evidenci klientů.\r\nZadejte existujícího "
                              "klienta (F7 vybere ze seznamu), nebo pole Kdo vyprázdněte.")
                   .arg(rc),
@@ -325,7 +324,7 @@ void TDmKL::QReserveBeforePost(tk::Dataset& ds) {
     const bool zmenenPracovnik = ds.state() == tk::DatasetState::Insert ||
                                  BezMezer(kpr) != BezMezer(ds.originalValue(*QReserveKodPrac).toString());
     if (zmenenPracovnik && !kpr.isEmpty() && DoplnNulami(kpr, 2) != QLatin1String("00") &&
-        !JmenoPracovnika(kpr)) {
+        !ciselniky_->JmenoPracovnika(kpr)) {
         Ohlas(QStringLiteral("Pracovník \"%1\" není v evidenci pracovníků.\r\nZadejte existujícího "
                              "pracovníka (F7 vybere ze seznamu), nebo 00 bez pracovníka.")
                   .arg(kpr),
@@ -384,26 +383,4 @@ void TDmKL::pustZamekMazani() {
     const auto [objekt, den] = *zamekMazani_;
     zamekMazani_.reset();
     OdemkniDenPracoviste(*SpojeniKL, objekt, den, IdPc);
-}
-
-void TDmKL::QParamPBeforePost(tk::Dataset&) {
-    int chyby = 0;
-    const TDateTime prOd = QParamPVPrOd->asDateTime(), prDo = QParamPVPrDo->asDateTime();
-    if (!(prDo > prOd))
-        ++chyby;
-    if (QParamPVPP->asBoolean()) {
-        const TDateTime ppOd = QParamPVPPOd->asDateTime(), ppDo = QParamPVPPDo->asDateTime();
-        if (!(ppOd > prOd))
-            ++chyby;
-        if (!(ppDo > ppOd))
-            ++chyby;
-        if (!(prDo > ppDo))
-            ++chyby;
-    }
-    if (chyby > 0) {
-        Ohlas(QStringLiteral("Tak takhle se pracovat nedá !\r\nNastavte nejdříve parametry pracovní doby."),
-              tk::MessageIcon::Warning);
-        Q_EMIT pracovniDobaOdmitnuta();
-        tk::abort();
-    }
 }

@@ -32,9 +32,9 @@ void ZalohujKL(TDmKL& dm, const QString& soubor, const tk::Progress& prubeh) {
 }
 
 void ZapisDatumZalohy(TDmKL& dm, tk::TDateTime dnes) {
-    tk::Dataset& p = *dm.QParamP;
+    tk::Dataset& p = *dm.ciselniky().QParamP;
     p.edit();
-    dm.QParamPZaloha->setAsDateTime(tk::dateOf(dnes));
+    dm.ciselniky().QParamPZaloha->setAsDateTime(tk::dateOf(dnes));
     try {
         p.post();
     } catch (...) {

@@ -1,7 +1,7 @@
 #include "PanelDetailu.h"
 
 #include "data/DmKL.h"
-#include "data/Kontroly.h"
+#include "data/ciselniky/CiselnikyDat.h"
 
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
@@ -111,7 +111,7 @@ void TPanelDetailu::EdDRCPChange() {
     if (!piseSe())
         return;
     const QString T = EdDRCP->shownText();
-    const std::optional<QString> jmeno = dm_.JmenoKlienta(T);
+    const std::optional<QString> jmeno = dm_.ciselniky().JmenoKlienta(T);
     QString text = jmeno.value_or(QString());
     // The codes of the marker rows stand for the day's bounds, whatever client they might name.
     static const QStringList znacky{QStringLiteral("======ZPD======="), QStringLiteral("======ZPP======="),
@@ -124,12 +124,12 @@ void TPanelDetailu::EdDRCPChange() {
 }
 
 void TPanelDetailu::EdDKPrChange() {
-    const std::optional<QString> jmeno = dm_.JmenoPracovnika(EdDKPr->shownText());
+    const std::optional<QString> jmeno = dm_.ciselniky().JmenoPracovnika(EdDKPr->shownText());
     LbDJmPr->setText(jmeno.value_or(QString()));
 }
 
 void TPanelDetailu::EdDObjChange() {
-    const std::optional<Pracoviste> p = dm_.NajdiPracoviste(EdDObj->shownText());
+    const std::optional<Pracoviste> p = dm_.ciselniky().NajdiPracoviste(EdDObj->shownText());
     LbDNazObj->setText(p ? p->nazev : QString());
 }
 

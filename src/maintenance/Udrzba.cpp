@@ -115,7 +115,7 @@ void TUdrzba::ZalohaDat() {
         ZalohujKL(dm_, QDir::toNativeSeparators(QFileInfo(soubor).absoluteFilePath()), &Cekani::prubeh);
         ZapisDatumZalohy(dm_, tk::clock().today());
         okno_.ukazStav(3, QStringLiteral("Poslední záloha provedena : ") +
-                              datumText(dm_.QParamPZaloha->asDateTime()));
+                              datumText(dm_.ciselniky().QParamPZaloha->asDateTime()));
         okno_.zalohaProvedena();
     }
     tk::dialogs().message(QStringLiteral("Záloha dat byla provedena."));

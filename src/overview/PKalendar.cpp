@@ -190,11 +190,11 @@ void TPKalendar::SestavKalendar(const QDate& datum, int denTydne, const QString&
         drzene.push_back(std::make_unique<tk::ControlsDisabled>(*q));
     for (tk::Dataset* q : dotazy)
         q->close();
-    const bool so = dm_.QParamPSo->asBoolean();
-    const bool ne = dm_.QParamPNe->asBoolean();
+    const bool so = dm_.ciselniky().QParamPSo->asBoolean();
+    const bool ne = dm_.ciselniky().QParamPNe->asBoolean();
     const auto p = pasy();
     const auto g = mrizky();
-    const auto svatky = dm_.SvatkyTydne(pondeli);
+    const auto svatky = dm_.ciselniky().SvatkyTydne(pondeli);
     dm_.OtevriKalendar(objekt, pondeli);
     for (int i = 0; i < 7; ++i) {
         const QDate den = datumy_[size_t(i)];

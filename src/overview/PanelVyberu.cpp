@@ -1,7 +1,7 @@
 #include "PanelVyberu.h"
 
 #include "data/DmKL.h"
-#include "data/Kontroly.h"
+#include "data/ciselniky/CiselnikyDat.h"
 
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
@@ -312,7 +312,7 @@ bool TPanelVyberu::EdVDatumKeyPress(QKeyEvent* event) {
 }
 
 void TPanelVyberu::EdVDatumExit() {
-    if (!dm_.SvatkyRoku(EdVDatum->date().year()))
+    if (!dm_.ciselniky().SvatkyRoku(EdVDatum->date().year()))
         tk::dialogs().message(
             QStringLiteral("Pro tento rok nejsou zadány žádné svátky.\r\n1 Číselníky -> 2 Svátky -> Import"),
             tk::MessageIcon::Information);
@@ -342,7 +342,7 @@ Vyber TPanelVyberu::vyber() const {
 void TPanelVyberu::ZvyrazniDen() {
     const std::optional<QString> kod =
         ChBVObj->isChecked() && !LbVNazObj->text().isEmpty() ? std::optional(EdVObj->text()) : std::nullopt;
-    NepracovniDen = dm_.NepracovniDenPracoviste(kod, EdVDatum->date());
+    NepracovniDen = dm_.ciselniky().NepracovniDenPracoviste(kod, EdVDatum->date());
     const QColor c = NepracovniDen == 0   ? kSkyBlue
                      : NepracovniDen == 1 ? kYellow
                      : NepracovniDen == 2 ? kLightOrange
@@ -353,7 +353,7 @@ void TPanelVyberu::ZvyrazniDen() {
 // --- the code fields ---
 
 void TPanelVyberu::EdVObjChange() {
-    const std::optional<Pracoviste> p = dm_.NajdiPracoviste(EdVObj->text());
+    const std::optional<Pracoviste> p = dm_.ciselniky().NajdiPracoviste(EdVObj->text());
     if (p) {
         LbVNazObj->setText(p->nazev);
         StalyPracovnik = p->kpr;
@@ -370,7 +370,7 @@ void TPanelVyberu::EdVObjChange() {
 }
 
 void TPanelVyberu::EdVRCPChange() {
-    if (const std::optional<QString> jmeno = dm_.JmenoKlienta(EdVRCP->text())) {
+    if (const std::optional<QString> jmeno = dm_.ciselniky().JmenoKlienta(EdVRCP->text())) {
         LbVJmPac->setText(*jmeno);
         BbTiskK->show();
     } else {
@@ -382,7 +382,7 @@ void TPanelVyberu::EdVRCPChange() {
 }
 
 void TPanelVyberu::EdVKPrChange() {
-    if (const std::optional<QString> jmeno = dm_.JmenoPracovnika(EdVKPr->text())) {
+    if (const std::optional<QString> jmeno = dm_.ciselniky().JmenoPracovnika(EdVKPr->text())) {
         LbVJmPr->setText(*jmeno);
         BbTiskP->show();
     } else {

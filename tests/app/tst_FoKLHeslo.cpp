@@ -13,9 +13,9 @@ namespace {
 
 void setPassword(ProgramFolder& folder, const QString& heslo) {
     auto dm = openKalendo(folder);
-    dm->QParamP->edit();
-    dm->QParamPHeslo->setAsString(heslo);
-    dm->QParamP->post();
+    dm->ciselniky().QParamP->edit();
+    dm->ciselniky().QParamPHeslo->setAsString(heslo);
+    dm->ciselniky().QParamP->post();
 }
 
 bool locked(TFoKL& w) {

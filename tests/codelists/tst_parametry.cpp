@@ -49,7 +49,7 @@ private Q_SLOTS:
         QCOMPARE(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Edit)->toolTip(),
                  QStringLiteral("Opravit údaje"));
         QVERIFY(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->hasFocus());
-        QCOMPARE(t->dm().QParamP->state(), tk::DatasetState::Browse);
+        QCOMPARE(t->dm().ciselniky().QParamP->state(), tk::DatasetState::Browse);
         QCOMPARE(kltest::ovladac<tk::DBEdit>(o, "EdPrOdH")->text(), QStringLiteral("08"));
         QCOMPARE(kltest::ovladac<tk::DBEdit>(o, "EdPeDoM")->text(), QStringLiteral("30"));
         QVERIFY(kltest::ovladac<tk::DBCheckBox>(o, "ChBPP")->isChecked());
@@ -78,7 +78,7 @@ private Q_SLOTS:
         kltest::klikni(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Post));
         QCOMPARE(dialogs->texts(),
                  QStringList{"Tak takhle se pracovat nedá !\r\nNastavte nejdříve parametry pracovní doby."});
-        QCOMPARE(t->dm().QParamP->state(), tk::DatasetState::Edit);
+        QCOMPARE(t->dm().ciselniky().QParamP->state(), tk::DatasetState::Edit);
         QCOMPARE(e->text(), value);
         // Closing while edited is refused without a word.
         QVERIFY(!o->close());

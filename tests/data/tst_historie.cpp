@@ -132,11 +132,11 @@ private Q_SLOTS:
         execKL(*dm_, QStringLiteral("insert into Objekt (Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv) "
                                     "values ('00001','Vana',30,'03',1,1,0,0,0)"));
         klientVEvidenci(*dm_, kRc, QStringLiteral("NOVÁKOVÁ"));
-        tk::Dataset& pracov = *dm_->QPracov;
+        tk::Dataset& pracov = *dm_->ciselniky().QPracov;
         pracov.insert();
-        dm_->QPracovKod->setAsString(QStringLiteral("03"));
-        dm_->QPracovPrijmeni->setAsString(QStringLiteral("Šimková"));
-        dm_->QPracovJmeno->setAsString(QStringLiteral("Jana"));
+        dm_->ciselniky().QPracovKod->setAsString(QStringLiteral("03"));
+        dm_->ciselniky().QPracovPrijmeni->setAsString(QStringLiteral("Šimková"));
+        dm_->ciselniky().QPracovJmeno->setAsString(QStringLiteral("Jana"));
         pracov.post();
         dm_->IdPc = QStringLiteral("PC1");
         dm_->NastavVyber(vyberDne(kDen));

@@ -96,7 +96,7 @@ private Q_SLOTS:
         execKL(*dm_, QStringLiteral("insert into Objekt (Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv) values "
                                     "('00001','Vana',30,'03',1,1,0,0,0),('00002','Laser',60,'00',0,1,0,0,0),"
                                     "('00003','Trakce',20,'00',1,1,0,0,0)"));
-        dm_->ImportujSvatky(2026); // 24.12. is Thursday
+        dm_->ciselniky().ImportujSvatky(2026); // 24.12. is Thursday
         klientVEvidenci(*dm_, kRc, QStringLiteral("NOVÁKOVÁ"));
         // The workers the bookings name: a worker who is not on record is refused at Post.
         execKL(*dm_, QStringLiteral("insert into Pracov (Kod,Titul,Prijmeni,Jmeno) values "

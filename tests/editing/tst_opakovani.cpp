@@ -122,8 +122,8 @@ private Q_SLOTS:
     }
 
     void aTenWeekCourseAcrossAHolidayAndAFullDay() {
-        t->dm().ImportujSvatky(2026);          // 24.12.2026 is a Thursday
-        objednej(dnes().addDays(35), kDvorak); // the 9:00 slot of the fifth Thursday is taken
+        t->dm().ciselniky().ImportujSvatky(2026); // 24.12.2026 is a Thursday
+        objednej(dnes().addDays(35), kDvorak);    // the 9:00 slot of the fifth Thursday is taken
         objednej(dnes(), kNovakova);
         klikni(kltest::ovladac<QPushButton>(t->w(), "BbOpakovat"));
         TFoOpakovat* o = otevreno();

@@ -328,7 +328,7 @@ private Q_SLOTS:
         QVERIFY(zalohuj(zaloha()));
         QCOMPARE(w().statusText(3), QStringLiteral("Poslední záloha provedena : 10.12.2026"));
         QVERIFY(kltest::ovladac<QAction>(w(), "N31Zaloha")->isChecked());
-        QCOMPARE(t->dm().QParamPZaloha->asDateTime(), tk::encodeDate(2026, 12, 10));
+        QCOMPARE(t->dm().ciselniky().QParamPZaloha->asDateTime(), tk::encodeDate(2026, 12, 10));
         QVERIFY(!kltest::ovladac<QLabel>(w(), "LbZprava")->isVisible());
         QVERIFY(kltest::ovladac<QGroupBox>(w(), "GBZobraz")->isVisible());
         // The copy holds the database as it was, before the date of the backup was recorded.
@@ -362,7 +362,7 @@ private Q_SLOTS:
         QFETCH(QString, zprava);
         if (!parametry.isEmpty()) {
             execKL(t->dm(), QStringLiteral("update ParamP set ") + parametry);
-            t->dm().QParamP->requery();
+            t->dm().ciselniky().QParamP->requery();
         }
         const QString panel = w().statusText(3);
         dialogs->fileNext(zaloha(soubor));
@@ -371,7 +371,7 @@ private Q_SLOTS:
         QVERIFY2(dialogs->last().startsWith(zprava), qPrintable(dialogs->last()));
         QCOMPARE(QFileInfo::exists(zaloha(soubor)), zapsano);
         QVERIFY(scalarKL(t->dm(), QStringLiteral("select Zaloha from ParamP")).isNull());
-        QCOMPARE(t->dm().QParamP->state(), tk::DatasetState::Browse);
+        QCOMPARE(t->dm().ciselniky().QParamP->state(), tk::DatasetState::Browse);
         QCOMPARE(w().statusText(3), panel);
         QVERIFY(!kltest::ovladac<QAction>(w(), "N31Zaloha")->isChecked());
         QVERIFY(!kltest::ovladac<QLabel>(w(), "LbZprava")->isVisible());

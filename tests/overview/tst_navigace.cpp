@@ -131,7 +131,7 @@ private Q_SLOTS:
         QVERIFY(zaloz(t, dnes()));
         QVERIFY(zaloz(t, dnes().addDays(1)));
         execKL(t.dm(), QStringLiteral("update Objekt set Interval=40 where Kod='00001'"));
-        t.dm().QObjekt->requery();
+        t.dm().ciselniky().QObjekt->requery();
         QVERIFY(zaloz(t, dnes().addDays(2))); // slots at 8:00, 8:40, 9:20, ...
         t.pracovisteDen("00001", dnes());
         QVERIFY(naCas(t, 9, 30));

@@ -259,7 +259,7 @@ private Q_SLOTS:
     void workingHoursAreChecked() {
         QFETCH(QString, set);
         QFETCH(bool, accepted);
-        tk::Dataset& p = *t->dm().QParamP;
+        tk::Dataset& p = *t->dm().ciselniky().QParamP;
         p.edit();
         for (const QString& pair : set.split(QLatin1Char(','))) {
             const QStringList kv = pair.split(QLatin1Char('='));

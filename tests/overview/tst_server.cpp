@@ -94,7 +94,7 @@ private Q_SLOTS:
             QCOMPARE(tk::toDate(q.findField(QStringLiteral("DatumCas"))->asDateTime()),
                      t.w().PKalendar->datumy().front().addDays(i));
         }
-        const auto svatky = t.dm().SvatkyTydne(t.w().PKalendar->datumy().front());
+        const auto svatky = t.dm().ciselniky().SvatkyTydne(t.w().PKalendar->datumy().front());
         for (int i = 0; i < 7; ++i)
             QCOMPARE(svatky[size_t(i)].has_value(),
                      t.w().PKalendar->datumy().front().addDays(i) == QDate(2026, 12, 14));
