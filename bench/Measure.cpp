@@ -573,7 +573,7 @@ private:
                 QApplication::processEvents();
             });
         });
-        s.rows = dm().QHistorie->recordCount();
+        s.rows = dm().historie().QHistorie->recordCount();
         add(s);
     }
 

@@ -507,7 +507,7 @@ void TFoKL::PripojTisk() {
     RvKalendo->denSestavy = [this] { return GBObdobi->datum(); };
 
     RvHistorie = std::make_unique<rv::RvProject>(dm_.RvKalendoProjectFile);
-    RvHistorie->setSeznam(dm_.QHistorie);
+    RvHistorie->setSeznam(dm_.historie().QHistorie);
     Ciselniky->tiskniHistorii = [this](QWidget* okno, const QString& filtr) {
         RvHistorie->setHodnota(QStringLiteral("Filtr"), filtr);
         RvHistorie->ExecuteReport(QStringLiteral("ResHist"), okno);

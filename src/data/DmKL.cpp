@@ -54,7 +54,7 @@ TDmKL::TDmKL(const QString& slozkaProgramu, QObject* parent)
     ciselniky_ = new TCiselnikyDat(*spolecne_, this);
     vytvorReserve();
     vytvorBlokRes();
-    vytvorHistorie();
+    historie_ = new THistorie(*spolecne_, this);
     cekatele_ = new TCekatele(*SpojeniKL, *this, this);
     vytvorDen(QStringLiteral("Po"), QPo, DSPo, QPoIDRes, QPoDatumCas, QPoJmenoPac, QPoVVolno);
     vytvorDen(QStringLiteral("Ut"), QUt, DSUt, QUtIDRes, QUtDatumCas, QUtJmenoPac, QUtVVolno);
@@ -77,6 +77,8 @@ TDmKL::~TDmKL() {
     for (tk::Dataset* d : datasets)
         d->close();
     qDeleteAll(datasets);
+    delete historie_;
+    historie_ = nullptr;
     delete ciselniky_;
     ciselniky_ = nullptr;
     SpojeniKL->close();

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "data/Historie.h"
 #include "data/Kurz.h"
 #include "data/Vyber.h"
 #include "data/cekatele/Cekatele.h"
 #include "data/ciselniky/CiselnikyDat.h"
+#include "data/historie/Historie.h"
 #include "data/spolecne/Spolecne.h"
 
 #include "toolkit/core/Connection.h"
@@ -59,12 +59,15 @@ public:
 private:
     TSpolecne* const spolecne_;
     TCiselnikyDat* ciselniky_ = nullptr;
+    THistorie* historie_ = nullptr;
 
 public:
     // The shared part of the services: the connections, the station and the message sink.
     TSpolecne& spolecne() const { return *spolecne_; }
     // The code lists (data/ciselniky).
     TCiselnikyDat& ciselniky() const { return *ciselniky_; }
+    // The history of reservation rows (data/historie).
+    THistorie& historie() const { return *historie_; }
 
     // The program's folder with a trailing separator.
     QString& SlozkaProgramu;
@@ -98,20 +101,6 @@ public:
     tk::Field* QReserveVDatCasDo = nullptr;
     tk::Field* QReserveVNazObj = nullptr;
     tk::Field* QReserveVJmPr = nullptr;
-
-    // The history of reservation rows (Historie.h), opened by OtevriHistorii.
-    tk::Dataset* QHistorie = nullptr;
-    tk::DataSource* DSHistorie = nullptr;
-    tk::Field* QHistorieIDHist = nullptr;
-    tk::Field* QHistorieCas = nullptr;
-    tk::Field* QHistorieIdPc = nullptr;
-    tk::Field* QHistorieAkce = nullptr;
-    tk::Field* QHistorieObjekt = nullptr;
-    tk::Field* QHistorieDatumCas = nullptr;
-    tk::Field* QHistorieIDRes = nullptr;
-    tk::Field* QHistorieRCPacienta = nullptr;
-    tk::Field* QHistoriePred = nullptr;
-    tk::Field* QHistoriePo = nullptr;
 
     tk::Dataset* QBlokRes = nullptr;
     tk::DataSource* DSBlokRes = nullptr;
@@ -211,13 +200,8 @@ public:
 
     // --- The history of reservation rows (Historie.cpp) ---
 
-    // Writes one history row with this station's IdPc and the server's time, in the transaction the
-    // caller has open (or alone).
-    void ZapisHistorii(const ZaznamHistorie& zaznam);
     // QReserve's rows as they are written: one history row each, in the write's transaction.
     void QReserveAfterWrite(tk::Dataset& DataSet, const tk::WrittenRow& radek);
-    // Opens QHistorie on the rows the filter passes, newest first.
-    void OtevriHistorii(const FiltrHistorie& filtr);
     // The filter of the current row of the reservation list: its workplace, its slot's day and the row;
     // none when the list has no row.
     std::optional<FiltrHistorie> FiltrHistorieRadku() const;
@@ -283,7 +267,6 @@ private:
 
     void vytvorReserve();
     void vytvorBlokRes();
-    void vytvorHistorie();
     // The waiting list, and what it reaches of the reservations (DmKLCekatele.cpp).
     TCekatele* cekatele_ = nullptr;
     std::optional<RadekSeznamu> radekSeznamu() const override;

@@ -352,7 +352,7 @@ QString TDmKL::zrusZalozenyDen(const QString& objekt, const QDate& d) {
         z.objekt = objekt.trimmed();
         z.datumCas = tk::fromDate(d);
         z.pred = QStringLiteral("Řádků: %1").arg(pocet);
-        ZapisHistorii(z);
+        historie_->ZapisHistorii(z);
     });
     return zustal;
 }

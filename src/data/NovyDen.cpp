@@ -121,7 +121,7 @@ void TDmKL::ZalozNovyDen() {
             z.objekt = v.objKod.trimmed();
             z.datumCas = den;
             z.po = QStringLiteral("Řádků: %1").arg(q.recordCount());
-            ZapisHistorii(z);
+            historie_->ZapisHistorii(z);
         });
     } catch (...) {
         // Show the day as the database has it after the rollback; closing drops the row being inserted

@@ -1,9 +1,9 @@
 #include "UdrzbaDat.h"
 
 #include "data/DmKL.h"
-#include "data/Historie.h"
 #include "data/KLConect.h"
 #include "data/KLDataUp.h"
+#include "data/historie/Historie.h"
 
 #include "toolkit/core/Connection.h"
 #include "toolkit/core/Errors.h"
@@ -275,7 +275,7 @@ void SmazRezervacePred(TDmKL& dm, const QDate& den) {
         z.pred = QStringLiteral("Řádků: %1; před dnem: %2")
                      .arg(pocet)
                      .arg(den.toString(QStringLiteral("d.M.yyyy")));
-        dm.ZapisHistorii(z);
+        dm.historie().ZapisHistorii(z);
     });
 }
 

@@ -6,7 +6,7 @@
 #include "support/Texty.h"
 
 #include "codelists/Ciselniky.h"
-#include "data/Historie.h"
+#include "data/historie/Historie.h"
 #include "occupancy/FoVytizeni.h"
 
 #include <QApplication>
@@ -34,7 +34,7 @@ void dlouhaData(TDmKL& dm) {
     z.datumCas = tk::fromDate(dnes()) + 9.0 / 24;
     z.rcPacienta = QStringLiteral("8551011234");
     z.po = QStringLiteral("Klient: NOVÁKOVÁ Jana (8551011234); Pracovník: 04; Doba: 30 min");
-    dm.ZapisHistorii(z);
+    dm.historie().ZapisHistorii(z);
     execKL(dm, QStringLiteral("insert into Cekatele (RCPacienta,JmenoPac,Objekt,Po,CasOd,CasDo) values "
                               "('7001011235','PROCHÁZKOVÁ-DVOŘÁK Jaroslava','12345',1,'08:00','12:00')"));
 }

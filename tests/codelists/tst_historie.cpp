@@ -49,10 +49,10 @@ class TestHistorieOkno : public QObject {
     // The list of the window as "station action" lines, newest first.
     QStringList radky() {
         QStringList out;
-        tk::Dataset& h = *t->dm().QHistorie;
+        tk::Dataset& h = *t->dm().historie().QHistorie;
         for (int i = 1; i <= h.recordCount(); ++i)
-            out << h.rowValue(i, *t->dm().QHistorieIdPc).toString() + QLatin1Char(' ') +
-                       h.rowValue(i, *t->dm().QHistorieAkce).toString();
+            out << h.rowValue(i, *t->dm().historie().QHistorieIdPc).toString() + QLatin1Char(' ') +
+                       h.rowValue(i, *t->dm().historie().QHistorieAkce).toString();
         return out;
     }
 
@@ -146,8 +146,9 @@ private Q_SLOTS:
         QVERIFY(radek->isVisible() && radek->isChecked());
         QCOMPARE(radek->text(), QStringLiteral("Jen řádek %1 seznamu rezervací").arg(idRes));
         QCOMPARE(radky(), QStringList{"RECEPCE1 Objednání"});
-        QCOMPARE(t->dm().QHistorie->rowValue(1, *t->dm().QHistorieRCPacienta).toString(),
-                 QStringLiteral("7001011235"));
+        QCOMPARE(
+            t->dm().historie().QHistorie->rowValue(1, *t->dm().historie().QHistorieRCPacienta).toString(),
+            QStringLiteral("7001011235"));
         // Unchecked, the whole workplace-day is listed.
         QVERIFY(zaskrtni(radek, false));
         kltest::klikni(kltest::ovladac<QPushButton>(o, "BbHFiltrovat"));

@@ -272,8 +272,9 @@ void TestDataUp::historyRowAsSqlServerReceivesIt() {
         QStringLiteral("Password=x;User ID=resv;Initial Catalog=Kalendo;Data Source=SERVER\\KINEMO"));
     dm.SpojeniKL->open();
     dm.IdPc = QStringLiteral("PC1");
-    dm.ZapisHistorii({akce::Zruseni, QStringLiteral("00001"), std::nullopt, 5, QStringLiteral("8551011234"),
-                      QStringLiteral("JmenoPac: O'Brien"), QString()});
+    dm.historie().ZapisHistorii({akce::Zruseni, QStringLiteral("00001"), std::nullopt, 5,
+                                 QStringLiteral("8551011234"), QStringLiteral("JmenoPac: O'Brien"),
+                                 QString()});
     QCOMPARE(
         server.statements(),
         QStringList{"insert into Historie (Cas,IdPc,Akce,Objekt,DatumCas,IDRes,RCPacienta,Pred,Po) values "

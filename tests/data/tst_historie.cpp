@@ -310,11 +310,11 @@ private Q_SLOTS:
         QCOMPARE(historie(*dm_).last().mid(0, 2), (QStringList{ulozena, QStringLiteral("Nový den")}));
         FiltrHistorie f;
         f.idPc = ulozena;
-        QVERIFY(tk::guard([&] { dm_->OtevriHistorii(f); }));
-        QCOMPARE(dm_->QHistorie->recordCount(), 1);
+        QVERIFY(tk::guard([&] { dm_->historie().OtevriHistorii(f); }));
+        QCOMPARE(dm_->historie().QHistorie->recordCount(), 1);
         f.idPc = stanice; // typed with its half character: found all the same, or nothing, but no failure
-        QVERIFY(tk::guard([&] { dm_->OtevriHistorii(f); }));
-        QVERIFY(dm_->QHistorie->recordCount() <= 1);
+        QVERIFY(tk::guard([&] { dm_->historie().OtevriHistorii(f); }));
+        QVERIFY(dm_->historie().QHistorie->recordCount() <= 1);
     }
 
     // A course books each visit as its own action, founding the day it needs; the reduction writes one

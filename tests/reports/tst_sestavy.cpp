@@ -107,9 +107,9 @@ private Q_SLOTS:
         rv::Data data{dm->QReserve, {{QStringLiteral("ParamP"), dm->ciselniky().QParamP}}};
         for (const char* n : {"ResKV", "ResOD", "ResPD"})
             rv::over(p.sestava(QString::fromLatin1(n)), data, p.soubor());
-        dm->OtevriHistorii(FiltrHistorie{});
+        dm->historie().OtevriHistorii(FiltrHistorie{});
         rv::Data historie;
-        historie.seznam = dm->QHistorie;
+        historie.seznam = dm->historie().QHistorie;
         historie.hodnoty[QStringLiteral("Filtr")] = QStringLiteral("Všechny změny");
         rv::over(p.sestava(QStringLiteral("ResHist")), historie, p.soubor());
         QCOMPARE(p.sestava(QStringLiteral("ResHist")).orientace, QPageLayout::Landscape);
