@@ -131,27 +131,27 @@ void TFoKL::pripojPanely() {
     connect(GBDetail, &TPanelDetailu::vybratKlienta, this, picker(&OtevriKlienty));
     connect(GBDetail, &TPanelDetailu::vybratPracovnika, this, picker(&OtevriPracovniky));
     // The record rules read the selection as the controls hold it when they run.
-    dm_.NastavZdrojVyberu([this] { return vyber(); });
+    dm_.rezervace().NastavZdrojVyberu([this] { return vyber(); });
 
     // The record rules report; the panels show it.
-    connect(&dm_, &TDmKL::zacalaUprava, this, [this] {
+    connect(&dm_.rezervace(), &TRezervace::zacalaUprava, this, [this] {
         PSeznam->NavigatorUprava();
         GBDetail->povolKroky(true);
     });
-    connect(&dm_, &TDmKL::skoncilaUprava, this, [this] {
+    connect(&dm_.rezervace(), &TRezervace::skoncilaUprava, this, [this] {
         PSeznam->NavigatorProhlizeni();
         GBDetail->povolKroky(false);
     });
-    connect(&dm_, &TDmKL::denZamcen, this, [this] {
+    connect(&dm_.rezervace(), &TRezervace::denZamcen, this, [this] {
         GBObdobi->setEnabled(false);
         PSeznam->denZamcen();
     });
-    connect(&dm_, &TDmKL::denOdemcen, this, [this] {
+    connect(&dm_.rezervace(), &TRezervace::denOdemcen, this, [this] {
         GBObdobi->setEnabled(true);
         PSeznam->denOdemcen();
         GBDetail->zrusVarovani();
     });
-    connect(&dm_, &TDmKL::fokusPole, GBDetail, &TPanelDetailu::fokusPole);
+    connect(&dm_.rezervace(), &TRezervace::fokusPole, GBDetail, &TPanelDetailu::fokusPole);
     connect(&dm_.ciselniky(), &TCiselnikyDat::pracovniDobaOdmitnuta, this, [this] {
         LbZprava->hide();
         PSeznam->ukazZobrazeni(true);
@@ -159,7 +159,7 @@ void TFoKL::pripojPanely() {
 }
 
 TFoKL::~TFoKL() {
-    dm_.NastavZdrojVyberu({});
+    dm_.rezervace().NastavZdrojVyberu({});
     qApp->removeEventFilter(this);
 }
 
@@ -391,7 +391,7 @@ void TFoKL::closeEvent(QCloseEvent* event) {
 }
 
 void TFoKL::FormClose() {
-    if (dm_.QReserve->isEditing()) {
+    if (dm_.rezervace().QReserve->isEditing()) {
         tk::dialogs().message(QStringLiteral("Ukončete nejprve úpravu rezervace!"), tk::MessageIcon::Warning);
         tk::abort();
     }
@@ -453,7 +453,7 @@ void TFoKL::odemkni() {
     unlocked_ = true;
 
     // The number of rows of the whole table, as the start sequence opened it.
-    setWindowTitle(QStringLiteral("Kalendo    (") + QString::number(dm_.QReserve->recordCount()) +
+    setWindowTitle(QStringLiteral("Kalendo    (") + QString::number(dm_.rezervace().QReserve->recordCount()) +
                    QStringLiteral(" rezervací)"));
     ObnovVyber();
     PKalendar->show();
@@ -501,7 +501,7 @@ void TFoKL::N4OaplikaciClick() {
 void TFoKL::PripojTisk() {
     // The report project of the universal button's printing modes.
     RvKalendo = std::make_unique<rv::RvProject>(dm_.RvKalendoProjectFile);
-    RvKalendo->setSeznam(dm_.QReserve);
+    RvKalendo->setSeznam(dm_.rezervace().QReserve);
     RvKalendo->setRadek(QStringLiteral("ParamP"), dm_.ciselniky().QParamP);
     PSeznam->tiskniSestavu = [this](const QString& sestava) { RvKalendo->ExecuteReport(sestava, this); };
     RvKalendo->denSestavy = [this] { return GBObdobi->datum(); };

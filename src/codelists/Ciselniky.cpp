@@ -134,8 +134,8 @@ void TCiselniky::OtevriParametry(int Left, int Top) {
 }
 
 void TCiselniky::OtevriBlokRes(int Left, int Top) {
-    if (!dm_.QBlokRes->isActive())
-        dm_.QBlokRes->open();
+    if (!dm_.rezervace().QBlokRes->isActive())
+        dm_.rezervace().QBlokRes->open();
     ukazOkno(vytvorJednou(FoBlokRes, Left, Top, [this] { return new TFoBlokRes(dm_, napoveda_); }));
 }
 

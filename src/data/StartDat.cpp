@@ -40,10 +40,10 @@ StartDat otevri(TDmKL& dm, const tk::IniFile& IniSoubor, int& ChybyPripojeni, bo
     dm.SpojeniKL->setFirstWeekday(1);
 
     dm.OtevriPriStartu();
-    dm.QReserve->last();
+    dm.rezervace().QReserve->last();
 
-    dm.PosledniIDRes = 0;
-    dm.GenerovaniDne = false;
+    dm.rezervace().PosledniIDRes = 0;
+    dm.rezervace().GenerovaniDne = false;
     return StartDat::Otevreno;
 }
 

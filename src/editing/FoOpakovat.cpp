@@ -136,7 +136,7 @@ QList<QDate> TFoOpakovat::terminy() const {
 }
 
 void TFoOpakovat::ZmenaNastaveni() {
-    const QList<TerminKurzu> nahled = dm_.NahledKurzu(kurz_, terminy());
+    const QList<TerminKurzu> nahled = dm_.rezervace().NahledKurzu(kurz_, terminy());
     ukaz(nahled);
     const auto lze =
         std::count_if(nahled.begin(), nahled.end(), [](const TerminKurzu& t) { return lzeObjednat(t.stav); });
@@ -147,7 +147,7 @@ void TFoOpakovat::ZmenaNastaveni() {
 }
 
 void TFoOpakovat::BbObjednatClick() {
-    const QList<TerminKurzu> vysledek = dm_.ObjednejKurz(kurz_, terminy());
+    const QList<TerminKurzu> vysledek = dm_.rezervace().ObjednejKurz(kurz_, terminy());
     ukaz(vysledek);
     const auto objednano = std::count_if(vysledek.begin(), vysledek.end(), [](const TerminKurzu& t) {
         return t.stav == StavTerminu::Objednano;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Kurz.h"
+#include "data/rezervace/Rezervace.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -102,7 +102,7 @@ bool TPanelDetailu::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TPanelDetailu::piseSe() const {
-    return dm_.QReserve->isEditing();
+    return dm_.rezervace().QReserve->isEditing();
 }
 
 // --- names of the row's client, worker and workplace ---
@@ -119,8 +119,8 @@ void TPanelDetailu::EdDRCPChange() {
     const QString kod = BezMezer(T);
     if (kod.size() == 1 && kod.at(0) >= QLatin1Char('1') && kod.at(0) <= QLatin1Char('4'))
         text = znacky.at(kod.at(0).unicode() - '1');
-    if (dm_.QReserveJmenoPac->asString() != text)
-        dm_.QReserveJmenoPac->setAsString(text);
+    if (dm_.rezervace().QReserveJmenoPac->asString() != text)
+        dm_.rezervace().QReserveJmenoPac->setAsString(text);
 }
 
 void TPanelDetailu::EdDKPrChange() {
@@ -138,9 +138,9 @@ void TPanelDetailu::EdDObjChange() {
 void TPanelDetailu::KopirujKlienta() {
     if (!piseSe())
         return;
-    const QString klient = dm_.aktualniVyber().rcpText;
+    const QString klient = dm_.rezervace().aktualniVyber().rcpText;
     if (!klient.trimmed().isEmpty())
-        dm_.QReserveRCPacienta->setAsString(klient);
+        dm_.rezervace().QReserveRCPacienta->setAsString(klient);
 }
 
 bool TPanelDetailu::EdDRCPMouseDown(QMouseEvent* event) {
@@ -155,7 +155,7 @@ bool TPanelDetailu::EdDRCPMouseDown(QMouseEvent* event) {
 
 void TPanelDetailu::EdDRCPDblClick() {
     setPickMark(EdDRCP, PickMark::Waiting);
-    const Vyber v = dm_.aktualniVyber();
+    const Vyber v = dm_.rezervace().aktualniVyber();
     QString kod = EdDRCP->text();
     if (kod.trimmed().isEmpty() && v.rcpNazvano)
         kod = v.rcpText;
@@ -164,7 +164,7 @@ void TPanelDetailu::EdDRCPDblClick() {
 
 void TPanelDetailu::EdDKPrDblClick() {
     setPickMark(EdDKPr, PickMark::Waiting);
-    const Vyber v = dm_.aktualniVyber();
+    const Vyber v = dm_.rezervace().aktualniVyber();
     QString kod = EdDKPr->text();
     if (kod.trimmed().isEmpty() && v.kprNazvano)
         kod = v.kprKod;
@@ -204,12 +204,12 @@ void TPanelDetailu::EdDKPrEnter() {
 void TPanelDetailu::EdDKPrExit() {
     if (!piseSe())
         return;
-    const QString kod = dm_.QReserveKodPrac->asString();
+    const QString kod = dm_.rezervace().QReserveKodPrac->asString();
     if (kod.contains(QLatin1Char(' ')))
-        dm_.QReserveKodPrac->setAsString(DoplnNulami(BezMezer(kod), 2));
+        dm_.rezervace().QReserveKodPrac->setAsString(DoplnNulami(BezMezer(kod), 2));
     // The field may have been filled already as the digit was typed, while the edit kept showing what was
     // typed: it shows the stored code now, and the worker's name follows it.
-    const QString ulozeny = dm_.QReserveKodPrac->asString();
+    const QString ulozeny = dm_.rezervace().QReserveKodPrac->asString();
     if (EdDKPr->shownText() != ulozeny)
         EdDKPr->setText(ulozeny);
 }
@@ -219,7 +219,7 @@ void TPanelDetailu::EdDKPrExit() {
 void TPanelDetailu::posunStart(double oKolik) {
     if (!piseSe())
         tk::abort();
-    dm_.QReserveDatumCas->setAsDateTime(dm_.QReserveDatumCas->asDateTime() + oKolik);
+    dm_.rezervace().QReserveDatumCas->setAsDateTime(dm_.rezervace().QReserveDatumCas->asDateTime() + oKolik);
 }
 
 void TPanelDetailu::UpDwHodClick(bool nahoru) {
@@ -234,11 +234,11 @@ void TPanelDetailu::UpDwMinClick(bool nahoru) {
 void TPanelDetailu::UpDwDobaClick(bool nahoru) {
     if (!piseSe())
         tk::abort();
-    const int doba = dm_.QReserveDoba->asInteger();
+    const int doba = dm_.rezervace().QReserveDoba->asInteger();
     if (nahoru)
-        dm_.QReserveDoba->setAsInteger(doba + 1);
+        dm_.rezervace().QReserveDoba->setAsInteger(doba + 1);
     else if (doba > 0)
-        dm_.QReserveDoba->setAsInteger(doba - 1);
+        dm_.rezervace().QReserveDoba->setAsInteger(doba - 1);
 }
 
 // --- the start's keys and the warning colours ---
@@ -262,7 +262,7 @@ void TPanelDetailu::EdDDatumExit() {
     bool platne = !text.isEmpty();
     if (platne) {
         try {
-            dm_.QReserveDatumCas->setText(EdDDatum->editValue());
+            dm_.rezervace().QReserveDatumCas->setText(EdDDatum->editValue());
         } catch (const tk::DatabaseError&) {
             platne = false;
         }
@@ -279,14 +279,16 @@ void TPanelDetailu::EdDDatumExit() {
 }
 
 void TPanelDetailu::EdDDatumChange() {
-    const bool mimo = piseSe() && !dm_.QReserveDatumCas->isNull() &&
-                      dm_.QReserveDatumCas->asDateTime() < dm_.KonecPredchozi - tk::kTolerance;
+    const bool mimo =
+        piseSe() && !dm_.rezervace().QReserveDatumCas->isNull() &&
+        dm_.rezervace().QReserveDatumCas->asDateTime() < dm_.rezervace().KonecPredchozi - tk::kTolerance;
     setEditTextColor(EdDDatum, mimo ? kRed : QColor(Qt::black));
 }
 
 void TPanelDetailu::EdDCasDoChange() {
-    const bool mimo = piseSe() && !dm_.QReserveVDatCasDo->isNull() &&
-                      dm_.QReserveVDatCasDo->asDateTime() > dm_.ZacatekNasledujici + tk::kTolerance;
+    const bool mimo =
+        piseSe() && !dm_.rezervace().QReserveVDatCasDo->isNull() &&
+        dm_.rezervace().QReserveVDatCasDo->asDateTime() > dm_.rezervace().ZacatekNasledujici + tk::kTolerance;
     setEditTextColor(EdDCasDo, mimo ? kRed : QColor(Qt::black));
 }
 
@@ -305,7 +307,7 @@ void TPanelDetailu::fokusPole(const QString& pole) {
 }
 
 bool TPanelDetailu::cekaNaKod() const {
-    if (!dm_.QReserve->isEditing())
+    if (!dm_.rezervace().QReserve->isEditing())
         return false;
     for (tk::DBEdit* e : {EdDObj, EdDRCP, EdDKPr})
         if (pickMarkOf(e) == PickMark::Waiting && e->field())
@@ -336,7 +338,7 @@ void TPanelDetailu::zrusVarovani() {
 void TPanelDetailu::vytvor() {
     setGeometry(3, 98, kColumnWidth, 85);
     const int inner = kColumnWidth - 3;
-    tk::DataSource* ds = dm_.DSReserve;
+    tk::DataSource* ds = dm_.rezervace().DSReserve;
 
     auto label = [&](const char* name, const QString& caption, const QFont& font) {
         QLabel* l = named(new QLabel(caption, this), name);

@@ -220,7 +220,7 @@ void TUdrzba::ObnovaDat() {
 
 void TUdrzba::N2RedukceClick() {
     // Re-reading the list would post or lose the reservation being written.
-    if (dm_.QReserve->isEditing()) {
+    if (dm_.rezervace().QReserve->isEditing()) {
         tk::dialogs().message(QStringLiteral("Ukončete nejprve úpravu rezervace!"), tk::MessageIcon::Warning);
         tk::abort();
     }
@@ -246,7 +246,7 @@ void TUdrzba::N2RedukceClick() {
         Cekani cekani(okno_, QStringLiteral("Probíhá redukce dat"), kLime);
         SmazRezervacePred(dm_, D);
         UvolniMisto(dm_, &Cekani::prubeh);
-        dm_.QReserve->requery();
+        dm_.rezervace().QReserve->requery();
     }
     tk::dialogs().message(QStringLiteral("Redukce dat byla provedena."));
 }

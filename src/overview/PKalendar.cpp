@@ -104,7 +104,7 @@ TPKalendar::TPKalendar(TDmKL& dm, QWidget* parent) : QFrame(parent), dm_(dm) {
     QFrame** pPanely[7] = {&PPo, &PUt, &PSt, &PCt, &PPa, &PSo, &PNe};
     const char* grids[7] = {"GrPo", "GrUt", "GrSt", "GrCt", "GrPa", "GrSo", "GrNe"};
     tk::DBGrid** pGrids[7] = {&GrPo, &GrUt, &GrSt, &GrCt, &GrPa, &GrSo, &GrNe};
-    const auto zdroje = dm_.zdrojeDnu();
+    const auto zdroje = dm_.rezervace().zdrojeDnu();
     for (int i = 0; i < 7; ++i) {
         QLineEdit* e = pole(PMesic, hlavicky[i], dny[i]);
         e->setFont(tahoma(16, true));
@@ -183,7 +183,7 @@ void TPKalendar::SestavKalendar(const QDate& datum, int denTydne, const QString&
     LbPracoviste->setText(nazev);
     LbPracoviste->resize(205, LbPracoviste->height());
 
-    const auto dotazy = dm_.dnyTydne();
+    const auto dotazy = dm_.rezervace().dnyTydne();
     // Each day's grid is redrawn once, when its query stands on its last row, not at every step.
     std::vector<std::unique_ptr<tk::ControlsDisabled>> drzene;
     for (tk::Dataset* q : dotazy)
@@ -195,7 +195,7 @@ void TPKalendar::SestavKalendar(const QDate& datum, int denTydne, const QString&
     const auto p = pasy();
     const auto g = mrizky();
     const auto svatky = dm_.ciselniky().SvatkyTydne(pondeli);
-    dm_.OtevriKalendar(objekt, pondeli);
+    dm_.rezervace().OtevriKalendar(objekt, pondeli);
     for (int i = 0; i < 7; ++i) {
         const QDate den = datumy_[size_t(i)];
         QColor barva = kOkno;
@@ -255,7 +255,7 @@ void TPKalendar::dvojklikHlavicky(int den) {
 }
 
 int TPKalendar::idResRadku(int den) const {
-    const tk::Dataset& q = *dm_.dnyTydne().at(den);
+    const tk::Dataset& q = *dm_.rezervace().dnyTydne().at(den);
     if (!q.isActive() || q.isEmpty())
         return 0;
     return q.findField(QStringLiteral("IDRes"))->asInteger();

@@ -58,7 +58,7 @@ TPanelSeznamu::TPanelSeznamu(TDmKL& dm, QWidget* parent) : QWidget(parent), dm_(
     connect(BbCekatele, &QPushButton::clicked, this, &TPanelSeznamu::cekatele);
     // The count follows the current row, its client and the list's state, and the waiting list itself; for
     // as long as its button lives (the data module outlives the window).
-    tk::Dataset* q = dm_.QReserve;
+    tk::Dataset* q = dm_.rezervace().QReserve;
     for (auto signal : {&tk::Dataset::currentChanged, &tk::Dataset::rowsChanged, &tk::Dataset::stateChanged})
         connect(q, signal, BbCekatele, [this] { ukazCekatele(false); });
     connect(&dm_.cekatele(), &TCekatele::zmeneny, BbCekatele, [this] { ukazCekatele(true); });
@@ -70,7 +70,7 @@ TPanelSeznamu::TPanelSeznamu(TDmKL& dm, QWidget* parent) : QWidget(parent), dm_(
     connect(historieTerminu, &QAction::triggered, this, &TPanelSeznamu::historie);
     DBGridSeznam->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridSeznam, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        tk::Dataset& q = *dm_.QReserve;
+        tk::Dataset& q = *dm_.rezervace().QReserve;
         const int radek = DBGridSeznam->indexAt(pos).row();
         if (radek < 0 || q.isEditing())
             return;
@@ -85,7 +85,7 @@ TPanelSeznamu::TPanelSeznamu(TDmKL& dm, QWidget* parent) : QWidget(parent), dm_(
 
 void TPanelSeznamu::vytvor() {
     setGeometry(0, kTop, 3 + kColumnWidth + 3, 640 - kTop);
-    tk::DataSource* ds = dm_.DSReserve;
+    tk::DataSource* ds = dm_.rezervace().DSReserve;
 
     LbBlok = named(new QLabel(this), "LbBlok");
     LbBlok->setGeometry(209, 187 - kTop, 72, 41);
@@ -265,7 +265,7 @@ void TPanelSeznamu::SestavSeznam(const Vyber& v) {
     // A list that could not be built is not shown until a later rebuild succeeds. Hiding the grid for
     // every rebuild would cost each keystroke a relayout of the window.
     try {
-        dm_.SestavSeznam(v, rezimTlacitka(), tk::clock().now());
+        dm_.rezervace().SestavSeznam(v, rezimTlacitka(), tk::clock().now());
     } catch (...) {
         DBGridSeznam->hide();
         throw;
@@ -309,15 +309,15 @@ void TPanelSeznamu::NastavRezimTlacitka(RezimTlacitka rezim) {
 }
 
 void TPanelSeznamu::NajdiCas(tk::TDateTime cas) {
-    tk::Dataset& q = *dm_.QReserve;
+    tk::Dataset& q = *dm_.rezervace().QReserve;
     q.locate(QStringLiteral("DatumCas"), cas);
-    if (!q.isEmpty() && dm_.QReserveJmenoPac->asString().startsWith(QLatin1String("==")))
+    if (!q.isEmpty() && dm_.rezervace().QReserveJmenoPac->asString().startsWith(QLatin1String("==")))
         q.next();
 }
 
 void TPanelSeznamu::ZalozNovyDen() {
     try {
-        dm_.ZalozNovyDen();
+        dm_.rezervace().ZalozNovyDen();
     } catch (const tk::Abort&) {
         BbTiskNovy->setText(QStringLiteral("<?>"));
         throw;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/Vyber.h"
 #include "data/cekatele/Cekatele.h"
+#include "data/rezervace/Rezervace.h"
 
 #include "toolkit/widgets/DBGrid.h"
 #include "toolkit/widgets/DBNavigator.h"

@@ -2,7 +2,7 @@
 
 #include "toolkit/widgets/UpDown.h"
 
-#include "data/Vyber.h"
+#include "data/rezervace/Rezervace.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Vyber.h"
+#include "data/rezervace/Rezervace.h"
 
 #include "toolkit/core/DateTime.h"
 #include "toolkit/widgets/DBNavigator.h"

@@ -151,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(!p.dm().SpojeniKL->isOpen());
         QVERIFY(p.w().StartNeprobehl);
         QVERIFY(!p.dm().ciselniky().QParamP->isActive());
-        QVERIFY(!p.dm().QReserve->isActive());
+        QVERIFY(!p.dm().rezervace().QReserve->isActive());
         QVERIFY(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->isVisible());
         QVERIFY(!menuEnabled(kltest::ovladac<QMenu>(p.w(), "N3Servis")));
 
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")
                     ->isVisible()); // the own database is there: no service-only window
         QVERIFY(!menuEnabled(kltest::ovladac<QMenu>(p.w(), "N3Servis")));
-        QVERIFY(!p.dm().QReserve->isActive());
+        QVERIFY(!p.dm().rezervace().QReserve->isActive());
 
         dialogs->clear();
         QVERIFY(p.activate());
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(p.dm().ciselniky().QPracov->connection(), p.dm().SpojeniKN);
         QCOMPARE(p.dm().QPomKN->connection(), p.dm().SpojeniKN);
         QCOMPARE(p.dm().ciselniky().QPacienti->recordCount(), 2);
-        QVERIFY(p.dm().QReserve->isActive());
+        QVERIFY(p.dm().rezervace().QReserve->isActive());
     }
 
     void ownClientsKeepTheirCaption() {
@@ -203,9 +203,10 @@ private Q_SLOTS:
         QVERIFY(p.activate());
         QCOMPARE(kltest::ovladac<QCheckBox>(p.w(), "ChBVRCP")->text(), QStringLiteral("Klient"));
         QCOMPARE(p.dm().ciselniky().QPacienti->connection(), p.dm().SpojeniKL);
-        for (tk::Dataset* d : {p.dm().QVerDatP, p.dm().ciselniky().QParamP, p.dm().ciselniky().QPacienti,
-                               p.dm().ciselniky().QPracov, p.dm().ciselniky().QSvatek,
-                               p.dm().ciselniky().QObjekt, p.dm().QBlokRes, p.dm().QReserve})
+        for (tk::Dataset* d :
+             {p.dm().QVerDatP, p.dm().ciselniky().QParamP, p.dm().ciselniky().QPacienti,
+              p.dm().ciselniky().QPracov, p.dm().ciselniky().QSvatek, p.dm().ciselniky().QObjekt,
+              p.dm().rezervace().QBlokRes, p.dm().rezervace().QReserve})
             QVERIFY2(d->isActive(), qPrintable(d->name()));
     }
 

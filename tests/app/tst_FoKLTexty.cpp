@@ -82,7 +82,7 @@ private Q_SLOTS:
         QStringList cut = oriznuteVOknech({&t.w()});
         t.pracovisteDen(QStringLiteral("12345"), dnes(), QStringLiteral("Elektroléčba a magnetoterapie"));
         cut += oriznuteVOknech({&t.w()});
-        t.dm().QReserve->setRecNo(1);
+        t.dm().rezervace().QReserve->setRecNo(1);
         klikni(ovladac<tk::DBNavigator>(t.w(), "Navigator")->button(tk::DBNavigator::Edit));
         cut += oriznuteVOknech({&t.w()});
         klikni(ovladac<tk::DBNavigator>(t.w(), "Navigator")->button(tk::DBNavigator::Cancel));

@@ -213,7 +213,7 @@ private Q_SLOTS:
 
     void aDetailFieldReceivesOnlyWhileTheRowIsEdited() {
         t->pracovisteDen(QStringLiteral("00001"), dnes());
-        tk::Dataset* q = t->dm().QReserve;
+        tk::Dataset* q = t->dm().rezervace().QReserve;
         q->setRecNo(2);
         // Not edited: the pick stays undelivered. A double click on the field asks the workers' list.
         kltest::dvojklik(kltest::ovladac<tk::DBEdit>(t->w(), "EdDKPr"));
@@ -222,7 +222,7 @@ private Q_SLOTS:
         Ciselniky::klikNaBunku(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), 2, 1);
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Return);
         QVERIFY(t->zpet());
-        QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("00"));
+        QCOMPARE(t->dm().rezervace().QReserveKodPrac->asString(), QStringLiteral("00"));
         QCOMPARE(t->w().VybranyKod, QStringLiteral("02"));
         QCOMPARE(tagOf(kltest::ovladac<tk::DBEdit>(t->w(), "EdDKPr")), 0);
         // Edited: delivered into the reservation.
@@ -233,7 +233,7 @@ private Q_SLOTS:
         Ciselniky::klikNaBunku(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), 1, 1);
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Return);
         QVERIFY(t->zpet());
-        QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("01"));
+        QCOMPARE(t->dm().rezervace().QReserveKodPrac->asString(), QStringLiteral("01"));
         QCOMPARE(t->w().VybranyKod, QString());
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Cancel);
     }

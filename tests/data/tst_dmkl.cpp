@@ -59,8 +59,8 @@ private:
         v.objKod = objekt;
         v.objNazvano = true;
         v.zobrazeni = Zobrazeni::Vse;
-        dm_->NastavVyber(v);
-        dm_->ZalozNovyDen();
+        dm_->rezervace().NastavVyber(v);
+        dm_->rezervace().ZalozNovyDen();
     }
     void addWorkplace(const QString& kod, const QString& nazev) {
         execKL(*dm_, QStringLiteral("insert into Objekt (Kod,Nazev) values (") + tk::sqlText(kod) +
@@ -176,13 +176,13 @@ void TestDmKL::codePadding() {
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, stored);
-    tk::Dataset* d = field.startsWith(QLatin1String("QReserve"))  ? dm_->QReserve
+    tk::Dataset* d = field.startsWith(QLatin1String("QReserve"))  ? dm_->rezervace().QReserve
                      : field.startsWith(QLatin1String("QObjekt")) ? dm_->ciselniky().QObjekt
                                                                   : dm_->ciselniky().QPracov;
     tk::Field* f = d->findField(field.mid(d->name().size()));
     QVERIFY(f);
     QCOMPARE(f->name(), field);
-    if (d == dm_->QReserve) {
+    if (d == dm_->rezervace().QReserve) {
         // A reservation is written into a founded day, before its end-of-day row.
         addWorkplace(QStringLiteral("00007"), QStringLiteral("Vířivka"));
         zalozDen(QStringLiteral("00007"), QDate(2026, 12, 10));
@@ -339,30 +339,30 @@ void TestDmKL::reservationRow() {
 
     // Written as a user writes it: into a founded day, before its end-of-day row.
     zalozDen(QStringLiteral("00007"), QDate(2026, 12, 10));
-    tk::Dataset& q = *dm_->QReserve;
+    tk::Dataset& q = *dm_->rezervace().QReserve;
     q.last();
     q.insert();
-    dm_->QReserveDatumCas->setAsDateTime(tk::encodeDate(2026, 12, 10) + tk::encodeTime(14, 30));
-    dm_->QReserveDoba->setAsInteger(45);
-    dm_->QReserveKodPrac->setAsString(QStringLiteral("4 "));
-    dm_->QReserveJmenoPac->setAsString(QStringLiteral("NOVÁK Jan"));
+    dm_->rezervace().QReserveDatumCas->setAsDateTime(tk::encodeDate(2026, 12, 10) + tk::encodeTime(14, 30));
+    dm_->rezervace().QReserveDoba->setAsInteger(45);
+    dm_->rezervace().QReserveKodPrac->setAsString(QStringLiteral("4 "));
+    dm_->rezervace().QReserveJmenoPac->setAsString(QStringLiteral("NOVÁK Jan"));
     q.post();
     q.close();
     q.open();
-    QVERIFY(q.locate(QStringLiteral("IDRes"), dm_->PosledniIDRes));
-    QVERIFY(!dm_->QReserveHotovo->isNull());
-    QCOMPARE(dm_->QReserveHotovo->asBoolean(), false);
-    QCOMPARE(dm_->QReserveHotovo->displayText(), QStringLiteral("N"));
-    QVERIFY(near(dm_->QReserveVDen->asDateTime(), tk::encodeDate(2026, 12, 10)));
-    QVERIFY(
-        near(dm_->QReserveVDatCasOd->asDateTime(), tk::encodeDate(2026, 12, 10) + tk::encodeTime(14, 30)));
-    QVERIFY(
-        near(dm_->QReserveVDatCasDo->asDateTime(), tk::encodeDate(2026, 12, 10) + tk::encodeTime(15, 15)));
-    QCOMPARE(dm_->QReserveVDatCasDo->displayText(), QStringLiteral("15:15"));
-    QCOMPARE(dm_->QReserveDatumCas->displayText(), QStringLiteral("čt 10.12.2026  14:30"));
-    QCOMPARE(dm_->QReserveKodPrac->asString(), QStringLiteral("04"));
-    QCOMPARE(dm_->QReserveVNazObj->asString(), QStringLiteral("Vířivka"));
-    QCOMPARE(dm_->QReserveVJmPr->asString(), QStringLiteral("Malá Eva"));
+    QVERIFY(q.locate(QStringLiteral("IDRes"), dm_->rezervace().PosledniIDRes));
+    QVERIFY(!dm_->rezervace().QReserveHotovo->isNull());
+    QCOMPARE(dm_->rezervace().QReserveHotovo->asBoolean(), false);
+    QCOMPARE(dm_->rezervace().QReserveHotovo->displayText(), QStringLiteral("N"));
+    QVERIFY(near(dm_->rezervace().QReserveVDen->asDateTime(), tk::encodeDate(2026, 12, 10)));
+    QVERIFY(near(dm_->rezervace().QReserveVDatCasOd->asDateTime(),
+                 tk::encodeDate(2026, 12, 10) + tk::encodeTime(14, 30)));
+    QVERIFY(near(dm_->rezervace().QReserveVDatCasDo->asDateTime(),
+                 tk::encodeDate(2026, 12, 10) + tk::encodeTime(15, 15)));
+    QCOMPARE(dm_->rezervace().QReserveVDatCasDo->displayText(), QStringLiteral("15:15"));
+    QCOMPARE(dm_->rezervace().QReserveDatumCas->displayText(), QStringLiteral("čt 10.12.2026  14:30"));
+    QCOMPARE(dm_->rezervace().QReserveKodPrac->asString(), QStringLiteral("04"));
+    QCOMPARE(dm_->rezervace().QReserveVNazObj->asString(), QStringLiteral("Vířivka"));
+    QCOMPARE(dm_->rezervace().QReserveVJmPr->asString(), QStringLiteral("Malá Eva"));
 }
 
 void TestDmKL::fixedCodesCompareWithoutTrailingBlanks() {
@@ -384,19 +384,19 @@ void TestDmKL::fixedCodesCompareWithoutTrailingBlanks() {
 
 void TestDmKL::dayQueryOccupiedMark() {
     // Written through a day query, which has no record rules of its own.
-    tk::Dataset& po = *dm_->QPo;
+    tk::Dataset& po = *dm_->rezervace().QPo;
     po.open();
     for (int i = 0; i < 3; ++i) {
         po.append();
-        dm_->QPoDatumCas->setAsDateTime(tk::encodeDate(2026, 12, 7) + tk::encodeTime(8, 30 * i));
+        dm_->rezervace().QPoDatumCas->setAsDateTime(tk::encodeDate(2026, 12, 7) + tk::encodeTime(8, 30 * i));
         if (i == 0)
-            dm_->QPoJmenoPac->setAsString(QStringLiteral("NOVÁK Jan"));
+            dm_->rezervace().QPoJmenoPac->setAsString(QStringLiteral("NOVÁK Jan"));
         else if (i == 1)
-            dm_->QPoJmenoPac->setAsString(QStringLiteral(" "));
+            dm_->rezervace().QPoJmenoPac->setAsString(QStringLiteral(" "));
         po.post();
     }
     po.close();
-    const auto days = dm_->dnyTydne();
+    const auto days = dm_->rezervace().dnyTydne();
     for (tk::Dataset* d : days) {
         d->setSql(QStringLiteral("select * from Reserve order by DatumCas"));
         d->open();
@@ -409,7 +409,7 @@ void TestDmKL::dayQueryOccupiedMark() {
         QCOMPARE(d->fieldByName(QStringLiteral("DatumCas")).displayText(), QStringLiteral("09:00"));
         d->close();
     }
-    QCOMPARE(dm_->zdrojeDnu()[6]->dataset(), dm_->QNe);
+    QCOMPARE(dm_->rezervace().zdrojeDnu()[6]->dataset(), dm_->rezervace().QNe);
 }
 
 QTEST_MAIN(TestDmKL)

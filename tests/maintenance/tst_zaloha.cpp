@@ -207,13 +207,13 @@ class TestZaloha : public QObject {
 
     void zarezervuj(int radek, const QString& rc, const QString& jmeno) {
         klientVEvidenci(t->dm(), rc, jmeno);
-        t->dm().QReserve->setRecNo(radek);
+        t->dm().rezervace().QReserve->setRecNo(radek);
         kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->click(N::Edit);
-        QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Edit);
-        t->dm().QReserveRCPacienta->setAsString(rc);
-        t->dm().QReserveJmenoPac->setAsString(jmeno);
+        QCOMPARE(t->dm().rezervace().QReserve->state(), tk::DatasetState::Edit);
+        t->dm().rezervace().QReserveRCPacienta->setAsString(rc);
+        t->dm().rezervace().QReserveJmenoPac->setAsString(jmeno);
         kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->click(N::Post);
-        QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Browse);
+        QCOMPARE(t->dm().rezervace().QReserve->state(), tk::DatasetState::Browse);
     }
 
     bool zalohuj(const QString& soubor) {
@@ -444,7 +444,7 @@ private Q_SLOTS:
         QVERIFY(zalohuj(zaloha()));
         // Changes after the backup: another booking, a deleted slot.
         zarezervuj(3, QStringLiteral("535228123"), QStringLiteral("DVOŘÁK Petr"));
-        t->dm().QReserve->setRecNo(5);
+        t->dm().rezervace().QReserve->setRecNo(5);
         kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->click(N::Delete);
         QVERIFY(obsahDatabaze(databaze()) != zalozeno);
 
@@ -552,7 +552,7 @@ private Q_SLOTS:
         QVERIFY(!kltest::menuEnabled(kltest::ovladac<QMenu>(w(), "N1Ciselniky")));
         QVERIFY(!kltest::menuEnabled(kltest::ovladac<QMenu>(w(), "N2Rezervace")));
         QVERIFY(!t->dm().SpojeniKL->isOpen());
-        QVERIFY(!t->dm().QReserve->isActive());
+        QVERIFY(!t->dm().rezervace().QReserve->isActive());
         // Another activation does not try it again.
         dialogs->clear();
         QVERIFY(t->program->activate());

@@ -1,6 +1,11 @@
 // The history row of each written reservation row, in the write's transaction.
 
-#include "DmKL.h"
+#include "Rezervace.h"
+
+#include "data/ciselniky/CiselnikyDat.h"
+#include "data/spolecne/Spolecne.h"
+
+#include "toolkit/core/Connection.h"
 
 #include "toolkit/core/Text.h"
 
@@ -30,7 +35,7 @@ bool maKlienta(const QString& rc, const QString& jmeno) {
 
 } // namespace
 
-void TDmKL::QReserveAfterWrite(tk::Dataset& ds, const tk::WrittenRow& r) {
+void TRezervace::QReserveAfterWrite(tk::Dataset& ds, const tk::WrittenRow& r) {
     // A day being founded is recorded once, as the founding (NovyDen.cpp).
     if (GenerovaniDne)
         return;
@@ -46,11 +51,11 @@ void TDmKL::QReserveAfterWrite(tk::Dataset& ds, const tk::WrittenRow& r) {
     };
     // The worker's name from the code list as this station holds it: no round trip for a history row.
     const auto jmenoPracovnika = [this](const QString& kod) -> QString {
-        if (kod.isEmpty() || !ciselniky_->QPracov->isActive())
+        if (kod.isEmpty() || !cis_.QPracov->isActive())
             return QString();
-        for (int i = 1; i <= ciselniky_->QPracov->recordCount(); ++i)
-            if (ciselniky_->QPracov->rowValue(i, *ciselniky_->QPracovKod).toString().trimmed() == kod)
-                return ciselniky_->QPracov->rowValue(i, *ciselniky_->QPracovVCeleJmeno).toString().trimmed();
+        for (int i = 1; i <= cis_.QPracov->recordCount(); ++i)
+            if (cis_.QPracov->rowValue(i, *cis_.QPracovKod).toString().trimmed() == kod)
+                return cis_.QPracov->rowValue(i, *cis_.QPracovVCeleJmeno).toString().trimmed();
         return QString();
     };
     // What a receptionist reads: the client as name and birth number, the worker with the name, the
@@ -137,13 +142,13 @@ void TDmKL::QReserveAfterWrite(tk::Dataset& ds, const tk::WrittenRow& r) {
     }
     z.pred = pred.join(QStringLiteral("; "));
     z.po = po.join(QStringLiteral("; "));
-    historie_->ZapisHistorii(z);
+    historie_.ZapisHistorii(z);
     // A booking from the waiting list takes its entry off in the same transaction.
     if (zapisCekatele_)
         zapisCekatele_(r);
 }
 
-std::optional<FiltrHistorie> TDmKL::FiltrHistorieRadku() const {
+std::optional<FiltrHistorie> TRezervace::FiltrHistorieRadku() const {
     if (!QReserve->isActive() || QReserve->isEmpty() || QReserveDatumCas->isNull())
         return std::nullopt;
     FiltrHistorie f;
