@@ -77,12 +77,12 @@ TFoKL::TFoKL(TDmKL& dm, const QString& programFolder, QWidget* parent) : QMainWi
 
     vytvorMenu();
     vytvorZamceni();
-    GBObdobi = new TPanelVyberu(dm_, central);
-    GBDetail = new TPanelDetailu(dm_, central);
-    PSeznam = new TPanelSeznamu(dm_, central);
-    PKalendar = new TPKalendar(dm_, central);
+    GBObdobi = new TPanelVyberu(dm_.ciselniky(), central);
+    GBDetail = new TPanelDetailu(dm_.rezervace(), dm_.ciselniky(), central);
+    PSeznam = new TPanelSeznamu(dm_.rezervace(), dm_.cekatele(), central);
+    PKalendar = new TPKalendar(dm_.rezervace(), dm_.ciselniky(), central);
     PKalendar->setGeometry(668, 0, 529, 635);
-    Prehled = new TPrehled(dm_, *GBObdobi, *PSeznam, *PKalendar, this);
+    Prehled = new TPrehled(dm_.rezervace(), *GBObdobi, *PSeznam, *PKalendar, this);
     vytvorStatusBar();
     pripojPanely();
     PripojCiselniky();

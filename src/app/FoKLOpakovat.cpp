@@ -17,7 +17,7 @@ void TFoKL::BbOpakovatClick() {
                               tk::MessageIcon::Information);
         return;
     }
-    auto* okno = new TFoOpakovat(dm_, *kurz, this);
+    auto* okno = new TFoOpakovat(dm_.rezervace(), *kurz, this);
     if (!kurz->rc.isEmpty())
         okno->tiskKlienta = [this, rc = kurz->rc] {
             // The client's schedule as "Tisk K" prints it: the client in the selection, the client preset,

@@ -1,7 +1,7 @@
 #include "PanelDetailu.h"
 
-#include "data/DmKL.h"
 #include "data/ciselniky/CiselnikyDat.h"
+#include "data/rezervace/Rezervace.h"
 
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
@@ -21,8 +21,8 @@ namespace {
 constexpr int kColumnWidth = 662;
 } // namespace
 
-TPanelDetailu::TPanelDetailu(TDmKL& dm, QWidget* parent)
-    : QGroupBox(QStringLiteral("Detail rezervace"), parent), dm_(dm) {
+TPanelDetailu::TPanelDetailu(TRezervace& rezervace, TCiselnikyDat& ciselniky, QWidget* parent)
+    : QGroupBox(QStringLiteral("Detail rezervace"), parent), rez_(rezervace), cis_(ciselniky) {
     setObjectName(QStringLiteral("GBDetail"));
     vytvor();
     pripoj();
@@ -102,7 +102,7 @@ bool TPanelDetailu::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TPanelDetailu::piseSe() const {
-    return dm_.rezervace().QReserve->isEditing();
+    return rez_.QReserve->isEditing();
 }
 
 // --- names of the row's client, worker and workplace ---
@@ -111,7 +111,7 @@ void TPanelDetailu::EdDRCPChange() {
     if (!piseSe())
         return;
     const QString T = EdDRCP->shownText();
-    const std::optional<QString> jmeno = dm_.ciselniky().JmenoKlienta(T);
+    const std::optional<QString> jmeno = cis_.JmenoKlienta(T);
     QString text = jmeno.value_or(QString());
     // The codes of the marker rows stand for the day's bounds, whatever client they might name.
     static const QStringList znacky{QStringLiteral("======ZPD======="), QStringLiteral("======ZPP======="),
@@ -119,17 +119,17 @@ void TPanelDetailu::EdDRCPChange() {
     const QString kod = BezMezer(T);
     if (kod.size() == 1 && kod.at(0) >= QLatin1Char('1') && kod.at(0) <= QLatin1Char('4'))
         text = znacky.at(kod.at(0).unicode() - '1');
-    if (dm_.rezervace().QReserveJmenoPac->asString() != text)
-        dm_.rezervace().QReserveJmenoPac->setAsString(text);
+    if (rez_.QReserveJmenoPac->asString() != text)
+        rez_.QReserveJmenoPac->setAsString(text);
 }
 
 void TPanelDetailu::EdDKPrChange() {
-    const std::optional<QString> jmeno = dm_.ciselniky().JmenoPracovnika(EdDKPr->shownText());
+    const std::optional<QString> jmeno = cis_.JmenoPracovnika(EdDKPr->shownText());
     LbDJmPr->setText(jmeno.value_or(QString()));
 }
 
 void TPanelDetailu::EdDObjChange() {
-    const std::optional<Pracoviste> p = dm_.ciselniky().NajdiPracoviste(EdDObj->shownText());
+    const std::optional<Pracoviste> p = cis_.NajdiPracoviste(EdDObj->shownText());
     LbDNazObj->setText(p ? p->nazev : QString());
 }
 
@@ -138,9 +138,9 @@ void TPanelDetailu::EdDObjChange() {
 void TPanelDetailu::KopirujKlienta() {
     if (!piseSe())
         return;
-    const QString klient = dm_.rezervace().aktualniVyber().rcpText;
+    const QString klient = rez_.aktualniVyber().rcpText;
     if (!klient.trimmed().isEmpty())
-        dm_.rezervace().QReserveRCPacienta->setAsString(klient);
+        rez_.QReserveRCPacienta->setAsString(klient);
 }
 
 bool TPanelDetailu::EdDRCPMouseDown(QMouseEvent* event) {
@@ -155,7 +155,7 @@ bool TPanelDetailu::EdDRCPMouseDown(QMouseEvent* event) {
 
 void TPanelDetailu::EdDRCPDblClick() {
     setPickMark(EdDRCP, PickMark::Waiting);
-    const Vyber v = dm_.rezervace().aktualniVyber();
+    const Vyber v = rez_.aktualniVyber();
     QString kod = EdDRCP->text();
     if (kod.trimmed().isEmpty() && v.rcpNazvano)
         kod = v.rcpText;
@@ -164,7 +164,7 @@ void TPanelDetailu::EdDRCPDblClick() {
 
 void TPanelDetailu::EdDKPrDblClick() {
     setPickMark(EdDKPr, PickMark::Waiting);
-    const Vyber v = dm_.rezervace().aktualniVyber();
+    const Vyber v = rez_.aktualniVyber();
     QString kod = EdDKPr->text();
     if (kod.trimmed().isEmpty() && v.kprNazvano)
         kod = v.kprKod;
@@ -204,12 +204,12 @@ void TPanelDetailu::EdDKPrEnter() {
 void TPanelDetailu::EdDKPrExit() {
     if (!piseSe())
         return;
-    const QString kod = dm_.rezervace().QReserveKodPrac->asString();
+    const QString kod = rez_.QReserveKodPrac->asString();
     if (kod.contains(QLatin1Char(' ')))
-        dm_.rezervace().QReserveKodPrac->setAsString(DoplnNulami(BezMezer(kod), 2));
+        rez_.QReserveKodPrac->setAsString(DoplnNulami(BezMezer(kod), 2));
     // The field may have been filled already as the digit was typed, while the edit kept showing what was
     // typed: it shows the stored code now, and the worker's name follows it.
-    const QString ulozeny = dm_.rezervace().QReserveKodPrac->asString();
+    const QString ulozeny = rez_.QReserveKodPrac->asString();
     if (EdDKPr->shownText() != ulozeny)
         EdDKPr->setText(ulozeny);
 }
@@ -219,7 +219,7 @@ void TPanelDetailu::EdDKPrExit() {
 void TPanelDetailu::posunStart(double oKolik) {
     if (!piseSe())
         tk::abort();
-    dm_.rezervace().QReserveDatumCas->setAsDateTime(dm_.rezervace().QReserveDatumCas->asDateTime() + oKolik);
+    rez_.QReserveDatumCas->setAsDateTime(rez_.QReserveDatumCas->asDateTime() + oKolik);
 }
 
 void TPanelDetailu::UpDwHodClick(bool nahoru) {
@@ -234,11 +234,11 @@ void TPanelDetailu::UpDwMinClick(bool nahoru) {
 void TPanelDetailu::UpDwDobaClick(bool nahoru) {
     if (!piseSe())
         tk::abort();
-    const int doba = dm_.rezervace().QReserveDoba->asInteger();
+    const int doba = rez_.QReserveDoba->asInteger();
     if (nahoru)
-        dm_.rezervace().QReserveDoba->setAsInteger(doba + 1);
+        rez_.QReserveDoba->setAsInteger(doba + 1);
     else if (doba > 0)
-        dm_.rezervace().QReserveDoba->setAsInteger(doba - 1);
+        rez_.QReserveDoba->setAsInteger(doba - 1);
 }
 
 // --- the start's keys and the warning colours ---
@@ -262,7 +262,7 @@ void TPanelDetailu::EdDDatumExit() {
     bool platne = !text.isEmpty();
     if (platne) {
         try {
-            dm_.rezervace().QReserveDatumCas->setText(EdDDatum->editValue());
+            rez_.QReserveDatumCas->setText(EdDDatum->editValue());
         } catch (const tk::DatabaseError&) {
             platne = false;
         }
@@ -279,16 +279,14 @@ void TPanelDetailu::EdDDatumExit() {
 }
 
 void TPanelDetailu::EdDDatumChange() {
-    const bool mimo =
-        piseSe() && !dm_.rezervace().QReserveDatumCas->isNull() &&
-        dm_.rezervace().QReserveDatumCas->asDateTime() < dm_.rezervace().KonecPredchozi - tk::kTolerance;
+    const bool mimo = piseSe() && !rez_.QReserveDatumCas->isNull() &&
+                      rez_.QReserveDatumCas->asDateTime() < rez_.KonecPredchozi - tk::kTolerance;
     setEditTextColor(EdDDatum, mimo ? kRed : QColor(Qt::black));
 }
 
 void TPanelDetailu::EdDCasDoChange() {
-    const bool mimo =
-        piseSe() && !dm_.rezervace().QReserveVDatCasDo->isNull() &&
-        dm_.rezervace().QReserveVDatCasDo->asDateTime() > dm_.rezervace().ZacatekNasledujici + tk::kTolerance;
+    const bool mimo = piseSe() && !rez_.QReserveVDatCasDo->isNull() &&
+                      rez_.QReserveVDatCasDo->asDateTime() > rez_.ZacatekNasledujici + tk::kTolerance;
     setEditTextColor(EdDCasDo, mimo ? kRed : QColor(Qt::black));
 }
 
@@ -307,7 +305,7 @@ void TPanelDetailu::fokusPole(const QString& pole) {
 }
 
 bool TPanelDetailu::cekaNaKod() const {
-    if (!dm_.rezervace().QReserve->isEditing())
+    if (!rez_.QReserve->isEditing())
         return false;
     for (tk::DBEdit* e : {EdDObj, EdDRCP, EdDKPr})
         if (pickMarkOf(e) == PickMark::Waiting && e->field())
@@ -338,7 +336,7 @@ void TPanelDetailu::zrusVarovani() {
 void TPanelDetailu::vytvor() {
     setGeometry(3, 98, kColumnWidth, 85);
     const int inner = kColumnWidth - 3;
-    tk::DataSource* ds = dm_.rezervace().DSReserve;
+    tk::DataSource* ds = rez_.DSReserve;
 
     auto label = [&](const char* name, const QString& caption, const QFont& font) {
         QLabel* l = named(new QLabel(caption, this), name);

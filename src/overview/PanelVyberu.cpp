@@ -1,6 +1,5 @@
 #include "PanelVyberu.h"
 
-#include "data/DmKL.h"
 #include "data/ciselniky/CiselnikyDat.h"
 
 #include "toolkit/core/Dialogs.h"
@@ -22,8 +21,8 @@ constexpr int kColumnWidth = 662;
 const QColor kLightOrange(254, 217, 129);
 } // namespace
 
-TPanelVyberu::TPanelVyberu(TDmKL& dm, QWidget* parent)
-    : QGroupBox(QStringLiteral("Výběr období"), parent), dm_(dm) {
+TPanelVyberu::TPanelVyberu(TCiselnikyDat& ciselniky, QWidget* parent)
+    : QGroupBox(QStringLiteral("Výběr období"), parent), cis_(ciselniky) {
     setObjectName(QStringLiteral("GBObdobi"));
     vytvor();
     pripoj();
@@ -312,7 +311,7 @@ bool TPanelVyberu::EdVDatumKeyPress(QKeyEvent* event) {
 }
 
 void TPanelVyberu::EdVDatumExit() {
-    if (!dm_.ciselniky().SvatkyRoku(EdVDatum->date().year()))
+    if (!cis_.SvatkyRoku(EdVDatum->date().year()))
         tk::dialogs().message(
             QStringLiteral("Pro tento rok nejsou zadány žádné svátky.\r\n1 Číselníky -> 2 Svátky -> Import"),
             tk::MessageIcon::Information);
@@ -342,7 +341,7 @@ Vyber TPanelVyberu::vyber() const {
 void TPanelVyberu::ZvyrazniDen() {
     const std::optional<QString> kod =
         ChBVObj->isChecked() && !LbVNazObj->text().isEmpty() ? std::optional(EdVObj->text()) : std::nullopt;
-    NepracovniDen = dm_.ciselniky().NepracovniDenPracoviste(kod, EdVDatum->date());
+    NepracovniDen = cis_.NepracovniDenPracoviste(kod, EdVDatum->date());
     const QColor c = NepracovniDen == 0   ? kSkyBlue
                      : NepracovniDen == 1 ? kYellow
                      : NepracovniDen == 2 ? kLightOrange
@@ -353,7 +352,7 @@ void TPanelVyberu::ZvyrazniDen() {
 // --- the code fields ---
 
 void TPanelVyberu::EdVObjChange() {
-    const std::optional<Pracoviste> p = dm_.ciselniky().NajdiPracoviste(EdVObj->text());
+    const std::optional<Pracoviste> p = cis_.NajdiPracoviste(EdVObj->text());
     if (p) {
         LbVNazObj->setText(p->nazev);
         StalyPracovnik = p->kpr;
@@ -370,7 +369,7 @@ void TPanelVyberu::EdVObjChange() {
 }
 
 void TPanelVyberu::EdVRCPChange() {
-    if (const std::optional<QString> jmeno = dm_.ciselniky().JmenoKlienta(EdVRCP->text())) {
+    if (const std::optional<QString> jmeno = cis_.JmenoKlienta(EdVRCP->text())) {
         LbVJmPac->setText(*jmeno);
         BbTiskK->show();
     } else {
@@ -382,7 +381,7 @@ void TPanelVyberu::EdVRCPChange() {
 }
 
 void TPanelVyberu::EdVKPrChange() {
-    if (const std::optional<QString> jmeno = dm_.ciselniky().JmenoPracovnika(EdVKPr->text())) {
+    if (const std::optional<QString> jmeno = cis_.JmenoPracovnika(EdVKPr->text())) {
         LbVJmPr->setText(*jmeno);
         BbTiskP->show();
     } else {

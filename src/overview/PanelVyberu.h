@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-class TDmKL;
+class TCiselnikyDat;
 class QKeyEvent;
 
 // The selection box "Výběr období" (GBObdobi): the period, the selected date with its coloured frame and
@@ -21,7 +21,7 @@ class QKeyEvent;
 class TPanelVyberu : public QGroupBox {
     Q_OBJECT
 public:
-    TPanelVyberu(TDmKL& dm, QWidget* parent);
+    TPanelVyberu(TCiselnikyDat& ciselniky, QWidget* parent);
 
     // Sets the selected date without running its change handler.
     void NastavDatum(const QDate& datum);
@@ -123,5 +123,5 @@ private:
     void otevri(QLineEdit* pole);
     bool poleEvent(QObject* watched, QEvent* event);
 
-    TDmKL& dm_;
+    TCiselnikyDat& cis_;
 };
