@@ -5,7 +5,7 @@
 #include "data/DmKL.h"
 #include "data/KLConect.h"
 #include "data/KLDataUp.h"
-#include "data/Svatky.h"
+#include "data/ciselniky/Svatky.h"
 #include "toolkit/core/Connection.h"
 #include "toolkit/core/Engine.h"
 #include "toolkit/core/Errors.h"

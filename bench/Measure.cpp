@@ -311,7 +311,7 @@ private:
             if (all.elapsed() > kBudgetMs && i >= 2)
                 break;
         }
-        s.rows = dm().QReserve->recordCount();
+        s.rows = dm().rezervace().QReserve->recordCount();
         add(s);
         add(painted);
         setSelection(w(), [&] { rcPole->clear(); });
@@ -341,7 +341,7 @@ private:
         }));
         if (!w().isUnlocked())
             throw tk::DatabaseError(QStringLiteral("the empty password did not unlock the window"));
-        s.rows = dm().QReserve->recordCount();
+        s.rows = dm().rezervace().QReserve->recordCount();
         add(s);
         QApplication::processEvents();
     }
@@ -351,7 +351,7 @@ private:
             workplaceSelection(w(), o, day_);
             Sample s = repeat(QStringLiteral("period.") + periodName(o), runs_,
                               [&](int) { return timed([&] { w().ObnovVyber(); }); });
-            s.rows = dm().QReserve->recordCount();
+            s.rows = dm().rezervace().QReserve->recordCount();
             add(s);
         }
     }
@@ -360,7 +360,7 @@ private:
         workplaceSelection(w(), Obdobi::Den, day_);
         Sample indexed = repeat(QStringLiteral("day.indexed"), runs_,
                                 [&](int) { return timed([&] { w().ObnovVyber(); }); });
-        indexed.rows = dm().QReserve->recordCount();
+        indexed.rows = dm().rezervace().QReserve->recordCount();
         add(indexed);
 
         // The same connection string on an engine whose day test applies a function to the column.
@@ -369,8 +369,8 @@ private:
         spojeni.open();
         Sample literal = repeat(QStringLiteral("day.literal"), runs_,
                                 [&](int) { return timed([&] { w().ObnovVyber(); }); });
-        literal.rows = dm().QReserve->recordCount();
-        literal.note = dm().QReserve->sqlText().contains(QLatin1String("strftime('%Y%m%d'"))
+        literal.rows = dm().rezervace().QReserve->recordCount();
+        literal.note = dm().rezervace().QReserve->sqlText().contains(QLatin1String("strftime('%Y%m%d'"))
                            ? QString()
                            : QStringLiteral("the list's query did not take the literal day test");
         add(literal);
@@ -396,7 +396,7 @@ private:
         });
         Sample s = repeat(QStringLiteral("client.all"), runs_,
                           [&](int) { return timed([&] { w().ObnovVyber(); }); });
-        s.rows = dm().QReserve->recordCount();
+        s.rows = dm().rezervace().QReserve->recordCount();
         if (control<QPushButton>(*w().PSeznam, "BbTiskNovy")->text() != QLatin1String("Tisk K"))
             s.note = QStringLiteral("the universal button shows \"%1\", not \"Tisk K\"")
                          .arg(control<QPushButton>(*w().PSeznam, "BbTiskNovy")->text());
@@ -435,7 +435,7 @@ private:
                     QTest::keyClick(control<QLineEdit>(*okno, "EdHledat"), c.toLatin1());
                     QApplication::processEvents();
                 }));
-            const QString found = dm().QPacientiPrijmeni->asString();
+            const QString found = dm().ciselniky().QPacientiPrijmeni->asString();
             if (!found.startsWith(typed))
                 keys.note = QStringLiteral("the search stopped at \"%1\"").arg(found);
             okno->close();
@@ -449,10 +449,10 @@ private:
 
     // The next day after `d` the measured workplace works on.
     QDate nextWorkingDay(QDate d) {
-        const std::optional<Pracoviste> pr = dm().NajdiPracoviste(measuredWorkplace());
+        const std::optional<Pracoviste> pr = dm().ciselniky().NajdiPracoviste(measuredWorkplace());
         do
             d = d.addDays(1);
-        while (dm().NepracovniDen(d, pr) != 0);
+        while (dm().ciselniky().NepracovniDen(d, pr) != 0);
         return d;
     }
 
@@ -469,19 +469,19 @@ private:
                     QStringLiteral("%1 cannot be founded: the button shows \"%2\", %3 rows, %4")
                         .arg(d.toString(Qt::ISODate),
                              control<QPushButton>(*w().PSeznam, "BbTiskNovy")->text())
-                        .arg(dm().QReserve->recordCount())
-                        .arg(dm().QReserve->sqlText()));
+                        .arg(dm().rezervace().QReserve->recordCount())
+                        .arg(dm().rezervace().QReserve->sqlText()));
             const double ms = timed([&] {
                 control<QPushButton>(*w().PSeznam, "BbTiskNovy")->click();
                 QApplication::processEvents();
             });
-            if (dm().QReserve->isEmpty())
+            if (dm().rezervace().QReserve->isEmpty())
                 throw tk::DatabaseError(
                     QStringLiteral("founding %1 wrote nothing").arg(d.toString(Qt::ISODate)));
             founded_ << d;
             return ms;
         });
-        s.rows = dm().QReserve->recordCount();
+        s.rows = dm().rezervace().QReserve->recordCount();
         add(s);
     }
 
@@ -494,7 +494,7 @@ private:
                                .trimmed();
         TPanelDetailu& d = *w().GBDetail;
         N& nav = *control<tk::DBNavigator>(*w().PSeznam, "Navigator");
-        tk::Dataset& q = *dm().QReserve;
+        tk::Dataset& q = *dm().rezervace().QReserve;
         QString note;
         int day = 0;
         // Runs alternate with the history recorded and not (its hook taken off for the run), so that both
@@ -509,9 +509,9 @@ private:
             for (int tries = 0; id == 0 && tries <= founded_.size(); ++tries) {
                 workplaceSelection(w(), Obdobi::Den, founded_.at(day));
                 for (int r = 1; r <= q.recordCount() && id == 0; ++r)
-                    if (q.rowValue(r, *dm().QReserveJmenoPac).toString().trimmed().isEmpty() &&
-                        q.rowValue(r, *dm().QReserveRCPacienta).toString().trimmed().isEmpty())
-                        id = q.rowValue(r, *dm().QReserveIDRes).toInt();
+                    if (q.rowValue(r, *dm().rezervace().QReserveJmenoPac).toString().trimmed().isEmpty() &&
+                        q.rowValue(r, *dm().rezervace().QReserveRCPacienta).toString().trimmed().isEmpty())
+                        id = q.rowValue(r, *dm().rezervace().QReserveIDRes).toInt();
                 if (id == 0)
                     day = (day + 1) % int(founded_.size());
             }
@@ -573,7 +573,7 @@ private:
                 QApplication::processEvents();
             });
         });
-        s.rows = dm().QHistorie->recordCount();
+        s.rows = dm().historie().QHistorie->recordCount();
         add(s);
     }
 
@@ -585,19 +585,20 @@ private:
         // Filled anew each time, after a measurement with no one waiting.
         dm().SpojeniKL->execute(QStringLiteral("delete from Cekatele"), {});
         workplaceSelection(w(), Obdobi::Den, day_);
-        tk::Dataset& q = *dm().QReserve;
+        tk::Dataset& q = *dm().rezervace().QReserve;
         TerminCekatele t;
         int radek = 0; // the slot's row; a free one where the day has any
         for (int i = 1; i <= q.recordCount(); ++i) {
-            if (q.rowValue(i, *dm().QReserveDoba).toInt() <= 0)
+            if (q.rowValue(i, *dm().rezervace().QReserveDoba).toInt() <= 0)
                 continue;
-            const bool volny = q.rowValue(i, *dm().QReserveRCPacienta).toString().trimmed().isEmpty() &&
-                               q.rowValue(i, *dm().QReserveJmenoPac).toString().trimmed().isEmpty();
+            const bool volny =
+                q.rowValue(i, *dm().rezervace().QReserveRCPacienta).toString().trimmed().isEmpty() &&
+                q.rowValue(i, *dm().rezervace().QReserveJmenoPac).toString().trimmed().isEmpty();
             if (radek == 0 || volny) {
                 radek = i;
                 t.objekt = measuredWorkplace();
-                t.zacatek = q.rowValue(i, *dm().QReserveDatumCas).toDouble();
-                t.doba = q.rowValue(i, *dm().QReserveDoba).toInt();
+                t.zacatek = q.rowValue(i, *dm().rezervace().QReserveDatumCas).toDouble();
+                t.doba = q.rowValue(i, *dm().rezervace().QReserveDoba).toInt();
             }
             if (volny)
                 break;
@@ -745,7 +746,7 @@ private:
                 best.rb->setChecked(true);
             });
         }));
-        tk::Dataset& q = *dm().QReserve;
+        tk::Dataset& q = *dm().rezervace().QReserve;
         refresh.rows = q.recordCount();
         refresh.note = QStringLiteral("Vše, no filter, display ") + best.name;
         add(refresh);

@@ -77,12 +77,12 @@ TFoKL::TFoKL(TDmKL& dm, const QString& programFolder, QWidget* parent) : QMainWi
 
     vytvorMenu();
     vytvorZamceni();
-    GBObdobi = new TPanelVyberu(dm_, central);
-    GBDetail = new TPanelDetailu(dm_, central);
-    PSeznam = new TPanelSeznamu(dm_, central);
-    PKalendar = new TPKalendar(dm_, central);
+    GBObdobi = new TPanelVyberu(dm_.ciselniky(), central);
+    GBDetail = new TPanelDetailu(dm_.rezervace(), dm_.ciselniky(), central);
+    PSeznam = new TPanelSeznamu(dm_.rezervace(), dm_.cekatele(), central);
+    PKalendar = new TPKalendar(dm_.rezervace(), dm_.ciselniky(), central);
     PKalendar->setGeometry(668, 0, 529, 635);
-    Prehled = new TPrehled(dm_, *GBObdobi, *PSeznam, *PKalendar, this);
+    Prehled = new TPrehled(dm_.rezervace(), *GBObdobi, *PSeznam, *PKalendar, this);
     vytvorStatusBar();
     pripojPanely();
     PripojCiselniky();
@@ -131,35 +131,35 @@ void TFoKL::pripojPanely() {
     connect(GBDetail, &TPanelDetailu::vybratKlienta, this, picker(&OtevriKlienty));
     connect(GBDetail, &TPanelDetailu::vybratPracovnika, this, picker(&OtevriPracovniky));
     // The record rules read the selection as the controls hold it when they run.
-    dm_.NastavZdrojVyberu([this] { return vyber(); });
+    dm_.rezervace().NastavZdrojVyberu([this] { return vyber(); });
 
     // The record rules report; the panels show it.
-    connect(&dm_, &TDmKL::zacalaUprava, this, [this] {
+    connect(&dm_.rezervace(), &TRezervace::zacalaUprava, this, [this] {
         PSeznam->NavigatorUprava();
         GBDetail->povolKroky(true);
     });
-    connect(&dm_, &TDmKL::skoncilaUprava, this, [this] {
+    connect(&dm_.rezervace(), &TRezervace::skoncilaUprava, this, [this] {
         PSeznam->NavigatorProhlizeni();
         GBDetail->povolKroky(false);
     });
-    connect(&dm_, &TDmKL::denZamcen, this, [this] {
+    connect(&dm_.rezervace(), &TRezervace::denZamcen, this, [this] {
         GBObdobi->setEnabled(false);
         PSeznam->denZamcen();
     });
-    connect(&dm_, &TDmKL::denOdemcen, this, [this] {
+    connect(&dm_.rezervace(), &TRezervace::denOdemcen, this, [this] {
         GBObdobi->setEnabled(true);
         PSeznam->denOdemcen();
         GBDetail->zrusVarovani();
     });
-    connect(&dm_, &TDmKL::fokusPole, GBDetail, &TPanelDetailu::fokusPole);
-    connect(&dm_, &TDmKL::pracovniDobaOdmitnuta, this, [this] {
+    connect(&dm_.rezervace(), &TRezervace::fokusPole, GBDetail, &TPanelDetailu::fokusPole);
+    connect(&dm_.ciselniky(), &TCiselnikyDat::pracovniDobaOdmitnuta, this, [this] {
         LbZprava->hide();
         PSeznam->ukazZobrazeni(true);
     });
 }
 
 TFoKL::~TFoKL() {
-    dm_.NastavZdrojVyberu({});
+    dm_.rezervace().NastavZdrojVyberu({});
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -298,11 +298,12 @@ void TFoKL::OtevriData() {
     N33Instalace->setEnabled(false);
     N33Instalace->setChecked(true);
 
-    const tk::TDateTime zaloha = dm_.QParamPZaloha->isNull() ? 0 : dm_.QParamPZaloha->asDateTime();
-    if (!dm_.QParamPZaloha->isNull() && zaloha > tk::clock().today() - 7)
+    const tk::TDateTime zaloha =
+        dm_.ciselniky().QParamPZaloha->isNull() ? 0 : dm_.ciselniky().QParamPZaloha->asDateTime();
+    if (!dm_.ciselniky().QParamPZaloha->isNull() && zaloha > tk::clock().today() - 7)
         N31Zaloha->setChecked(true);
     QString text;
-    if (!dm_.QParamPZaloha->isNull()) {
+    if (!dm_.ciselniky().QParamPZaloha->isNull()) {
         // As the system writes a date-time: the time left out at midnight.
         text = tk::dateOf(zaloha) == zaloha ? tk::formatDateTime(QStringLiteral("d.m.yyyy"), zaloha)
                                             : tk::formatDateTime(QStringLiteral("d.m.yyyy h:nn:ss"), zaloha);
@@ -376,7 +377,7 @@ void TFoKL::closeEvent(QCloseEvent* event) {
 }
 
 void TFoKL::FormClose() {
-    if (dm_.QReserve->isEditing()) {
+    if (dm_.rezervace().QReserve->isEditing()) {
         tk::dialogs().message(QStringLiteral("Ukončete nejprve úpravu rezervace!"), tk::MessageIcon::Warning);
         tk::abort();
     }
@@ -413,10 +414,10 @@ void TFoKL::BtOKClick() {
     // and the window stays locked as long as the start does not get through.
     if (StartNeprobehl)
         FormActivate();
-    if (StartNeprobehl || !VerzeOK || ChybyPripojeni > 0 || !dm_.QParamP->isActive())
+    if (StartNeprobehl || !VerzeOK || ChybyPripojeni > 0 || !dm_.ciselniky().QParamP->isActive())
         return;
 
-    if (EdHeslo->text() != dm_.QParamPHeslo->asString()) {
+    if (EdHeslo->text() != dm_.ciselniky().QParamPHeslo->asString()) {
         setTextColor(LbHeslo, QColor(255, 0, 0));
         EdHeslo->setFocus();
         return;
@@ -438,7 +439,7 @@ void TFoKL::odemkni() {
     unlocked_ = true;
 
     // The number of rows of the whole table, as the start sequence opened it.
-    setWindowTitle(QStringLiteral("Kalendo    (") + QString::number(dm_.QReserve->recordCount()) +
+    setWindowTitle(QStringLiteral("Kalendo    (") + QString::number(dm_.rezervace().QReserve->recordCount()) +
                    QStringLiteral(" rezervací)"));
     ObnovVyber();
     PKalendar->show();
@@ -486,13 +487,13 @@ void TFoKL::N4OaplikaciClick() {
 void TFoKL::PripojTisk() {
     // The report project of the universal button's printing modes.
     RvKalendo = std::make_unique<rv::RvProject>(dm_.RvKalendoProjectFile);
-    RvKalendo->setSeznam(dm_.QReserve);
-    RvKalendo->setRadek(QStringLiteral("ParamP"), dm_.QParamP);
+    RvKalendo->setSeznam(dm_.rezervace().QReserve);
+    RvKalendo->setRadek(QStringLiteral("ParamP"), dm_.ciselniky().QParamP);
     PSeznam->tiskniSestavu = [this](const QString& sestava) { RvKalendo->ExecuteReport(sestava, this); };
     RvKalendo->denSestavy = [this] { return GBObdobi->datum(); };
 
     RvHistorie = std::make_unique<rv::RvProject>(dm_.RvKalendoProjectFile);
-    RvHistorie->setSeznam(dm_.QHistorie);
+    RvHistorie->setSeznam(dm_.historie().QHistorie);
     Ciselniky->tiskniHistorii = [this](QWidget* okno, const QString& filtr) {
         RvHistorie->setHodnota(QStringLiteral("Filtr"), filtr);
         RvHistorie->ExecuteReport(QStringLiteral("ResHist"), okno);

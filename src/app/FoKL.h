@@ -1,7 +1,7 @@
 #pragma once
 
 #include "codelists/Ciselniky.h"
-#include "data/Vyber.h"
+#include "data/rezervace/Rezervace.h"
 #include "overview/Prehled.h"
 
 #include "toolkit/core/DateTime.h"

@@ -70,8 +70,8 @@ void TFoKL::N21BlokResClick() {
 void TFoKL::N22HistorieClick() {
     // The selected workplace-day, when one is selected; else all changes.
     FiltrHistorie f;
-    if (dm_.maVyber()) {
-        const Vyber& v = dm_.aktualniVyber();
+    if (dm_.rezervace().maVyber()) {
+        const Vyber& v = dm_.rezervace().aktualniVyber();
         if (v.denPracoviste()) {
             f.objekt = v.objKod.trimmed();
             f.den = v.datum;
@@ -81,7 +81,7 @@ void TFoKL::N22HistorieClick() {
 }
 
 void TFoKL::HistorieRadku() {
-    if (const std::optional<FiltrHistorie> f = dm_.FiltrHistorieRadku())
+    if (const std::optional<FiltrHistorie> f = dm_.rezervace().FiltrHistorieRadku())
         Ciselniky->OtevriHistorii(x() + 10, y() + 51, *f);
 }
 
@@ -99,7 +99,7 @@ void TFoKL::CekateleTerminu() {
     connect(okno, &TFoNabidka::seznamZmenen, this, [this, idRes = termin->idRes] {
         tk::guard([this, idRes] {
             ObnovVyber();
-            dm_.QReserve->locate(QStringLiteral("IDRes"), idRes);
+            dm_.rezervace().QReserve->locate(QStringLiteral("IDRes"), idRes);
         });
     });
 }

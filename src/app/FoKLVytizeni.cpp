@@ -9,8 +9,8 @@
 void TFoKL::N24VytizeniClick() {
     // The month of the selected date; the selected workplace when the selection names one.
     QString objekt;
-    if (dm_.maVyber()) {
-        const Vyber& v = dm_.aktualniVyber();
+    if (dm_.rezervace().maVyber()) {
+        const Vyber& v = dm_.rezervace().aktualniVyber();
         if (v.obj && v.objNazvano)
             objekt = v.objKod.trimmed();
     }

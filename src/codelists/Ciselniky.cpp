@@ -87,31 +87,31 @@ void otevriSeznam(Okno* okno, int Mode, tk::Dataset* d, const QString& pole, con
 } // namespace
 
 void TCiselniky::OtevriObjekty(int Left, int Top, int Mode, const QString& Code) {
-    if (!rozepsanyZaznamVyresen(FoObjekt.data(), dm_.QObjekt))
+    if (!rozepsanyZaznamVyresen(FoObjekt.data(), dm_.ciselniky().QObjekt))
         return;
-    dm_.SeradObjekty(0);
+    dm_.ciselniky().SeradObjekty(0);
     auto* okno = vytvorJednou(FoObjekt, Left, Top, [this] { return new TFoObjekt(*this); });
-    otevriSeznam(okno, Mode, dm_.QObjekt, QStringLiteral("Kod"), Code, vyber_);
+    otevriSeznam(okno, Mode, dm_.ciselniky().QObjekt, QStringLiteral("Kod"), Code, vyber_);
 }
 
 void TCiselniky::OtevriKlienty(int Left, int Top, int Mode, const QString& Code) {
     // A client may be being written in the card as well as in the list.
-    if (!(FoKlient ? rozepsanyZaznamVyresen(FoKlient.data(), dm_.QPacienti)
-                   : rozepsanyZaznamVyresen(FoSeznamP.data(), dm_.QPacienti)))
+    if (!(FoKlient ? rozepsanyZaznamVyresen(FoKlient.data(), dm_.ciselniky().QPacienti)
+                   : rozepsanyZaznamVyresen(FoSeznamP.data(), dm_.ciselniky().QPacienti)))
         return;
-    dm_.SeradPacienty(1);
+    dm_.ciselniky().SeradPacienty(1);
     auto* okno = vytvorJednou(FoSeznamP, Left, Top, [this] { return new TFoSeznamP(*this); });
     // Fewer than 9 characters: a client identifier, else a birth number.
     const QString pole = Code.size() < 9 ? QStringLiteral("IDPacienta") : QStringLiteral("RC");
-    otevriSeznam(okno, Mode, dm_.QPacienti, pole, Code, vyber_);
+    otevriSeznam(okno, Mode, dm_.ciselniky().QPacienti, pole, Code, vyber_);
 }
 
 void TCiselniky::OtevriPracovniky(int Left, int Top, int Mode, const QString& Code) {
-    if (!rozepsanyZaznamVyresen(FoPracovP.data(), dm_.QPracov))
+    if (!rozepsanyZaznamVyresen(FoPracovP.data(), dm_.ciselniky().QPracov))
         return;
-    dm_.SeradPracovniky(1);
+    dm_.ciselniky().SeradPracovniky(1);
     auto* okno = vytvorJednou(FoPracovP, Left, Top, [this] { return new TFoPracovP(*this); });
-    otevriSeznam(okno, Mode, dm_.QPracov, QStringLiteral("Kod"), Code, vyber_);
+    otevriSeznam(okno, Mode, dm_.ciselniky().QPracov, QStringLiteral("Kod"), Code, vyber_);
 }
 
 void TCiselniky::OtevriKlienta(int Left, int Top) {
@@ -124,8 +124,8 @@ void TCiselniky::OtevriKlienta(int Left, int Top) {
 }
 
 void TCiselniky::OtevriSvatky(int Left, int Top) {
-    if (!dm_.QSvatek->isActive())
-        dm_.QSvatek->open();
+    if (!dm_.ciselniky().QSvatek->isActive())
+        dm_.ciselniky().QSvatek->open();
     ukazOkno(vytvorJednou(FoSvatek, Left, Top, [this] { return new TFoSvatek(*this); }));
 }
 
@@ -134,8 +134,8 @@ void TCiselniky::OtevriParametry(int Left, int Top) {
 }
 
 void TCiselniky::OtevriBlokRes(int Left, int Top) {
-    if (!dm_.QBlokRes->isActive())
-        dm_.QBlokRes->open();
+    if (!dm_.rezervace().QBlokRes->isActive())
+        dm_.rezervace().QBlokRes->open();
     ukazOkno(vytvorJednou(FoBlokRes, Left, Top, [this] { return new TFoBlokRes(dm_, napoveda_); }));
 }
 

@@ -21,7 +21,7 @@ TFoBlokRes::TFoBlokRes(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
 
     DBGrid1 = new tk::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(dm_.DSBlokRes);
+    DBGrid1->setDataSource(dm_.rezervace().DSBlokRes);
     DBGrid1->setColumns(
         {sloupec(QStringLiteral("Objekt"), QString(), Qt::AlignRight | Qt::AlignVCenter),
          sloupec(QStringLiteral("Datum"), QString(), Qt::AlignCenter, 90),
@@ -30,7 +30,7 @@ TFoBlokRes::TFoBlokRes(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
     rozsirSloupce(DBGrid1);
     Navigator = new tk::DBNavigator(this);
     Navigator->setObjectName(QStringLiteral("Navigator"));
-    Navigator->setDataSource(dm_.DSBlokRes);
+    Navigator->setDataSource(dm_.rezervace().DSBlokRes);
     Navigator->setVisibleButtons({tk::DBNavigator::First, tk::DBNavigator::Prior, tk::DBNavigator::Next,
                                   tk::DBNavigator::Last, tk::DBNavigator::Delete});
     Navigator->setHints({QStringLiteral("První věta"), QStringLiteral("Předchozí věta"),
@@ -58,9 +58,9 @@ TFoBlokRes::TFoBlokRes(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
 
 void TFoBlokRes::FormCreate() {
     // A new window shows the locks as they are now.
-    dm_.QBlokRes->close();
+    dm_.rezervace().QBlokRes->close();
     PanelPC->setText(QStringLiteral("Local PC : ") + dm_.IdPc);
-    dm_.QBlokRes->open();
+    dm_.rezervace().QBlokRes->open();
 }
 
 bool TFoBlokRes::FormKeyDown(QKeyEvent* event) {
@@ -73,6 +73,6 @@ void TFoBlokRes::closeEvent(QCloseEvent* event) {
 }
 
 void TFoBlokRes::FormClose() {
-    dm_.QBlokRes->close();
-    dm_.QBlokRes->open();
+    dm_.rezervace().QBlokRes->close();
+    dm_.rezervace().QBlokRes->open();
 }

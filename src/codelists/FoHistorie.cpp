@@ -51,7 +51,7 @@ TFoHistorie::TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
         d->setDate(dnes);
 
     HGrid = nazvany(new tk::DBGrid(this), "HGrid");
-    HGrid->setDataSource(dm_.DSHistorie);
+    HGrid->setDataSource(dm_.historie().DSHistorie);
     // Before and after are the long texts: they get the room, and the whole text on hovering.
     tk::GridColumn pred = sloupec(QStringLiteral("Pred"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 330);
     tk::GridColumn po = sloupec(QStringLiteral("Po"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 330);
@@ -65,7 +65,7 @@ TFoHistorie::TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
     HGrid->setReadOnlyGrid(true);
     HGrid->setMode(tk::DBGrid::Mode::Browse);
     Navigator = nazvany(new tk::DBNavigator(this), "Navigator");
-    Navigator->setDataSource(dm_.DSHistorie);
+    Navigator->setDataSource(dm_.historie().DSHistorie);
     Navigator->setVisibleButtons(
         {tk::DBNavigator::First, tk::DBNavigator::Prior, tk::DBNavigator::Next, tk::DBNavigator::Last});
     Navigator->setHints({QStringLiteral("První věta"), QStringLiteral("Předchozí věta"),
@@ -148,9 +148,10 @@ FiltrHistorie TFoHistorie::filtr() const {
 
 void TFoHistorie::Filtrovat() {
     const FiltrHistorie f = filtr();
-    dm_.OtevriHistorii(f);
+    dm_.historie().OtevriHistorii(f);
     pouzity_ = f;
-    PanelPocet->setText(QStringLiteral("Počet změn: ") + QString::number(dm_.QHistorie->recordCount()));
+    PanelPocet->setText(QStringLiteral("Počet změn: ") +
+                        QString::number(dm_.historie().QHistorie->recordCount()));
 }
 
 QString TFoHistorie::popisFiltru() const {
@@ -199,6 +200,6 @@ bool TFoHistorie::FormKeyDown(QKeyEvent* event) {
 }
 
 void TFoHistorie::closeEvent(QCloseEvent* event) {
-    tk::guard([this] { dm_.QHistorie->close(); });
+    tk::guard([this] { dm_.historie().QHistorie->close(); });
     event->accept();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Historie.h"
+#include "data/historie/Historie.h"
 
 #include "toolkit/widgets/DBGrid.h"
 #include "toolkit/widgets/DBNavigator.h"

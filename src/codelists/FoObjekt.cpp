@@ -14,7 +14,7 @@
 namespace {
 
 SeznamPopis popis(TDmKL& dm) {
-    SeznamPopis p("FoObjekt", QStringLiteral("Pracoviště"), dm.DSObjekt, QStringLiteral("Kod"),
+    SeznamPopis p("FoObjekt", QStringLiteral("Pracoviště"), dm.ciselniky().DSObjekt, QStringLiteral("Kod"),
                   QStringLiteral("Nazev"));
     p.lbKod = p.lbVychozi = QStringLiteral("Kód");
     p.lbNazev = QStringLiteral("Název");
@@ -65,7 +65,7 @@ TFoObjekt::TFoObjekt(TCiselniky& ciselniky, QWidget* parent)
 }
 
 void TFoObjekt::serad(int poradi) {
-    dm_.SeradObjekty(poradi);
+    dm_.ciselniky().SeradObjekty(poradi);
 }
 
 void TFoObjekt::FoGridColEnter() {
@@ -80,11 +80,11 @@ void TFoObjekt::FoGridColExit() {
 }
 
 bool TFoObjekt::naBunceKPr() const {
-    return FoGrid->mode() == tk::DBGrid::Mode::Edit && FoGrid->selectedField() == dm_.QObjektKPr;
+    return FoGrid->mode() == tk::DBGrid::Mode::Edit && FoGrid->selectedField() == dm_.ciselniky().QObjektKPr;
 }
 
 void TFoObjekt::vyberPracovnika() {
-    vyberZeSeznamu(dm_.QObjektKPr, &TCiselniky::OtevriPracovniky);
+    vyberZeSeznamu(dm_.ciselniky().QObjektKPr, &TCiselniky::OtevriPracovniky);
 }
 
 void TFoObjekt::FoGridDblClick() {

@@ -31,7 +31,7 @@ TFoParamP::TFoParamP(TCiselniky& ciselniky, QWidget* parent)
     auto cas = [this](const char* name, const char* field) {
         auto* e = new tk::DBEdit(this);
         e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(dm_.DSParamP);
+        e->setDataSource(dm_.ciselniky().DSParamP);
         e->setDataField(QString::fromLatin1(field));
         e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
         e->setAlignment(Qt::AlignRight);
@@ -41,7 +41,7 @@ TFoParamP::TFoParamP(TCiselniky& ciselniky, QWidget* parent)
         auto* c = new tk::DBCheckBox(this);
         c->setObjectName(QString::fromLatin1(name));
         c->setText(text);
-        c->setDataSource(dm_.DSParamP);
+        c->setDataSource(dm_.ciselniky().DSParamP);
         c->setDataField(QString::fromLatin1(field));
         c->setFocusPolicy(Qt::ClickFocus);
         return c;
@@ -68,7 +68,7 @@ TFoParamP::TFoParamP(TCiselniky& ciselniky, QWidget* parent)
     ChBDbKN->setToolTip(QStringLiteral("Změna se projeví až po  novém spuštění programu !"));
     EdHeslo = new tk::DBEdit(this);
     EdHeslo->setObjectName(QStringLiteral("EdHeslo"));
-    EdHeslo->setDataSource(dm_.DSParamP);
+    EdHeslo->setDataSource(dm_.ciselniky().DSParamP);
     EdHeslo->setDataField(QStringLiteral("Heslo"));
     EdHeslo->setMaxLength(10);
     EdHeslo->setFocusPolicy(Qt::ClickFocus);
@@ -77,7 +77,7 @@ TFoParamP::TFoParamP(TCiselniky& ciselniky, QWidget* parent)
     zamaskuj();
     Navigator = new tk::DBNavigator(this);
     Navigator->setObjectName(QStringLiteral("Navigator"));
-    Navigator->setDataSource(dm_.DSParamP);
+    Navigator->setDataSource(dm_.ciselniky().DSParamP);
     Navigator->setVisibleButtons({tk::DBNavigator::Edit, tk::DBNavigator::Post, tk::DBNavigator::Cancel});
     Navigator->setHints({QString(), QString(), QString(), QString(), QString(), QString(),
                          QStringLiteral("Opravit údaje"), QStringLiteral("Potvrdit změny"),
@@ -152,7 +152,7 @@ void TFoParamP::NavigatorClick(tk::DBNavigator::Button) {
 }
 
 bool TFoParamP::EdHesloClick() {
-    if (dm_.QParamP->state() == tk::DatasetState::Edit) {
+    if (dm_.ciselniky().QParamP->state() == tk::DatasetState::Edit) {
         EdHeslo->setEchoMode(QLineEdit::Normal);
         return false;
     }
@@ -255,5 +255,5 @@ void TFoParamP::closeEvent(QCloseEvent* event) {
 
 bool TFoParamP::FormClose() {
     // Post or cancel first; refused without a message.
-    return !dm_.QParamP->isEditing();
+    return !dm_.ciselniky().QParamP->isEditing();
 }

@@ -8,7 +8,7 @@
 namespace {
 
 SeznamPopis popis(TDmKL& dm) {
-    SeznamPopis p("FoPracovP", QStringLiteral("Rehabilitační pracovníci"), dm.DSPracov, QStringLiteral("Kod"),
+    SeznamPopis p("FoPracovP", QStringLiteral("Rehabilitační pracovníci"), dm.ciselniky().DSPracov, QStringLiteral("Kod"),
                   QStringLiteral("Prijmeni"));
     p.lbKod = QStringLiteral("Kód");
     p.lbNazev = QStringLiteral("Příjmení");
@@ -41,5 +41,5 @@ void TFoPracovP::FormCreate() {
 }
 
 void TFoPracovP::serad(int poradi) {
-    dm_.SeradPracovniky(poradi);
+    dm_.ciselniky().SeradPracovniky(poradi);
 }

@@ -3,7 +3,7 @@
 #include "Ciselniky.h"
 
 #include "OknoCiselniku.h"
-#include "data/Kontroly.h"
+#include "data/ciselniky/CiselnikyDat.h"
 
 #include "data/DmKL.h"
 
@@ -12,7 +12,7 @@
 namespace {
 
 SeznamPopis popis(TDmKL& dm) {
-    SeznamPopis p("FoSeznamP", QStringLiteral("Seznam klientů"), dm.DSPacienti, QStringLiteral("RC"),
+    SeznamPopis p("FoSeznamP", QStringLiteral("Seznam klientů"), dm.ciselniky().DSPacienti, QStringLiteral("RC"),
                   QStringLiteral("VCeleJmeno"));
     p.hledatNazev = QStringLiteral("Prijmeni");
     p.lbKod = QStringLiteral("RČ");
@@ -47,13 +47,13 @@ void TFoSeznamP::FormCreate() {
 }
 
 void TFoSeznamP::serad(int poradi) {
-    dm_.SeradPacienty(poradi);
+    dm_.ciselniky().SeradPacienty(poradi);
 }
 
 QString TFoSeznamP::kodRadku() const {
     // Clients without a birth number are known by their identifier.
-    const QString rc = BezMezer(dm_.QPacientiRC->asString());
-    return rc.isEmpty() ? dm_.QPacientiIDPacienta->asString().trimmed() : rc;
+    const QString rc = BezMezer(dm_.ciselniky().QPacientiRC->asString());
+    return rc.isEmpty() ? dm_.ciselniky().QPacientiIDPacienta->asString().trimmed() : rc;
 }
 
 void TFoSeznamP::poVyberu(bool dvojklik) {

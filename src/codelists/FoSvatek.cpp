@@ -22,12 +22,12 @@ TFoSvatek::TFoSvatek(TCiselniky& ciselniky, QWidget* parent)
 
     FoGrid = new tk::DBGrid(this);
     FoGrid->setObjectName(QStringLiteral("FoGrid"));
-    FoGrid->setDataSource(dm_.DSSvatek);
+    FoGrid->setDataSource(dm_.ciselniky().DSSvatek);
     FoGrid->setColumns({sloupec(QStringLiteral("Datum")), sloupec(QStringLiteral("Nazev"))});
     FoGrid->setMode(tk::DBGrid::Mode::Edit);
     DBNavigator = new tk::DBNavigator(this);
     DBNavigator->setObjectName(QStringLiteral("DBNavigator"));
-    DBNavigator->setDataSource(dm_.DSSvatek);
+    DBNavigator->setDataSource(dm_.ciselniky().DSSvatek);
     DBNavigator->setHints(
         napovedyCiselniku(QStringLiteral("věta"), QStringLiteral("větu"), QStringLiteral("Opravit údaje")));
     DBNavigator->setFixedWidth(300);
@@ -54,8 +54,8 @@ TFoSvatek::TFoSvatek(TCiselniky& ciselniky, QWidget* parent)
 
 void TFoSvatek::FormCreate() {
     // The latest holiday first.
-    if (dm_.QSvatek->isActive())
-        dm_.QSvatek->last();
+    if (dm_.ciselniky().QSvatek->isActive())
+        dm_.ciselniky().QSvatek->last();
 }
 
 bool TFoSvatek::event(QEvent* event) {
@@ -89,7 +89,7 @@ void TFoSvatek::BbImportClick() {
         tk::dialogs().message(QStringLiteral("Jóóó to byla jiná doba."));
         return;
     }
-    dm_.ImportujSvatky(RokImportu);
+    dm_.ciselniky().ImportujSvatky(RokImportu);
 }
 
 bool TFoSvatek::FormKeyDown(QKeyEvent* event) {
@@ -104,7 +104,7 @@ bool TFoSvatek::FoGridKeyDown(QKeyEvent* event) {
 }
 
 bool TFoSvatek::FoGridKeyPress(QKeyEvent* event) {
-    if (FoGrid->selectedField() != dm_.QSvatekDatum)
+    if (FoGrid->selectedField() != dm_.ciselniky().QSvatekDatum)
         return false;
     const QChar c = tk::typedCharacter(event);
     if (c.isNull())
@@ -129,7 +129,7 @@ void TFoSvatek::closeEvent(QCloseEvent* event) {
 }
 
 void TFoSvatek::FormClose() {
-    tk::Dataset* d = dm_.QSvatek;
+    tk::Dataset* d = dm_.ciselniky().QSvatek;
     if (d->isEditing())
         d->cancel();
     d->close();

@@ -40,7 +40,7 @@ void pripravOkno(QWidget* okno, const char* jmeno, const QString& titulek) {
 
 bool navigatorKlientu(const TDmKL& dm, tk::DBNavigator* navigator) {
     using N = tk::DBNavigator;
-    if (dm.KlientiZKinema()) {
+    if (dm.ciselniky().KlientiZKinema()) {
         navigator->setVisibleButtons({N::First, N::Prior, N::Next, N::Last, N::Refresh});
         return false;
     }

@@ -1,8 +1,8 @@
 #include "KLDataUp.h"
 
 #include "data/DmKL.h"
-#include "data/Vyber.h"
 #include "data/Vytizeni.h"
+#include "data/rezervace/Rezervace.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/SqlQuote.h"
 

@@ -43,8 +43,8 @@ std::vector<TabulkaKL> TabulkyObnovy();
 QStringList PrikazyPrazdneDatabaze(const tk::SqlDialect& dialect);
 // The indexes the look-ups rely on for speed; created with the tables, and again where they are missing.
 QStringList IndexyVyhledavani(const tk::SqlDialect& dialect);
-// The history of reservation rows (data/Historie.h): a table beside those of version 1, which leaves the
-// data version as it is; created at the start where it is missing, and by an empty database.
+// The history of reservation rows (data/historie/Historie.h): a table beside those of version 1, which leaves
+// the data version as it is; created at the start where it is missing, and by an empty database.
 TabulkaKL TabulkaHistorie();
 // Its table and its indexes (the window's filters: workplace-day, client, station, date of the change).
 QStringList PrikazyHistorie(const tk::SqlDialect& dialect);

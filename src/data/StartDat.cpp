@@ -21,15 +21,15 @@ StartDat otevri(TDmKL& dm, const tk::IniFile& IniSoubor, int& ChybyPripojeni, bo
 
     // A start tried again finds them open from the try before.
     dm.QVerDatP->close();
-    dm.QParamP->close();
+    dm.ciselniky().QParamP->close();
     dm.QVerDatP->open();
-    dm.QParamP->open();
+    dm.ciselniky().QParamP->open();
 
-    if (dm.QParamPDbKN->asBoolean()) {
+    if (dm.ciselniky().QParamPDbKN->asBoolean()) {
         PripojKN(dm, ChybyPripojeni, IniSoubor, hooks.cekani);
         if (ChybyPripojeni > 0)
             return StartDat::BezKinema;
-        for (tk::Dataset* d : {dm.QPacienti, dm.QPracov, dm.QPomKN}) {
+        for (tk::Dataset* d : {dm.ciselniky().QPacienti, dm.ciselniky().QPracov, dm.QPomKN}) {
             d->close();
             d->setConnection(dm.SpojeniKN);
         }
@@ -40,10 +40,10 @@ StartDat otevri(TDmKL& dm, const tk::IniFile& IniSoubor, int& ChybyPripojeni, bo
     dm.SpojeniKL->setFirstWeekday(1);
 
     dm.OtevriPriStartu();
-    dm.QReserve->last();
+    dm.rezervace().QReserve->last();
 
-    dm.PosledniIDRes = 0;
-    dm.GenerovaniDne = false;
+    dm.rezervace().PosledniIDRes = 0;
+    dm.rezervace().GenerovaniDne = false;
     return StartDat::Otevreno;
 }
 

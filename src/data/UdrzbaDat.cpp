@@ -1,9 +1,9 @@
 #include "UdrzbaDat.h"
 
 #include "data/DmKL.h"
-#include "data/Historie.h"
 #include "data/KLConect.h"
 #include "data/KLDataUp.h"
+#include "data/historie/Historie.h"
 
 #include "toolkit/core/Connection.h"
 #include "toolkit/core/Errors.h"
@@ -32,9 +32,9 @@ void ZalohujKL(TDmKL& dm, const QString& soubor, const tk::Progress& prubeh) {
 }
 
 void ZapisDatumZalohy(TDmKL& dm, tk::TDateTime dnes) {
-    tk::Dataset& p = *dm.QParamP;
+    tk::Dataset& p = *dm.ciselniky().QParamP;
     p.edit();
-    dm.QParamPZaloha->setAsDateTime(tk::dateOf(dnes));
+    dm.ciselniky().QParamPZaloha->setAsDateTime(tk::dateOf(dnes));
     try {
         p.post();
     } catch (...) {
@@ -275,7 +275,7 @@ void SmazRezervacePred(TDmKL& dm, const QDate& den) {
         z.pred = QStringLiteral("Řádků: %1; před dnem: %2")
                      .arg(pocet)
                      .arg(den.toString(QStringLiteral("d.M.yyyy")));
-        dm.ZapisHistorii(z);
+        dm.historie().ZapisHistorii(z);
     });
 }
 

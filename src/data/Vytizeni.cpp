@@ -3,7 +3,7 @@
 #include "Vytizeni.h"
 
 #include "DmKL.h"
-#include "Vyber.h"
+#include "data/rezervace/Rezervace.h"
 
 #include "toolkit/core/Connection.h"
 #include "toolkit/core/DateTime.h"

@@ -1,6 +1,6 @@
 #include "FoOpakovat.h"
 
-#include "data/DmKL.h"
+#include "data/rezervace/Rezervace.h"
 
 #include "toolkit/core/Errors.h"
 #include "toolkit/widgets/Guarded.h"
@@ -30,8 +30,8 @@ const QColor kCervena(0xf8, 0xd8, 0xd0);
 
 } // namespace
 
-TFoOpakovat::TFoOpakovat(TDmKL& dm, const Kurz& kurz, QWidget* parent)
-    : QDialog(parent), dm_(dm), kurz_(kurz) {
+TFoOpakovat::TFoOpakovat(TRezervace& rezervace, const Kurz& kurz, QWidget* parent)
+    : QDialog(parent), rez_(rezervace), kurz_(kurz) {
     setObjectName(QStringLiteral("FoOpakovat"));
     setWindowTitle(QStringLiteral("Opakovat rezervaci"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -136,7 +136,7 @@ QList<QDate> TFoOpakovat::terminy() const {
 }
 
 void TFoOpakovat::ZmenaNastaveni() {
-    const QList<TerminKurzu> nahled = dm_.NahledKurzu(kurz_, terminy());
+    const QList<TerminKurzu> nahled = rez_.NahledKurzu(kurz_, terminy());
     ukaz(nahled);
     const auto lze =
         std::count_if(nahled.begin(), nahled.end(), [](const TerminKurzu& t) { return lzeObjednat(t.stav); });
@@ -147,7 +147,7 @@ void TFoOpakovat::ZmenaNastaveni() {
 }
 
 void TFoOpakovat::BbObjednatClick() {
-    const QList<TerminKurzu> vysledek = dm_.ObjednejKurz(kurz_, terminy());
+    const QList<TerminKurzu> vysledek = rez_.ObjednejKurz(kurz_, terminy());
     ukaz(vysledek);
     const auto objednano = std::count_if(vysledek.begin(), vysledek.end(), [](const TerminKurzu& t) {
         return t.stav == StavTerminu::Objednano;

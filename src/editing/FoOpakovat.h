@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Kurz.h"
+#include "data/rezervace/Rezervace.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -12,14 +12,14 @@
 #include <array>
 #include <functional>
 
-class TDmKL;
+class TRezervace;
 
 // A course of treatments from a booked row: how many further visits and how far apart, a preview of what
 // each date would take, then the booking and what became of each date.
 class TFoOpakovat : public QDialog {
     Q_OBJECT
 public:
-    TFoOpakovat(TDmKL& dm, const Kurz& kurz, QWidget* parent);
+    TFoOpakovat(TRezervace& rezervace, const Kurz& kurz, QWidget* parent);
 
     // Set by the opener: prints the client's schedule (offered once the course is booked).
     std::function<void()> tiskKlienta;
@@ -46,6 +46,6 @@ private:
 
     void ukaz(const QList<TerminKurzu>& terminy);
 
-    TDmKL& dm_;
+    TRezervace& rez_;
     Kurz kurz_;
 };

@@ -1,7 +1,7 @@
 #include "PanelDetailu.h"
 
-#include "data/DmKL.h"
-#include "data/Kontroly.h"
+#include "data/ciselniky/CiselnikyDat.h"
+#include "data/rezervace/Rezervace.h"
 
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
@@ -21,8 +21,8 @@ namespace {
 constexpr int kColumnWidth = 662;
 } // namespace
 
-TPanelDetailu::TPanelDetailu(TDmKL& dm, QWidget* parent)
-    : QGroupBox(QStringLiteral("Detail rezervace"), parent), dm_(dm) {
+TPanelDetailu::TPanelDetailu(TRezervace& rezervace, TCiselnikyDat& ciselniky, QWidget* parent)
+    : QGroupBox(QStringLiteral("Detail rezervace"), parent), rez_(rezervace), cis_(ciselniky) {
     setObjectName(QStringLiteral("GBDetail"));
     vytvor();
     pripoj();
@@ -93,7 +93,7 @@ bool TPanelDetailu::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TPanelDetailu::piseSe() const {
-    return dm_.QReserve->isEditing();
+    return rez_.QReserve->isEditing();
 }
 
 // --- names of the row's client, worker and workplace ---
@@ -102,7 +102,7 @@ void TPanelDetailu::EdDRCPChange() {
     if (!piseSe())
         return;
     const QString T = EdDRCP->shownText();
-    const std::optional<QString> jmeno = dm_.JmenoKlienta(T);
+    const std::optional<QString> jmeno = cis_.JmenoKlienta(T);
     QString text = jmeno.value_or(QString());
     // The codes of the marker rows stand for the day's bounds, whatever client they might name.
     static const QStringList znacky{QStringLiteral("======ZPD======="), QStringLiteral("======ZPP======="),
@@ -110,16 +110,16 @@ void TPanelDetailu::EdDRCPChange() {
     const QString kod = BezMezer(T);
     if (kod.size() == 1 && kod.at(0) >= QLatin1Char('1') && kod.at(0) <= QLatin1Char('4'))
         text = znacky.at(kod.at(0).unicode() - '1');
-    if (dm_.QReserveJmenoPac->asString() != text)
-        dm_.QReserveJmenoPac->setAsString(text);
+    if (rez_.QReserveJmenoPac->asString() != text)
+        rez_.QReserveJmenoPac->setAsString(text);
 }
 
 void TPanelDetailu::EdDKPrChange() {
-    KodDKPr->showName(dm_.JmenoPracovnika(EdDKPr->shownText()));
+    KodDKPr->showName(cis_.JmenoPracovnika(EdDKPr->shownText()));
 }
 
 void TPanelDetailu::EdDObjChange() {
-    const std::optional<Pracoviste> p = dm_.NajdiPracoviste(EdDObj->shownText());
+    const std::optional<Pracoviste> p = cis_.NajdiPracoviste(EdDObj->shownText());
     KodDObj->showName(p ? std::optional(p->nazev) : std::nullopt);
 }
 
@@ -128,9 +128,9 @@ void TPanelDetailu::EdDObjChange() {
 void TPanelDetailu::KopirujKlienta() {
     if (!piseSe())
         return;
-    const QString klient = dm_.aktualniVyber().rcpText;
+    const QString klient = rez_.aktualniVyber().rcpText;
     if (!klient.trimmed().isEmpty())
-        dm_.QReserveRCPacienta->setAsString(klient);
+        rez_.QReserveRCPacienta->setAsString(klient);
 }
 
 bool TPanelDetailu::EdDRCPMouseDown(QMouseEvent* event) {
@@ -145,15 +145,15 @@ bool TPanelDetailu::EdDRCPMouseDown(QMouseEvent* event) {
 
 void TPanelDetailu::EdDRCPPick(bool byDoubleClick) {
     QString kod = EdDRCP->text().trimmed();
-    if (byDoubleClick && kod.isEmpty() && dm_.aktualniVyber().rcpNazvano)
-        kod = dm_.aktualniVyber().rcpText.trimmed();
+    if (byDoubleClick && kod.isEmpty() && rez_.aktualniVyber().rcpNazvano)
+        kod = rez_.aktualniVyber().rcpText.trimmed();
     Q_EMIT vybratKlienta(kod);
 }
 
 void TPanelDetailu::EdDKPrPick(bool byDoubleClick) {
     QString kod = EdDKPr->text().trimmed();
-    if (byDoubleClick && kod.isEmpty() && dm_.aktualniVyber().kprNazvano)
-        kod = dm_.aktualniVyber().kprKod.trimmed();
+    if (byDoubleClick && kod.isEmpty() && rez_.aktualniVyber().kprNazvano)
+        kod = rez_.aktualniVyber().kprKod.trimmed();
     Q_EMIT vybratPracovnika(kod);
 }
 
@@ -179,12 +179,12 @@ void TPanelDetailu::EdDKPrEnter() {
 void TPanelDetailu::EdDKPrExit() {
     if (!piseSe())
         return;
-    const QString kod = dm_.QReserveKodPrac->asString();
+    const QString kod = rez_.QReserveKodPrac->asString();
     if (kod.contains(QLatin1Char(' ')))
-        dm_.QReserveKodPrac->setAsString(DoplnNulami(BezMezer(kod), 2));
+        rez_.QReserveKodPrac->setAsString(DoplnNulami(BezMezer(kod), 2));
     // The field may have been filled already as the digit was typed, while the edit kept showing what was
     // typed: it shows the stored code now, and the worker's name follows it.
-    const QString ulozeny = dm_.QReserveKodPrac->asString();
+    const QString ulozeny = rez_.QReserveKodPrac->asString();
     if (EdDKPr->shownText() != ulozeny)
         EdDKPr->setText(ulozeny);
 }
@@ -194,7 +194,7 @@ void TPanelDetailu::EdDKPrExit() {
 void TPanelDetailu::posunStart(double oKolik) {
     if (!piseSe())
         tk::abort();
-    dm_.QReserveDatumCas->setAsDateTime(dm_.QReserveDatumCas->asDateTime() + oKolik);
+    rez_.QReserveDatumCas->setAsDateTime(rez_.QReserveDatumCas->asDateTime() + oKolik);
 }
 
 void TPanelDetailu::UpDwHodClick(bool nahoru) {
@@ -209,11 +209,11 @@ void TPanelDetailu::UpDwMinClick(bool nahoru) {
 void TPanelDetailu::UpDwDobaClick(bool nahoru) {
     if (!piseSe())
         tk::abort();
-    const int doba = dm_.QReserveDoba->asInteger();
+    const int doba = rez_.QReserveDoba->asInteger();
     if (nahoru)
-        dm_.QReserveDoba->setAsInteger(doba + 1);
+        rez_.QReserveDoba->setAsInteger(doba + 1);
     else if (doba > 0)
-        dm_.QReserveDoba->setAsInteger(doba - 1);
+        rez_.QReserveDoba->setAsInteger(doba - 1);
 }
 
 // --- the start's keys and the warning colours ---
@@ -237,7 +237,7 @@ void TPanelDetailu::EdDDatumExit() {
     bool platne = !text.isEmpty();
     if (platne) {
         try {
-            dm_.QReserveDatumCas->setText(EdDDatum->editValue());
+            rez_.QReserveDatumCas->setText(EdDDatum->editValue());
         } catch (const tk::DatabaseError&) {
             platne = false;
         }
@@ -254,14 +254,14 @@ void TPanelDetailu::EdDDatumExit() {
 }
 
 void TPanelDetailu::EdDDatumChange() {
-    const bool mimo = piseSe() && !dm_.QReserveDatumCas->isNull() &&
-                      dm_.QReserveDatumCas->asDateTime() < dm_.KonecPredchozi - tk::kTolerance;
+    const bool mimo = piseSe() && !rez_.QReserveDatumCas->isNull() &&
+                      rez_.QReserveDatumCas->asDateTime() < rez_.KonecPredchozi - tk::kTolerance;
     setEditTextColor(EdDDatum, mimo ? kRed : QColor(Qt::black));
 }
 
 void TPanelDetailu::EdDCasDoChange() {
-    const bool mimo = piseSe() && !dm_.QReserveVDatCasDo->isNull() &&
-                      dm_.QReserveVDatCasDo->asDateTime() > dm_.ZacatekNasledujici + tk::kTolerance;
+    const bool mimo = piseSe() && !rez_.QReserveVDatCasDo->isNull() &&
+                      rez_.QReserveVDatCasDo->asDateTime() > rez_.ZacatekNasledujici + tk::kTolerance;
     setEditTextColor(EdDCasDo, mimo ? kRed : QColor(Qt::black));
 }
 
@@ -287,7 +287,7 @@ tk::Field* poleKodu(const tk::CodeField* kod) {
 } // namespace
 
 bool TPanelDetailu::cekaNaKod() const {
-    if (!dm_.QReserve->isEditing())
+    if (!rez_.QReserve->isEditing())
         return false;
     for (const tk::CodeField* k : {KodDObj, KodDRCP, KodDKPr})
         if (k->waitsForPick() && poleKodu(k))
@@ -318,7 +318,7 @@ void TPanelDetailu::zrusVarovani() {
 void TPanelDetailu::vytvor() {
     setGeometry(3, 98, kColumnWidth, 85);
     const int inner = kColumnWidth - 3;
-    tk::DataSource* ds = dm_.DSReserve;
+    tk::DataSource* ds = rez_.DSReserve;
 
     auto label = [&](const char* name, const QString& caption, const QFont& font) {
         QLabel* l = named(new QLabel(caption, this), name);

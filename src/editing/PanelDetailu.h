@@ -8,7 +8,8 @@
 #include <QGroupBox>
 #include <QLabel>
 
-class TDmKL;
+class TRezervace;
+class TCiselnikyDat;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -17,7 +18,7 @@ class QMouseEvent;
 class TPanelDetailu : public QGroupBox {
     Q_OBJECT
 public:
-    TPanelDetailu(TDmKL& dm, QWidget* parent);
+    TPanelDetailu(TRezervace& rezervace, TCiselnikyDat& ciselniky, QWidget* parent);
 
     // Copies the selection's client into the row being written (Insert, Ctrl+left or right click).
     void KopirujKlienta();
@@ -76,5 +77,6 @@ private:
     bool piseSe() const; // the row is in edit or insert state
     void posunStart(double oKolik);
 
-    TDmKL& dm_;
+    TRezervace& rez_;
+    TCiselnikyDat& cis_;
 };

@@ -120,7 +120,7 @@ void TUdrzba::ZalohaDat() {
         ZalohujKL(dm_, QDir::toNativeSeparators(QFileInfo(soubor).absoluteFilePath()), &Cekani::prubeh);
         ZapisDatumZalohy(dm_, tk::clock().today());
         okno_.ukazStav(3, QStringLiteral("Poslední záloha provedena : ") +
-                              datumText(dm_.QParamPZaloha->asDateTime()));
+                              datumText(dm_.ciselniky().QParamPZaloha->asDateTime()));
         okno_.zalohaProvedena();
     }
     tk::dialogs().message(QStringLiteral("Záloha dat byla provedena."));
@@ -225,7 +225,7 @@ void TUdrzba::ObnovaDat() {
 
 void TUdrzba::N2RedukceClick() {
     // Re-reading the list would post or lose the reservation being written.
-    if (dm_.QReserve->isEditing()) {
+    if (dm_.rezervace().QReserve->isEditing()) {
         tk::dialogs().message(QStringLiteral("Ukončete nejprve úpravu rezervace!"), tk::MessageIcon::Warning);
         tk::abort();
     }
@@ -251,7 +251,7 @@ void TUdrzba::N2RedukceClick() {
         Cekani cekani(okno_, QStringLiteral("Probíhá redukce dat"), kLime);
         SmazRezervacePred(dm_, D);
         UvolniMisto(dm_, &Cekani::prubeh);
-        dm_.QReserve->requery();
+        dm_.rezervace().QReserve->requery();
     }
     tk::dialogs().message(QStringLiteral("Redukce dat byla provedena."));
 }

@@ -106,12 +106,14 @@ TFoVytizeni::TFoVytizeni(TDmKL& dm, const QString& projektSestav, QWidget* paren
     auto* vyber = nazvany(new QGroupBox(QStringLiteral("Pracoviště"), this), "GBVPracoviste");
     CbVPracoviste = nazvany(new QComboBox(vyber), "CbVPracoviste");
     CbVPracoviste->addItem(QStringLiteral("Všechna pracoviště"), QString());
-    if (dm_.QObjekt->isActive())
-        for (int r = 1; r <= dm_.QObjekt->recordCount(); ++r) {
-            const QString kod = dm_.QObjekt->rowValue(r, *dm_.QObjektKod).toString().trimmed();
-            CbVPracoviste->addItem(kod + QStringLiteral("  ") +
-                                       dm_.QObjekt->rowValue(r, *dm_.QObjektNazev).toString().trimmed(),
-                                   kod);
+    if (dm_.ciselniky().QObjekt->isActive())
+        for (int r = 1; r <= dm_.ciselniky().QObjekt->recordCount(); ++r) {
+            const QString kod =
+                dm_.ciselniky().QObjekt->rowValue(r, *dm_.ciselniky().QObjektKod).toString().trimmed();
+            CbVPracoviste->addItem(
+                kod + QStringLiteral("  ") +
+                    dm_.ciselniky().QObjekt->rowValue(r, *dm_.ciselniky().QObjektNazev).toString().trimmed(),
+                kod);
         }
     CbVPracoviste->setMinimumContentsLength(28);
     auto* lv = new QHBoxLayout(vyber);
@@ -281,7 +283,7 @@ void TFoVytizeni::ukaz() {
             if (it == jmenaPracovniku_.end()) {
                 const QString jmeno = r.kod == QLatin1String("00")
                                           ? QStringLiteral("bez pracovníka")
-                                          : dm_.JmenoPracovnika(r.kod).value_or(QString());
+                                          : dm_.ciselniky().JmenoPracovnika(r.kod).value_or(QString());
                 it = jmenaPracovniku_.emplace(r.kod, jmeno).first;
             }
             r.nazev = it->second;

@@ -2,7 +2,8 @@
 
 #include "toolkit/widgets/ElidedLabel.h"
 
-#include "data/DmKL.h"
+#include "data/ciselniky/CiselnikyDat.h"
+#include "data/rezervace/Rezervace.h"
 
 #include "toolkit/core/Errors.h"
 #include "toolkit/widgets/Guarded.h"
@@ -49,7 +50,8 @@ const QStringList kNazvyMesicu = {
 
 } // namespace
 
-TPKalendar::TPKalendar(TDmKL& dm, QWidget* parent) : QFrame(parent), dm_(dm) {
+TPKalendar::TPKalendar(TRezervace& rezervace, TCiselnikyDat& ciselniky, QWidget* parent)
+    : QFrame(parent), rez_(rezervace), cis_(ciselniky) {
     setObjectName(QStringLiteral("PKalendar"));
     setBackground(this, kGradientInactiveCaption);
 
@@ -104,7 +106,7 @@ TPKalendar::TPKalendar(TDmKL& dm, QWidget* parent) : QFrame(parent), dm_(dm) {
     QFrame** pPanely[7] = {&PPo, &PUt, &PSt, &PCt, &PPa, &PSo, &PNe};
     const char* grids[7] = {"GrPo", "GrUt", "GrSt", "GrCt", "GrPa", "GrSo", "GrNe"};
     tk::DBGrid** pGrids[7] = {&GrPo, &GrUt, &GrSt, &GrCt, &GrPa, &GrSo, &GrNe};
-    const auto zdroje = dm_.zdrojeDnu();
+    const auto zdroje = rez_.zdrojeDnu();
     for (int i = 0; i < 7; ++i) {
         QLineEdit* e = pole(PMesic, hlavicky[i], dny[i]);
         e->setFont(tahoma(16, true));
@@ -183,19 +185,19 @@ void TPKalendar::SestavKalendar(const QDate& datum, int denTydne, const QString&
     LbPracoviste->setText(nazev);
     LbPracoviste->resize(205, LbPracoviste->height());
 
-    const auto dotazy = dm_.dnyTydne();
+    const auto dotazy = rez_.dnyTydne();
     // Each day's grid is redrawn once, when its query stands on its last row, not at every step.
     std::vector<std::unique_ptr<tk::ControlsDisabled>> drzene;
     for (tk::Dataset* q : dotazy)
         drzene.push_back(std::make_unique<tk::ControlsDisabled>(*q));
     for (tk::Dataset* q : dotazy)
         q->close();
-    const bool so = dm_.QParamPSo->asBoolean();
-    const bool ne = dm_.QParamPNe->asBoolean();
+    const bool so = cis_.QParamPSo->asBoolean();
+    const bool ne = cis_.QParamPNe->asBoolean();
     const auto p = pasy();
     const auto g = mrizky();
-    const auto svatky = dm_.SvatkyTydne(pondeli);
-    dm_.OtevriKalendar(objekt, pondeli);
+    const auto svatky = cis_.SvatkyTydne(pondeli);
+    rez_.OtevriKalendar(objekt, pondeli);
     for (int i = 0; i < 7; ++i) {
         const QDate den = datumy_[size_t(i)];
         QColor barva = kOkno;
@@ -255,7 +257,7 @@ void TPKalendar::dvojklikHlavicky(int den) {
 }
 
 int TPKalendar::idResRadku(int den) const {
-    const tk::Dataset& q = *dm_.dnyTydne().at(den);
+    const tk::Dataset& q = *rez_.dnyTydne().at(den);
     if (!q.isActive() || q.isEmpty())
         return 0;
     return q.findField(QStringLiteral("IDRes"))->asInteger();

@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <array>
 
-class TDmKL;
+class TRezervace;
+class TCiselnikyDat;
 
 // Seven columns, Monday to Sunday, each with a header (day name and day of the month), a strip that is
 // green while the day has a free slot (or no slots) and red when it is fully booked, and a grid of the
@@ -20,7 +21,7 @@ class TDmKL;
 class TPKalendar : public QFrame {
     Q_OBJECT
 public:
-    explicit TPKalendar(TDmKL& dm, QWidget* parent = nullptr);
+    explicit TPKalendar(TRezervace& rezervace, TCiselnikyDat& ciselniky, QWidget* parent = nullptr);
 
     // Rebuilds the week holding `datum` for the workplace `objekt` (its code as the selection holds it)
     // named `nazev`; `denTydne` is the date's weekday, 1 = Monday.
@@ -66,5 +67,6 @@ private:
     void dvojklikMrizky(int den);
     int idResRadku(int den) const;
 
-    TDmKL& dm_;
+    TRezervace& rez_;
+    TCiselnikyDat& cis_;
 };

@@ -1,6 +1,7 @@
 #include "PanelSeznamu.h"
 
-#include "data/DmKL.h"
+#include "data/cekatele/Cekatele.h"
+#include "data/rezervace/Rezervace.h"
 
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
@@ -41,7 +42,8 @@ const QStringList& TPanelSeznamu::napovedyNavigatoru() {
     return napovedy;
 }
 
-TPanelSeznamu::TPanelSeznamu(TDmKL& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
+TPanelSeznamu::TPanelSeznamu(TRezervace& rezervace, TCekatele& cekatele, QWidget* parent)
+    : QWidget(parent), rez_(rezervace), cekatele_(cekatele) {
     setObjectName(QStringLiteral("PSeznam"));
     vytvor();
     // A view checked refreshes the list; the one unchecked by it does not refresh it again.
@@ -56,10 +58,10 @@ TPanelSeznamu::TPanelSeznamu(TDmKL& dm, QWidget* parent) : QWidget(parent), dm_(
     connect(BbCekatele, &QPushButton::clicked, this, &TPanelSeznamu::cekatele);
     // The count follows the current row, its client and the list's state, and the waiting list itself; for
     // as long as its button lives (the data module outlives the window).
-    tk::Dataset* q = dm_.QReserve;
+    tk::Dataset* q = rez_.QReserve;
     for (auto signal : {&tk::Dataset::currentChanged, &tk::Dataset::rowsChanged, &tk::Dataset::stateChanged})
         connect(q, signal, BbCekatele, [this] { ukazCekatele(false); });
-    connect(&dm_.cekatele(), &TCekatele::zmeneny, BbCekatele, [this] { ukazCekatele(true); });
+    connect(&cekatele_, &TCekatele::zmeneny, BbCekatele, [this] { ukazCekatele(true); });
     // The context menu of a row: the row becomes current first, as a click would make it.
     MnSeznam = named(new QMenu(this), "MnSeznam");
     // The main window's Ctrl+H does the same; the menu names the key only.
@@ -68,7 +70,7 @@ TPanelSeznamu::TPanelSeznamu(TDmKL& dm, QWidget* parent) : QWidget(parent), dm_(
     connect(historieTerminu, &QAction::triggered, this, &TPanelSeznamu::historie);
     DBGridSeznam->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridSeznam, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        tk::Dataset& q = *dm_.QReserve;
+        tk::Dataset& q = *rez_.QReserve;
         const int radek = DBGridSeznam->indexAt(pos).row();
         if (radek < 0 || q.isEditing())
             return;
@@ -83,7 +85,7 @@ TPanelSeznamu::TPanelSeznamu(TDmKL& dm, QWidget* parent) : QWidget(parent), dm_(
 
 void TPanelSeznamu::vytvor() {
     setGeometry(0, kTop, 3 + kColumnWidth + 3, 640 - kTop);
-    tk::DataSource* ds = dm_.DSReserve;
+    tk::DataSource* ds = rez_.DSReserve;
 
     LbBlok = named(new QLabel(this), "LbBlok");
     LbBlok->setGeometry(209, 187 - kTop, 72, 41);
@@ -253,7 +255,7 @@ void TPanelSeznamu::SestavSeznam(const Vyber& v) {
     // A list that could not be built is not shown until a later rebuild succeeds. Hiding the grid for
     // every rebuild would cost each keystroke a relayout of the window.
     try {
-        dm_.SestavSeznam(v, rezimTlacitka(), tk::clock().now());
+        rez_.SestavSeznam(v, rezimTlacitka(), tk::clock().now());
     } catch (...) {
         DBGridSeznam->hide();
         throw;
@@ -285,15 +287,15 @@ void TPanelSeznamu::NastavRezimTlacitka(RezimTlacitka rezim) {
 }
 
 void TPanelSeznamu::NajdiCas(tk::TDateTime cas) {
-    tk::Dataset& q = *dm_.QReserve;
+    tk::Dataset& q = *rez_.QReserve;
     q.locate(QStringLiteral("DatumCas"), cas);
-    if (!q.isEmpty() && dm_.QReserveJmenoPac->asString().startsWith(QLatin1String("==")))
+    if (!q.isEmpty() && rez_.QReserveJmenoPac->asString().startsWith(QLatin1String("==")))
         q.next();
 }
 
 void TPanelSeznamu::ZalozNovyDen() {
     try {
-        dm_.ZalozNovyDen();
+        rez_.ZalozNovyDen();
     } catch (const tk::Abort&) {
         BbTiskNovy->setText(QStringLiteral("<?>"));
         throw;
@@ -376,10 +378,10 @@ void TPanelSeznamu::ukazCekatele(bool znovu) {
     std::optional<TerminCekatele> termin;
     int pocet = 0;
     try {
-        termin = dm_.cekatele().terminRadku();
+        termin = cekatele_.terminRadku();
         // The same slot as last time is not counted again (a refresh moves through the list's rows).
         if (termin && (znovu || termin != cekateleTermin_))
-            pocet = dm_.cekatele().pocet(*termin);
+            pocet = cekatele_.pocet(*termin);
         else if (termin)
             pocet = cekatelePocet_;
     } catch (const std::exception&) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/Vyber.h"
 #include "data/cekatele/Cekatele.h"
+#include "data/rezervace/Rezervace.h"
 
 #include "toolkit/widgets/DBGrid.h"
 #include "toolkit/widgets/DBNavigator.h"
@@ -16,7 +16,8 @@
 #include <functional>
 #include <optional>
 
-class TDmKL;
+class TRezervace;
+class TCekatele;
 
 // The reservation list with what drives it: the record navigator, the universal button, the lock mark,
 // the display box "Zobrazit" and the list grid on its tab. It is the one place that knows the navigator's
@@ -24,7 +25,7 @@ class TDmKL;
 class TPanelSeznamu : public QWidget {
     Q_OBJECT
 public:
-    TPanelSeznamu(TDmKL& dm, QWidget* parent);
+    TPanelSeznamu(TRezervace& rezervace, TCekatele& cekatele, QWidget* parent);
 
     // Set by the main window: its refresh; the selected day's kind (0 a working day of the workplace);
     // what follows a founded day (the list moves to the target time).
@@ -110,5 +111,6 @@ private:
     void vytvor();
     void obnov();
 
-    TDmKL& dm_;
+    TRezervace& rez_;
+    TCekatele& cekatele_;
 };

@@ -1,7 +1,6 @@
 #include "PanelVyberu.h"
 
-#include "data/DmKL.h"
-#include "data/Kontroly.h"
+#include "data/ciselniky/CiselnikyDat.h"
 
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
@@ -23,8 +22,8 @@ constexpr int kColumnWidth = 662;
 const QColor kLightOrange(254, 217, 129);
 } // namespace
 
-TPanelVyberu::TPanelVyberu(TDmKL& dm, QWidget* parent)
-    : QGroupBox(QStringLiteral("Výběr období"), parent), dm_(dm) {
+TPanelVyberu::TPanelVyberu(TCiselnikyDat& ciselniky, QWidget* parent)
+    : QGroupBox(QStringLiteral("Výběr období"), parent), cis_(ciselniky) {
     setObjectName(QStringLiteral("GBObdobi"));
     vytvor();
     pripoj();
@@ -261,7 +260,7 @@ bool TPanelVyberu::EdVDatumKeyPress(QKeyEvent* event) {
 }
 
 void TPanelVyberu::EdVDatumExit() {
-    if (!dm_.SvatkyRoku(EdVDatum->date().year()))
+    if (!cis_.SvatkyRoku(EdVDatum->date().year()))
         tk::dialogs().message(
             QStringLiteral("Pro tento rok nejsou zadány žádné svátky.\r\n1 Číselníky -> 2 Svátky -> Import"),
             tk::MessageIcon::Information);
@@ -291,7 +290,7 @@ Vyber TPanelVyberu::vyber() const {
 void TPanelVyberu::ZvyrazniDen() {
     const std::optional<QString> kod =
         ChBVObj->isChecked() && !LbVNazObj->text().isEmpty() ? std::optional(EdVObj->text()) : std::nullopt;
-    NepracovniDen = dm_.NepracovniDenPracoviste(kod, EdVDatum->date());
+    NepracovniDen = cis_.NepracovniDenPracoviste(kod, EdVDatum->date());
     const QColor c = NepracovniDen == 0   ? kSkyBlue
                      : NepracovniDen == 1 ? kYellow
                      : NepracovniDen == 2 ? kLightOrange
@@ -315,19 +314,19 @@ void ukazNazev(tk::CodeField* kod, const std::optional<QString>& nazev, QCheckBo
 } // namespace
 
 void TPanelVyberu::EdVObjChange() {
-    const std::optional<Pracoviste> p = dm_.NajdiPracoviste(EdVObj->text());
+    const std::optional<Pracoviste> p = cis_.NajdiPracoviste(EdVObj->text());
     StalyPracovnik = p ? p->kpr : QStringLiteral("00");
     ukazNazev(KodVObj, p ? std::optional(p->nazev) : std::nullopt, ChBVObj, {BbTiskO, BbOjednat});
     obnov();
 }
 
 void TPanelVyberu::EdVRCPChange() {
-    ukazNazev(KodVRCP, dm_.JmenoKlienta(EdVRCP->text()), ChBVRCP, {BbTiskK});
+    ukazNazev(KodVRCP, cis_.JmenoKlienta(EdVRCP->text()), ChBVRCP, {BbTiskK});
     obnov();
 }
 
 void TPanelVyberu::EdVKPrChange() {
-    ukazNazev(KodVKPr, dm_.JmenoPracovnika(EdVKPr->text()), ChBVKPr, {BbTiskP});
+    ukazNazev(KodVKPr, cis_.JmenoPracovnika(EdVKPr->text()), ChBVKPr, {BbTiskP});
     obnov();
 }
 

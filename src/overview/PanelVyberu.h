@@ -3,7 +3,7 @@
 #include "toolkit/widgets/CodeField.h"
 #include "toolkit/widgets/UpDown.h"
 
-#include "data/Vyber.h"
+#include "data/rezervace/Rezervace.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-class TDmKL;
+class TCiselnikyDat;
 class QKeyEvent;
 
 // The selection box "Výběr období" (GBObdobi): the period, the selected date with its coloured frame and
@@ -22,7 +22,7 @@ class QKeyEvent;
 class TPanelVyberu : public QGroupBox {
     Q_OBJECT
 public:
-    TPanelVyberu(TDmKL& dm, QWidget* parent);
+    TPanelVyberu(TCiselnikyDat& ciselniky, QWidget* parent);
 
     // Sets the selected date without running its change handler.
     void NastavDatum(const QDate& datum);
@@ -110,5 +110,5 @@ private:
     void obnov();
     bool poleEvent(QObject* watched, QEvent* event);
 
-    TDmKL& dm_;
+    TCiselnikyDat& cis_;
 };

@@ -1,6 +1,6 @@
 #include "Prehled.h"
 
-#include "data/DmKL.h"
+#include "data/rezervace/Rezervace.h"
 #include "overview/PKalendar.h"
 #include "overview/PanelSeznamu.h"
 #include "overview/PanelVyberu.h"
@@ -8,9 +8,9 @@
 #include "toolkit/core/Errors.h"
 #include "toolkit/widgets/Guarded.h"
 
-TPrehled::TPrehled(TDmKL& dm, TPanelVyberu& vyber, TPanelSeznamu& seznam, TPKalendar& kalendar,
+TPrehled::TPrehled(TRezervace& rezervace, TPanelVyberu& vyber, TPanelSeznamu& seznam, TPKalendar& kalendar,
                    QObject* parent)
-    : QObject(parent), dm_(dm), GBObdobi(&vyber), PSeznam(&seznam), PKalendar(&kalendar) {
+    : QObject(parent), rez_(rezervace), GBObdobi(&vyber), PSeznam(&seznam), PKalendar(&kalendar) {
     connect(GBObdobi, &TPanelVyberu::vyberZmenen, this, tk::guarded(this, &TPrehled::ObnovVyber));
     PSeznam->obnovVyber = [this] { ObnovVyber(); };
     PSeznam->nepracovniDen = [this] { return GBObdobi->NepracovniDen; };
@@ -62,7 +62,7 @@ void TPrehled::ObnovVyber() {
     else
         PSeznam->NavigatorJenCteni();
 
-    const auto rezim = static_cast<RezimTlacitka>(urciRezimTlacitka(v, dm_.QReserve->isEmpty()));
+    const auto rezim = static_cast<RezimTlacitka>(urciRezimTlacitka(v, rez_.QReserve->isEmpty()));
     PSeznam->NastavRezimTlacitka(rezim);
     // The from-today condition of the list must always match the mode shown.
     if (rezim == RezimTiskK || rezimSeznamu == RezimTiskK)
@@ -74,7 +74,7 @@ void TPrehled::SestavSeznam() {
     DenTydne = v.datum.dayOfWeek();
     PSeznam->SestavSeznam(v);
     if (pocetPolozek)
-        pocetPolozek(dm_.QReserve->recordCount());
+        pocetPolozek(rez_.QReserve->recordCount());
     SestavKalendar();
 }
 
@@ -92,11 +92,11 @@ void TPrehled::NastavRezervaci() {
 }
 
 void TPrehled::DBGridSeznamDblClick() {
-    tk::Dataset& q = *dm_.QReserve;
+    tk::Dataset& q = *rez_.QReserve;
     if (q.isEmpty() || q.recNo() == 0)
         return;
-    const QString objekt = dm_.QReserveObjekt->asString();
-    const QDate den = tk::toDate(dm_.QReserveVDen->asDateTime());
+    const QString objekt = rez_.QReserveObjekt->asString();
+    const QDate den = tk::toDate(rez_.QReserveVDen->asDateTime());
     {
         // The workplace's name and permanent worker follow its code; the refresh waits for the whole
         // selection.
@@ -105,7 +105,7 @@ void TPrehled::DBGridSeznamDblClick() {
             ~Potlaceni() { flag = false; }
         } potlaceni{PotlacitObnovu};
         PotlacitObnovu = true;
-        dm_.PosledniIDRes = dm_.QReserveIDRes->asInteger();
+        rez_.PosledniIDRes = rez_.QReserveIDRes->asInteger();
         GBObdobi->nastavKodObjektu(objekt);
         GBObdobi->NastavDatum(den);
     }
@@ -115,10 +115,10 @@ void TPrehled::DBGridSeznamDblClick() {
     GBObdobi->zvolObdobi(Obdobi::Den);
     PSeznam->zobraz(Zobrazeni::Vse);
     ObnovVyber();
-    q.locate(QStringLiteral("IDRes"), dm_.PosledniIDRes);
-    for (tk::Dataset* d : dm_.dnyTydne())
+    q.locate(QStringLiteral("IDRes"), rez_.PosledniIDRes);
+    for (tk::Dataset* d : rez_.dnyTydne())
         if (d->isActive())
-            d->locate(QStringLiteral("IDRes"), dm_.PosledniIDRes);
+            d->locate(QStringLiteral("IDRes"), rez_.PosledniIDRes);
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -126,9 +126,9 @@ void TPrehled::DBGridSeznamDblClick() {
 
 void TPrehled::posunObdobi(int dny, bool up) {
     // The list's current time travels along, so that the same slot is found on the new day.
-    tk::Dataset& q = *dm_.QReserve;
-    if (q.isActive() && !q.isEmpty() && dm_.QReserveDatumCas->asDateTime() > 0)
-        CilovyCas = dm_.QReserveDatumCas->asDateTime();
+    tk::Dataset& q = *rez_.QReserve;
+    if (q.isActive() && !q.isEmpty() && rez_.QReserveDatumCas->asDateTime() > 0)
+        CilovyCas = rez_.QReserveDatumCas->asDateTime();
     const int krok = up ? dny : -dny;
     CilovyCas += krok;
     GBObdobi->NastavDatum(GBObdobi->datum().addDays(krok));
@@ -167,7 +167,7 @@ void TPrehled::KalendarDenDblClick(const QDate& datum) {
 
 void TPrehled::KalendarRadekClick(int idRes) {
     // A row the list does not hold (another period, mode or filter) leaves the list where it is.
-    tk::Dataset& q = *dm_.QReserve;
+    tk::Dataset& q = *rez_.QReserve;
     if (q.isActive() && !q.isEditing())
         q.locate(QStringLiteral("IDRes"), idRes);
 }
@@ -177,8 +177,8 @@ void TPrehled::KalendarRadekDblClick(const QDate& datum, int den, int idRes) {
     GBObdobi->NastavDatum(datum);
     NastavRezervaci();
     ObnovVyber();
-    dm_.dnyTydne().at(den)->locate(QStringLiteral("IDRes"), VybranyIDRes);
-    dm_.QReserve->locate(QStringLiteral("IDRes"), VybranyIDRes);
+    rez_.dnyTydne().at(den)->locate(QStringLiteral("IDRes"), VybranyIDRes);
+    rez_.QReserve->locate(QStringLiteral("IDRes"), VybranyIDRes);
 }
 
 void TPrehled::KalendarTydenClick(int dny) {

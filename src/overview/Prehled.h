@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Vyber.h"
+#include "data/rezervace/Rezervace.h"
 
 #include "toolkit/core/DateTime.h"
 #include "toolkit/widgets/DBNavigator.h"
@@ -9,7 +9,7 @@
 #include <QObject>
 #include <functional>
 
-class TDmKL;
+class TRezervace;
 class TPanelVyberu;
 class TPanelSeznamu;
 class TPKalendar;
@@ -22,7 +22,7 @@ class TPKalendar;
 class TPrehled : public QObject {
     Q_OBJECT
 public:
-    TPrehled(TDmKL& dm, TPanelVyberu& vyber, TPanelSeznamu& seznam, TPKalendar& kalendar,
+    TPrehled(TRezervace& rezervace, TPanelVyberu& vyber, TPanelSeznamu& seznam, TPKalendar& kalendar,
              QObject* parent = nullptr);
 
     // The selection as the controls hold it now.
@@ -66,7 +66,7 @@ public:
 private:
     void posunObdobi(int dny, bool up);
 
-    TDmKL& dm_;
+    TRezervace& rez_;
     TPanelVyberu* const GBObdobi;
     TPanelSeznamu* const PSeznam;
     TPKalendar* const PKalendar;

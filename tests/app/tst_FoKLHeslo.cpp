@@ -13,9 +13,9 @@ namespace {
 
 void setPassword(ProgramFolder& folder, const QString& heslo) {
     auto dm = openKalendo(folder);
-    dm->QParamP->edit();
-    dm->QParamPHeslo->setAsString(heslo);
-    dm->QParamP->post();
+    dm->ciselniky().QParamP->edit();
+    dm->ciselniky().QParamPHeslo->setAsString(heslo);
+    dm->ciselniky().QParamP->post();
 }
 
 bool locked(TFoKL& w) {
@@ -162,12 +162,12 @@ private Q_SLOTS:
         }
         Program p(folder);
         QVERIFY(p.activate());
-        QVERIFY(!p.dm().QReserve->sqlText().contains(QStringLiteral("where 1=1")));
+        QVERIFY(!p.dm().rezervace().QReserve->sqlText().contains(QStringLiteral("where 1=1")));
         p.givePassword(QString());
         QVERIFY(p.w().isUnlocked());
         QCOMPARE(p.w().windowTitle(), QStringLiteral("Kalendo    (3 rezervací)"));
         // The first list: today's named reservations of all workplaces, shown with its count.
-        QVERIFY(p.dm().QReserve->sqlText().contains(QStringLiteral("where 1=1")));
+        QVERIFY(p.dm().rezervace().QReserve->sqlText().contains(QStringLiteral("where 1=1")));
         QVERIFY(kltest::ovladac<tk::DBGrid>(p.w(), "DBGridSeznam")->isVisible());
         QCOMPARE(p.w().statusText(2), QStringLiteral("Počet vybraných položek     0"));
         QCOMPARE(p.w().width(), 1220);
@@ -268,7 +268,7 @@ private Q_SLOTS:
         p.givePassword(QString());
         QCOMPARE(dialogs->texts(), QStringList{});
         QVERIFY(p.w().isUnlocked());
-        QVERIFY(p.dm().QReserve->isActive());
+        QVERIFY(p.dm().rezervace().QReserve->isActive());
     }
 };
 

@@ -124,20 +124,20 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         auto p = unlocked();
         QVERIFY(p && p->w().isUnlocked());
-        QVERIFY(p->dm().QReserve->recordCount() > 0);
+        QVERIFY(p->dm().rezervace().QReserve->recordCount() > 0);
         // The client is chosen in the selection while browsing; the row is then opened as a user does.
         kltest::ovladac<QLineEdit>(p->w(), "EdVRCP")->setText(client);
         auto* navigator = kltest::ovladac<tk::DBNavigator>(p->w(), "Navigator");
         if (editing) {
             kltest::klikni(navigator->button(tk::DBNavigator::Edit));
-            QVERIFY(p->dm().QReserve->isEditing());
+            QVERIFY(p->dm().rezervace().QReserve->isEditing());
         }
         kltest::ovladac<QLineEdit>(p->w(), "EdVObj")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
-        QCOMPARE(p->dm().QReserveRCPacienta->asString().trimmed(), expected);
+        QCOMPARE(p->dm().rezervace().QReserveRCPacienta->asString().trimmed(), expected);
         if (editing)
             kltest::klikni(navigator->button(tk::DBNavigator::Cancel));
-        QVERIFY(!p->dm().QReserve->isEditing());
+        QVERIFY(!p->dm().rezervace().QReserve->isEditing());
     }
 
     void pickedCodeDelivery_data() {
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QVERIFY(p && p->w().isUnlocked());
         TFoKL& w = p->w();
         if (editing)
-            p->dm().QReserve->edit();
+            p->dm().rezervace().QReserve->edit();
         QLineEdit* target = field.isEmpty() ? nullptr : w.findChild<QLineEdit*>(field);
         QVERIFY(field.isEmpty() || target);
         if (target)
@@ -182,20 +182,20 @@ private Q_SLOTS:
         for (const char* name : {"EdVObj", "EdVRCP", "EdVKPr", "EdDObj", "EdDRCP", "EdDKPr"})
             QCOMPARE(tk::tagOf(w.findChild<QWidget*>(QLatin1String(name))), 0);
         if (editing)
-            p->dm().QReserve->cancel();
+            p->dm().rezervace().QReserve->cancel();
     }
 
     void closingWhileEditingKeepsTheWindow() {
         auto p = unlocked();
         QVERIFY(p && p->w().isUnlocked());
-        p->dm().QReserve->edit();
+        p->dm().rezervace().QReserve->edit();
         QVERIFY(!p->w().close());
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Ukončete nejprve úpravu rezervace!")});
         QVERIFY(p->w().isVisible());
-        QVERIFY(p->dm().QReserve->isEditing());
+        QVERIFY(p->dm().rezervace().QReserve->isEditing());
         QCOMPARE(p->ended, 0);
 
-        p->dm().QReserve->cancel();
+        p->dm().rezervace().QReserve->cancel();
         dialogs->clear();
         p->w().Ciselniky->napoveda().otevri(10, 10);
         QVERIFY(p->w().Ciselniky->napoveda().okno());

@@ -61,12 +61,12 @@ public:
 
 void setBackup(ProgramFolder& folder, const QVariant& zaloha) {
     auto dm = openKalendo(folder);
-    dm->QParamP->edit();
+    dm->ciselniky().QParamP->edit();
     if (zaloha.isValid())
-        dm->QParamPZaloha->setAsDateTime(zaloha.toDouble());
+        dm->ciselniky().QParamPZaloha->setAsDateTime(zaloha.toDouble());
     else
-        dm->QParamPZaloha->clear();
-    dm->QParamP->post();
+        dm->ciselniky().QParamPZaloha->clear();
+    dm->ciselniky().QParamP->post();
 }
 
 } // namespace
@@ -150,8 +150,8 @@ private Q_SLOTS:
         QCOMPARE(dialogs->texts(), (QStringList{kNewer, kWrongVersion}));
         QVERIFY(!p.dm().SpojeniKL->isOpen());
         QVERIFY(p.w().StartNeprobehl);
-        QVERIFY(!p.dm().QParamP->isActive());
-        QVERIFY(!p.dm().QReserve->isActive());
+        QVERIFY(!p.dm().ciselniky().QParamP->isActive());
+        QVERIFY(!p.dm().rezervace().QReserve->isActive());
         QVERIFY(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")->isVisible());
         QVERIFY(!menuEnabled(kltest::ovladac<QMenu>(p.w(), "N3Servis")));
 
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(kltest::ovladac<QLineEdit>(p.w(), "EdHeslo")
                     ->isVisible()); // the own database is there: no service-only window
         QVERIFY(!menuEnabled(kltest::ovladac<QMenu>(p.w(), "N3Servis")));
-        QVERIFY(!p.dm().QReserve->isActive());
+        QVERIFY(!p.dm().rezervace().QReserve->isActive());
 
         dialogs->clear();
         QVERIFY(p.activate());
@@ -189,11 +189,11 @@ private Q_SLOTS:
         QCOMPARE(dialogs->texts(), QStringList{});
         QVERIFY(!p.w().StartNeprobehl);
         QCOMPARE(kltest::ovladac<QCheckBox>(p.w(), "ChBVRCP")->text(), QStringLiteral("Klient (RČ)"));
-        QCOMPARE(p.dm().QPacienti->connection(), p.dm().SpojeniKN);
-        QCOMPARE(p.dm().QPracov->connection(), p.dm().SpojeniKN);
+        QCOMPARE(p.dm().ciselniky().QPacienti->connection(), p.dm().SpojeniKN);
+        QCOMPARE(p.dm().ciselniky().QPracov->connection(), p.dm().SpojeniKN);
         QCOMPARE(p.dm().QPomKN->connection(), p.dm().SpojeniKN);
-        QCOMPARE(p.dm().QPacienti->recordCount(), 2);
-        QVERIFY(p.dm().QReserve->isActive());
+        QCOMPARE(p.dm().ciselniky().QPacienti->recordCount(), 2);
+        QVERIFY(p.dm().rezervace().QReserve->isActive());
     }
 
     void ownClientsKeepTheirCaption() {
@@ -202,9 +202,11 @@ private Q_SLOTS:
         Program p(folder);
         QVERIFY(p.activate());
         QCOMPARE(kltest::ovladac<QCheckBox>(p.w(), "ChBVRCP")->text(), QStringLiteral("Klient"));
-        QCOMPARE(p.dm().QPacienti->connection(), p.dm().SpojeniKL);
-        for (tk::Dataset* d : {p.dm().QVerDatP, p.dm().QParamP, p.dm().QPacienti, p.dm().QPracov,
-                               p.dm().QSvatek, p.dm().QObjekt, p.dm().QBlokRes, p.dm().QReserve})
+        QCOMPARE(p.dm().ciselniky().QPacienti->connection(), p.dm().SpojeniKL);
+        for (tk::Dataset* d :
+             {p.dm().QVerDatP, p.dm().ciselniky().QParamP, p.dm().ciselniky().QPacienti,
+              p.dm().ciselniky().QPracov, p.dm().ciselniky().QSvatek, p.dm().ciselniky().QObjekt,
+              p.dm().rezervace().QBlokRes, p.dm().rezervace().QReserve})
             QVERIFY2(d->isActive(), qPrintable(d->name()));
     }
 

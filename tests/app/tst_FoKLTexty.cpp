@@ -6,7 +6,7 @@
 #include "support/Texty.h"
 
 #include "codelists/Ciselniky.h"
-#include "data/Historie.h"
+#include "data/historie/Historie.h"
 #include "occupancy/FoVytizeni.h"
 
 #include <QApplication>
@@ -34,7 +34,7 @@ void dlouhaData(TDmKL& dm) {
     z.datumCas = tk::fromDate(dnes()) + 9.0 / 24;
     z.rcPacienta = QStringLiteral("8551011234");
     z.po = QStringLiteral("Klient: NOVÁKOVÁ Jana (8551011234); Pracovník: 04; Doba: 30 min");
-    dm.ZapisHistorii(z);
+    dm.historie().ZapisHistorii(z);
     execKL(dm, QStringLiteral("insert into Cekatele (RCPacienta,JmenoPac,Objekt,Po,CasOd,CasDo) values "
                               "('7001011235','PROCHÁZKOVÁ-DVOŘÁK Jaroslava','12345',1,'08:00','12:00')"));
 }
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QStringList cut = oriznuteVOknech({&t.w()});
         t.pracovisteDen(QStringLiteral("12345"), dnes(), QStringLiteral("Elektroléčba a magnetoterapie"));
         cut += oriznuteVOknech({&t.w()});
-        t.dm().QReserve->setRecNo(1);
+        t.dm().rezervace().QReserve->setRecNo(1);
         klikni(ovladac<tk::DBNavigator>(t.w(), "Navigator")->button(tk::DBNavigator::Edit));
         cut += oriznuteVOknech({&t.w()});
         klikni(ovladac<tk::DBNavigator>(t.w(), "Navigator")->button(tk::DBNavigator::Cancel));

@@ -270,22 +270,22 @@ void TestConnect::siblingIsReadOnly() {
     QVERIFY(dm.SpojeniKN->readOnly());
     QVERIFY(!waitWindowLeft());
 
-    dm.QPacienti->setConnection(dm.SpojeniKN);
-    dm.QPacienti->setSql(QStringLiteral("select * from Pacienti order by RC"));
-    dm.QPacienti->open();
-    QCOMPARE(dm.QPacienti->recordCount(), 2);
-    QCOMPARE(dm.QPacientiVCeleJmeno->asString(), QStringLiteral("DVOŘÁK Petr "));
-    dm.QPacienti->edit();
-    dm.QPacientiPrijmeni->setAsString(QStringLiteral("JINÝ"));
-    QVERIFY_THROWS_EXCEPTION(tk::DatabaseError, dm.QPacienti->post());
-    dm.QPacienti->cancel();
+    dm.ciselniky().QPacienti->setConnection(dm.SpojeniKN);
+    dm.ciselniky().QPacienti->setSql(QStringLiteral("select * from Pacienti order by RC"));
+    dm.ciselniky().QPacienti->open();
+    QCOMPARE(dm.ciselniky().QPacienti->recordCount(), 2);
+    QCOMPARE(dm.ciselniky().QPacientiVCeleJmeno->asString(), QStringLiteral("DVOŘÁK Petr "));
+    dm.ciselniky().QPacienti->edit();
+    dm.ciselniky().QPacientiPrijmeni->setAsString(QStringLiteral("JINÝ"));
+    QVERIFY_THROWS_EXCEPTION(tk::DatabaseError, dm.ciselniky().QPacienti->post());
+    dm.ciselniky().QPacienti->cancel();
     dm.PrikazKN->setCommandText(QStringLiteral("delete from Pacienti"));
     QVERIFY_THROWS_EXCEPTION(tk::DatabaseError, dm.PrikazKN->execute());
 
-    dm.QPacienti->close();
-    dm.QPacienti->open();
-    QCOMPARE(dm.QPacienti->recordCount(), 2);
-    QCOMPARE(dm.QPacientiPrijmeni->asString(), QStringLiteral("DVOŘÁK"));
+    dm.ciselniky().QPacienti->close();
+    dm.ciselniky().QPacienti->open();
+    QCOMPARE(dm.ciselniky().QPacienti->recordCount(), 2);
+    QCOMPARE(dm.ciselniky().QPacientiPrijmeni->asString(), QStringLiteral("DVOŘÁK"));
 }
 
 void TestConnect::alreadyOpenStaysAsItIs() {

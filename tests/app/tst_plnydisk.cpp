@@ -128,7 +128,7 @@ private Q_SLOTS:
             QVERIFY(t.ok);
             t.pracovisteDen(QStringLiteral("00001"), dnes());
             kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
-            tk::Dataset& q = *t.dm().QReserve;
+            tk::Dataset& q = *t.dm().rezervace().QReserve;
             QCOMPARE(q.recordCount(), 19);
             QVERIFY(q.locate(QStringLiteral("DatumCas"), tk::fromDate(dnes()) + tk::encodeTime(9, 0)));
             const QStringList pred = obsahDatabaze(t.dm());

@@ -56,7 +56,7 @@ class TestCekateleOkno : public QObject {
     // A click on the list's row (0 = the start of the day, 2 = the 8:30 slot).
     void naRadek(int radek) {
         Ciselniky::klikNaBunku(seznamRezervaci(), radek, 1);
-        QCOMPARE(t->dm().QReserve->recNo(), radek + 1);
+        QCOMPARE(t->dm().rezervace().QReserve->recNo(), radek + 1);
     }
     int zaznamu() { return scalarKL(t->dm(), QStringLiteral("select count(*) from Cekatele")).toInt(); }
     // Types into the cell editor of the selected column.
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(!n || !n->isVisible());
         QCOMPARE(dialogs->texts(), QStringList());
         QCOMPARE(t->seznam().at(2).trimmed(), QStringLiteral("08:30 Nováková Jana"));
-        QCOMPARE(t->dm().QReserve->recNo(), 3);
+        QCOMPARE(t->dm().rezervace().QReserve->recNo(), 3);
         QVERIFY(!pocet()->isVisible()); // the slot is booked
         QCOMPARE(zaznamu(), 2);
         QCOMPARE(t->zamky(), 0);
@@ -225,9 +225,9 @@ private Q_SLOTS:
     // written meanwhile.
     void aFreedSlotShowsItsCountAtOnce() {
         Ciselniky::klikNaBunku(seznamRezervaci(), 2, 1);
-        tk::Dataset& q = *t->dm().QReserve;
+        tk::Dataset& q = *t->dm().rezervace().QReserve;
         q.edit();
-        t->dm().QReserveRCPacienta->setAsString(kAdamova);
+        t->dm().rezervace().QReserveRCPacienta->setAsString(kAdamova);
         q.post();
         cekatel(t->dm(), kNovakova, QStringLiteral("Nováková Jana"), QString(), false, stamp(dnes(), 9, 0));
         t->w().ObnovVyber();

@@ -35,11 +35,11 @@ class TestHistorieOkno : public QObject {
 
     // Books the list's row `radek` for a client, as the detail would post it.
     void objednej(int radek, const QString& rc, const QString& jmeno) {
-        tk::Dataset& q = *t->dm().QReserve;
+        tk::Dataset& q = *t->dm().rezervace().QReserve;
         q.setRecNo(radek);
         q.edit();
-        t->dm().QReserveRCPacienta->setAsString(rc);
-        t->dm().QReserveJmenoPac->setAsString(jmeno);
+        t->dm().rezervace().QReserveRCPacienta->setAsString(rc);
+        t->dm().rezervace().QReserveJmenoPac->setAsString(jmeno);
         q.post();
     }
     TFoHistorie* okno() {
@@ -49,10 +49,10 @@ class TestHistorieOkno : public QObject {
     // The list of the window as "station action" lines, newest first.
     QStringList radky() {
         QStringList out;
-        tk::Dataset& h = *t->dm().QHistorie;
+        tk::Dataset& h = *t->dm().historie().QHistorie;
         for (int i = 1; i <= h.recordCount(); ++i)
-            out << h.rowValue(i, *t->dm().QHistorieIdPc).toString() + QLatin1Char(' ') +
-                       h.rowValue(i, *t->dm().QHistorieAkce).toString();
+            out << h.rowValue(i, *t->dm().historie().QHistorieIdPc).toString() + QLatin1Char(' ') +
+                       h.rowValue(i, *t->dm().historie().QHistorieAkce).toString();
         return out;
     }
 
@@ -112,7 +112,8 @@ private Q_SLOTS:
         QFETCH(bool, kontextem);
         QFETCH(QString, box);
         auto* seznam = kltest::ovladac<tk::DBGrid>(t->w(), "DBGridSeznam");
-        const int idRes = t->dm().QReserve->rowValue(4, *t->dm().QReserveIDRes).toInt();
+        const int idRes =
+            t->dm().rezervace().QReserve->rowValue(4, *t->dm().rezervace().QReserveIDRes).toInt();
         if (kontextem) {
             const QPoint misto = Ciselniky::bunka(seznam, 3, 1);
             QContextMenuEvent udalost(QContextMenuEvent::Mouse, misto,
@@ -120,13 +121,13 @@ private Q_SLOTS:
             QApplication::sendEvent(seznam->viewport(), &udalost);
             auto* menu = kltest::ovladac<QMenu>(t->w(), "MnSeznam");
             QVERIFY(QTest::qWaitForWindowExposed(menu));
-            QCOMPARE(t->dm().QReserve->recNo(), 4);
+            QCOMPARE(t->dm().rezervace().QReserve->recNo(), 4);
             auto* polozka = kltest::ovladac<QAction>(t->w(), "MnHistorie");
             QCOMPARE(polozka->text(), QStringLiteral("Historie změn termínu\tCtrl+H"));
             kltest::klikni(menu, menu->actionGeometry(polozka).center());
         } else {
             Ciselniky::klikNaBunku(seznam, 3, 1);
-            QCOMPARE(t->dm().QReserve->recNo(), 4);
+            QCOMPARE(t->dm().rezervace().QReserve->recNo(), 4);
             if (box.isEmpty()) {
                 QTest::keyClick(seznam, Qt::Key_H, Qt::ControlModifier);
             } else {
@@ -146,8 +147,9 @@ private Q_SLOTS:
         QVERIFY(radek->isVisible() && radek->isChecked());
         QCOMPARE(radek->text(), QStringLiteral("Jen řádek %1 seznamu rezervací").arg(idRes));
         QCOMPARE(radky(), QStringList{"RECEPCE1 Objednání"});
-        QCOMPARE(t->dm().QHistorie->rowValue(1, *t->dm().QHistorieRCPacienta).toString(),
-                 QStringLiteral("7001011235"));
+        QCOMPARE(
+            t->dm().historie().QHistorie->rowValue(1, *t->dm().historie().QHistorieRCPacienta).toString(),
+            QStringLiteral("7001011235"));
         // Unchecked, the whole workplace-day is listed.
         QVERIFY(zaskrtni(radek, false));
         kltest::klikni(kltest::ovladac<QPushButton>(o, "BbHFiltrovat"));

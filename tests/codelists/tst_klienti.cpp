@@ -2,7 +2,7 @@
 #include "support/Ovladac.h"
 
 #include "codelists/FoKlient.h"
-#include "data/Kontroly.h"
+#include "data/ciselniky/CiselnikyDat.h"
 #include "support/Klavesy.h"
 
 #include <QMenu>
@@ -122,24 +122,24 @@ private Q_SLOTS:
         QTest::keyClick(kltest::ovladac<tk::DBEdit>(karta, "EdRC"),
                         Qt::Key_Return); // leaves the field as Tab would
         QVERIFY(kltest::ovladac<tk::DBEdit>(karta, "EdDatNar")->hasFocus());
-        QCOMPARE(datum(t.dm().QPacientiDatNar), QDate(1985, 1, 1));
+        QCOMPARE(datum(t.dm().ciselniky().QPacientiDatNar), QDate(1985, 1, 1));
         QCOMPARE(dialogs->texts(), QStringList());
         kltest::ovladac<tk::DBNavigator>(karta, "Navigator")->click(N::Post);
-        QCOMPARE(t.dm().QPacienti->state(), tk::DatasetState::Browse);
+        QCOMPARE(t.dm().ciselniky().QPacienti->state(), tk::DatasetState::Browse);
         QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Pacienti where RC='8551011238' and "
                                                  "Prijmeni='SVOBODA' and DatNar is not null"))
                      .toInt(),
                  1);
 
         // Editing never overwrites the stored date.
-        QVERIFY(t.dm().QPacienti->locate(QStringLiteral("Prijmeni"), QStringLiteral("SVOBODA")));
+        QVERIFY(t.dm().ciselniky().QPacienti->locate(QStringLiteral("Prijmeni"), QStringLiteral("SVOBODA")));
         kltest::ovladac<tk::DBNavigator>(karta, "Navigator")->click(N::Edit);
         kltest::ovladac<tk::DBEdit>(karta, "EdRC")->setFocus();
         kltest::ovladac<tk::DBEdit>(karta, "EdRC")->selectAll();
         QTest::keyClick(kltest::ovladac<tk::DBEdit>(karta, "EdRC"), Qt::Key_Delete);
         QTest::keyClicks(kltest::ovladac<tk::DBEdit>(karta, "EdRC"), QStringLiteral("7551011237"));
         kltest::ovladac<tk::DBEdit>(karta, "EdKodZP")->setFocus();
-        QCOMPARE(datum(t.dm().QPacientiDatNar), QDate(1985, 1, 1));
+        QCOMPARE(datum(t.dm().ciselniky().QPacientiDatNar), QDate(1985, 1, 1));
         // The date now disagrees with the number: said, not refused.
         kltest::ovladac<tk::DBEdit>(karta, "EdDatNar")->setFocus();
         kltest::ovladac<tk::DBEdit>(karta, "EdKodZP")->setFocus();
@@ -188,7 +188,7 @@ private Q_SLOTS:
         }
         QCoreApplication::processEvents();
         QVERIFY(kltest::ovladac<tk::DBEdit>(karta, "EdKodZP")->hasFocus());
-        QCOMPARE(datum(t.dm().QPacientiDatNar), ulozeno);
+        QCOMPARE(datum(t.dm().ciselniky().QPacientiDatNar), ulozeno);
         karta->close();
     }
 
@@ -203,13 +203,13 @@ private Q_SLOTS:
         QTest::keyClicks(kltest::ovladac<tk::DBEdit>(karta, "EdRC"), QStringLiteral("8551011239"));
         kltest::ovladac<tk::DBEdit>(karta, "EdDatNar")->setFocus();
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Chybné RČ")});
-        QCOMPARE(t.dm().QPacientiRC->asString().trimmed(), QStringLiteral("8551011239"));
-        QVERIFY(t.dm().QPacientiDatNar->isNull());
+        QCOMPARE(t.dm().ciselniky().QPacientiRC->asString().trimmed(), QStringLiteral("8551011239"));
+        QVERIFY(t.dm().ciselniky().QPacientiDatNar->isNull());
         // Typed dates: a comma becomes a full stop, letters are dropped.
         QTest::keyClicks(kltest::ovladac<tk::DBEdit>(karta, "EdDatNar"), QStringLiteral("1,x1.1985"));
         QCOMPARE(kltest::ovladac<tk::DBEdit>(karta, "EdDatNar")->text(), QStringLiteral("1.1.1985"));
         karta->close();
-        QCOMPARE(t.dm().QPacienti->state(), tk::DatasetState::Browse);
+        QCOMPARE(t.dm().ciselniky().QPacienti->state(), tk::DatasetState::Browse);
         // Closing dropped the unposted client.
         QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Pacienti")).toInt(), 3);
     }
@@ -246,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(kltest::ovladac<tk::DBEdit>(karta, "EdDatNar")->selectedText(), selected);
         QCOMPARE(QApplication::focusWidget(), movesOn ? kltest::ovladac<tk::DBEdit>(karta, "EdKodZP")
                                                       : kltest::ovladac<tk::DBEdit>(karta, "EdDatNar"));
-        QCOMPARE(datum(t.dm().QPacientiDatNar), text.isEmpty() ? QDate() : QDate(1985, 1, 1));
+        QCOMPARE(datum(t.dm().ciselniky().QPacientiDatNar), text.isEmpty() ? QDate() : QDate(1985, 1, 1));
         karta->close();
     }
 
@@ -280,9 +280,9 @@ private Q_SLOTS:
         kltest::ovladac<tk::DBEdit>(karta, "EdDatNar")->setFocus();
         QTest::keyClicks(kltest::ovladac<tk::DBEdit>(karta, "EdDatNar"), typed);
         QTest::keyClick(kltest::ovladac<tk::DBEdit>(karta, "EdDatNar"), Qt::Key_Tab);
-        QCOMPARE(datum(t.dm().QPacientiDatNar), stored);
+        QCOMPARE(datum(t.dm().ciselniky().QPacientiDatNar), stored);
         kltest::ovladac<tk::DBNavigator>(karta, "Navigator")->click(N::Post);
-        QCOMPARE(t.dm().QPacienti->state(), tk::DatasetState::Browse);
+        QCOMPARE(t.dm().ciselniky().QPacienti->state(), tk::DatasetState::Browse);
         QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Pacienti where Prijmeni='SVOBODA' and "
                                                  "DatNar=%1")
                                       .arg(t.dm().SpojeniKL->dialect().dateValue(stored)))
@@ -307,9 +307,9 @@ private Q_SLOTS:
         kltest::ovladac<tk::DBEdit>(karta, "EdRC")->setFocus();
         QTest::keyClicks(kltest::ovladac<tk::DBEdit>(karta, "EdRC"), typed);
         QTest::keyClick(kltest::ovladac<tk::DBEdit>(karta, "EdRC"), Qt::Key_Tab);
-        QCOMPARE(t.dm().QPacientiRC->asString().trimmed(), QStringLiteral("8551011238"));
+        QCOMPARE(t.dm().ciselniky().QPacientiRC->asString().trimmed(), QStringLiteral("8551011238"));
         QCOMPARE(dialogs->texts(), QStringList());
-        QCOMPARE(datum(t.dm().QPacientiDatNar), QDate(1985, 1, 1));
+        QCOMPARE(datum(t.dm().ciselniky().QPacientiDatNar), QDate(1985, 1, 1));
         karta->close();
     }
 
@@ -420,19 +420,19 @@ private Q_SLOTS:
         QVERIFY(p.activate());
         p.givePassword(QString());
         QVERIFY(p.w().isUnlocked());
-        QVERIFY(p.dm().KlientiZKinema());
+        QVERIFY(p.dm().ciselniky().KlientiZKinema());
         const QList<N::Button> prohlizeni{N::First, N::Prior, N::Next, N::Last, N::Refresh};
 
         kltest::ovladac<QAction>(p.w(), "N14Pacienti")->trigger();
         TFoSeznamP* seznam = p.w().Ciselniky->FoSeznamP;
         QVERIFY(seznam);
         QCOMPARE(kltest::ovladac<tk::DBNavigator>(seznam, "Navigator")->visibleButtons(), prohlizeni);
-        QCOMPARE(p.dm().QPacienti->recordCount(), 2);
+        QCOMPARE(p.dm().ciselniky().QPacienti->recordCount(), 2);
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(seznam, "FoGrid"), Qt::Key_Insert);
         TFoKlient* karta = p.w().Ciselniky->FoKlient;
         QVERIFY(karta);
         QCOMPARE(kltest::ovladac<tk::DBNavigator>(karta, "Navigator")->visibleButtons(), prohlizeni);
-        QCOMPARE(p.dm().QPacienti->state(), tk::DatasetState::Browse);
+        QCOMPARE(p.dm().ciselniky().QPacienti->state(), tk::DatasetState::Browse);
         QVERIFY(!kltest::ovladac<tk::DBEdit>(karta, "EdPrijmeni")->canModify());
         karta->close();
         Ciselniky::dvojklik(kltest::ovladac<tk::DBGrid>(seznam, "FoGrid"), 0, 1);
@@ -442,7 +442,7 @@ private Q_SLOTS:
         TFoPracovP* pracovnici = p.w().Ciselniky->FoPracovP;
         QVERIFY(pracovnici);
         QCOMPARE(kltest::ovladac<tk::DBNavigator>(pracovnici, "Navigator")->visibleButtons(), prohlizeni);
-        QCOMPARE(p.dm().QPracov->recordCount(), 2);
+        QCOMPARE(p.dm().ciselniky().QPracov->recordCount(), 2);
     }
 };
 

@@ -112,14 +112,14 @@ private Q_SLOTS:
         QVERIFY(p && QTest::qWaitForWindowActive(p));
         QCOMPARE(o->Tag, 2);
         QCOMPARE(p->Tag, 1);
-        QCOMPARE(t->dm().QPracovKod->asString(), QStringLiteral("03")); // on the cell's worker
+        QCOMPARE(t->dm().ciselniky().QPracovKod->asString(), QStringLiteral("03")); // on the cell's worker
         QCOMPARE(p->pos(), t->w().pos() + QPoint(10, 51));
         Ciselniky::klikNaBunku(kltest::ovladac<tk::DBGrid>(p, "FoGrid"), 1, 1); // Malá, 01
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(p, "FoGrid"), Qt::Key_Return);
         QVERIFY(!p->isVisible());
         QVERIFY(Ciselniky::aktivni(o));
-        QCOMPARE(t->dm().QObjektKPr->asString(), QStringLiteral("01"));
-        QCOMPARE(t->dm().QObjekt->state(), tk::DatasetState::Edit);
+        QCOMPARE(t->dm().ciselniky().QObjektKPr->asString(), QStringLiteral("01"));
+        QCOMPARE(t->dm().ciselniky().QObjekt->state(), tk::DatasetState::Edit);
         QCOMPARE(o->Tag, 1);
         QCOMPARE(o->PuvodniRezim, 0);
         QCOMPARE(t->w().VybranyKod, QString());
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select KPr from Objekt where Kod='00002'")).toString(),
                  QStringLiteral("01"));
         // A picker again: a double click hands the workplace back.
-        QCOMPARE(t->dm().QObjektKod->asString(), QStringLiteral("00002"));
+        QCOMPARE(t->dm().ciselniky().QObjektKod->asString(), QStringLiteral("00002"));
         Ciselniky::dvojklik(kltest::ovladac<tk::DBGrid>(o, "FoGrid"), 1, 1);
         QVERIFY(!o->isVisible());
         QCOMPARE(t->w().VybranyKod, QStringLiteral("00002"));
@@ -149,7 +149,7 @@ private Q_SLOTS:
         // Esc: the cell keeps its value.
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(p, "FoGrid"), Qt::Key_Escape);
         QVERIFY(Ciselniky::aktivni(o));
-        QCOMPARE(t->dm().QObjektKPr->asString(), QStringLiteral("00"));
+        QCOMPARE(t->dm().ciselniky().QObjektKPr->asString(), QStringLiteral("00"));
         QCOMPARE(o->Tag, 1);
         kltest::ovladac<tk::DBNavigator>(o, "Navigator")->click(N::Cancel);
     }
@@ -179,12 +179,12 @@ private Q_SLOTS:
         else
             kltest::ovladac<tk::DBNavigator>(o, "Navigator")->click(N::Post);
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("'x' není platná logická hodnota.")});
-        QCOMPARE(t->dm().QObjekt->state(), tk::DatasetState::Edit);
+        QCOMPARE(t->dm().ciselniky().QObjekt->state(), tk::DatasetState::Edit);
         QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->selectedIndex(), stays ? gpp : gpp + 1);
         QTRY_VERIFY(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellEditor());
         if (stays)
             QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellEditor()->text(), QStringLiteral("x"));
-        QVERIFY(t->dm().QObjektGpp->asBoolean());
+        QVERIFY(t->dm().ciselniky().QObjektGpp->asBoolean());
         kltest::ovladac<tk::DBNavigator>(o, "Navigator")->click(N::Cancel);
         QCOMPARE(dialogs->texts().size(), 1);
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Objekt where Gpp=1")).toInt(), 1);
@@ -201,9 +201,9 @@ private Q_SLOTS:
         napis(kltest::ovladac<tk::DBGrid>(o, "FoGrid"), QStringLiteral("Druhy magnet"));
         kltest::ovladac<tk::DBNavigator>(o, "Navigator")->click(N::Post);
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Duplicitní kód pracoviště !")});
-        QCOMPARE(t->dm().QObjekt->state(), tk::DatasetState::Insert);
+        QCOMPARE(t->dm().ciselniky().QObjekt->state(), tk::DatasetState::Insert);
         QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->mode(), tk::DBGrid::Mode::Edit);
-        QCOMPARE(t->dm().QObjektNazev->asString(), QStringLiteral("Druhy magnet"));
+        QCOMPARE(t->dm().ciselniky().QObjektNazev->asString(), QStringLiteral("Druhy magnet"));
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select Nazev from Objekt where Kod='00002'")).toString(),
                  QStringLiteral("Magnet"));
         kltest::ovladac<tk::DBNavigator>(o, "Navigator")->click(N::Cancel);
@@ -224,7 +224,7 @@ private Q_SLOTS:
             pracovnici ? static_cast<QWidget*>(this->pracovnici()) : static_cast<QWidget*>(objekty());
         QVERIFY(o);
         tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(o, "FoGrid");
-        tk::Dataset* d = pracovnici ? t->dm().QPracov : t->dm().QObjekt;
+        tk::Dataset* d = pracovnici ? t->dm().ciselniky().QPracov : t->dm().ciselniky().QObjekt;
         const QString jmeno = pracovnici ? QStringLiteral("Prijmeni") : QStringLiteral("Nazev");
         const int sloupecJmena = Ciselniky::sloupec(grid, jmeno);
         // The last row edited in its name.
@@ -303,9 +303,9 @@ private Q_SLOTS:
         QCOMPARE(kltest::ovladac<tk::DBGrid>(p, "FoGrid")->mode(), tk::DBGrid::Mode::Browse);
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select Prijmeni from Pracov where Kod='07'")).toString(),
                  QStringLiteral("Novak"));
-        QCOMPARE(Ciselniky::hodnoty(t->dm().QPracov, QStringLiteral("Kod")),
+        QCOMPARE(Ciselniky::hodnoty(t->dm().ciselniky().QPracov, QStringLiteral("Kod")),
                  (QStringList{"03", "01", "07", "02"}));
-        QCOMPARE(t->dm().QPracovKod->asString(), QStringLiteral("07"));
+        QCOMPARE(t->dm().ciselniky().QPracovKod->asString(), QStringLiteral("07"));
     }
 
     void aWorkerCodeTakenOrMeaningNobodyIsRefusedAndStaysInEdit_data() {
@@ -332,14 +332,14 @@ private Q_SLOTS:
         napis(kltest::ovladac<tk::DBGrid>(p, "FoGrid"), QStringLiteral("Druhy"));
         kltest::klikni(kltest::ovladac<tk::DBNavigator>(p, "Navigator")->button(N::Post));
         QCOMPARE(dialogs->texts(), QStringList{zprava});
-        QCOMPARE(t->dm().QPracov->state(), tk::DatasetState::Insert);
+        QCOMPARE(t->dm().ciselniky().QPracov->state(), tk::DatasetState::Insert);
         QCOMPARE(kltest::ovladac<tk::DBGrid>(p, "FoGrid")->mode(), tk::DBGrid::Mode::Edit);
-        QCOMPARE(t->dm().QPracovPrijmeni->asString(), QStringLiteral("Druhy"));
+        QCOMPARE(t->dm().ciselniky().QPracovPrijmeni->asString(), QStringLiteral("Druhy"));
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select Prijmeni from Pracov where Kod='%1'").arg(kod))
                      .toString(),
                  vDatabazi);
         kltest::klikni(kltest::ovladac<tk::DBNavigator>(p, "Navigator")->button(N::Cancel));
-        QCOMPARE(t->dm().QPracov->recordCount(), 3);
+        QCOMPARE(t->dm().ciselniky().QPracov->recordCount(), 3);
     }
 };
 

@@ -49,7 +49,7 @@ private Q_SLOTS:
         QCOMPARE(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Edit)->toolTip(),
                  QStringLiteral("Opravit údaje"));
         QVERIFY(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->hasFocus());
-        QCOMPARE(t->dm().QParamP->state(), tk::DatasetState::Browse);
+        QCOMPARE(t->dm().ciselniky().QParamP->state(), tk::DatasetState::Browse);
         QCOMPARE(kltest::ovladac<tk::DBEdit>(o, "EdPrOdH")->text(), QStringLiteral("08"));
         QCOMPARE(kltest::ovladac<tk::DBEdit>(o, "EdPeDoM")->text(), QStringLiteral("30"));
         QVERIFY(kltest::ovladac<tk::DBCheckBox>(o, "ChBPP")->isChecked());
@@ -78,7 +78,7 @@ private Q_SLOTS:
         kltest::klikni(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Post));
         QCOMPARE(dialogs->texts(),
                  QStringList{"Tak takhle se pracovat nedá !\r\nNastavte nejdříve parametry pracovní doby."});
-        QCOMPARE(t->dm().QParamP->state(), tk::DatasetState::Edit);
+        QCOMPARE(t->dm().ciselniky().QParamP->state(), tk::DatasetState::Edit);
         QCOMPARE(e->text(), value);
         // Closing while edited is refused without a word.
         QVERIFY(!o->close());
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(kltest::ovladac<QLabel>(o, "PanelPC")->text(), QStringLiteral("Local PC : ") + t->dm().IdPc);
         QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "DBGrid1")->model()->headerData(2, Qt::Horizontal).toString(),
                  QStringLiteral("Počítač"));
-        QCOMPARE(t->dm().QBlokRes->recordCount(), 0);
+        QCOMPARE(t->dm().rezervace().QBlokRes->recordCount(), 0);
         QVERIFY(!kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Delete)->isEnabled());
         QCOMPARE(kltest::ovladac<tk::DBNavigator>(o, "Navigator")->button(N::Delete)->toolTip(),
                  QStringLiteral("Zrušit blokaci rezervace"));
@@ -228,9 +228,10 @@ private Q_SLOTS:
                QStringLiteral("insert into BlokRes (Objekt,Datum,IdPC) values ('00001','%1','JINYPC')")
                    .arg(stamp(dnes(), 0, 0)));
         t->pracovisteDen(QStringLiteral("00001"), dnes());
-        t->dm().QReserve->setRecNo(2);
+        t->dm().rezervace().QReserve->setRecNo(2);
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
-        QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Browse); // locked by the other station
+        QCOMPARE(t->dm().rezervace().QReserve->state(),
+                 tk::DatasetState::Browse); // locked by the other station
         dialogs->clear();
 
         kltest::ovladac<QAction>(t->w(), "N21BlokRes")->trigger();
@@ -242,17 +243,17 @@ private Q_SLOTS:
         QCOMPARE(dialogs->last(), QStringLiteral("Zrušit blokaci rezervace ?"));
         QVERIFY(dialogs->shown().back().defaultNo);
         QCOMPARE(zamky(), 0);
-        QCOMPARE(t->dm().QBlokRes->recordCount(), 0);
+        QCOMPARE(t->dm().rezervace().QBlokRes->recordCount(), 0);
 
-        t->dm().QReserve->setRecNo(2);
+        t->dm().rezervace().QReserve->setRecNo(2);
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
-        QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Edit);
+        QCOMPARE(t->dm().rezervace().QReserve->state(), tk::DatasetState::Edit);
         // The lock is now this station's, shown as in the status bar once the window is opened anew.
         o->close();
         QTRY_VERIFY(t->c().FoBlokRes.isNull());
         kltest::ovladac<QAction>(t->w(), "N21BlokRes")->trigger();
         QCOMPARE(kltest::ovladac<tk::DBGrid>(t->c().FoBlokRes, "DBGrid1")->cellText(0, 2), t->dm().IdPc);
-        t->dm().QReserve->cancel();
+        t->dm().rezervace().QReserve->cancel();
     }
 };
 

@@ -52,21 +52,22 @@ class TestSeznamy : public QObject {
         for (int i = 0; i < jmena.size(); ++i) {
             switch (s) {
             case Objekty:
-                t->dm().QObjekt->append();
-                t->dm().QObjektKod->setAsString(QStringLiteral("%1").arg(10 + i, 5, 10, QLatin1Char('0')));
-                t->dm().QObjektNazev->setAsString(jmena[i]);
-                t->dm().QObjekt->post();
+                t->dm().ciselniky().QObjekt->append();
+                t->dm().ciselniky().QObjektKod->setAsString(
+                    QStringLiteral("%1").arg(10 + i, 5, 10, QLatin1Char('0')));
+                t->dm().ciselniky().QObjektNazev->setAsString(jmena[i]);
+                t->dm().ciselniky().QObjekt->post();
                 break;
             case Klienti:
-                t->dm().QPacienti->append();
-                t->dm().QPacientiPrijmeni->setAsString(jmena[i]);
-                t->dm().QPacienti->post();
+                t->dm().ciselniky().QPacienti->append();
+                t->dm().ciselniky().QPacientiPrijmeni->setAsString(jmena[i]);
+                t->dm().ciselniky().QPacienti->post();
                 break;
             case Pracovnici:
-                t->dm().QPracov->append();
-                t->dm().QPracovKod->setAsString(QString::number(10 + i));
-                t->dm().QPracovPrijmeni->setAsString(jmena[i]);
-                t->dm().QPracov->post();
+                t->dm().ciselniky().QPracov->append();
+                t->dm().ciselniky().QPracovKod->setAsString(QString::number(10 + i));
+                t->dm().ciselniky().QPracovPrijmeni->setAsString(jmena[i]);
+                t->dm().ciselniky().QPracov->post();
                 break;
             }
         }
@@ -212,7 +213,7 @@ private Q_SLOTS:
 
     void aDetailFieldReceivesOnlyWhileTheRowIsEdited() {
         t->pracovisteDen(QStringLiteral("00001"), dnes());
-        tk::Dataset* q = t->dm().QReserve;
+        tk::Dataset* q = t->dm().rezervace().QReserve;
         q->setRecNo(2);
         // Not edited: the pick stays undelivered. A double click on the field asks the workers' list.
         kltest::dvojklik(kltest::ovladac<tk::DBEdit>(t->w(), "EdDKPr"));
@@ -221,7 +222,7 @@ private Q_SLOTS:
         Ciselniky::klikNaBunku(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), 2, 1);
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Return);
         QVERIFY(t->zpet());
-        QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("00"));
+        QCOMPARE(t->dm().rezervace().QReserveKodPrac->asString(), QStringLiteral("00"));
         QCOMPARE(t->w().VybranyKod, QStringLiteral("02"));
         QCOMPARE(tagOf(kltest::ovladac<tk::DBEdit>(t->w(), "EdDKPr")), 0);
         // Edited: delivered into the reservation.
@@ -232,7 +233,7 @@ private Q_SLOTS:
         Ciselniky::klikNaBunku(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), 1, 1);
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Return);
         QVERIFY(t->zpet());
-        QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("01"));
+        QCOMPARE(t->dm().rezervace().QReserveKodPrac->asString(), QStringLiteral("01"));
         QCOMPARE(t->w().VybranyKod, QString());
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Cancel);
     }
@@ -244,7 +245,7 @@ private Q_SLOTS:
         TFoSeznam* okno = otevri(Objekty, 1, QStringLiteral("00002"));
         QVERIFY(QTest::qWaitForWindowActive(okno));
         QCOMPARE(t->w().VybranyKod, QStringLiteral("00002"));
-        QCOMPARE(t->dm().QObjektKod->asString(), QStringLiteral("00002"));
+        QCOMPARE(t->dm().ciselniky().QObjektKod->asString(), QStringLiteral("00002"));
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Escape);
         QVERIFY(!okno->isVisible());
         QCOMPARE(t->w().VybranyKod, QString());
@@ -320,9 +321,9 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(QString, prijmeni);
         // Away from the first row first, so that staying there is seen.
-        t->dm().QPacienti->last();
+        t->dm().ciselniky().QPacienti->last();
         otevri(Klienti, 1, code);
-        QCOMPARE(t->dm().QPacientiPrijmeni->asString(), prijmeni);
+        QCOMPARE(t->dm().ciselniky().QPacientiPrijmeni->asString(), prijmeni);
         QCOMPARE(t->w().VybranyKod, code);
     }
 
@@ -376,8 +377,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(okno));
         kltest::ovladac<tk::DBNavigator>(okno, "Navigator")->click(N::Insert);
         QCOMPARE(kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->mode(), tk::DBGrid::Mode::Edit);
-        t->dm().QPracovKod->setAsString(QStringLiteral("07"));
-        t->dm().QPracovPrijmeni->setAsString(QStringLiteral("Nový"));
+        t->dm().ciselniky().QPracovKod->setAsString(QStringLiteral("07"));
+        t->dm().ciselniky().QPracovPrijmeni->setAsString(QStringLiteral("Nový"));
         // Back in the main window, F7 in the worker field.
         t->w().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&t->w()));
@@ -394,8 +395,8 @@ private Q_SLOTS:
         if (!ulozit) {
             // Nothing lost: the row is still being written, and Cancel works.
             QCOMPARE(ulozeno, 0);
-            QVERIFY(t->dm().QPracov->isEditing());
-            QCOMPARE(t->dm().QPracovPrijmeni->asString(), QStringLiteral("Nový"));
+            QVERIFY(t->dm().ciselniky().QPracov->isEditing());
+            QCOMPARE(t->dm().ciselniky().QPracovPrijmeni->asString(), QStringLiteral("Nový"));
             kltest::ovladac<tk::DBNavigator>(okno, "Navigator")->click(N::Cancel);
             QCOMPARE(kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->mode(), tk::DBGrid::Mode::Browse);
             return;
@@ -403,7 +404,7 @@ private Q_SLOTS:
         QCOMPARE(ulozeno, 1);
         QCOMPARE(kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->mode(), tk::DBGrid::Mode::Browse);
         // The picker works: Enter on the new worker hands its code back.
-        QVERIFY(t->dm().QPracov->locate(QStringLiteral("Kod"), QStringLiteral("07")));
+        QVERIFY(t->dm().ciselniky().QPracov->locate(QStringLiteral("Kod"), QStringLiteral("07")));
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Return);
         QVERIFY(!okno->isVisible());
         QCOMPARE(t->w().VybranyKod, QStringLiteral("07"));
@@ -580,12 +581,12 @@ private Q_SLOTS:
         Ciselniky::klikNaTitulek(
             kltest::ovladac<tk::DBGrid>(okno, "FoGrid"),
             Ciselniky::sloupec(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), QStringLiteral("VCeleJmeno")));
-        QCOMPARE(t->dm().QPacientiPrijmeni->asString(), QStringLiteral("Adámek"));
+        QCOMPARE(t->dm().ciselniky().QPacientiPrijmeni->asString(), QStringLiteral("Adámek"));
         QTest::keyClick(okno, Qt::Key_F3);
         QVERIFY(kltest::ovladac<QLineEdit>(okno, "EdHledat")->hasFocus());
         tktest::typeText(kltest::ovladac<QLineEdit>(okno, "EdHledat"), text);
         QCOMPARE(kltest::ovladac<QLineEdit>(okno, "EdHledat")->text(), text);
-        QCOMPARE(t->dm().QPacientiPrijmeni->asString(), najde);
+        QCOMPARE(t->dm().ciselniky().QPacientiPrijmeni->asString(), najde);
         // The grid's current row is the one found.
         const QString radek =
             kltest::ovladac<tk::DBGrid>(okno, "FoGrid")
@@ -600,10 +601,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(okno));
         kltest::ovladac<QLineEdit>(okno, "EdHledat")->setFocus();
         QTest::keyClicks(kltest::ovladac<QLineEdit>(okno, "EdHledat"), QStringLiteral("   "));
-        QCOMPARE(t->dm().QObjektKod->asString(), QStringLiteral("00002"));
+        QCOMPARE(t->dm().ciselniky().QObjektKod->asString(), QStringLiteral("00002"));
         kltest::ovladac<tk::DBGrid>(okno, "FoGrid")->setFocus();
         QCOMPARE(kltest::ovladac<QLineEdit>(okno, "EdHledat")->text(), QString());
-        QCOMPARE(t->dm().QObjektKod->asString(), QStringLiteral("00002"));
+        QCOMPARE(t->dm().ciselniky().QObjektKod->asString(), QStringLiteral("00002"));
     }
 
     void f1ShowsTheHelp() {
@@ -619,13 +620,13 @@ private Q_SLOTS:
         Ciselniky::klikNaTitulek(
             kltest::ovladac<tk::DBGrid>(okno, "FoGrid"),
             Ciselniky::sloupec(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), QStringLiteral("Kod")));
-        t->dm().QPracov->last();
+        t->dm().ciselniky().QPracov->last();
         okno->close();
         QTRY_VERIFY(okno.isNull());
         QVERIFY(t->c().FoPracovP.isNull());
         // Its current query, on the first row.
-        QCOMPARE(t->dm().QPracovKod->asString(), QStringLiteral("01"));
-        QVERIFY(t->dm().QPracov->isActive());
+        QCOMPARE(t->dm().ciselniky().QPracovKod->asString(), QStringLiteral("01"));
+        QVERIFY(t->dm().ciselniky().QPracov->isActive());
         TFoSeznam* nove = otevri(Pracovnici, 0);
         QCOMPARE(nove->pos(), t->w().pos() + QPoint(10, 51));
     }
@@ -659,7 +660,7 @@ private Q_SLOTS:
         QVERIFY(karta);
         QVERIFY(karta->isVisible());
         QCOMPARE(karta->pos(), okno->pos() + QPoint(10, 10));
-        QCOMPARE(t->dm().QPacienti->state(), tk::DatasetState::Browse);
+        QCOMPARE(t->dm().ciselniky().QPacienti->state(), tk::DatasetState::Browse);
         QCOMPARE(kltest::ovladac<tk::DBEdit>(karta, "EdPrijmeni")->text(),
                  QStringLiteral("DVOŘÁK")); // the surname's mask
         karta->close();
@@ -668,15 +669,15 @@ private Q_SLOTS:
         QVERIFY(Ciselniky::aktivni(okno));
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(okno, "FoGrid"), Qt::Key_Insert);
         QVERIFY(t->c().FoKlient);
-        QCOMPARE(t->dm().QPacienti->state(), tk::DatasetState::Browse);
+        QCOMPARE(t->dm().ciselniky().QPacienti->state(), tk::DatasetState::Browse);
         t->c().FoKlient->close();
         QTRY_VERIFY(t->c().FoKlient.isNull());
         // The navigator's Insert puts the row into insert state and opens the card.
         kltest::ovladac<tk::DBNavigator>(okno, "Navigator")->click(N::Insert);
-        QCOMPARE(t->dm().QPacienti->state(), tk::DatasetState::Insert);
+        QCOMPARE(t->dm().ciselniky().QPacienti->state(), tk::DatasetState::Insert);
         QVERIFY(t->c().FoKlient);
         t->c().FoKlient->close();
-        QCOMPARE(t->dm().QPacienti->state(), tk::DatasetState::Browse);
+        QCOMPARE(t->dm().ciselniky().QPacienti->state(), tk::DatasetState::Browse);
     }
 };
 

@@ -63,7 +63,7 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         kltest::ovladac<QAction>(t.w(), "N14Pacienti")->trigger();
         TFoSeznamP* seznam = t.c().FoSeznamP;
-        t.dm().QPacienti->last(); // Nováková, with an address
+        t.dm().ciselniky().QPacienti->last(); // Nováková, with an address
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(seznam, "FoGrid"), Qt::Key_Insert);
         TFoKlient* karta = t.c().FoKlient;
         QVERIFY(karta && QTest::qWaitForWindowExposed(karta));

@@ -2,7 +2,7 @@
 #include "support/Ovladac.h"
 
 #include "codelists/FoSvatek.h"
-#include "data/Svatky.h"
+#include "data/ciselniky/Svatky.h"
 #include "support/tk_TestEngine.h"
 
 #include <QtTest>
@@ -78,7 +78,7 @@ private Q_SLOTS:
         QVERIFY(o);
         QCOMPARE(o->windowTitle(), QStringLiteral("Svátky"));
         QCOMPARE(o->pos(), t->w().pos() + QPoint(10, 120));
-        QCOMPARE(t->dm().QSvatekNazev->asString(), QStringLiteral("Vlastní volno"));
+        QCOMPARE(t->dm().ciselniky().QSvatekNazev->asString(), QStringLiteral("Vlastní volno"));
         QCOMPARE(kltest::ovladac<QPushButton>(o, "BbImport")->toolTip(),
                  QStringLiteral("Import svátků ČR pro rok 2024 (rok dle vybraného data)"));
         QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->mode(), tk::DBGrid::Mode::Edit);
@@ -113,7 +113,7 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("Den vítězství"));
         // On the last row afterwards.
-        QCOMPARE(t->dm().QSvatek->recNo(), t->dm().QSvatek->recordCount());
+        QCOMPARE(t->dm().ciselniky().QSvatek->recNo(), t->dm().ciselniky().QSvatek->recordCount());
     }
 
     void import2024ReplacesTheYearAndKeepsOthers() {
@@ -122,12 +122,12 @@ private Q_SLOTS:
         importuj(o, true);
         QCOMPARE(pocet(2024), 13);
         QCOMPARE(pocet(2023), 1);
-        tk::Dataset* q = t->dm().QSvatek;
+        tk::Dataset* q = t->dm().ciselniky().QSvatek;
         QVERIFY(!q->locate(QStringLiteral("Nazev"), QStringLiteral("Vlastní volno")));
         QVERIFY(q->locate(QStringLiteral("Nazev"), QStringLiteral("Velký pátek")));
-        QCOMPARE(tk::toDate(t->dm().QSvatekDatum->asDateTime()), QDate(2024, 3, 29));
+        QCOMPARE(tk::toDate(t->dm().ciselniky().QSvatekDatum->asDateTime()), QDate(2024, 3, 29));
         QVERIFY(q->locate(QStringLiteral("Nazev"), QStringLiteral("Pondělí velikonoční")));
-        QCOMPARE(tk::toDate(t->dm().QSvatekDatum->asDateTime()), QDate(2024, 4, 1));
+        QCOMPARE(tk::toDate(t->dm().ciselniky().QSvatekDatum->asDateTime()), QDate(2024, 4, 1));
         QVERIFY(q->locate(QStringLiteral("Nazev"), QStringLiteral("Silvestr")));
     }
 
@@ -177,8 +177,8 @@ private Q_SLOTS:
                  1);
         QCOMPARE(dialogs->shown().size(), size_t(2));
         QVERIFY2(dialogs->last().contains(QStringLiteral("porucha disku")), qPrintable(dialogs->last()));
-        QCOMPARE(t->dm().QSvatek->recordCount(), 3);
-        QCOMPARE(t->dm().QSvatek->state(), tk::DatasetState::Browse);
+        QCOMPARE(t->dm().ciselniky().QSvatek->recordCount(), 3);
+        QCOMPARE(t->dm().ciselniky().QSvatek->state(), tk::DatasetState::Browse);
     }
 
     void typingInTheGrid() {
@@ -216,7 +216,7 @@ private Q_SLOTS:
         QTest::keyClicks(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellEditor(), QStringLiteral("2.5.2024"));
         QTest::keyClick(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->cellEditor(), Qt::Key_Tab);
         QCOMPARE(kltest::ovladac<tk::DBGrid>(o, "FoGrid")->selectedIndex(), 1);
-        QCOMPARE(tk::toDate(t->dm().QSvatekDatum->asDateTime()), QDate(2024, 5, 2));
+        QCOMPARE(tk::toDate(t->dm().ciselniky().QSvatekDatum->asDateTime()), QDate(2024, 5, 2));
         kltest::ovladac<tk::DBNavigator>(o, "DBNavigator")->click(tk::DBNavigator::Cancel);
     }
 
@@ -224,13 +224,13 @@ private Q_SLOTS:
         TFoSvatek* o = okno(2024);
         QVERIFY(o);
         kltest::ovladac<tk::DBNavigator>(o, "DBNavigator")->click(tk::DBNavigator::Insert);
-        t->dm().QSvatekDatum->setAsDateTime(tk::fromDate(QDate(2024, 1, 1)));
-        t->dm().QSvatekNazev->setAsString(QStringLiteral("Znovu"));
+        t->dm().ciselniky().QSvatekDatum->setAsDateTime(tk::fromDate(QDate(2024, 1, 1)));
+        t->dm().ciselniky().QSvatekNazev->setAsString(QStringLiteral("Znovu"));
         dialogs->clear();
         kltest::ovladac<tk::DBNavigator>(o, "DBNavigator")->click(tk::DBNavigator::Post);
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Duplicitní Datum !")});
-        QCOMPARE(t->dm().QSvatek->state(), tk::DatasetState::Insert);
-        QCOMPARE(t->dm().QSvatekNazev->asString(), QStringLiteral("Znovu"));
+        QCOMPARE(t->dm().ciselniky().QSvatek->state(), tk::DatasetState::Insert);
+        QCOMPARE(t->dm().ciselniky().QSvatekNazev->asString(), QStringLiteral("Znovu"));
         kltest::ovladac<tk::DBNavigator>(o, "DBNavigator")->click(tk::DBNavigator::Cancel);
         QCOMPARE(pocet(2024), 2);
     }

@@ -144,17 +144,17 @@ private Q_SLOTS:
         klikni(kltest::ovladac<QRadioButton>(s, "RBZVse"));
         QCOMPARE(kltest::ovladac<QPushButton>(s, "BbTiskNovy")->text(), QStringLiteral("Nový D"));
         kltest::klikni(kltest::ovladac<QPushButton>(s, "BbTiskNovy"));
-        tk::Dataset& q = *program->dm().QReserve;
+        tk::Dataset& q = *program->dm().rezervace().QReserve;
         int radek = -1;
         for (int i = 1; i <= q.recordCount(); ++i)
-            if (q.rowDisplayText(i, *program->dm().QReserveVDatCasOd) == QStringLiteral("09:00"))
+            if (q.rowDisplayText(i, *program->dm().rezervace().QReserveVDatCasOd) == QStringLiteral("09:00"))
                 radek = i;
         QVERIFY(radek > 0);
         tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(s, "DBGridSeznam");
         grid->scrollTo(grid->model()->index(radek - 1, 2));
         kltest::klikni(grid->viewport(), grid->visualRect(grid->model()->index(radek - 1, 2)).center());
         QCOMPARE(q.recNo(), radek);
-        const int id = program->dm().QReserveIDRes->asInteger();
+        const int id = program->dm().rezervace().QReserveIDRes->asInteger();
         kltest::klikni(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Edit));
         QCOMPARE(q.state(), tk::DatasetState::Edit);
         TPanelDetailu& d = *w.GBDetail;

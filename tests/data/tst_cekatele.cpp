@@ -45,16 +45,16 @@ Vyber vyberDne(const QDate& den) {
 }
 
 void ukaz(TDmKL& dm, const QDate& den) {
-    dm.NastavVyber(vyberDne(den));
-    dm.SestavSeznam(vyberDne(den), RezimTiskO, tk::clock().now());
+    dm.rezervace().NastavVyber(vyberDne(den));
+    dm.rezervace().SestavSeznam(vyberDne(den), RezimTiskO, tk::clock().now());
 }
 
 // The list's row that starts at h:mm becomes current.
 void naRadek(TDmKL& dm, int h, int m) {
-    tk::Dataset& q = *dm.QReserve;
+    tk::Dataset& q = *dm.rezervace().QReserve;
     const tk::TDateTime cas = tk::fromDate(kDen) + tk::encodeTime(h, m);
     for (int i = 1; i <= q.recordCount(); ++i)
-        if (std::abs(q.rowValue(i, *dm.QReserveDatumCas).toDouble() - cas) < tk::kTolerance) {
+        if (std::abs(q.rowValue(i, *dm.rezervace().QReserveDatumCas).toDouble() - cas) < tk::kTolerance) {
             q.setRecNo(i);
             return;
         }
@@ -138,8 +138,8 @@ private Q_SLOTS:
         klientVEvidenci(*dm_, kRcX, QStringLiteral("NOVÁKOVÁ"));
         klientVEvidenci(*dm_, kRcY, QStringLiteral("DVOŘÁK"));
         dm_->IdPc = QStringLiteral("PC1");
-        dm_->NastavVyber(vyberDne(kDen));
-        dm_->ZalozNovyDen();
+        dm_->rezervace().NastavVyber(vyberDne(kDen));
+        dm_->rezervace().ZalozNovyDen();
         ukaz(*dm_, kDen);
         dialogs_->clear();
     }
@@ -237,7 +237,7 @@ private Q_SLOTS:
     // Only a free slot of a writable workplace-day is one the list can fill.
     void onlyAFreeSlotOfAWritableDayCounts() {
         ukaz(*dm_, kDen);
-        dm_->QReserve->setRecNo(1); // the start of the day
+        dm_->rezervace().QReserve->setRecNo(1); // the start of the day
         QVERIFY(!dm_->cekatele().terminRadku());
         naRadek(*dm_, 11, 30); // the pause's start
         QVERIFY(!dm_->cekatele().terminRadku());
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(dm_->cekatele().terminRadku());
         Vyber jenObsazene = vyberDne(kDen);
         jenObsazene.zobrazeni = Zobrazeni::Volne;
-        dm_->NastavVyber(jenObsazene);
+        dm_->rezervace().NastavVyber(jenObsazene);
         QVERIFY(!dm_->cekatele().terminRadku());
     }
 
@@ -358,9 +358,9 @@ private Q_SLOTS:
         druha->IdPc = QStringLiteral("PC2");
         ukaz(*druha, kDen);
         naRadek(*druha, 8, 30);
-        druha->QReserve->edit();
-        druha->QReserveRCPacienta->setAsString(kRcY);
-        druha->QReserve->post();
+        druha->rezervace().QReserve->edit();
+        druha->rezervace().QReserveRCPacienta->setAsString(kRcY);
+        druha->rezervace().QReserve->post();
 
         QVERIFY(!dm_->cekatele().objednej(id, t));
         QCOMPARE(klient830(), kRcY);
@@ -394,16 +394,16 @@ private Q_SLOTS:
 
         bool a = false, b = false;
         if (behemZamku) {
-            const auto puvodni = dm_->QReserve->beforePost;
-            dm_->QReserve->beforePost = [&, puvodni, jednou = true](tk::Dataset& ds) mutable {
+            const auto puvodni = dm_->rezervace().QReserve->beforePost;
+            dm_->rezervace().QReserve->beforePost = [&, puvodni, jednou = true](tk::Dataset& ds) mutable {
                 if (std::exchange(jednou, false))
                     b = druha->cekatele().objednej(idY, tB);
                 puvodni(ds);
             };
             a = dm_->cekatele().objednej(idX, tA);
         } else {
-            const auto puvodni = druha->QReserve->beforeEdit;
-            druha->QReserve->beforeEdit = [&, puvodni, jednou = true](tk::Dataset& ds) mutable {
+            const auto puvodni = druha->rezervace().QReserve->beforeEdit;
+            druha->rezervace().QReserve->beforeEdit = [&, puvodni, jednou = true](tk::Dataset& ds) mutable {
                 if (std::exchange(jednou, false))
                     a = dm_->cekatele().objednej(idX, tA);
                 puvodni(ds);
@@ -428,24 +428,24 @@ private Q_SLOTS:
         const int id = vloz(*dm_, Zaznam{});
         const TerminCekatele t = termin830(*dm_);
         naRadek(*dm_, 9, 0);
-        dm_->QReserve->edit();
-        dm_->QReserveDoba->setAsInteger(20);
+        dm_->rezervace().QReserve->edit();
+        dm_->rezervace().QReserveDoba->setAsInteger(20);
         QVERIFY(!dm_->cekatele().objednej(id, t));
         QVERIFY2(dialogs_->last().contains(QStringLiteral("rozepsanou rezervaci")),
                  qPrintable(dialogs_->last()));
-        QVERIFY(dm_->QReserve->isEditing());
-        QCOMPARE(dm_->QReserveDoba->asInteger(), 20);
+        QVERIFY(dm_->rezervace().QReserve->isEditing());
+        QCOMPARE(dm_->rezervace().QReserveDoba->asInteger(), 20);
         QCOMPARE(pocetZaznamu(), 1);
         QCOMPARE(klient830(), QString());
-        dm_->QReserve->cancel();
+        dm_->rezervace().QReserve->cancel();
     }
 
     // An entry another station booked meanwhile is not booked a second time: the write is undone.
     void anEntryGoneMeanwhileBooksNothing() {
         const int id = vloz(*dm_, Zaznam{});
         const TerminCekatele t = termin830(*dm_);
-        const auto puvodni = dm_->QReserve->beforePost;
-        dm_->QReserve->beforePost = [&, puvodni](tk::Dataset& ds) {
+        const auto puvodni = dm_->rezervace().QReserve->beforePost;
+        dm_->rezervace().QReserve->beforePost = [&, puvodni](tk::Dataset& ds) {
             execKL(*dm_, QStringLiteral("delete from Cekatele"));
             puvodni(ds);
         };

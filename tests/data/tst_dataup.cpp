@@ -246,18 +246,19 @@ void TestDataUp::sqlServerTexts() {
                        "then 1 else 0 end"));
     QVERIFY(VytizeniSql(mssql, true).contains(QStringLiteral("\nand Objekt=?\n")));
     // The server groups the same rows by three sets in one pass; the holidays' groups are read by hour.
-    QCOMPARE(VytizeniSadySql(mssql, true),
-             QStringLiteral("select convert(varchar(10),DatumCas,120),convert(varchar(13),DatumCas,120),Objekt,"
-                            "KodPrac,case when JmenoPac<>' ' then 1 else 0 end,count(*),sum(Doba)\n"
-                            "from Reserve\n"
-                            "where DatumCas>=? and DatumCas<?\n"
-                            "and Objekt=?\n"
-                            "and RCPacienta not in('1','2','3','4')\n"
-                            "and Doba>0\n"
-                            "group by grouping sets((convert(varchar(10),DatumCas,120),Objekt,case when "
-                            "JmenoPac<>' ' then 1 else 0 end),(KodPrac,case when JmenoPac<>' ' then 1 else 0 "
-                            "end),(convert(varchar(13),DatumCas,120),case when JmenoPac<>' ' then 1 else 0 "
-                            "end))"));
+    QCOMPARE(
+        VytizeniSadySql(mssql, true),
+        QStringLiteral("select convert(varchar(10),DatumCas,120),convert(varchar(13),DatumCas,120),Objekt,"
+                       "KodPrac,case when JmenoPac<>' ' then 1 else 0 end,count(*),sum(Doba)\n"
+                       "from Reserve\n"
+                       "where DatumCas>=? and DatumCas<?\n"
+                       "and Objekt=?\n"
+                       "and RCPacienta not in('1','2','3','4')\n"
+                       "and Doba>0\n"
+                       "group by grouping sets((convert(varchar(10),DatumCas,120),Objekt,case when "
+                       "JmenoPac<>' ' then 1 else 0 end),(KodPrac,case when JmenoPac<>' ' then 1 else 0 "
+                       "end),(convert(varchar(13),DatumCas,120),case when JmenoPac<>' ' then 1 else 0 "
+                       "end))"));
     QVERIFY(mssql.largeGroupingSettings().isEmpty());
     QVERIFY(!IndexyVyhledavani(mssql).join(QLatin1Char(' ')).contains(QStringLiteral("IxReserveVytizeni")));
 }
@@ -271,8 +272,9 @@ void TestDataUp::historyRowAsSqlServerReceivesIt() {
         QStringLiteral("Password=x;User ID=resv;Initial Catalog=Kalendo;Data Source=SERVER\\KINEMO"));
     dm.SpojeniKL->open();
     dm.IdPc = QStringLiteral("PC1");
-    dm.ZapisHistorii({akce::Zruseni, QStringLiteral("00001"), std::nullopt, 5, QStringLiteral("8551011234"),
-                      QStringLiteral("JmenoPac: O'Brien"), QString()});
+    dm.historie().ZapisHistorii({akce::Zruseni, QStringLiteral("00001"), std::nullopt, 5,
+                                 QStringLiteral("8551011234"), QStringLiteral("JmenoPac: O'Brien"),
+                                 QString()});
     QCOMPARE(
         server.statements(),
         QStringList{"insert into Historie (Cas,IdPc,Akce,Objekt,DatumCas,IDRes,RCPacienta,Pred,Po) values "
@@ -318,32 +320,34 @@ void TestDataUp::createThenUpgrade() {
                                          "Pracov", "Reserve", "Svatek", "VerDatP"}));
 
     // The default parameter row: 8:00-16:30, pause 11:30-12:30, no weekend or holiday work, no password.
-    dm->QParamP->open();
-    QCOMPARE(dm->QParamP->recordCount(), 1);
-    const QList<int> times{dm->QParamPPrOdH->asInteger(), dm->QParamPPrOdM->asInteger(),
-                           dm->QParamPPrDoH->asInteger(), dm->QParamPPrDoM->asInteger(),
-                           dm->QParamPPPOdH->asInteger(), dm->QParamPPPOdM->asInteger(),
-                           dm->QParamPPPDoH->asInteger(), dm->QParamPPPDoM->asInteger()};
+    dm->ciselniky().QParamP->open();
+    QCOMPARE(dm->ciselniky().QParamP->recordCount(), 1);
+    const QList<int> times{
+        dm->ciselniky().QParamPPrOdH->asInteger(), dm->ciselniky().QParamPPrOdM->asInteger(),
+        dm->ciselniky().QParamPPrDoH->asInteger(), dm->ciselniky().QParamPPrDoM->asInteger(),
+        dm->ciselniky().QParamPPPOdH->asInteger(), dm->ciselniky().QParamPPPOdM->asInteger(),
+        dm->ciselniky().QParamPPPDoH->asInteger(), dm->ciselniky().QParamPPPDoM->asInteger()};
     QCOMPARE(times, (QList<int>{8, 0, 16, 30, 11, 30, 12, 30}));
-    QVERIFY(!dm->QParamPSo->asBoolean() && !dm->QParamPNe->asBoolean() && !dm->QParamPSv->asBoolean());
-    QVERIFY(!dm->QParamPDbKN->asBoolean());
-    QCOMPARE(dm->QParamPHeslo->asString(), QString());
-    QVERIFY(dm->QParamPZaloha->isNull());
-    QVERIFY(dm->QParamPVPP->asBoolean());
-    QVERIFY(std::abs(dm->QParamPVPrOd->asDateTime() - 8.0 / 24) < 1e-9);
-    QVERIFY(std::abs(dm->QParamPVPrDo->asDateTime() - 16.5 / 24) < 1e-9);
-    QVERIFY(std::abs(dm->QParamPVPPOd->asDateTime() - 11.5 / 24) < 1e-9);
-    QVERIFY(std::abs(dm->QParamPVPPDo->asDateTime() - 12.5 / 24) < 1e-9);
-    QCOMPARE(dm->QParamPPrOdH->displayText(), QStringLiteral("08"));
-    QCOMPARE(dm->QParamPSo->displayText(), QStringLiteral("N"));
+    QVERIFY(!dm->ciselniky().QParamPSo->asBoolean() && !dm->ciselniky().QParamPNe->asBoolean() &&
+            !dm->ciselniky().QParamPSv->asBoolean());
+    QVERIFY(!dm->ciselniky().QParamPDbKN->asBoolean());
+    QCOMPARE(dm->ciselniky().QParamPHeslo->asString(), QString());
+    QVERIFY(dm->ciselniky().QParamPZaloha->isNull());
+    QVERIFY(dm->ciselniky().QParamPVPP->asBoolean());
+    QVERIFY(std::abs(dm->ciselniky().QParamPVPrOd->asDateTime() - 8.0 / 24) < 1e-9);
+    QVERIFY(std::abs(dm->ciselniky().QParamPVPrDo->asDateTime() - 16.5 / 24) < 1e-9);
+    QVERIFY(std::abs(dm->ciselniky().QParamPVPPOd->asDateTime() - 11.5 / 24) < 1e-9);
+    QVERIFY(std::abs(dm->ciselniky().QParamPVPPDo->asDateTime() - 12.5 / 24) < 1e-9);
+    QCOMPARE(dm->ciselniky().QParamPPrOdH->displayText(), QStringLiteral("08"));
+    QCOMPARE(dm->ciselniky().QParamPSo->displayText(), QStringLiteral("N"));
 
     // The row without a key can be written back.
-    dm->QParamP->edit();
-    dm->QParamPHeslo->setAsString(QStringLiteral("abc"));
-    dm->QParamP->post();
-    dm->QParamP->close();
-    dm->QParamP->open();
-    QCOMPARE(dm->QParamPHeslo->asString(), QStringLiteral("abc"));
+    dm->ciselniky().QParamP->edit();
+    dm->ciselniky().QParamPHeslo->setAsString(QStringLiteral("abc"));
+    dm->ciselniky().QParamP->post();
+    dm->ciselniky().QParamP->close();
+    dm->ciselniky().QParamP->open();
+    QCOMPARE(dm->ciselniky().QParamPHeslo->asString(), QStringLiteral("abc"));
 }
 
 void TestDataUp::createRefusedWhenPresent() {

@@ -59,8 +59,8 @@ private:
         v.objKod = objekt;
         v.objNazvano = true;
         v.zobrazeni = Zobrazeni::Vse;
-        dm_->NastavVyber(v);
-        dm_->ZalozNovyDen();
+        dm_->rezervace().NastavVyber(v);
+        dm_->rezervace().ZalozNovyDen();
     }
     void addWorkplace(const QString& kod, const QString& nazev) {
         execKL(*dm_, QStringLiteral("insert into Objekt (Kod,Nazev) values (") + tk::sqlText(kod) +
@@ -96,43 +96,43 @@ void TestDmKL::birthDate_data() {
 void TestDmKL::birthDate() {
     QFETCH(QString, rc);
     QFETCH(QVariant, expected);
-    tk::Dataset& q = *dm_->QPacienti;
+    tk::Dataset& q = *dm_->ciselniky().QPacienti;
     q.insert();
-    dm_->QPacientiRC->setAsString(rc);
-    dm_->QPacientiPrijmeni->setAsString(QStringLiteral("TEST"));
-    QCOMPARE(dm_->QPacientiVDatNar->isNull(), !expected.isValid());
+    dm_->ciselniky().QPacientiRC->setAsString(rc);
+    dm_->ciselniky().QPacientiPrijmeni->setAsString(QStringLiteral("TEST"));
+    QCOMPARE(dm_->ciselniky().QPacientiVDatNar->isNull(), !expected.isValid());
     if (expected.isValid())
-        QVERIFY(near(dm_->QPacientiVDatNar->asDateTime(), expected.toDouble()));
+        QVERIFY(near(dm_->ciselniky().QPacientiVDatNar->asDateTime(), expected.toDouble()));
 
     // Read back from the table the same date is derived.
     q.post();
     q.close();
     q.open();
     QVERIFY(q.locate(QStringLiteral("Prijmeni"), QStringLiteral("TEST")));
-    QCOMPARE(dm_->QPacientiVDatNar->isNull(), !expected.isValid());
+    QCOMPARE(dm_->ciselniky().QPacientiVDatNar->isNull(), !expected.isValid());
     if (expected.isValid())
-        QVERIFY(near(dm_->QPacientiVDatNar->asDateTime(), expected.toDouble()));
+        QVERIFY(near(dm_->ciselniky().QPacientiVDatNar->asDateTime(), expected.toDouble()));
 }
 
 void TestDmKL::fullNames() {
-    tk::Dataset& p = *dm_->QPacienti;
+    tk::Dataset& p = *dm_->ciselniky().QPacienti;
     p.insert();
-    dm_->QPacientiTitul->setAsString(QStringLiteral("Ing."));
-    dm_->QPacientiPrijmeni->setAsString(QStringLiteral("NOVÁKOVÁ"));
-    dm_->QPacientiJmeno->setAsString(QStringLiteral("Jana"));
-    QCOMPARE(dm_->QPacientiVCeleJmeno->asString(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
-    dm_->QPacientiPrijmeni->setAsString(QStringLiteral("SVATOPLUKOVÁ-HRABĚ"));
-    dm_->QPacientiJmeno->setAsString(QStringLiteral("Kristýna"));
-    QCOMPARE(dm_->QPacientiVCeleJmeno->asString(), QStringLiteral("SVATOPLUKOVÁ-HRABĚ Kristý"));
+    dm_->ciselniky().QPacientiTitul->setAsString(QStringLiteral("Ing."));
+    dm_->ciselniky().QPacientiPrijmeni->setAsString(QStringLiteral("NOVÁKOVÁ"));
+    dm_->ciselniky().QPacientiJmeno->setAsString(QStringLiteral("Jana"));
+    QCOMPARE(dm_->ciselniky().QPacientiVCeleJmeno->asString(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
+    dm_->ciselniky().QPacientiPrijmeni->setAsString(QStringLiteral("SVATOPLUKOVÁ-HRABĚ"));
+    dm_->ciselniky().QPacientiJmeno->setAsString(QStringLiteral("Kristýna"));
+    QCOMPARE(dm_->ciselniky().QPacientiVCeleJmeno->asString(), QStringLiteral("SVATOPLUKOVÁ-HRABĚ Kristý"));
     p.cancel();
 
-    tk::Dataset& w = *dm_->QPracov;
+    tk::Dataset& w = *dm_->ciselniky().QPracov;
     w.insert();
-    QCOMPARE(dm_->QPracovKod->asString(), QStringLiteral("00"));
-    dm_->QPracovTitul->setAsString(QStringLiteral("MUDr."));
-    dm_->QPracovPrijmeni->setAsString(QStringLiteral("Malá"));
-    dm_->QPracovJmeno->setAsString(QStringLiteral("Eva"));
-    QCOMPARE(dm_->QPracovVCeleJmeno->asString(), QStringLiteral("Malá Eva"));
+    QCOMPARE(dm_->ciselniky().QPracovKod->asString(), QStringLiteral("00"));
+    dm_->ciselniky().QPracovTitul->setAsString(QStringLiteral("MUDr."));
+    dm_->ciselniky().QPracovPrijmeni->setAsString(QStringLiteral("Malá"));
+    dm_->ciselniky().QPracovJmeno->setAsString(QStringLiteral("Eva"));
+    QCOMPARE(dm_->ciselniky().QPracovVCeleJmeno->asString(), QStringLiteral("Malá Eva"));
     w.cancel();
 }
 
@@ -176,13 +176,13 @@ void TestDmKL::codePadding() {
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, stored);
-    tk::Dataset* d = field.startsWith(QLatin1String("QReserve"))  ? dm_->QReserve
-                     : field.startsWith(QLatin1String("QObjekt")) ? dm_->QObjekt
-                                                                  : dm_->QPracov;
+    tk::Dataset* d = field.startsWith(QLatin1String("QReserve"))  ? dm_->rezervace().QReserve
+                     : field.startsWith(QLatin1String("QObjekt")) ? dm_->ciselniky().QObjekt
+                                                                  : dm_->ciselniky().QPracov;
     tk::Field* f = d->findField(field.mid(d->name().size()));
     QVERIFY(f);
     QCOMPARE(f->name(), field);
-    if (d == dm_->QReserve) {
+    if (d == dm_->rezervace().QReserve) {
         // A reservation is written into a founded day, before its end-of-day row.
         addWorkplace(QStringLiteral("00007"), QStringLiteral("Vířivka"));
         zalozDen(QStringLiteral("00007"), QDate(2026, 12, 10));
@@ -204,36 +204,37 @@ void TestDmKL::newWorkplaceDefaults_data() {
 void TestDmKL::newWorkplaceDefaults() {
     QFETCH(bool, pause);
     QFETCH(bool, weekend);
-    tk::Dataset& par = *dm_->QParamP;
+    tk::Dataset& par = *dm_->ciselniky().QParamP;
     par.edit();
     if (!pause)
-        for (tk::Field* f : {dm_->QParamPPPOdH, dm_->QParamPPPOdM, dm_->QParamPPPDoH, dm_->QParamPPPDoM})
+        for (tk::Field* f : {dm_->ciselniky().QParamPPPOdH, dm_->ciselniky().QParamPPPOdM,
+                             dm_->ciselniky().QParamPPPDoH, dm_->ciselniky().QParamPPPDoM})
             f->setAsInteger(0);
-    dm_->QParamPSo->setAsBoolean(weekend);
-    dm_->QParamPNe->setAsBoolean(weekend);
-    dm_->QParamPSv->setAsBoolean(weekend);
+    dm_->ciselniky().QParamPSo->setAsBoolean(weekend);
+    dm_->ciselniky().QParamPNe->setAsBoolean(weekend);
+    dm_->ciselniky().QParamPSv->setAsBoolean(weekend);
     par.post();
-    QCOMPARE(dm_->QParamPVPP->asBoolean(), pause);
+    QCOMPARE(dm_->ciselniky().QParamPVPP->asBoolean(), pause);
 
-    dm_->QObjekt->insert();
-    QCOMPARE(dm_->QObjektInterval->asInteger(), 0);
-    QCOMPARE(dm_->QObjektKPr->asString(), QStringLiteral("00"));
-    QCOMPARE(dm_->QObjektGpp->asBoolean(), pause);
-    QCOMPARE(dm_->QObjektGin->asBoolean(), true);
-    QCOMPARE(dm_->QObjektSo->asBoolean(), weekend);
-    QCOMPARE(dm_->QObjektNe->asBoolean(), weekend);
-    QCOMPARE(dm_->QObjektSv->asBoolean(), weekend);
-    dm_->QObjekt->cancel();
+    dm_->ciselniky().QObjekt->insert();
+    QCOMPARE(dm_->ciselniky().QObjektInterval->asInteger(), 0);
+    QCOMPARE(dm_->ciselniky().QObjektKPr->asString(), QStringLiteral("00"));
+    QCOMPARE(dm_->ciselniky().QObjektGpp->asBoolean(), pause);
+    QCOMPARE(dm_->ciselniky().QObjektGin->asBoolean(), true);
+    QCOMPARE(dm_->ciselniky().QObjektSo->asBoolean(), weekend);
+    QCOMPARE(dm_->ciselniky().QObjektNe->asBoolean(), weekend);
+    QCOMPARE(dm_->ciselniky().QObjektSv->asBoolean(), weekend);
+    dm_->ciselniky().QObjekt->cancel();
 
     // Put the default row back for the other tests.
     par.edit();
-    dm_->QParamPPPOdH->setAsInteger(11);
-    dm_->QParamPPPOdM->setAsInteger(30);
-    dm_->QParamPPPDoH->setAsInteger(12);
-    dm_->QParamPPPDoM->setAsInteger(30);
-    dm_->QParamPSo->setAsBoolean(false);
-    dm_->QParamPNe->setAsBoolean(false);
-    dm_->QParamPSv->setAsBoolean(false);
+    dm_->ciselniky().QParamPPPOdH->setAsInteger(11);
+    dm_->ciselniky().QParamPPPOdM->setAsInteger(30);
+    dm_->ciselniky().QParamPPPDoH->setAsInteger(12);
+    dm_->ciselniky().QParamPPPDoM->setAsInteger(30);
+    dm_->ciselniky().QParamPSo->setAsBoolean(false);
+    dm_->ciselniky().QParamPNe->setAsBoolean(false);
+    dm_->ciselniky().QParamPSv->setAsBoolean(false);
     par.post();
 }
 
@@ -259,7 +260,7 @@ void TestDmKL::workplaceRefused() {
     QFETCH(QString, message);
     addWorkplace(QStringLiteral("00001"), QStringLiteral("Vana"));
     addWorkplace(QStringLiteral("00002"), QStringLiteral("Laser"));
-    tk::Dataset& q = *dm_->QObjekt;
+    tk::Dataset& q = *dm_->ciselniky().QObjekt;
     q.requery();
     if (editing) {
         QVERIFY(q.locate(QStringLiteral("Kod"), QStringLiteral("00002")));
@@ -267,12 +268,12 @@ void TestDmKL::workplaceRefused() {
     } else {
         q.insert();
     }
-    dm_->QObjektKod->setAsString(kod);
-    dm_->QObjektNazev->setAsString(QStringLiteral("Magnet"));
+    dm_->ciselniky().QObjektKod->setAsString(kod);
+    dm_->ciselniky().QObjektNazev->setAsString(QStringLiteral("Magnet"));
     QVERIFY_THROWS_EXCEPTION(tk::Abort, q.post());
     QCOMPARE(dialogs_->texts(), QStringList{message});
     QCOMPARE(q.state(), editing ? tk::DatasetState::Edit : tk::DatasetState::Insert);
-    QCOMPARE(dm_->QObjektNazev->asString(), QStringLiteral("Magnet"));
+    QCOMPARE(dm_->ciselniky().QObjektNazev->asString(), QStringLiteral("Magnet"));
     q.cancel();
     QCOMPARE(scalarKL(*dm_, QStringLiteral("select count(*) from Objekt")).toInt(), 2);
     QCOMPARE(scalarKL(*dm_, QStringLiteral("select Nazev from Objekt where Kod='00002'")).toString(),
@@ -280,7 +281,7 @@ void TestDmKL::workplaceRefused() {
 
     // A proper code then goes through.
     q.insert();
-    dm_->QObjektKod->setAsString(QStringLiteral("3"));
+    dm_->ciselniky().QObjektKod->setAsString(QStringLiteral("3"));
     q.post();
     QCOMPARE(scalarKL(*dm_, QStringLiteral("select count(*) from Objekt where Kod='00003'")).toInt(), 1);
 }
@@ -293,11 +294,11 @@ void TestDmKL::duplicateHoliday_data() {
 
 void TestDmKL::duplicateHoliday() {
     QFETCH(bool, editing);
-    tk::Dataset& q = *dm_->QSvatek;
+    tk::Dataset& q = *dm_->ciselniky().QSvatek;
     for (int day : {1, 6}) {
         q.insert();
-        dm_->QSvatekDatum->setAsDateTime(tk::encodeDate(2026, 1, day));
-        dm_->QSvatekNazev->setAsString(QStringLiteral("Svátek %1").arg(day));
+        dm_->ciselniky().QSvatekDatum->setAsDateTime(tk::encodeDate(2026, 1, day));
+        dm_->ciselniky().QSvatekNazev->setAsString(QStringLiteral("Svátek %1").arg(day));
         q.post();
     }
     if (editing) {
@@ -306,62 +307,62 @@ void TestDmKL::duplicateHoliday() {
     } else {
         q.insert();
     }
-    dm_->QSvatekDatum->setAsDateTime(tk::encodeDate(2026, 1, 1));
+    dm_->ciselniky().QSvatekDatum->setAsDateTime(tk::encodeDate(2026, 1, 1));
     QVERIFY_THROWS_EXCEPTION(tk::Abort, q.post());
     QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("Duplicitní Datum !")});
     QCOMPARE(q.state(), editing ? tk::DatasetState::Edit : tk::DatasetState::Insert);
-    QCOMPARE(dm_->QSvatekDatum->displayText(), QStringLiteral("01.01.2026"));
+    QCOMPARE(dm_->ciselniky().QSvatekDatum->displayText(), QStringLiteral("01.01.2026"));
     q.cancel();
     QCOMPARE(scalarKL(*dm_, QStringLiteral("select count(*) from Svatek")).toInt(), 2);
 }
 
 void TestDmKL::firstClientId() {
-    tk::Dataset& q = *dm_->QPacienti;
+    tk::Dataset& q = *dm_->ciselniky().QPacienti;
     for (const char* name : {"PRVNÍ", "DRUHÝ"}) {
         q.insert();
-        dm_->QPacientiPrijmeni->setAsString(QString::fromUtf8(name));
+        dm_->ciselniky().QPacientiPrijmeni->setAsString(QString::fromUtf8(name));
         q.post();
     }
     q.close();
     q.open();
     QVERIFY(q.locate(QStringLiteral("Prijmeni"), QStringLiteral("PRVNÍ")));
-    QCOMPARE(dm_->QPacientiIDPacienta->asInteger(), 11);
+    QCOMPARE(dm_->ciselniky().QPacientiIDPacienta->asInteger(), 11);
     QVERIFY(q.locate(QStringLiteral("Prijmeni"), QStringLiteral("DRUHÝ")));
-    QCOMPARE(dm_->QPacientiIDPacienta->asInteger(), 12);
+    QCOMPARE(dm_->ciselniky().QPacientiIDPacienta->asInteger(), 12);
 }
 
 void TestDmKL::reservationRow() {
     addWorkplace(QStringLiteral("00007"), QStringLiteral("Vířivka"));
     execKL(*dm_, QStringLiteral("insert into Pracov (Kod,Prijmeni,Jmeno) values ('04','Malá','Eva')"));
-    dm_->QObjekt->requery();
-    dm_->QPracov->requery();
+    dm_->ciselniky().QObjekt->requery();
+    dm_->ciselniky().QPracov->requery();
 
     // Written as a user writes it: into a founded day, before its end-of-day row.
     zalozDen(QStringLiteral("00007"), QDate(2026, 12, 10));
-    tk::Dataset& q = *dm_->QReserve;
+    tk::Dataset& q = *dm_->rezervace().QReserve;
     q.last();
     q.insert();
-    dm_->QReserveDatumCas->setAsDateTime(tk::encodeDate(2026, 12, 10) + tk::encodeTime(14, 30));
-    dm_->QReserveDoba->setAsInteger(45);
-    dm_->QReserveKodPrac->setAsString(QStringLiteral("4 "));
-    dm_->QReserveJmenoPac->setAsString(QStringLiteral("NOVÁK Jan"));
+    dm_->rezervace().QReserveDatumCas->setAsDateTime(tk::encodeDate(2026, 12, 10) + tk::encodeTime(14, 30));
+    dm_->rezervace().QReserveDoba->setAsInteger(45);
+    dm_->rezervace().QReserveKodPrac->setAsString(QStringLiteral("4 "));
+    dm_->rezervace().QReserveJmenoPac->setAsString(QStringLiteral("NOVÁK Jan"));
     q.post();
     q.close();
     q.open();
-    QVERIFY(q.locate(QStringLiteral("IDRes"), dm_->PosledniIDRes));
-    QVERIFY(!dm_->QReserveHotovo->isNull());
-    QCOMPARE(dm_->QReserveHotovo->asBoolean(), false);
-    QCOMPARE(dm_->QReserveHotovo->displayText(), QStringLiteral("N"));
-    QVERIFY(near(dm_->QReserveVDen->asDateTime(), tk::encodeDate(2026, 12, 10)));
-    QVERIFY(
-        near(dm_->QReserveVDatCasOd->asDateTime(), tk::encodeDate(2026, 12, 10) + tk::encodeTime(14, 30)));
-    QVERIFY(
-        near(dm_->QReserveVDatCasDo->asDateTime(), tk::encodeDate(2026, 12, 10) + tk::encodeTime(15, 15)));
-    QCOMPARE(dm_->QReserveVDatCasDo->displayText(), QStringLiteral("15:15"));
-    QCOMPARE(dm_->QReserveDatumCas->displayText(), QStringLiteral("čt 10.12.2026  14:30"));
-    QCOMPARE(dm_->QReserveKodPrac->asString(), QStringLiteral("04"));
-    QCOMPARE(dm_->QReserveVNazObj->asString(), QStringLiteral("Vířivka"));
-    QCOMPARE(dm_->QReserveVJmPr->asString(), QStringLiteral("Malá Eva"));
+    QVERIFY(q.locate(QStringLiteral("IDRes"), dm_->rezervace().PosledniIDRes));
+    QVERIFY(!dm_->rezervace().QReserveHotovo->isNull());
+    QCOMPARE(dm_->rezervace().QReserveHotovo->asBoolean(), false);
+    QCOMPARE(dm_->rezervace().QReserveHotovo->displayText(), QStringLiteral("N"));
+    QVERIFY(near(dm_->rezervace().QReserveVDen->asDateTime(), tk::encodeDate(2026, 12, 10)));
+    QVERIFY(near(dm_->rezervace().QReserveVDatCasOd->asDateTime(),
+                 tk::encodeDate(2026, 12, 10) + tk::encodeTime(14, 30)));
+    QVERIFY(near(dm_->rezervace().QReserveVDatCasDo->asDateTime(),
+                 tk::encodeDate(2026, 12, 10) + tk::encodeTime(15, 15)));
+    QCOMPARE(dm_->rezervace().QReserveVDatCasDo->displayText(), QStringLiteral("15:15"));
+    QCOMPARE(dm_->rezervace().QReserveDatumCas->displayText(), QStringLiteral("čt 10.12.2026  14:30"));
+    QCOMPARE(dm_->rezervace().QReserveKodPrac->asString(), QStringLiteral("04"));
+    QCOMPARE(dm_->rezervace().QReserveVNazObj->asString(), QStringLiteral("Vířivka"));
+    QCOMPARE(dm_->rezervace().QReserveVJmPr->asString(), QStringLiteral("Malá Eva"));
 }
 
 void TestDmKL::fixedCodesCompareWithoutTrailingBlanks() {
@@ -383,19 +384,19 @@ void TestDmKL::fixedCodesCompareWithoutTrailingBlanks() {
 
 void TestDmKL::dayQueryOccupiedMark() {
     // Written through a day query, which has no record rules of its own.
-    tk::Dataset& po = *dm_->QPo;
+    tk::Dataset& po = *dm_->rezervace().QPo;
     po.open();
     for (int i = 0; i < 3; ++i) {
         po.append();
-        dm_->QPoDatumCas->setAsDateTime(tk::encodeDate(2026, 12, 7) + tk::encodeTime(8, 30 * i));
+        dm_->rezervace().QPoDatumCas->setAsDateTime(tk::encodeDate(2026, 12, 7) + tk::encodeTime(8, 30 * i));
         if (i == 0)
-            dm_->QPoJmenoPac->setAsString(QStringLiteral("NOVÁK Jan"));
+            dm_->rezervace().QPoJmenoPac->setAsString(QStringLiteral("NOVÁK Jan"));
         else if (i == 1)
-            dm_->QPoJmenoPac->setAsString(QStringLiteral(" "));
+            dm_->rezervace().QPoJmenoPac->setAsString(QStringLiteral(" "));
         po.post();
     }
     po.close();
-    const auto days = dm_->dnyTydne();
+    const auto days = dm_->rezervace().dnyTydne();
     for (tk::Dataset* d : days) {
         d->setSql(QStringLiteral("select * from Reserve order by DatumCas"));
         d->open();
@@ -408,7 +409,7 @@ void TestDmKL::dayQueryOccupiedMark() {
         QCOMPARE(d->fieldByName(QStringLiteral("DatumCas")).displayText(), QStringLiteral("09:00"));
         d->close();
     }
-    QCOMPARE(dm_->zdrojeDnu()[6]->dataset(), dm_->QNe);
+    QCOMPARE(dm_->rezervace().zdrojeDnu()[6]->dataset(), dm_->rezervace().QNe);
 }
 
 QTEST_MAIN(TestDmKL)

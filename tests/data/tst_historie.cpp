@@ -47,8 +47,8 @@ class TestHistorie : public QObject {
     }
 
     static void ukaz(TDmKL& dm, const QDate& den) {
-        dm.NastavVyber(vyberDne(den));
-        dm.SestavSeznam(vyberDne(den), RezimTiskO, tk::clock().now());
+        dm.rezervace().NastavVyber(vyberDne(den));
+        dm.rezervace().SestavSeznam(vyberDne(den), RezimTiskO, tk::clock().now());
     }
 
     // The history as the database holds it, oldest first: station, action, workplace, slot, row, client,
@@ -85,30 +85,31 @@ class TestHistorie : public QObject {
     int pocet() { return historie(*dm_).size(); }
 
     QString idRes(int radek) {
-        return QString::number(dm_->QReserve->rowValue(radek, *dm_->QReserveIDRes).toInt());
+        return QString::number(
+            dm_->rezervace().QReserve->rowValue(radek, *dm_->rezervace().QReserveIDRes).toInt());
     }
 
     void proved(Krok krok) {
-        tk::Dataset& q = *dm_->QReserve;
+        tk::Dataset& q = *dm_->rezervace().QReserve;
         switch (krok) {
         case Krok::Objednat:
         case Krok::Zrusit:
             q.setRecNo(3);
             q.edit();
-            dm_->QReserveRCPacienta->setAsString(krok == Krok::Objednat ? kRc : QString());
-            dm_->QReserveJmenoPac->setAsString(krok == Krok::Objednat ? kJmeno : QString());
+            dm_->rezervace().QReserveRCPacienta->setAsString(krok == Krok::Objednat ? kRc : QString());
+            dm_->rezervace().QReserveJmenoPac->setAsString(krok == Krok::Objednat ? kJmeno : QString());
             q.post();
             break;
         case Krok::ZmenitDobu:
             q.setRecNo(3);
             q.edit();
-            dm_->QReserveDoba->setAsInteger(20);
+            dm_->rezervace().QReserveDoba->setAsInteger(20);
             q.post();
             break;
         case Krok::ZmenitPracovnika:
             q.setRecNo(3);
             q.edit();
-            dm_->QReserveKodPrac->setAsString(QStringLiteral("03"));
+            dm_->rezervace().QReserveKodPrac->setAsString(QStringLiteral("03"));
             q.post();
             break;
         case Krok::Smazat:
@@ -132,15 +133,15 @@ private Q_SLOTS:
         execKL(*dm_, QStringLiteral("insert into Objekt (Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv) "
                                     "values ('00001','Vana',30,'03',1,1,0,0,0)"));
         klientVEvidenci(*dm_, kRc, QStringLiteral("NOVÁKOVÁ"));
-        tk::Dataset& pracov = *dm_->QPracov;
+        tk::Dataset& pracov = *dm_->ciselniky().QPracov;
         pracov.insert();
-        dm_->QPracovKod->setAsString(QStringLiteral("03"));
-        dm_->QPracovPrijmeni->setAsString(QStringLiteral("Šimková"));
-        dm_->QPracovJmeno->setAsString(QStringLiteral("Jana"));
+        dm_->ciselniky().QPracovKod->setAsString(QStringLiteral("03"));
+        dm_->ciselniky().QPracovPrijmeni->setAsString(QStringLiteral("Šimková"));
+        dm_->ciselniky().QPracovJmeno->setAsString(QStringLiteral("Jana"));
         pracov.post();
         dm_->IdPc = QStringLiteral("PC1");
-        dm_->NastavVyber(vyberDne(kDen));
-        dm_->ZalozNovyDen();
+        dm_->rezervace().NastavVyber(vyberDne(kDen));
+        dm_->rezervace().ZalozNovyDen();
         ukaz(*dm_, kDen);
         dialogs_->clear();
     }
@@ -150,7 +151,7 @@ private Q_SLOTS:
     }
 
     void foundingADayIsOneRow() {
-        QCOMPARE(dm_->QReserve->recordCount(), 19);
+        QCOMPARE(dm_->rezervace().QReserve->recordCount(), 19);
         QCOMPARE(historie(*dm_),
                  (QList<QStringList>{{"PC1", "Nový den", "00001", "10.12. 0:00", "", "", "", "Řádků: 19"}}));
     }
@@ -226,22 +227,22 @@ private Q_SLOTS:
     }
     void noChangeNoRow() {
         QFETCH(int, pripad);
-        tk::Dataset& q = *dm_->QReserve;
+        tk::Dataset& q = *dm_->rezervace().QReserve;
         const int pred = pocet();
         const QString volno =
             scalarKL(*dm_, QStringLiteral("select count(*) from Reserve where RCPacienta=''")).toString();
         if (pripad == 0 || pripad == 1) {
             q.setRecNo(3);
             q.edit();
-            dm_->QReserveRCPacienta->setAsString(kRc);
-            dm_->QReserveDoba->setAsInteger(31);
+            dm_->rezervace().QReserveRCPacienta->setAsString(kRc);
+            dm_->rezervace().QReserveDoba->setAsInteger(31);
             if (pripad == 0)
                 QVERIFY_THROWS_EXCEPTION(tk::Abort, q.post());
             q.cancel();
         } else if (pripad == 2) {
             failOn(*dm_, QStringLiteral("insert"), QStringLiteral("Reserve"), QStringLiteral("new.Doba=30"));
-            dm_->NastavVyber(vyberDne(kDen.addDays(1)));
-            QVERIFY(!tk::guard([&] { dm_->ZalozNovyDen(); }));
+            dm_->rezervace().NastavVyber(vyberDne(kDen.addDays(1)));
+            QVERIFY(!tk::guard([&] { dm_->rezervace().ZalozNovyDen(); }));
         } else {
             failOn(*dm_, QStringLiteral("insert"), QStringLiteral("Historie"), QStringLiteral("1=1"));
             QVERIFY(!tk::guard([&] { proved(Krok::Objednat); }));
@@ -259,11 +260,11 @@ private Q_SLOTS:
         auto druha = openKalendo(*folder_);
         druha->IdPc = QStringLiteral("PC2");
         ukaz(*druha, kDen);
-        tk::Dataset& q2 = *druha->QReserve;
+        tk::Dataset& q2 = *druha->rezervace().QReserve;
         q2.setRecNo(4);
         q2.edit();
-        druha->QReserveRCPacienta->setAsString(kRc);
-        druha->QReserveJmenoPac->setAsString(kJmeno);
+        druha->rezervace().QReserveRCPacienta->setAsString(kRc);
+        druha->rezervace().QReserveJmenoPac->setAsString(kJmeno);
         q2.post();
         ukaz(*dm_, kDen);
         proved(Krok::Objednat);
@@ -300,7 +301,7 @@ private Q_SLOTS:
         dm_->IdPc = tk::cutText(stanice, 10);
         const QDate den = kDen.addDays(7);
         ukaz(*dm_, den);
-        QVERIFY2(tk::guard([&] { dm_->ZalozNovyDen(); }),
+        QVERIFY2(tk::guard([&] { dm_->rezervace().ZalozNovyDen(); }),
                  qPrintable(dialogs_->texts().join(QLatin1Char('|'))));
         QCOMPARE(scalarKL(*dm_, QStringLiteral("select count(*) from Reserve where DatumCas>=") +
                                     dm_->SpojeniKL->dialect().dateValue(den))
@@ -310,11 +311,11 @@ private Q_SLOTS:
         QCOMPARE(historie(*dm_).last().mid(0, 2), (QStringList{ulozena, QStringLiteral("Nový den")}));
         FiltrHistorie f;
         f.idPc = ulozena;
-        QVERIFY(tk::guard([&] { dm_->OtevriHistorii(f); }));
-        QCOMPARE(dm_->QHistorie->recordCount(), 1);
+        QVERIFY(tk::guard([&] { dm_->historie().OtevriHistorii(f); }));
+        QCOMPARE(dm_->historie().QHistorie->recordCount(), 1);
         f.idPc = stanice; // typed with its half character: found all the same, or nothing, but no failure
-        QVERIFY(tk::guard([&] { dm_->OtevriHistorii(f); }));
-        QVERIFY(dm_->QHistorie->recordCount() <= 1);
+        QVERIFY(tk::guard([&] { dm_->historie().OtevriHistorii(f); }));
+        QVERIFY(dm_->historie().QHistorie->recordCount() <= 1);
     }
 
     // A course books each visit as its own action, founding the day it needs; the reduction writes one
@@ -328,7 +329,7 @@ private Q_SLOTS:
         k.rc = kRc;
         k.jmeno = kJmeno;
         k.kodPrac = QStringLiteral("03");
-        const QList<TerminKurzu> t = dm_->ObjednejKurz(k, {kDen.addDays(7)});
+        const QList<TerminKurzu> t = dm_->rezervace().ObjednejKurz(k, {kDen.addDays(7)});
         QCOMPARE(t.size(), 1);
         QCOMPARE(t.at(0).stav, StavTerminu::Objednano);
         QList<QStringList> h = historie(*dm_);

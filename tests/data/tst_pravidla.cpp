@@ -51,9 +51,9 @@ class TestPravidla : public QObject {
         vyber_.objKod = QStringLiteral("00001");
         vyber_.objNazvano = true;
         vyber_.zobrazeni = Zobrazeni::Vse;
-        dm_->NastavVyber(vyber_);
-        dm_->ZalozNovyDen();
-        dm_->SestavSeznam(vyber_, RezimTiskO, tk::clock().now());
+        dm_->rezervace().NastavVyber(vyber_);
+        dm_->rezervace().ZalozNovyDen();
+        dm_->rezervace().SestavSeznam(vyber_, RezimTiskO, tk::clock().now());
         dialogs_->clear();
     }
 
@@ -78,18 +78,18 @@ private Q_SLOTS:
     }
 
     void theFoundedDayIsTheListOfTheSelection() {
-        QCOMPARE(dm_->QReserve->recordCount(), 19);
+        QCOMPARE(dm_->rezervace().QReserve->recordCount(), 19);
         QCOMPARE(zamky(), 0);
-        QVERIFY(!dm_->GenerovaniDne);
+        QVERIFY(!dm_->rezervace().GenerovaniDne);
     }
 
     void editTakesAndCancelReleasesTheLock() {
-        QSignalSpy zacala(dm_.get(), &TDmKL::zacalaUprava);
-        QSignalSpy zamcen(dm_.get(), &TDmKL::denZamcen);
-        QSignalSpy odemcen(dm_.get(), &TDmKL::denOdemcen);
-        QSignalSpy skoncila(dm_.get(), &TDmKL::skoncilaUprava);
-        QSignalSpy fokus(dm_.get(), &TDmKL::fokusPole);
-        tk::Dataset& q = *dm_->QReserve;
+        QSignalSpy zacala(&dm_->rezervace(), &TRezervace::zacalaUprava);
+        QSignalSpy zamcen(&dm_->rezervace(), &TRezervace::denZamcen);
+        QSignalSpy odemcen(&dm_->rezervace(), &TRezervace::denOdemcen);
+        QSignalSpy skoncila(&dm_->rezervace(), &TRezervace::skoncilaUprava);
+        QSignalSpy fokus(&dm_->rezervace(), &TRezervace::fokusPole);
+        tk::Dataset& q = *dm_->rezervace().QReserve;
         q.setRecNo(3);
         q.edit();
         QCOMPARE(zamky(), 1);
@@ -115,8 +115,8 @@ private Q_SLOTS:
         QFETCH(bool, insert);
         execKL(*dm_, QStringLiteral("insert into BlokRes (Objekt,Datum,IdPC) values ('00001','%1','PC2')")
                          .arg(kDen.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00.000")));
-        QSignalSpy skoncila(dm_.get(), &TDmKL::skoncilaUprava);
-        tk::Dataset& q = *dm_->QReserve;
+        QSignalSpy skoncila(&dm_->rezervace(), &TRezervace::skoncilaUprava);
+        tk::Dataset& q = *dm_->rezervace().QReserve;
         q.setRecNo(3);
         QVERIFY(!tk::guard([&] { insert ? q.insert() : q.edit(); }));
         QCOMPARE(q.state(), tk::DatasetState::Browse);
@@ -139,38 +139,39 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(double, konecPredchozi);
         QFETCH(double, zacatekNasledujici);
-        tk::Dataset& q = *dm_->QReserve;
+        tk::Dataset& q = *dm_->rezervace().QReserve;
         q.setRecNo(row);
         q.edit();
-        QVERIFY(near(dm_->KonecPredchozi, konecPredchozi));
-        QVERIFY(near(dm_->ZacatekNasledujici, zacatekNasledujici));
+        QVERIFY(near(dm_->rezervace().KonecPredchozi, konecPredchozi));
+        QVERIFY(near(dm_->rezervace().ZacatekNasledujici, zacatekNasledujici));
         QCOMPARE(q.recNo(), row); // the neighbours were read without moving
         q.cancel();
     }
 
     void anOverlapIsRefusedAndTheRowStaysInEditing() {
-        QSignalSpy ulozen(dm_.get(), &TDmKL::radekUlozen);
-        tk::Dataset& q = *dm_->QReserve;
+        QSignalSpy ulozen(&dm_->rezervace(), &TRezervace::radekUlozen);
+        tk::Dataset& q = *dm_->rezervace().QReserve;
         q.setRecNo(2); // 8:00-8:30 between the start row and 8:30
         q.edit();
-        dm_->QReserveDoba->setAsInteger(31);
+        dm_->rezervace().QReserveDoba->setAsInteger(31);
         QVERIFY(!tk::guard([&] { q.post(); }));
         QCOMPARE(dialogs_->last(),
                  QStringLiteral("Rezervace se časově překrývá s předchozí nebo následující. "));
         QVERIFY(q.isEditing());
-        QCOMPARE(dm_->QReserveDoba->asInteger(), 31);
+        QCOMPARE(dm_->rezervace().QReserveDoba->asInteger(), 31);
         QCOMPARE(zamky(), 1);
         QCOMPARE(ulozen.count(), 0);
         // Ending exactly where the next row begins is allowed.
-        dm_->QReserveDoba->setAsInteger(30);
-        dm_->QReserveRCPacienta->setAsString(QStringLiteral("8551011234"));
-        dm_->QReserveJmenoPac->setAsString(QStringLiteral("NOVÁKOVÁ Jana Ing."));
-        const int id = dm_->QReserveIDRes->asInteger();
+        dm_->rezervace().QReserveDoba->setAsInteger(30);
+        dm_->rezervace().QReserveRCPacienta->setAsString(QStringLiteral("8551011234"));
+        dm_->rezervace().QReserveJmenoPac->setAsString(QStringLiteral("NOVÁKOVÁ Jana Ing."));
+        const int id = dm_->rezervace().QReserveIDRes->asInteger();
         q.post();
         QCOMPARE(ulozen.count(), 1);
         QCOMPARE(ulozen.last().at(0).toInt(), id);
-        QCOMPARE(dm_->PosledniIDRes, id);
-        QCOMPARE(dm_->QReserveIDRes->asInteger(), id); // the posted row is current after the re-read
+        QCOMPARE(dm_->rezervace().PosledniIDRes, id);
+        QCOMPARE(dm_->rezervace().QReserveIDRes->asInteger(),
+                 id); // the posted row is current after the re-read
         QCOMPARE(zamky(), 0);
         QCOMPARE(
             scalarKL(*dm_, QStringLiteral("select JmenoPac from Reserve where IDRes=%1").arg(id)).toString(),
@@ -182,10 +183,10 @@ private Q_SLOTS:
     void aRefusalIsTheDataModulesNotice() {
         QSignalSpy zprava(dm_.get(), &TDmKL::zprava);
         UkazujZpravy(*dm_);
-        tk::Dataset& q = *dm_->QReserve;
+        tk::Dataset& q = *dm_->rezervace().QReserve;
         q.setRecNo(2);
         q.edit();
-        dm_->QReserveDoba->setAsInteger(31);
+        dm_->rezervace().QReserveDoba->setAsInteger(31);
         QVERIFY_THROWS_EXCEPTION(tk::Abort, q.post());
         const QString text = QStringLiteral("Rezervace se časově překrývá s předchozí nebo následující. ");
         QCOMPARE(zprava.count(), 1);
@@ -228,17 +229,17 @@ private Q_SLOTS:
         v.kprKod = QStringLiteral("07");
         v.kprNazvano = pracovnikNazvan;
         v.stalyPracovnik = stalyPracovnik;
-        dm_->NastavVyber(v);
-        tk::Dataset& q = *dm_->QReserve;
+        dm_->rezervace().NastavVyber(v);
+        tk::Dataset& q = *dm_->rezervace().QReserve;
         q.setRecNo(3); // before the 8:30 slot: the new row starts at the end of the 8:00 slot
         q.insert();
-        QVERIFY(near(dm_->QReserveDatumCas->asDateTime(), cas(8, 30)));
-        QCOMPARE(dm_->QReserveObjekt->asString(), QStringLiteral("00001"));
-        QCOMPARE(dm_->QReserveDoba->asInteger(), 30); // the workplace's interval
-        QCOMPARE(dm_->QReserveRCPacienta->asString().trimmed(), rc);
-        QCOMPARE(dm_->QReserveKodPrac->asString(), kodPrac);
-        QCOMPARE(dm_->QReserveJmenoPac->asString(), QString());
-        QCOMPARE(dm_->QReserveHotovo->asBoolean(), false);
+        QVERIFY(near(dm_->rezervace().QReserveDatumCas->asDateTime(), cas(8, 30)));
+        QCOMPARE(dm_->rezervace().QReserveObjekt->asString(), QStringLiteral("00001"));
+        QCOMPARE(dm_->rezervace().QReserveDoba->asInteger(), 30); // the workplace's interval
+        QCOMPARE(dm_->rezervace().QReserveRCPacienta->asString().trimmed(), rc);
+        QCOMPARE(dm_->rezervace().QReserveKodPrac->asString(), kodPrac);
+        QCOMPARE(dm_->rezervace().QReserveJmenoPac->asString(), QString());
+        QCOMPARE(dm_->rezervace().QReserveHotovo->asBoolean(), false);
         QCOMPARE(zamky(), 1);
         q.cancel();
         QCOMPARE(zamky(), 0);
@@ -249,7 +250,8 @@ private Q_SLOTS:
     void jinaStaniceZmeni(const QString& jak) {
         auto druha = openKalendo(*folder_);
         const QString radek =
-            QStringLiteral(" where IDRes=%1").arg(dm_->QReserve->rowValue(3, *dm_->QReserveIDRes).toInt());
+            QStringLiteral(" where IDRes=%1")
+                .arg(dm_->rezervace().QReserve->rowValue(3, *dm_->rezervace().QReserveIDRes).toInt());
         if (jak == QLatin1String("books"))
             execKL(*druha,
                    QStringLiteral("update Reserve set RCPacienta='535228123',JmenoPac='Jiná' ") + radek);
@@ -272,10 +274,10 @@ private Q_SLOTS:
     void aRowChangedBeforeTheLockIsNotOpened() {
         QFETCH(QString, jak);
         QFETCH(bool, insert);
-        tk::Dataset& q = *dm_->QReserve;
+        tk::Dataset& q = *dm_->rezervace().QReserve;
         q.setRecNo(3);
         jinaStaniceZmeni(jak);
-        QSignalSpy odemcen(dm_.get(), &TDmKL::denOdemcen);
+        QSignalSpy odemcen(&dm_->rezervace(), &TRezervace::denOdemcen);
         QVERIFY(!tk::guard([&] { insert ? q.insert() : q.edit(); }));
         QCOMPARE(q.state(), tk::DatasetState::Browse);
         QCOMPARE(dialogs_->texts().size(), 1);
@@ -286,7 +288,7 @@ private Q_SLOTS:
         // The list shows the other station's rows.
         QCOMPARE(q.recordCount(), jak == QLatin1String("deletes") ? 18 : 19);
         if (jak == QLatin1String("books")) {
-            QCOMPARE(q.rowValue(3, *dm_->QReserveJmenoPac).toString(), QStringLiteral("Jiná"));
+            QCOMPARE(q.rowValue(3, *dm_->rezervace().QReserveJmenoPac).toString(), QStringLiteral("Jiná"));
             QCOMPARE(q.recNo(), 3);
         }
     }
@@ -304,13 +306,13 @@ private Q_SLOTS:
     void aPostOrDeleteNeverOverwritesAnotherStationsChange() {
         QFETCH(QString, jak);
         QFETCH(bool, smazat);
-        tk::Dataset& q = *dm_->QReserve;
+        tk::Dataset& q = *dm_->rezervace().QReserve;
         q.setRecNo(3);
-        const int id = dm_->QReserveIDRes->asInteger();
+        const int id = dm_->rezervace().QReserveIDRes->asInteger();
         if (!smazat) {
             q.edit();
-            dm_->QReserveRCPacienta->setAsString(QStringLiteral("8551011234"));
-            dm_->QReserveJmenoPac->setAsString(QStringLiteral("Moje"));
+            dm_->rezervace().QReserveRCPacienta->setAsString(QStringLiteral("8551011234"));
+            dm_->rezervace().QReserveJmenoPac->setAsString(QStringLiteral("Moje"));
         }
         jinaStaniceZmeni(jak);
         dialogs_->clear();
@@ -327,25 +329,25 @@ private Q_SLOTS:
         QCOMPARE(jmeno.trimmed(), jak == QLatin1String("books") ? QStringLiteral("Jiná") : QString());
         QCOMPARE(q.recordCount(), jak == QLatin1String("deletes") ? 18 : 19);
         if (jak != QLatin1String("deletes")) {
-            QCOMPARE(dm_->QReserveIDRes->asInteger(), id);
-            QCOMPARE(dm_->QReserveJmenoPac->asString().trimmed(), jmeno.trimmed());
+            QCOMPARE(dm_->rezervace().QReserveIDRes->asInteger(), id);
+            QCOMPARE(dm_->rezervace().QReserveJmenoPac->asString().trimmed(), jmeno.trimmed());
         }
     }
 
     // Every path that empties or leaves out a client writes the empty text, and the database refuses NULL.
     void clientAndNameAreNeverNull() {
-        tk::Dataset& q = *dm_->QReserve;
+        tk::Dataset& q = *dm_->rezervace().QReserve;
         const QString nuly =
             QStringLiteral("select count(*) from Reserve where RCPacienta is null or JmenoPac is null");
         // A booking cancelled by emptying its client and name.
         q.setRecNo(3);
         q.edit();
-        dm_->QReserveRCPacienta->setAsString(QStringLiteral("8551011234"));
-        dm_->QReserveJmenoPac->setAsString(QStringLiteral("Novák"));
+        dm_->rezervace().QReserveRCPacienta->setAsString(QStringLiteral("8551011234"));
+        dm_->rezervace().QReserveJmenoPac->setAsString(QStringLiteral("Novák"));
         q.post();
         q.edit();
-        dm_->QReserveRCPacienta->setAsString(QString());
-        dm_->QReserveJmenoPac->setAsString(QString());
+        dm_->rezervace().QReserveRCPacienta->setAsString(QString());
+        dm_->rezervace().QReserveJmenoPac->setAsString(QString());
         q.post();
         QCOMPARE(scalarKL(*dm_, nuly).toInt(), 0);
         QCOMPARE(
@@ -357,17 +359,18 @@ private Q_SLOTS:
         vyber_.datum = kDen.addDays(1);
         vyber_.rcpNazvano = true;
         vyber_.rcpText = QStringLiteral("8551011234");
-        dm_->NastavVyber(vyber_);
-        dm_->SestavSeznam(vyber_, RezimTiskO, tk::clock().now());
-        dm_->ZalozNovyDen();
+        dm_->rezervace().NastavVyber(vyber_);
+        dm_->rezervace().SestavSeznam(vyber_, RezimTiskO, tk::clock().now());
+        dm_->rezervace().ZalozNovyDen();
         QCOMPARE(scalarKL(*dm_, QStringLiteral("select count(*) from Reserve")).toInt(), 38);
         QCOMPARE(scalarKL(*dm_, nuly).toInt(), 0);
         // Whatever writes to the table.
         for (const char* sloupec : {"RCPacienta", "JmenoPac"})
-            QVERIFY_THROWS_EXCEPTION(tk::DatabaseError,
-                                     execKL(*dm_, QStringLiteral("update Reserve set %1=null where IDRes=%2")
-                                                      .arg(QLatin1String(sloupec))
-                                                      .arg(q.rowValue(3, *dm_->QReserveIDRes).toInt())));
+            QVERIFY_THROWS_EXCEPTION(
+                tk::DatabaseError,
+                execKL(*dm_, QStringLiteral("update Reserve set %1=null where IDRes=%2")
+                                 .arg(QLatin1String(sloupec))
+                                 .arg(q.rowValue(3, *dm_->rezervace().QReserveIDRes).toInt())));
         // A row that leaves them out gets empty texts.
         execKL(*dm_, QStringLiteral("insert into Reserve (Objekt,DatumCas,Doba) values ('00002','2026-12-12 "
                                     "08:00:00',30)"));
@@ -377,7 +380,7 @@ private Q_SLOTS:
     void withoutASelectionTheRulesRefuseRatherThanSkip() {
         // A second module on the same database that was never handed a selection.
         auto dm = openKalendo(*folder_);
-        tk::Dataset& q = *dm->QReserve;
+        tk::Dataset& q = *dm->rezervace().QReserve;
         QVERIFY(!q.isEmpty());
         q.setRecNo(3);
         QVERIFY_THROWS_EXCEPTION(tk::DatabaseError, q.edit());

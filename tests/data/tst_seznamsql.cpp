@@ -1,4 +1,4 @@
-#include "data/Vyber.h"
+#include "data/rezervace/Vyber.h"
 #include "support/tk_TestEnv.h"
 
 #include <QtTest>

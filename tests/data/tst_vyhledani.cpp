@@ -22,7 +22,7 @@ class TestVyhledani : public QObject {
         int chyby = 0;
         PripojKN(*dm_, chyby, folder_->ini());
         QCOMPARE(chyby, 0);
-        for (tk::Dataset* d : {dm_->QPacienti, dm_->QPracov}) {
+        for (tk::Dataset* d : {dm_->ciselniky().QPacienti, dm_->ciselniky().QPracov}) {
             d->close();
             d->setConnection(dm_->SpojeniKN);
             d->open();
@@ -47,7 +47,8 @@ private Q_SLOTS:
                                     "('7001011111','prof.','VELMIDLOUHÉPŘÍJMENÍ','Maxmiliána')"));
         execKL(*dm_, QStringLiteral("insert into Pracov (Kod,Titul,Prijmeni,Jmeno) values "
                                     "('01','MUDr.','Malá','Eva'),('02','','Velký','Adam')"));
-        for (tk::Dataset* d : {dm_->QObjekt, dm_->QPacienti, dm_->QPracov, dm_->QSvatek})
+        for (tk::Dataset* d : {dm_->ciselniky().QObjekt, dm_->ciselniky().QPacienti, dm_->ciselniky().QPracov,
+                               dm_->ciselniky().QSvatek})
             d->requery();
     }
     void cleanup() {
@@ -56,25 +57,27 @@ private Q_SLOTS:
     }
 
     void holidays() {
-        QCOMPARE(dm_->SvatekDne(QDate(2026, 12, 24)).value_or(QString()), QStringLiteral("Štědrý den"));
-        QVERIFY(!dm_->SvatekDne(QDate(2026, 12, 23)));
-        QVERIFY(!dm_->SvatekDne(QDate(2025, 12, 24)));
-        QVERIFY(dm_->SvatkyRoku(2026));
-        QVERIFY(!dm_->SvatkyRoku(2027));
-        QVERIFY(!dm_->SvatkyRoku(2025));
+        QCOMPARE(dm_->ciselniky().SvatekDne(QDate(2026, 12, 24)).value_or(QString()),
+                 QStringLiteral("Štědrý den"));
+        QVERIFY(!dm_->ciselniky().SvatekDne(QDate(2026, 12, 23)));
+        QVERIFY(!dm_->ciselniky().SvatekDne(QDate(2025, 12, 24)));
+        QVERIFY(dm_->ciselniky().SvatkyRoku(2026));
+        QVERIFY(!dm_->ciselniky().SvatkyRoku(2027));
+        QVERIFY(!dm_->ciselniky().SvatkyRoku(2025));
     }
 
     void workplaceByCodeMovesNoCursor() {
-        dm_->QObjekt->first();
-        const std::optional<Pracoviste> p = dm_->NajdiPracoviste(QStringLiteral("00002"));
+        dm_->ciselniky().QObjekt->first();
+        const std::optional<Pracoviste> p = dm_->ciselniky().NajdiPracoviste(QStringLiteral("00002"));
         QVERIFY(p);
         QCOMPARE(p->nazev, QStringLiteral("Magnet"));
         QCOMPARE(p->interval, 20);
         QCOMPARE(p->kpr, QStringLiteral("00"));
         QVERIFY(!p->gpp && p->gin && p->so && !p->ne && p->sv);
-        QCOMPARE(dm_->QObjektKod->asString(), QStringLiteral("00001")); // the list's row stays current
-        QVERIFY(!dm_->NajdiPracoviste(QStringLiteral("00003")));
-        QVERIFY(!dm_->NajdiPracoviste(QString()));
+        QCOMPARE(dm_->ciselniky().QObjektKod->asString(),
+                 QStringLiteral("00001")); // the list's row stays current
+        QVERIFY(!dm_->ciselniky().NajdiPracoviste(QStringLiteral("00003")));
+        QVERIFY(!dm_->ciselniky().NajdiPracoviste(QString()));
     }
 
     void workersAreNamedTitleFirst_data() {
@@ -98,7 +101,7 @@ private Q_SLOTS:
             execKL(*dm_, QStringLiteral("delete from Pracov"));
             zKinema();
         }
-        QCOMPARE(dm_->JmenoPracovnika(kod).value_or(QString()), jmeno);
+        QCOMPARE(dm_->ciselniky().JmenoPracovnika(kod).value_or(QString()), jmeno);
     }
 
     void clientsByIdentifierOrBirthNumber_data() {
@@ -132,7 +135,7 @@ private Q_SLOTS:
         QFETCH(QString, jmeno);
         if (kinemo)
             zKinema();
-        QCOMPARE(dm_->JmenoKlienta(text).value_or(QString()), jmeno);
+        QCOMPARE(dm_->ciselniky().JmenoKlienta(text).value_or(QString()), jmeno);
     }
 
     // What a user can type or paste into a code field reaches the database only as a value.
@@ -146,9 +149,9 @@ private Q_SLOTS:
     }
     void aTypedTextNeverAltersAStatement() {
         QFETCH(QString, text);
-        QVERIFY(!dm_->NajdiPracoviste(text));
-        QVERIFY(!dm_->JmenoPracovnika(text));
-        QVERIFY(!dm_->JmenoKlienta(text));
+        QVERIFY(!dm_->ciselniky().NajdiPracoviste(text));
+        QVERIFY(!dm_->ciselniky().JmenoPracovnika(text));
+        QVERIFY(!dm_->ciselniky().JmenoKlienta(text));
         QCOMPARE(scalarKL(*dm_, QStringLiteral("select count(*) from Objekt")).toInt(), 2);
         QCOMPARE(scalarKL(*dm_, QStringLiteral("select count(*) from Pacienti")).toInt(), 4);
     }

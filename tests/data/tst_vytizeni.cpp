@@ -54,29 +54,29 @@ class TestVytizeni : public QObject {
     std::unique_ptr<TDmKL> dm_;
 
     void ukaz(const QString& objekt, const QDate& den) {
-        dm_->NastavVyber(vyberDne(objekt, den));
-        dm_->SestavSeznam(vyberDne(objekt, den), RezimTiskO, tk::clock().now());
+        dm_->rezervace().NastavVyber(vyberDne(objekt, den));
+        dm_->rezervace().SestavSeznam(vyberDne(objekt, den), RezimTiskO, tk::clock().now());
     }
     void zaloz(const QString& objekt, const QDate& den) {
         ukaz(objekt, den);
-        dm_->ZalozNovyDen();
+        dm_->rezervace().ZalozNovyDen();
     }
     // Books the slot that starts at h:m as the detail panel does: edit the row, write the client, post.
     void obsad(const QString& objekt, const QDate& den, int h, int m, const QString& pracovnik = {}) {
         ukaz(objekt, den);
-        tk::Dataset& q = *dm_->QReserve;
+        tk::Dataset& q = *dm_->rezervace().QReserve;
         // Times compared with the program's tolerance for day fractions.
         const tk::TDateTime cas = tk::fromDate(den) + h / 24.0 + m / 1440.0;
         for (int r = 1; r <= q.recordCount(); ++r) {
-            if (std::abs(q.rowValue(r, *dm_->QReserveDatumCas).toDouble() - cas) > 0.00001 ||
-                q.rowValue(r, *dm_->QReserveDoba).toInt() == 0)
+            if (std::abs(q.rowValue(r, *dm_->rezervace().QReserveDatumCas).toDouble() - cas) > 0.00001 ||
+                q.rowValue(r, *dm_->rezervace().QReserveDoba).toInt() == 0)
                 continue;
             q.setRecNo(r);
             q.edit();
-            dm_->QReserveRCPacienta->setAsString(kRc);
-            dm_->QReserveJmenoPac->setAsString(QStringLiteral("NOVÁKOVÁ Jana"));
+            dm_->rezervace().QReserveRCPacienta->setAsString(kRc);
+            dm_->rezervace().QReserveJmenoPac->setAsString(QStringLiteral("NOVÁKOVÁ Jana"));
             if (!pracovnik.isEmpty())
-                dm_->QReserveKodPrac->setAsString(pracovnik);
+                dm_->rezervace().QReserveKodPrac->setAsString(pracovnik);
             q.post();
             return;
         }
@@ -96,7 +96,7 @@ private Q_SLOTS:
         execKL(*dm_, QStringLiteral("insert into Objekt (Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv) values "
                                     "('00001','Vana',30,'03',1,1,0,0,0),('00002','Laser',60,'00',0,1,0,0,0),"
                                     "('00003','Trakce',20,'00',1,1,0,0,0)"));
-        dm_->ImportujSvatky(2026); // 24.12. is Thursday
+        dm_->ciselniky().ImportujSvatky(2026); // 24.12. is Thursday
         klientVEvidenci(*dm_, kRc, QStringLiteral("NOVÁKOVÁ"));
         // The workers the bookings name: a worker who is not on record is refused at Post.
         execKL(*dm_, QStringLiteral("insert into Pracov (Kod,Titul,Prijmeni,Jmeno) values "
@@ -254,14 +254,14 @@ private Q_SLOTS:
         zaloz(kBazen, svatek);
         obsad(kBazen, svatek, 10, 0);
         ukaz(kVana, svatek);
-        tk::Dataset& q = *dm_->QReserve;
+        tk::Dataset& q = *dm_->rezervace().QReserve;
         const tk::TDateTime patnact = tk::fromDate(svatek) + 15 / 24.0;
         for (int r = 1; r <= q.recordCount(); ++r)
-            if (std::abs(q.rowValue(r, *dm_->QReserveDatumCas).toDouble() - patnact) < 0.00001 &&
-                q.rowValue(r, *dm_->QReserveDoba).toInt() > 0) {
+            if (std::abs(q.rowValue(r, *dm_->rezervace().QReserveDatumCas).toDouble() - patnact) < 0.00001 &&
+                q.rowValue(r, *dm_->rezervace().QReserveDoba).toInt() > 0) {
                 q.setRecNo(r);
                 q.edit();
-                dm_->QReserveKodPrac->setAsString(QStringLiteral("09"));
+                dm_->rezervace().QReserveKodPrac->setAsString(QStringLiteral("09"));
                 q.post();
             }
         const Vytizeni v = spocti(svatek, svatek);

@@ -28,7 +28,7 @@ class TestDetail : public QObject {
 
     TPanelDetailu& d() { return *t->w().GBDetail; }
     TPanelVyberu& v() { return *t->w().GBObdobi; }
-    tk::Dataset& q() { return *t->dm().QReserve; }
+    tk::Dataset& q() { return *t->dm().rezervace().QReserve; }
 
     // The founded day of workplace 00001 with the 8:00 slot (row 2) opened for editing.
     void upravSlot(int radek = 2) {
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QFETCH(QString, jmeno);
         upravSlot();
         zadejKlienta(text);
-        QCOMPARE(t->dm().QReserveJmenoPac->asString(), jmeno);
+        QCOMPARE(t->dm().rezervace().QReserveJmenoPac->asString(), jmeno);
         QCOMPARE(kltest::ovladac<tk::DBEdit>(d(), "EdDJmPac")->text(), jmeno);
     }
 
@@ -100,9 +100,9 @@ private Q_SLOTS:
         t->w().ObnovVyber();
         upravSlot();
         zadejKlienta(QStringLiteral("11")); // a short text is a birth number too: nobody
-        QCOMPARE(t->dm().QReserveJmenoPac->asString(), QString());
+        QCOMPARE(t->dm().rezervace().QReserveJmenoPac->asString(), QString());
         zadejKlienta(QStringLiteral("535228123"));
-        QCOMPARE(t->dm().QReserveJmenoPac->asString(), QStringLiteral("DVOŘÁK Petr "));
+        QCOMPARE(t->dm().rezervace().QReserveJmenoPac->asString(), QStringLiteral("DVOŘÁK Petr "));
     }
 
     void namesOfTheRowsWorkerAndWorkplace() {
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), QStringLiteral("7"));
         QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), Qt::Key_Delete);
         QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), Qt::Key_Tab);
-        QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("07"));
+        QCOMPARE(t->dm().rezervace().QReserveKodPrac->asString(), QStringLiteral("07"));
     }
 
     // A click anywhere in an empty code or birth-number field lets the typed characters in from its start,
@@ -168,7 +168,7 @@ private Q_SLOTS:
             pole == QLatin1String("EdDRCP") ? QStringLiteral("RCPacienta") : QStringLiteral("KodPrac");
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select %1 from Reserve where IDRes=%2")
                                        .arg(sloupec)
-                                       .arg(t->dm().QReserveIDRes->asInteger()))
+                                       .arg(t->dm().rezervace().QReserveIDRes->asInteger()))
                      .toString()
                      .trimmed(),
                  ulozeno);
@@ -184,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr")->hasFocus());
         QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), QStringLiteral("3"));
         QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), Qt::Key_Tab);
-        QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("03"));
+        QCOMPARE(t->dm().rezervace().QReserveKodPrac->asString(), QStringLiteral("03"));
         QCOMPARE(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr")->text(), QStringLiteral("03"));
         QCOMPARE(kltest::ovladac<QLabel>(d(), "LbDJmPr")->text(), QStringLiteral("MUDr. Malá Eva"));
     }
@@ -194,7 +194,7 @@ private Q_SLOTS:
     void aClientWhoDoesNotExistIsNotPosted() {
         upravSlot();
         zadejKlienta(QStringLiteral("1234567890"));
-        QCOMPARE(t->dm().QReserveJmenoPac->asString(), QString());
+        QCOMPARE(t->dm().rezervace().QReserveJmenoPac->asString(), QString());
         kltest::klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post));
         QCOMPARE(q().state(), tk::DatasetState::Edit);
         QCOMPARE(dialogs->texts().size(), 1);
@@ -236,7 +236,7 @@ private Q_SLOTS:
         zachytPickery(t->w(), log);
         prepis(kltest::ovladac<QLineEdit>(v(), "EdVRCP"), QStringLiteral("8551011234"));
         QVERIFY(q().locate(QStringLiteral("JmenoPac"), znacka));
-        const int id = t->dm().QReserveIDRes->asInteger();
+        const int id = t->dm().rezervace().QReserveIDRes->asInteger();
         dialogs->clear();
         klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Edit));
         QVERIFY(q().isEditing());
@@ -257,7 +257,7 @@ private Q_SLOTS:
             t->w().VybranyKod = QStringLiteral("8551011234");
             QVERIFY(t->program->activate());
         }
-        QCOMPARE(t->dm().QReserveJmenoPac->asString(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
+        QCOMPARE(t->dm().rezervace().QReserveJmenoPac->asString(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
         klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post));
         QCOMPARE(q().state(), tk::DatasetState::Edit);
         QCOMPARE(dialogs->texts().size(), 2);
@@ -278,17 +278,17 @@ private Q_SLOTS:
     // Moving the day's start earlier is what a marker is edited for.
     void aMarkersTimeMoves() {
         QVERIFY(q().locate(QStringLiteral("JmenoPac"), QStringLiteral("======ZPD=======")));
-        const int id = t->dm().QReserveIDRes->asInteger();
-        const double start = t->dm().QReserveDatumCas->asDateTime();
+        const int id = t->dm().rezervace().QReserveIDRes->asInteger();
+        const double start = t->dm().rezervace().QReserveDatumCas->asDateTime();
         klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Edit));
         klikni(kltest::ovladac<TUpDown>(d(), "UpDwHod")->downButton());
         klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post));
         QCOMPARE(q().state(), tk::DatasetState::Browse);
         QCOMPARE(dialogs->texts().size(), 1); // only what Edit said
         QVERIFY(q().locate(QStringLiteral("IDRes"), id));
-        QVERIFY(near(t->dm().QReserveDatumCas->asDateTime(), start - 1.0 / 24));
-        QCOMPARE(t->dm().QReserveRCPacienta->asString().trimmed(), QStringLiteral("1"));
-        QCOMPARE(t->dm().QReserveJmenoPac->asString(), QStringLiteral("======ZPD======="));
+        QVERIFY(near(t->dm().rezervace().QReserveDatumCas->asDateTime(), start - 1.0 / 24));
+        QCOMPARE(t->dm().rezervace().QReserveRCPacienta->asString().trimmed(), QStringLiteral("1"));
+        QCOMPARE(t->dm().rezervace().QReserveJmenoPac->asString(), QStringLiteral("======ZPD======="));
     }
 
     // Tab into "Kým" and typing replace the worker shown there, as in every other field.
@@ -311,7 +311,7 @@ private Q_SLOTS:
         QFETCH(QString, kod);
         QFETCH(QString, jmeno);
         q().setRecNo(2);
-        const int id = t->dm().QReserveIDRes->asInteger();
+        const int id = t->dm().rezervace().QReserveIDRes->asInteger();
         execKL(t->dm(), QStringLiteral("update Reserve set KodPrac='03' where IDRes=%1").arg(id));
         t->w().ObnovVyber();
         QVERIFY(q().locate(QStringLiteral("IDRes"), id));
@@ -323,7 +323,7 @@ private Q_SLOTS:
         QVERIFY(kym->hasFocus());
         QTest::keyClicks(kym, napsano);
         QTest::keyClick(kym, Qt::Key_Tab);
-        QCOMPARE(t->dm().QReserveKodPrac->asString(), kod);
+        QCOMPARE(t->dm().rezervace().QReserveKodPrac->asString(), kod);
         QCOMPARE(kltest::ovladac<QLabel>(d(), "LbDJmPr")->text(), jmeno);
         klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post));
         QCOMPARE(q().state(), tk::DatasetState::Browse);
@@ -336,13 +336,13 @@ private Q_SLOTS:
     // worker who has since left the list can still be changed otherwise.
     void aWorkerWhoDoesNotExistIsNotPosted() {
         upravSlot();
-        const int id = t->dm().QReserveIDRes->asInteger();
+        const int id = t->dm().rezervace().QReserveIDRes->asInteger();
         tk::DBEdit* kym = kltest::ovladac<tk::DBEdit>(d(), "EdDKPr");
         klikni(kltest::ovladac<tk::DBEdit>(d(), "EdDJmPac"));
         QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDJmPac"), Qt::Key_Tab);
         QTest::keyClicks(kym, QStringLiteral("7"));
         QTest::keyClick(kym, Qt::Key_Tab);
-        QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("07"));
+        QCOMPARE(t->dm().rezervace().QReserveKodPrac->asString(), QStringLiteral("07"));
         QCOMPARE(kltest::ovladac<QLabel>(d(), "LbDJmPr")->text(), QString());
         klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post));
         QCOMPARE(q().state(), tk::DatasetState::Edit);
@@ -427,7 +427,7 @@ private Q_SLOTS:
         }
         klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post));
         QCOMPARE(q().state(), tk::DatasetState::Browse);
-        QVERIFY(near(t->dm().QReserveDatumCas->asDateTime(), cas(dnes(), 8, 0)));
+        QVERIFY(near(t->dm().rezervace().QReserveDatumCas->asDateTime(), cas(dnes(), 8, 0)));
     }
 
     void theSelectionsClientIsCopied_data() {
@@ -461,9 +461,9 @@ private Q_SLOTS:
             kltest::klikni(kltest::ovladac<tk::DBEdit>(d(), "EdDRCP"), QPoint(-1, -1),
                            jak == 1 ? Qt::LeftButton : Qt::RightButton,
                            jak == 1 ? Qt::ControlModifier : Qt::KeyboardModifiers());
-        QCOMPARE(t->dm().QReserveRCPacienta->asString().trimmed(), rc);
+        QCOMPARE(t->dm().rezervace().QReserveRCPacienta->asString().trimmed(), rc);
         if (!rc.isEmpty())
-            QCOMPARE(t->dm().QReserveJmenoPac->asString(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
+            QCOMPARE(t->dm().rezervace().QReserveJmenoPac->asString(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
     }
 
     void pickersOfTheDetail() {
@@ -480,8 +480,8 @@ private Q_SLOTS:
         QCOMPARE(tagOf(kltest::ovladac<tk::DBEdit>(d(), "EdDRCP")), 2);
         t->w().VybranyKod = QStringLiteral("12");
         QVERIFY(t->program->activate());
-        QCOMPARE(t->dm().QReserveRCPacienta->asString().trimmed(), QStringLiteral("12"));
-        QCOMPARE(t->dm().QReserveJmenoPac->asString(), QStringLiteral("DVOŘÁK Petr "));
+        QCOMPARE(t->dm().rezervace().QReserveRCPacienta->asString().trimmed(), QStringLiteral("12"));
+        QCOMPARE(t->dm().rezervace().QReserveJmenoPac->asString(), QStringLiteral("DVOŘÁK Petr "));
         QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"), Qt::Key_F7);
         QCOMPARE(log.size(), 2);
         QCOMPARE(log[1].seznam, QStringLiteral("pracovnici"));
@@ -490,7 +490,7 @@ private Q_SLOTS:
         kltest::dvojklik(kltest::ovladac<tk::DBEdit>(d(), "EdDKPr"));
         t->w().VybranyKod = QStringLiteral("05");
         QVERIFY(t->program->activate());
-        QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("00"));
+        QCOMPARE(t->dm().rezervace().QReserveKodPrac->asString(), QStringLiteral("00"));
     }
 
     void theStepButtons() {
@@ -498,18 +498,18 @@ private Q_SLOTS:
             !kltest::ovladac<TUpDown>(d(), "UpDwHod")->isEnabled()); // browsing: the buttons wait for an edit
         upravSlot(19);                                               // the end-of-day row: free up to 23:59
         QVERIFY(kltest::ovladac<TUpDown>(d(), "UpDwHod")->isEnabled());
-        t->dm().QReserveDatumCas->setAsDateTime(cas(dnes(), 23, 30));
+        t->dm().rezervace().QReserveDatumCas->setAsDateTime(cas(dnes(), 23, 30));
         kltest::klikni(kltest::ovladac<TUpDown>(d(), "UpDwHod")->upButton());
-        QVERIFY(near(t->dm().QReserveDatumCas->asDateTime(), cas(dnes().addDays(1), 0, 30)));
+        QVERIFY(near(t->dm().rezervace().QReserveDatumCas->asDateTime(), cas(dnes().addDays(1), 0, 30)));
         kltest::klikni(kltest::ovladac<TUpDown>(d(), "UpDwHod")->downButton());
         kltest::klikni(kltest::ovladac<TUpDown>(d(), "UpDw10min")->downButton());
         kltest::klikni(kltest::ovladac<TUpDown>(d(), "UpDwMin")->upButton());
-        QVERIFY(near(t->dm().QReserveDatumCas->asDateTime(), cas(dnes(), 23, 21)));
-        QCOMPARE(t->dm().QReserveDoba->asInteger(), 0);
+        QVERIFY(near(t->dm().rezervace().QReserveDatumCas->asDateTime(), cas(dnes(), 23, 21)));
+        QCOMPARE(t->dm().rezervace().QReserveDoba->asInteger(), 0);
         kltest::klikni(kltest::ovladac<TUpDown>(d(), "UpDwDoba")->downButton());
-        QCOMPARE(t->dm().QReserveDoba->asInteger(), 0); // never below 0
+        QCOMPARE(t->dm().rezervace().QReserveDoba->asInteger(), 0); // never below 0
         kltest::klikni(kltest::ovladac<TUpDown>(d(), "UpDwDoba")->upButton());
-        QCOMPARE(t->dm().QReserveDoba->asInteger(), 1);
+        QCOMPARE(t->dm().rezervace().QReserveDoba->asInteger(), 1);
         kltest::klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Cancel));
         QVERIFY(!kltest::ovladac<TUpDown>(d(), "UpDwDoba")->isEnabled());
     }
@@ -521,7 +521,7 @@ private Q_SLOTS:
         QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDDatum"), Qt::Key_Backspace);
         QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d(), "EdDDatum"), QStringLiteral("26,5,2021+14-30"));
         QCOMPARE(kltest::ovladac<tk::DBEdit>(d(), "EdDDatum")->text(), QStringLiteral("26.5.2021 14:30"));
-        QVERIFY(near(t->dm().QReserveDatumCas->asDateTime(), cas(QDate(2021, 5, 26), 14, 30)));
+        QVERIFY(near(t->dm().rezervace().QReserveDatumCas->asDateTime(), cas(QDate(2021, 5, 26), 14, 30)));
         QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d(), "EdDDatum"), QStringLiteral("ab"));
         QCOMPARE(kltest::ovladac<tk::DBEdit>(d(), "EdDDatum")->text(),
                  QStringLiteral("26.5.2021 14:30")); // letters are discarded
@@ -556,7 +556,7 @@ private Q_SLOTS:
                        QPoint(8, kltest::ovladac<QRadioButton>(t->w(), "RBZObsazeno")->height() / 2));
         QVERIFY(!kltest::ovladac<QCheckBox>(v(), "ChBVObj")->isChecked());
         QCOMPARE(q().recordCount(), 1);
-        const int id = t->dm().QReserveIDRes->asInteger();
+        const int id = t->dm().rezervace().QReserveIDRes->asInteger();
         tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(t->w(), "DBGridSeznam");
         const QRect bunka = grid->visualRect(grid->model()->index(0, 2));
         kltest::dvojklik(grid->viewport(), bunka.center());
@@ -568,7 +568,7 @@ private Q_SLOTS:
         QCOMPARE(kltest::ovladac<QLineEdit>(v(), "EdVObj")->text(), QStringLiteral("00002"));
         QCOMPARE(kltest::ovladac<QLabel>(v(), "LbVNazObj")->text(), QStringLiteral("Magnet"));
         QCOMPARE(kltest::ovladac<QDateEdit>(v(), "EdVDatum")->date(), dnes().addDays(1));
-        QCOMPARE(t->dm().QReserveIDRes->asInteger(), id);
+        QCOMPARE(t->dm().rezervace().QReserveIDRes->asInteger(), id);
         QVERIFY(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->visibleButtons().contains(N::Edit));
         QVERIFY(!t->w().Prehled->PotlacitObnovu);
     }

@@ -32,7 +32,7 @@ private Q_SLOTS:
     void cleanup() { t.reset(); }
 
     void eachCharacterLooksUpAndRefreshes() {
-        QSignalSpy obnovy(t->dm().QReserve, &tk::Dataset::rowsChanged);
+        QSignalSpy obnovy(t->dm().rezervace().QReserve, &tk::Dataset::rowsChanged);
         prepis(kltest::ovladac<QLineEdit>(v(), "EdVObj"), QString());
         QStringList nazvy;
         int predtim = obnovy.count();
@@ -241,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Pacienti")).toInt(), 3);
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Pracov")).toInt(), 2);
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Objekt")).toInt(), 6);
-        QVERIFY(t->dm().QReserve->isActive());
+        QVERIFY(t->dm().rezervace().QReserve->isActive());
     }
 
     void pickersOpenAtTheFieldsCode_data() {

@@ -53,21 +53,21 @@ private Q_SLOTS:
         // Founding the day.
         kltest::klikni(kltest::ovladac<QPushButton>(s, "BbTiskNovy"));
         QCOMPARE(kltest::ovladac<QPushButton>(s, "BbTiskNovy")->text(), QStringLiteral("Tisk O"));
-        tk::Dataset& q = *p.dm().QReserve;
+        tk::Dataset& q = *p.dm().rezervace().QReserve;
         QVERIFY(q.recordCount() > 10);
 
         // A free slot: the 9:00 one, clicked in the list.
         int radek = -1;
         for (int i = 1; i <= q.recordCount(); ++i)
-            if (q.rowDisplayText(i, *p.dm().QReserveVDatCasOd) == QStringLiteral("09:00") &&
-                q.rowValue(i, *p.dm().QReserveJmenoPac).toString().trimmed().isEmpty())
+            if (q.rowDisplayText(i, *p.dm().rezervace().QReserveVDatCasOd) == QStringLiteral("09:00") &&
+                q.rowValue(i, *p.dm().rezervace().QReserveJmenoPac).toString().trimmed().isEmpty())
                 radek = i;
         QVERIFY(radek > 0);
         tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(s, "DBGridSeznam");
         grid->scrollTo(grid->model()->index(radek - 1, 2));
         kltest::klikni(grid->viewport(), grid->visualRect(grid->model()->index(radek - 1, 2)).center());
         QCOMPARE(q.recNo(), radek);
-        const int id = p.dm().QReserveIDRes->asInteger();
+        const int id = p.dm().rezervace().QReserveIDRes->asInteger();
 
         // Edit, the birth number, the name, a step of the time, Post.
         kltest::klikni(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Edit));
@@ -89,7 +89,7 @@ private Q_SLOTS:
 
         kltest::klikni(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Post));
         QVERIFY(!q.isEditing());
-        QCOMPARE(p.dm().QReserveIDRes->asInteger(), id); // the posted row stays current
+        QCOMPARE(p.dm().rezervace().QReserveIDRes->asInteger(), id); // the posted row stays current
         QVERIFY(!kltest::ovladac<QLabel>(s, "LbBlok")->isVisible());
         QCOMPARE(scalarKL(p.dm(), QStringLiteral("select count(*) from BlokRes")).toInt(), 0);
         QCOMPARE(scalarKL(p.dm(), QStringLiteral("select RCPacienta from Reserve where IDRes=%1").arg(id))

@@ -4,7 +4,7 @@
 #include "editing/EditingProgram.h"
 #include "support/Ovladac.h"
 
-#include "data/ZamekDne.h"
+#include "data/rezervace/ZamekDne.h"
 #include "editing/FoOpakovat.h"
 #include "reports/RvSystem.h"
 #include "support/PdfText.h"
@@ -41,13 +41,13 @@ class TestOpakovani : public QObject {
     void naDevet(const QDate& d) {
         t->pracovisteDen(QStringLiteral("00001"), d);
         TPanelSeznamu& s = *t->w().PSeznam;
-        tk::Dataset& q = *t->dm().QReserve;
+        tk::Dataset& q = *t->dm().rezervace().QReserve;
         if (q.isEmpty())
             kltest::klikni(kltest::ovladac<QPushButton>(s, "BbTiskNovy"));
         int radek = -1;
         for (int i = 1; i <= q.recordCount(); ++i)
-            if (q.rowDisplayText(i, *t->dm().QReserveVDatCasOd) == QStringLiteral("09:00") &&
-                q.rowValue(i, *t->dm().QReserveDoba).toInt() > 0)
+            if (q.rowDisplayText(i, *t->dm().rezervace().QReserveVDatCasOd) == QStringLiteral("09:00") &&
+                q.rowValue(i, *t->dm().rezervace().QReserveDoba).toInt() > 0)
                 radek = i;
         QVERIFY(radek > 0);
         tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(s, "DBGridSeznam");
@@ -61,7 +61,7 @@ class TestOpakovani : public QObject {
     void objednej(const QDate& d, const QString& rc) {
         naDevet(d);
         TPanelSeznamu& s = *t->w().PSeznam;
-        tk::Dataset& q = *t->dm().QReserve;
+        tk::Dataset& q = *t->dm().rezervace().QReserve;
         kltest::klikni(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Edit));
         QVERIFY(q.isEditing());
         TPanelDetailu& d2 = *t->w().GBDetail;
@@ -69,7 +69,7 @@ class TestOpakovani : public QObject {
         QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d2, "EdDRCP"), rc);
         kltest::klikni(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Post));
         QVERIFY(!q.isEditing());
-        QCOMPARE(t->dm().QReserveRCPacienta->asString().trimmed(), rc);
+        QCOMPARE(t->dm().rezervace().QReserveRCPacienta->asString().trimmed(), rc);
     }
 
     TFoOpakovat* otevreno() { return t->w().findChild<TFoOpakovat*>(QStringLiteral("FoOpakovat")); }
@@ -122,8 +122,8 @@ private Q_SLOTS:
     }
 
     void aTenWeekCourseAcrossAHolidayAndAFullDay() {
-        t->dm().ImportujSvatky(2026);          // 24.12.2026 is a Thursday
-        objednej(dnes().addDays(35), kDvorak); // the 9:00 slot of the fifth Thursday is taken
+        t->dm().ciselniky().ImportujSvatky(2026); // 24.12.2026 is a Thursday
+        objednej(dnes().addDays(35), kDvorak);    // the 9:00 slot of the fifth Thursday is taken
         objednej(dnes(), kNovakova);
         klikni(kltest::ovladac<QPushButton>(t->w(), "BbOpakovat"));
         TFoOpakovat* o = otevreno();
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from BlokRes")).toInt(), 0);
         // The list is back on the day and the row the course started from.
         QCOMPARE(kltest::ovladac<QDateEdit>(t->w(), "EdVDatum")->date(), dnes());
-        QCOMPARE(t->dm().QReserveRCPacienta->asString().trimmed(), kNovakova);
+        QCOMPARE(t->dm().rezervace().QReserveRCPacienta->asString().trimmed(), kNovakova);
 
         // The client's schedule printed right after: the nine visits.
         const QString pdf = t->folder.root() + QStringLiteral("kurz.pdf");
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QVERIFY(kltest::ovladac<QPushButton>(o, "BbTiskK")->isVisible());
         klikni(kltest::ovladac<QPushButton>(o, "BbTiskK"));
         QCOMPARE(kltest::ovladac<QPushButton>(t->w(), "BbTiskNovy")->text(), QStringLiteral("Tisk K"));
-        QCOMPARE(t->dm().QReserve->recordCount(), 9);
+        QCOMPARE(t->dm().rezervace().QReserve->recordCount(), 9);
         QVERIFY(QFile::exists(pdf));
         QVERIFY(pdfText(pdf).contains(QStringLiteral("NOVÁKOVÁ")));
         zavri(o);
@@ -257,8 +257,8 @@ private Q_SLOTS:
     void onlyABookedRowOfAWritableDayStartsACourse() {
         t->pracovisteDen(QStringLiteral("00001"), dnes());
         kltest::klikni(kltest::ovladac<QPushButton>(t->w(), "BbTiskNovy"));
-        QVERIFY(!t->dm().QReserve->isEmpty());
-        t->dm().QReserve->setRecNo(3); // a free slot
+        QVERIFY(!t->dm().rezervace().QReserve->isEmpty());
+        t->dm().rezervace().QReserve->setRecNo(3); // a free slot
         klikni(kltest::ovladac<QPushButton>(t->w(), "BbOpakovat"));
         QVERIFY(!otevreno());
         QCOMPARE(dialogs->texts().size(), 1);

@@ -57,10 +57,10 @@ class TestRedukce : public QObject {
 
     // The rows of the list that lie on the day.
     int vSeznamu(const QDate& den) {
-        tk::Dataset& q = *t->dm().QReserve;
+        tk::Dataset& q = *t->dm().rezervace().QReserve;
         int n = 0;
         for (int i = 1; i <= q.recordCount(); ++i)
-            if (tk::toDate(q.rowValue(i, *t->dm().QReserveDatumCas).toDouble()) == den)
+            if (tk::toDate(q.rowValue(i, *t->dm().rezervace().QReserveDatumCas).toDouble()) == den)
                 ++n;
         return n;
     }
@@ -125,7 +125,7 @@ private Q_SLOTS:
         const int osmeho = radkuDne(brezen(8));
         const int pred = radkuDne(brezen(4)) + radkuDne(brezen(7));
         QVERIFY(osmeho > 1 && pred > 2);
-        const int seznam = t->dm().QReserve->recordCount();
+        const int seznam = t->dm().rezervace().QReserve->recordCount();
         const int seznamSedmeho = vSeznamu(brezen(7));
         QVERIFY(datum.month() == 1 || seznamSedmeho > 0);
 
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(radku(), smazano ? vsech - pred : vsech);
         QCOMPARE(radkuDne(brezen(7)), smazano ? 0 : radkuDne(brezen(7)));
         // The list is read again.
-        QCOMPARE(t->dm().QReserve->recordCount(), smazano ? seznam - seznamSedmeho : seznam);
+        QCOMPARE(t->dm().rezervace().QReserve->recordCount(), smazano ? seznam - seznamSedmeho : seznam);
         QCOMPARE(vSeznamu(brezen(7)), smazano ? 0 : seznamSedmeho);
         QVERIFY(!kltest::ovladac<QLabel>(w(), "LbZprava")->isVisible());
         QVERIFY(kltest::ovladac<QGroupBox>(w(), "GBZobraz")->isVisible());
@@ -165,13 +165,13 @@ private Q_SLOTS:
 
     void notWhileAReservationIsWritten() {
         t->pracovisteDen(QStringLiteral("00001"), brezen(7));
-        t->dm().QReserve->setRecNo(2);
+        t->dm().rezervace().QReserve->setRecNo(2);
         kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->click(N::Edit);
-        QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Edit);
+        QCOMPARE(t->dm().rezervace().QReserve->state(), tk::DatasetState::Edit);
         const int vsech = radku();
         redukuj({true, true});
         QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Ukončete nejprve úpravu rezervace!")});
-        QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Edit);
+        QCOMPARE(t->dm().rezervace().QReserve->state(), tk::DatasetState::Edit);
         QCOMPARE(radku(), vsech);
         kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->click(N::Cancel);
     }

@@ -207,13 +207,13 @@ class TestZaloha : public QObject {
 
     void zarezervuj(int radek, const QString& rc, const QString& jmeno) {
         klientVEvidenci(t->dm(), rc, jmeno);
-        t->dm().QReserve->setRecNo(radek);
+        t->dm().rezervace().QReserve->setRecNo(radek);
         kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->click(N::Edit);
-        QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Edit);
-        t->dm().QReserveRCPacienta->setAsString(rc);
-        t->dm().QReserveJmenoPac->setAsString(jmeno);
+        QCOMPARE(t->dm().rezervace().QReserve->state(), tk::DatasetState::Edit);
+        t->dm().rezervace().QReserveRCPacienta->setAsString(rc);
+        t->dm().rezervace().QReserveJmenoPac->setAsString(jmeno);
         kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->click(N::Post);
-        QCOMPARE(t->dm().QReserve->state(), tk::DatasetState::Browse);
+        QCOMPARE(t->dm().rezervace().QReserve->state(), tk::DatasetState::Browse);
     }
 
     bool zalohuj(const QString& soubor) {
@@ -328,7 +328,7 @@ private Q_SLOTS:
         QVERIFY(zalohuj(zaloha()));
         QCOMPARE(w().statusText(3), QStringLiteral("Poslední záloha provedena : 10.12.2026"));
         QVERIFY(kltest::ovladac<QAction>(w(), "N31Zaloha")->isChecked());
-        QCOMPARE(t->dm().QParamPZaloha->asDateTime(), tk::encodeDate(2026, 12, 10));
+        QCOMPARE(t->dm().ciselniky().QParamPZaloha->asDateTime(), tk::encodeDate(2026, 12, 10));
         QVERIFY(!kltest::ovladac<QLabel>(w(), "LbZprava")->isVisible());
         QVERIFY(kltest::ovladac<QGroupBox>(w(), "GBZobraz")->isVisible());
         // The copy holds the database as it was, before the date of the backup was recorded.
@@ -362,7 +362,7 @@ private Q_SLOTS:
         QFETCH(QString, zprava);
         if (!parametry.isEmpty()) {
             execKL(t->dm(), QStringLiteral("update ParamP set ") + parametry);
-            t->dm().QParamP->requery();
+            t->dm().ciselniky().QParamP->requery();
         }
         const QString panel = w().statusText(3);
         dialogs->fileNext(zaloha(soubor));
@@ -371,7 +371,7 @@ private Q_SLOTS:
         QVERIFY2(dialogs->last().startsWith(zprava), qPrintable(dialogs->last()));
         QCOMPARE(QFileInfo::exists(zaloha(soubor)), zapsano);
         QVERIFY(scalarKL(t->dm(), QStringLiteral("select Zaloha from ParamP")).isNull());
-        QCOMPARE(t->dm().QParamP->state(), tk::DatasetState::Browse);
+        QCOMPARE(t->dm().ciselniky().QParamP->state(), tk::DatasetState::Browse);
         QCOMPARE(w().statusText(3), panel);
         QVERIFY(!kltest::ovladac<QAction>(w(), "N31Zaloha")->isChecked());
         QVERIFY(!kltest::ovladac<QLabel>(w(), "LbZprava")->isVisible());
@@ -444,7 +444,7 @@ private Q_SLOTS:
         QVERIFY(zalohuj(zaloha()));
         // Changes after the backup: another booking, a deleted slot.
         zarezervuj(3, QStringLiteral("535228123"), QStringLiteral("DVOŘÁK Petr"));
-        t->dm().QReserve->setRecNo(5);
+        t->dm().rezervace().QReserve->setRecNo(5);
         kltest::ovladac<tk::DBNavigator>(w(), "Navigator")->click(N::Delete);
         QVERIFY(obsahDatabaze(databaze()) != zalozeno);
 
@@ -552,7 +552,7 @@ private Q_SLOTS:
         QVERIFY(!kltest::menuEnabled(kltest::ovladac<QMenu>(w(), "N1Ciselniky")));
         QVERIFY(!kltest::menuEnabled(kltest::ovladac<QMenu>(w(), "N2Rezervace")));
         QVERIFY(!t->dm().SpojeniKL->isOpen());
-        QVERIFY(!t->dm().QReserve->isActive());
+        QVERIFY(!t->dm().rezervace().QReserve->isActive());
         // Another activation does not try it again.
         dialogs->clear();
         QVERIFY(t->program->activate());

@@ -116,11 +116,11 @@ class TestVytizeniOkno : public QObject {
 
     // Books the list's row `radek` for a client, as the detail would post it.
     void objednej(int radek) {
-        tk::Dataset& q = *t->dm().QReserve;
+        tk::Dataset& q = *t->dm().rezervace().QReserve;
         q.setRecNo(radek);
         q.edit();
-        t->dm().QReserveRCPacienta->setAsString(QStringLiteral("8551011234"));
-        t->dm().QReserveJmenoPac->setAsString(QStringLiteral("Nováková Jana"));
+        t->dm().rezervace().QReserveRCPacienta->setAsString(QStringLiteral("8551011234"));
+        t->dm().rezervace().QReserveJmenoPac->setAsString(QStringLiteral("Nováková Jana"));
         q.post();
     }
     void zaloz(const QString& objekt, const QDate& den, const QString& nazev) {
@@ -424,11 +424,14 @@ private Q_SLOTS:
             for (const QString& objekt : {QStringLiteral("00001"), QStringLiteral("00002")}) {
                 zaloz(objekt, den,
                       objekt == QLatin1String("00001") ? QStringLiteral("Vana") : QStringLiteral("Magnet"));
-                const int n = t->dm().QReserve->recordCount();
+                const int n = t->dm().rezervace().QReserve->recordCount();
                 const int obsadit = (6 - den.dayOfWeek()) * (objekt == QLatin1String("00001") ? 3 : 4);
                 int obsazeno = 0;
                 for (int r = 2; r <= n && obsazeno < obsadit; r += 1 + (r % 3 == 0 ? 1 : 0)) {
-                    if (t->dm().QReserve->rowValue(r, *t->dm().QReserveDoba).toInt() == 0)
+                    if (t->dm()
+                            .rezervace()
+                            .QReserve->rowValue(r, *t->dm().rezervace().QReserveDoba)
+                            .toInt() == 0)
                         continue;
                     objednej(r);
                     ++obsazeno;

@@ -30,14 +30,14 @@ inline bool zaloz(Prehled& t, const QDate& d, const QString& obj = QStringLitera
 
 // Moves the list to its row at h:m; with `volny` only to a free slot.
 inline bool naCas(Prehled& t, int h, int m, bool volny = false) {
-    tk::Dataset& q = *t.dm().QReserve;
+    tk::Dataset& q = *t.dm().rezervace().QReserve;
     const QString cas =
         QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
     for (int r = 1; r <= q.recordCount(); ++r) {
         q.setRecNo(r);
-        if (t.dm().QReserveVDatCasOd->displayText() == cas &&
-            !t.dm().QReserveJmenoPac->asString().startsWith(QLatin1String("==")) &&
-            (!volny || t.dm().QReserveJmenoPac->asString().trimmed().isEmpty()))
+        if (t.dm().rezervace().QReserveVDatCasOd->displayText() == cas &&
+            !t.dm().rezervace().QReserveJmenoPac->asString().startsWith(QLatin1String("==")) &&
+            (!volny || t.dm().rezervace().QReserveJmenoPac->asString().trimmed().isEmpty()))
             return true;
     }
     return false;
@@ -50,14 +50,14 @@ inline bool obsad(Prehled& t, int h, int m, const QString& jmeno,
         return false;
     klientVEvidenci(t.dm(), rc, jmeno);
     kltest::klikni(kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->button(tk::DBNavigator::Edit));
-    if (!t.dm().QReserve->isEditing())
+    if (!t.dm().rezervace().QReserve->isEditing())
         return false;
-    t.dm().QReserveRCPacienta->setAsString(rc);
-    t.dm().QReserveJmenoPac->setAsString(jmeno);
+    t.dm().rezervace().QReserveRCPacienta->setAsString(rc);
+    t.dm().rezervace().QReserveJmenoPac->setAsString(jmeno);
     if (!kpr.isEmpty())
-        t.dm().QReserveKodPrac->setAsString(kpr);
+        t.dm().rezervace().QReserveKodPrac->setAsString(kpr);
     kltest::klikni(kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->button(tk::DBNavigator::Post));
-    return !t.dm().QReserve->isEditing();
+    return !t.dm().rezervace().QReserve->isEditing();
 }
 
 } // namespace kltest

@@ -64,10 +64,10 @@ public:
     // The list as "hh:nn name" lines.
     QStringList seznam() {
         QStringList out;
-        tk::Dataset& q = *dm().QReserve;
+        tk::Dataset& q = *dm().rezervace().QReserve;
         for (int i = 1; i <= q.recordCount(); ++i)
-            out << q.rowDisplayText(i, *dm().QReserveVDatCasOd) + QLatin1Char(' ') +
-                       q.rowValue(i, *dm().QReserveJmenoPac).toString();
+            out << q.rowDisplayText(i, *dm().rezervace().QReserveVDatCasOd) + QLatin1Char(' ') +
+                       q.rowValue(i, *dm().rezervace().QReserveJmenoPac).toString();
         return out;
     }
 

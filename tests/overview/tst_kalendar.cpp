@@ -117,7 +117,7 @@ private Q_SLOTS:
         QVERIFY(zaloz(t, po));
         QVERIFY(zaloz(t, ut));
         execKL(t.dm(), QStringLiteral("update Objekt set Gin=0 where Kod='00001'"));
-        t.dm().QObjekt->requery();
+        t.dm().ciselniky().QObjekt->requery();
         QVERIFY(zaloz(t, st)); // markers only
         t.pracovisteDen("00001", ut);
         QVERIFY(obsad(t, 8, 0, QStringLiteral("Nováková Jana")));

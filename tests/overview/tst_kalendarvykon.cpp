@@ -37,8 +37,8 @@ private Q_SLOTS:
         QVERIFY(t.ok);
         QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Reserve")).toInt(), 1000000);
         t.pracovisteDen(QStringLiteral("00001"), dnes());
-        QCOMPARE(t.dm().QReserve->recordCount(), 20);
-        QCOMPARE(t.dm().QCt->recordCount(), 20);
+        QCOMPARE(t.dm().rezervace().QReserve->recordCount(), 20);
+        QCOMPARE(t.dm().rezervace().QCt->recordCount(), 20);
         QCOMPARE(kltest::ovladac<QFrame>(t.w(), "PCt")->palette().color(QPalette::Window), QColor(0, 255, 0));
         QElapsedTimer timer;
         timer.start();
@@ -54,13 +54,13 @@ private Q_SLOTS:
         // refresh), so each stays a keystroke's work though it selects up to 20000 rows.
         const auto refresh = [&](QRadioButton* period) {
             kltest::klikni(period);
-            const int blocks = t.dm().QReserve->blocksRead();
+            const int blocks = t.dm().rezervace().QReserve->blocksRead();
             QElapsedTimer t1;
             t1.start();
             for (int i = 0; i < 5; ++i)
                 t.w().ObnovVyber();
             const double ms = double(t1.nsecsElapsed()) / 1e6 / 5;
-            const int read = t.dm().QReserve->blocksRead() - blocks;
+            const int read = t.dm().rezervace().QReserve->blocksRead() - blocks;
             [&] {
                 QVERIFY2(read >= 1 && read <= 5,
                          qPrintable(period->text() + QStringLiteral(": %1 blocks").arg(read)));
@@ -74,26 +74,26 @@ private Q_SLOTS:
                                      kltest::ovladac<QRadioButton>(vyber, "RBVVse")}) {
             const double ms = refresh(period);
             qInfo() << period->text() << "with the workplace:" << ms << "ms,"
-                    << t.dm().QReserve->recordCount() << "rows";
+                    << t.dm().rezervace().QReserve->recordCount() << "rows";
             if (QTest::currentTestFailed())
                 return;
             if (tktest::timedAssertions())
                 QVERIFY2(ms < 100, qPrintable(period->text() + QLatin1Char(' ') + QString::number(ms)));
         }
-        QCOMPARE(t.dm().QReserve->recordCount(), 20000);
+        QCOMPARE(t.dm().rezervace().QReserve->recordCount(), 20000);
         QCOMPARE(t.w().statusText(2), QStringLiteral("Počet vybraných položek     20000"));
 
         // All workplaces' free slots: half a million rows; Ctrl+End shows the last of them at once.
         kltest::klikni(kltest::ovladac<QCheckBox>(vyber, "ChBVObj"));
         kltest::klikni(kltest::ovladac<QRadioButton>(t.w(), "RBZVolno"));
-        QCOMPARE(t.dm().QReserve->recordCount(), 500000);
+        QCOMPARE(t.dm().rezervace().QReserve->recordCount(), 500000);
         // The list is read in its order through an index (the rows of one time only sorted among
         // themselves): a sort of all its rows would make every block's read as slow as the whole list's
         // (an index over the rows without markers, usable by this list, once made SQLite sort half a
         // million rows for each block).
         if (tktest::testEngine() == QLatin1String("sqlite")) {
             QSqlQuery q(t.dm().SpojeniKL->database());
-            QVERIFY(q.exec(QStringLiteral("explain query plan ") + t.dm().QReserve->sqlText()));
+            QVERIFY(q.exec(QStringLiteral("explain query plan ") + t.dm().rezervace().QReserve->sqlText()));
             QString plan;
             while (q.next())
                 plan += q.value(3).toString() + QLatin1Char('\n');
@@ -101,20 +101,21 @@ private Q_SLOTS:
         }
         tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(t.w(), "DBGridSeznam");
         grid->setFocus();
-        const int blocks = t.dm().QReserve->blocksRead();
+        const int blocks = t.dm().rezervace().QReserve->blocksRead();
         QElapsedTimer t2;
         t2.start();
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
         grid->viewport()->repaint();
         const double toEnd = double(t2.nsecsElapsed()) / 1e6;
         // Ctrl+End reads the rows at the end alone, not every block before them.
-        QVERIFY2(t.dm().QReserve->blocksRead() - blocks >= 1 && t.dm().QReserve->blocksRead() - blocks <= 2,
-                 qPrintable(QString::number(t.dm().QReserve->blocksRead() - blocks)));
+        QVERIFY2(t.dm().rezervace().QReserve->blocksRead() - blocks >= 1 &&
+                     t.dm().rezervace().QReserve->blocksRead() - blocks <= 2,
+                 qPrintable(QString::number(t.dm().rezervace().QReserve->blocksRead() - blocks)));
         qInfo() << "Ctrl+End in a list of 500000 rows:" << toEnd << "ms";
-        QCOMPARE(t.dm().QReserve->recNo(), 500000);
+        QCOMPARE(t.dm().rezervace().QReserve->recNo(), 500000);
         // The last free slot: the last day's 17:00 at workplace 50.
-        QCOMPARE(t.dm().QReserveObjekt->asString(), QStringLiteral("00050"));
-        QCOMPARE(t.dm().QReserveVDatCasOd->displayText(), QStringLiteral("17:00"));
+        QCOMPARE(t.dm().rezervace().QReserveObjekt->asString(), QStringLiteral("00050"));
+        QCOMPARE(t.dm().rezervace().QReserveVDatCasOd->displayText(), QStringLiteral("17:00"));
         if (tktest::timedAssertions())
             QVERIFY2(toEnd < 200, qPrintable(QString::number(toEnd)));
     }

@@ -22,7 +22,8 @@ void dvojklik(tk::DBGrid* g, int row) {
 }
 
 QString aktualni(Prehled& t) {
-    return t.dm().QReserveDatumCas->displayText() + QLatin1Char(' ') + t.dm().QReserveJmenoPac->asString();
+    return t.dm().rezervace().QReserveDatumCas->displayText() + QLatin1Char(' ') +
+           t.dm().rezervace().QReserveJmenoPac->asString();
 }
 
 int tlacitek(tk::DBNavigator* n) {
@@ -131,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(zaloz(t, dnes()));
         QVERIFY(zaloz(t, dnes().addDays(1)));
         execKL(t.dm(), QStringLiteral("update Objekt set Interval=40 where Kod='00001'"));
-        t.dm().QObjekt->requery();
+        t.dm().ciselniky().QObjekt->requery();
         QVERIFY(zaloz(t, dnes().addDays(2))); // slots at 8:00, 8:40, 9:20, ...
         t.pracovisteDen("00001", dnes());
         QVERIFY(naCas(t, 9, 30));
@@ -142,7 +143,7 @@ private Q_SLOTS:
                  QStringLiteral("11.12.2026 09:30"));
         kltest::klikni(kltest::ovladac<TUpDown>(t.w(), "UpDwDen")->upButton());
         QCOMPARE(kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->date(), dnes().addDays(2));
-        QCOMPARE(t.dm().QReserve->recNo(), 2); // past the start-of-day marker
+        QCOMPARE(t.dm().rezervace().QReserve->recNo(), 2); // past the start-of-day marker
         QCOMPARE(aktualni(t), QStringLiteral("so 12.12.2026  08:00 "));
         // Back a day from the first slot: 8:00 of Friday.
         kltest::klikni(kltest::ovladac<TUpDown>(t.w(), "UpDwDen")->downButton());
@@ -155,7 +156,7 @@ private Q_SLOTS:
         Prehled t;
         QVERIFY(t.ok);
         t.pracovisteDen("00001", dnes());
-        QVERIFY(t.dm().QReserve->isEmpty());
+        QVERIFY(t.dm().rezervace().QReserve->isEmpty());
         QCOMPARE(t.w().Prehled->CilovyCas, 0.0);
         kltest::klikni(kltest::ovladac<TUpDown>(t.w(), "UpDwTyden")->upButton());
         QCOMPARE(t.w().Prehled->CilovyCas, 7.0);
@@ -252,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(tlacitek(kltest::ovladac<tk::DBNavigator>(w, "Navigator")), 5);
         tk::DBGrid* g = kltest::ovladac<tk::DBGrid>(w, "GrSo");
         QCOMPARE(g->cellText(3, 0), QStringLiteral("09:30"));
-        const int id = t.dm().QSo->rowValue(4, *t.dm().QSoIDRes).toInt();
+        const int id = t.dm().rezervace().QSo->rowValue(4, *t.dm().rezervace().QSoIDRes).toInt();
         dvojklik(g, 3);
         QCOMPARE(w.Prehled->VybranyIDRes, id);
         QCOMPARE(kltest::ovladac<QDateEdit>(w, "EdVDatum")->date(), sobota);
@@ -260,12 +261,12 @@ private Q_SLOTS:
         QVERIFY(kltest::ovladac<QCheckBox>(w, "ChBVObj")->isChecked());
         QVERIFY(kltest::ovladac<QRadioButton>(w, "RBZVse")->isChecked());
         QCOMPARE(tlacitek(kltest::ovladac<tk::DBNavigator>(w, "Navigator")), 10);
-        QCOMPARE(t.dm().QReserveIDRes->asInteger(), id);
+        QCOMPARE(t.dm().rezervace().QReserveIDRes->asInteger(), id);
         QCOMPARE(aktualni(t), QStringLiteral("so 12.12.2026  09:30 "));
-        QCOMPARE(t.dm().QSoIDRes->asInteger(), id);
+        QCOMPARE(t.dm().rezervace().QSoIDRes->asInteger(), id);
         // Ready for writing: Edit takes the lock on that workplace-day.
         kltest::klikni(kltest::ovladac<tk::DBNavigator>(w, "Navigator")->button(tk::DBNavigator::Edit));
-        QVERIFY(t.dm().QReserve->isEditing());
+        QVERIFY(t.dm().rezervace().QReserve->isEditing());
         QCOMPARE(t.zamky(), 1);
         kltest::klikni(kltest::ovladac<tk::DBNavigator>(w, "Navigator")->button(tk::DBNavigator::Cancel));
     }

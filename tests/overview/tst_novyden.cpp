@@ -1,5 +1,5 @@
 #include "PrehledProgram.h"
-#include "data/ZamekDne.h"
+#include "data/rezervace/ZamekDne.h"
 #include "support/Ovladac.h"
 #include "support/tk_TestEngine.h"
 #include "toolkit/widgets/Guarded.h"
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
         t.w().ObnovVyber();
         QCOMPARE(t.seznam(), rows);
-        QVERIFY(!t.dm().GenerovaniDne);
+        QVERIFY(!t.dm().rezervace().GenerovaniDne);
         QCOMPARE(t.zamky(), 0); // founding takes no lock
         QCOMPARE(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy")->text(), QStringLiteral("Tisk O"));
         // Every generated row belongs to the workplace and has the defaults of a new row.
@@ -115,7 +115,7 @@ private Q_SLOTS:
         t.pracovisteDen(QStringLiteral("00001"), dnes());
         QVERIFY(tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
         t.w().ObnovVyber();
-        QCOMPARE(t.dm().QReserve->recordCount(), 19);
+        QCOMPARE(t.dm().rezervace().QReserve->recordCount(), 19);
         QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Reserve where RCPacienta is null or "
                                                  "JmenoPac is null"))
                      .toInt(),
@@ -133,7 +133,7 @@ private Q_SLOTS:
         kltest::klikni(kltest::ovladac<QRadioButton>(t.w(), "RBZVse"));
         kltest::klikni(kltest::ovladac<QRadioButton>(t.w(), "RBVTyden"));
         QVERIFY(kltest::ovladac<QRadioButton>(t.w(), "RBVTyden")->isChecked());
-        QCOMPARE(t.dm().QReserve->recordCount(), 15);
+        QCOMPARE(t.dm().rezervace().QReserve->recordCount(), 15);
     }
 
     void markerTextsAndTheWorkersCode() {
@@ -195,15 +195,15 @@ private Q_SLOTS:
         QVERIFY(!tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
         QCOMPARE(dialogs->texts().size(), 1);
         QVERIFY(dialogs->last().contains(QStringLiteral("disk full")));
-        QVERIFY(!t.dm().GenerovaniDne);
+        QVERIFY(!t.dm().rezervace().GenerovaniDne);
         QCOMPARE(scalarKL(t.dm(), QStringLiteral("select count(*) from Reserve")).toInt(), 0);
-        QVERIFY(t.dm().QReserve->isActive());
-        QVERIFY(t.dm().QReserve->isEmpty());
+        QVERIFY(t.dm().rezervace().QReserve->isActive());
+        QVERIFY(t.dm().rezervace().QReserve->isEmpty());
         // Back in browsing: the navigator of the writable selection, the step buttons off.
         QCOMPARE(kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->visibleButtons().size(), 10);
         QVERIFY(!kltest::ovladac<TUpDown>(t.w(), "UpDwHod")->isEnabled());
         QVERIFY(!kltest::ovladac<TUpDown>(t.w(), "UpDwDoba")->isEnabled());
-        QCOMPARE(t.dm().QReserve->state(), tk::DatasetState::Browse);
+        QCOMPARE(t.dm().rezervace().QReserve->state(), tk::DatasetState::Browse);
     }
 
     void bookingAFreeSlotEndToEnd() {
@@ -212,10 +212,10 @@ private Q_SLOTS:
         t.pracovisteDen(QStringLiteral("00001"), dnes());
         QVERIFY(tk::guard([&] { t.w().PSeznam->ZalozNovyDen(); }));
         t.w().ObnovVyber();
-        tk::Dataset& q = *t.dm().QReserve;
+        tk::Dataset& q = *t.dm().rezervace().QReserve;
         QVERIFY(q.locate(QStringLiteral("DatumCas"), tk::fromDate(dnes()) + tk::encodeTime(9, 0)));
-        const int id = t.dm().QReserveIDRes->asInteger();
-        QVERIFY(t.dm().QReserveJmenoPac->asString().isEmpty());
+        const int id = t.dm().rezervace().QReserveIDRes->asInteger();
+        QVERIFY(t.dm().rezervace().QReserveJmenoPac->asString().isEmpty());
         kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->click(tk::DBNavigator::Edit);
         QCOMPARE(q.state(), tk::DatasetState::Edit);
         QCOMPARE(t.zamky(), 1);
@@ -231,8 +231,8 @@ private Q_SLOTS:
         QCOMPARE(t.zamky(), 0);
         QVERIFY(!kltest::ovladac<QLabel>(t.w(), "LbBlok")->isVisible());
         QVERIFY(t.w().GBObdobi->isEnabled());
-        QCOMPARE(t.dm().QReserveIDRes->asInteger(), id);
-        QCOMPARE(t.dm().QReserveJmenoPac->asString(), QStringLiteral("Novak Jan"));
+        QCOMPARE(t.dm().rezervace().QReserveIDRes->asInteger(), id);
+        QCOMPARE(t.dm().rezervace().QReserveJmenoPac->asString(), QStringLiteral("Novak Jan"));
         QCOMPARE(scalarKL(t.dm(), QStringLiteral("select RCPacienta from Reserve where IDRes=%1").arg(id))
                      .toString(),
                  QStringLiteral("8551011234"));

@@ -3,7 +3,7 @@
 #include "toolkit/widgets/Guarded.h"
 
 #include "data/KLConect.h"
-#include "data/ZamekDne.h"
+#include "data/rezervace/ZamekDne.h"
 #include "support/tk_TestEngine.h"
 
 #include <QThread>
@@ -47,7 +47,7 @@ private Q_SLOTS:
         t->pracovisteDen(QStringLiteral("00001"), dnes());
         QVERIFY(tk::guard([&] { t->w().PSeznam->ZalozNovyDen(); }));
         t->w().ObnovVyber();
-        q = t->dm().QReserve;
+        q = t->dm().rezervace().QReserve;
         QCOMPARE(q->recordCount(), 4);
         dialogs->clear();
     }
@@ -57,20 +57,20 @@ private Q_SLOTS:
         q->setRecNo(2);
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Insert);
         QCOMPARE(q->state(), tk::DatasetState::Insert);
-        QCOMPARE(t->dm().QReserveDatumCas->asDateTime(), at(8, 0));
-        QCOMPARE(t->dm().QReserveDoba->asInteger(), 30); // the workplace's interval
-        QCOMPARE(t->dm().QReserveObjekt->asString(), QStringLiteral("00001"));
+        QCOMPARE(t->dm().rezervace().QReserveDatumCas->asDateTime(), at(8, 0));
+        QCOMPARE(t->dm().rezervace().QReserveDoba->asInteger(), 30); // the workplace's interval
+        QCOMPARE(t->dm().rezervace().QReserveObjekt->asString(), QStringLiteral("00001"));
         QCOMPARE(t->zamky(), 1);
         // 08:00 + 30 min does not fit before the selected row's 08:00.
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Post);
         QCOMPARE(dialogs->texts(), QStringList{kPrekryv});
         QCOMPARE(q->state(), tk::DatasetState::Insert);
-        t->dm().QReserveDoba->setAsInteger(0);
+        t->dm().rezervace().QReserveDoba->setAsInteger(0);
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Post);
         QCOMPARE(q->state(), tk::DatasetState::Browse);
         QCOMPARE(t->zamky(), 0);
         QCOMPARE(q->recordCount(), 5);
-        QCOMPARE(t->dm().QReserveIDRes->asInteger(), t->dm().PosledniIDRes);
+        QCOMPARE(t->dm().rezervace().QReserveIDRes->asInteger(), t->dm().rezervace().PosledniIDRes);
         // A new row without a client is a free slot: empty texts, listed under "Volné".
         QCOMPARE(scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve where RCPacienta is null or "
                                                   "JmenoPac is null"))
@@ -146,16 +146,16 @@ private Q_SLOTS:
     void theFreeWindowOfTheFirstAndLastRows() {
         q->first();
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
-        QCOMPARE(t->dm().KonecPredchozi, at(0, 0));
-        QCOMPARE(t->dm().ZacatekNasledujici, at(8, 0));
-        t->dm().QReserveDatumCas->setAsDateTime(at(0, 0));
+        QCOMPARE(t->dm().rezervace().KonecPredchozi, at(0, 0));
+        QCOMPARE(t->dm().rezervace().ZacatekNasledujici, at(8, 0));
+        t->dm().rezervace().QReserveDatumCas->setAsDateTime(at(0, 0));
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Post);
         QCOMPARE(q->state(), tk::DatasetState::Browse);
         q->last();
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
-        QCOMPARE(t->dm().KonecPredchozi, at(9, 0));
-        QCOMPARE(t->dm().ZacatekNasledujici, at(23, 59));
-        t->dm().QReserveDatumCas->setAsDateTime(at(23, 59));
+        QCOMPARE(t->dm().rezervace().KonecPredchozi, at(9, 0));
+        QCOMPARE(t->dm().rezervace().ZacatekNasledujici, at(23, 59));
+        t->dm().rezervace().QReserveDatumCas->setAsDateTime(at(23, 59));
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Post);
         QCOMPARE(q->state(), tk::DatasetState::Browse);
         // Edit on each marker said what it is; neither post was refused.
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         q->setRecNo(2); // 08:00-08:30, the next starts at 08:30
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
-        t->dm().QReserveDatumCas->setAsDateTime(at(8, 0, second));
+        t->dm().rezervace().QReserveDatumCas->setAsDateTime(at(8, 0, second));
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Post);
         QCOMPARE(q->state(), accepted ? tk::DatasetState::Browse : tk::DatasetState::Edit);
         QCOMPARE(dialogs->texts(), accepted ? QStringList() : QStringList{kPrekryv});
@@ -228,7 +228,7 @@ private Q_SLOTS:
         q->setRecNo(2);
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
         QCOMPARE(t->zamky(), 3);
-        t->dm().QBlokRes->last(); // the blocked-days window may move the dataset meanwhile
+        t->dm().rezervace().QBlokRes->last(); // the blocked-days window may move the dataset meanwhile
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Cancel);
         QCOMPARE(t->zamky(), 2);
         QCOMPARE(scalarKL(t->dm(),
@@ -242,7 +242,7 @@ private Q_SLOTS:
         kltest::ovladac<QLineEdit>(t->w(), "EdVKPr")->setText(QStringLiteral("05"));
         q->setRecNo(2);
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Edit);
-        QCOMPARE(t->dm().QReserveKodPrac->asString(), QStringLiteral("05"));
+        QCOMPARE(t->dm().rezervace().QReserveKodPrac->asString(), QStringLiteral("05"));
         kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->click(N::Cancel);
     }
 
@@ -259,7 +259,7 @@ private Q_SLOTS:
     void workingHoursAreChecked() {
         QFETCH(QString, set);
         QFETCH(bool, accepted);
-        tk::Dataset& p = *t->dm().QParamP;
+        tk::Dataset& p = *t->dm().ciselniky().QParamP;
         p.edit();
         for (const QString& pair : set.split(QLatin1Char(','))) {
             const QStringList kv = pair.split(QLatin1Char('='));

@@ -85,8 +85,8 @@ private Q_SLOTS:
 
         // What the user sees came from those round trips: the day's four rows in the list, three slots
         // in each day of the calendar (the marker rows left out), the holiday on its Monday.
-        QCOMPARE(t.dm().QReserve->recordCount(), 4);
-        const auto dny = t.dm().dnyTydne();
+        QCOMPARE(t.dm().rezervace().QReserve->recordCount(), 4);
+        const auto dny = t.dm().rezervace().dnyTydne();
         for (int i = 0; i < 7; ++i) {
             tk::Dataset& q = *dny[size_t(i)];
             QCOMPARE(q.recordCount(), 3);
@@ -94,7 +94,7 @@ private Q_SLOTS:
             QCOMPARE(tk::toDate(q.findField(QStringLiteral("DatumCas"))->asDateTime()),
                      t.w().PKalendar->datumy().front().addDays(i));
         }
-        const auto svatky = t.dm().SvatkyTydne(t.w().PKalendar->datumy().front());
+        const auto svatky = t.dm().ciselniky().SvatkyTydne(t.w().PKalendar->datumy().front());
         for (int i = 0; i < 7; ++i)
             QCOMPARE(svatky[size_t(i)].has_value(),
                      t.w().PKalendar->datumy().front().addDays(i) == QDate(2026, 12, 14));
@@ -126,7 +126,7 @@ private Q_SLOTS:
         t.pracovisteDen(QStringLiteral("00001"), dnes());
         zacniPocitat(t.dm());
         kltest::klikni(ovladac<TUpDown>(t.w(), "UpDwDen")->upButton());
-        QCOMPARE(t.dm().QReserve->recordCount(), 20);
+        QCOMPARE(t.dm().rezervace().QReserve->recordCount(), 20);
         // A client's reservations over all time, chosen by typing the birth number.
         std::vector<double> uhozy;
         for (const QChar c : QStringLiteral("8000000123")) {
@@ -144,11 +144,11 @@ private Q_SLOTS:
         QVERIFY(ovladac<QCheckBox>(t.w(), "ChBVRCP")->isChecked() &&
                 !ovladac<QCheckBox>(t.w(), "ChBVObj")->isChecked());
         kltest::klikni(ovladac<QRadioButton>(t.w(), "RBVVse"));
-        QCOMPARE(t.dm().QReserve->recordCount(), 10);
+        QCOMPARE(t.dm().rezervace().QReserve->recordCount(), 10);
         // The workplace's list over all time: 8 000 rows, read by blocks after a count.
         QVERIFY(zaskrtni(ovladac<QCheckBox>(t.w(), "ChBVObj"), true));
         QVERIFY(zaskrtni(ovladac<QCheckBox>(t.w(), "ChBVRCP"), false));
-        QCOMPARE(t.dm().QReserve->recordCount(), 8000);
+        QCOMPARE(t.dm().rezervace().QReserve->recordCount(), 8000);
 
         const QStringList cteni = t.dm().SpojeniKL->engine()->readsCounted(t.dm().SpojeniKL->database());
         QStringList vysvetlene, celeTabulky;

@@ -144,7 +144,7 @@ private Q_SLOTS:
         dialogs->answerNext(true);
         kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Tisk O"));
-        QVERIFY(t.dm().QReserve->recordCount() > 4);
+        QVERIFY(t.dm().rezervace().QReserve->recordCount() > 4);
     }
 
     void workingDayWithoutQuestion() {
@@ -171,13 +171,13 @@ private Q_SLOTS:
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Nový D"));
         kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
         QCOMPARE(tlacitko(t.w()), QStringLiteral("Tisk O"));
-        QCOMPARE(t.dm().QReserveDatumCas->displayText(), QStringLiteral("čt 17.12.2026  11:00"));
+        QCOMPARE(t.dm().rezervace().QReserveDatumCas->displayText(), QStringLiteral("čt 17.12.2026  11:00"));
         // Without a client in the field the list stays on its first row.
         kltest::ovladac<QLineEdit>(t.w(), "EdVRCP")->clear();
         QVERIFY(naCas(t, 11, 0));
         kltest::klikni(kltest::ovladac<TUpDown>(t.w(), "UpDwTyden")->upButton());
         kltest::klikni(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy"));
-        QCOMPARE(t.dm().QReserve->recNo(), 1);
+        QCOMPARE(t.dm().rezervace().QReserve->recNo(), 1);
     }
 
     // A day founded meanwhile by another station: the refusal, "<?>" and nothing written.

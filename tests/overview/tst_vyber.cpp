@@ -34,14 +34,15 @@ bool zalozARezervuj(Prehled& t) {
     reservation(t.dm(), QStringLiteral("00001"), dnes(), 0, 0, 30, QStringLiteral("8551011234"),
                 QStringLiteral("Novák Jan"));
     t.w().ObnovVyber();
-    if (!t.dm().QReserve->locate(QStringLiteral("DatumCas"), tk::fromDate(dnes()) + tk::encodeTime(8, 30)))
+    if (!t.dm().rezervace().QReserve->locate(QStringLiteral("DatumCas"),
+                                             tk::fromDate(dnes()) + tk::encodeTime(8, 30)))
         return false;
     kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->click(tk::DBNavigator::Edit);
     QTest::keyClicks(kltest::ovladac<tk::DBEdit>(t.w(), "EdDRCP"), QStringLiteral("8551011234"));
     kltest::ovladac<tk::DBEdit>(t.w(), "EdDJmPac")->clear();
     QTest::keyClicks(kltest::ovladac<tk::DBEdit>(t.w(), "EdDJmPac"), QStringLiteral("Novak Jan"));
     kltest::ovladac<tk::DBNavigator>(t.w(), "Navigator")->click(tk::DBNavigator::Post);
-    return t.dm().QReserve->state() == tk::DatasetState::Browse;
+    return t.dm().rezervace().QReserve->state() == tk::DatasetState::Browse;
 }
 } // namespace
 
@@ -79,7 +80,7 @@ private Q_SLOTS:
     void anEmptyWorkplaceDayOffersANewDay() {
         Prehled t(rows);
         t.pracovisteDen(QStringLiteral("00001"), dnes().addDays(5));
-        QVERIFY(t.dm().QReserve->isEmpty());
+        QVERIFY(t.dm().rezervace().QReserve->isEmpty());
         QCOMPARE(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy")->text(), QStringLiteral("Nový D"));
         QCOMPARE(kltest::ovladac<QPushButton>(t.w(), "BbTiskNovy")->toolTip(),
                  QStringLiteral("Generování nového pracovního dne"));
@@ -114,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(!kltest::ovladac<QRadioButton>(w, "RBZVolno")->isHidden());
         QCOMPARE(kltest::ovladac<QRadioButton>(w, "RBZObsazeno")->text(), QStringLiteral("Obsazené"));
         QCOMPARE(t.seznam(), (QStringList{"00:00 Novák Jan", "08:30 Novak Jan"}));
-        QVERIFY(!t.dm().QReserve->sqlText().contains(QStringLiteral("DatumCas>'")));
+        QVERIFY(!t.dm().rezervace().QReserve->sqlText().contains(QStringLiteral("DatumCas>'")));
     }
 
     void theDateFrameShowsWhetherTheDayIsWorked_data() {
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QTest::keyClicks(picker, typed);
         QCOMPARE(picker->date(), date);
         // The picker's change ran the refresh for the typed day.
-        QVERIFY(t.dm().QReserve->sqlText().contains(
+        QVERIFY(t.dm().rezervace().QReserve->sqlText().contains(
             t.dm().SpojeniKL->dialect().dayEquals(QStringLiteral("DatumCas"), date)));
     }
 
@@ -261,11 +262,11 @@ private Q_SLOTS:
 
     void aDateSetByTheProgramDoesNotRefresh() {
         Prehled t(rows);
-        const QString before = t.dm().QReserve->sqlText();
+        const QString before = t.dm().rezervace().QReserve->sqlText();
         t.w().GBObdobi->NastavDatum(dnes().addDays(3));
-        QCOMPARE(t.dm().QReserve->sqlText(), before);
+        QCOMPARE(t.dm().rezervace().QReserve->sqlText(), before);
         kltest::ovladac<QDateEdit>(t.w(), "EdVDatum")->setDate(dnes().addDays(4)); // as the user's change
-        QVERIFY(t.dm().QReserve->sqlText() != before);
+        QVERIFY(t.dm().rezervace().QReserve->sqlText() != before);
     }
 
     // A list longer than one block read at a time (sixteen founded days of "Vana") shows each row in its
@@ -282,8 +283,8 @@ private Q_SLOTS:
                             .toInt();
         QVERIFY2(all > 200, qPrintable(QString::number(all)));
         kltest::klikni(kltest::ovladac<QRadioButton>(t.w(), "RBVVse"));
-        QVERIFY(t.dm().QReserve->isPaged());
-        QCOMPARE(t.dm().QReserve->recordCount(), all);
+        QVERIFY(t.dm().rezervace().QReserve->isPaged());
+        QCOMPARE(t.dm().rezervace().QReserve->recordCount(), all);
         QCOMPARE(t.w().statusText(2), QStringLiteral("Počet vybraných položek     ") + QString::number(all));
 
         tk::DBGrid* grid = kltest::ovladac<tk::DBGrid>(t.w(), "DBGridSeznam");
@@ -294,20 +295,23 @@ private Q_SLOTS:
         QCOMPARE(od(all - 1), QStringLiteral("pá 25.12.2026  16:00"));
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(t.dm().QReserve->recNo(), all);
-        QCOMPARE(t.dm().QReserveDatumCas->displayText(), QStringLiteral("pá 25.12.2026  16:00"));
+        QCOMPARE(t.dm().rezervace().QReserve->recNo(), all);
+        QCOMPARE(t.dm().rezervace().QReserveDatumCas->displayText(), QStringLiteral("pá 25.12.2026  16:00"));
         QTest::keyClick(grid, Qt::Key_Up);
-        QCOMPARE(t.dm().QReserveDatumCas->displayText(), QStringLiteral("pá 25.12.2026  15:30"));
+        QCOMPARE(t.dm().rezervace().QReserveDatumCas->displayText(), QStringLiteral("pá 25.12.2026  15:30"));
         QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
-        QCOMPARE(t.dm().QReserve->recNo(), 1);
+        QCOMPARE(t.dm().rezervace().QReserve->recNo(), 1);
         // Each row once, in time order, across the blocks too.
         for (int r = 2; r <= all; ++r)
-            QVERIFY2(t.dm().QReserve->rowValue(r - 1, *t.dm().QReserveDatumCas).toDouble() <
-                         t.dm().QReserve->rowValue(r, *t.dm().QReserveDatumCas).toDouble(),
-                     qPrintable(od(r - 1)));
+            QVERIFY2(
+                t.dm().rezervace()
+                        .QReserve->rowValue(r - 1, *t.dm().rezervace().QReserveDatumCas)
+                        .toDouble() <
+                    t.dm().rezervace().QReserve->rowValue(r, *t.dm().rezervace().QReserveDatumCas).toDouble(),
+                qPrintable(od(r - 1)));
 
         kltest::klikni(kltest::ovladac<QRadioButton>(t.w(), "RBVDen"));
-        QVERIFY(!t.dm().QReserve->isPaged());
+        QVERIFY(!t.dm().rezervace().QReserve->isPaged());
     }
 
     // A rebuild leaves the list where the user works: a double click in the list rebuilds it and the grid
@@ -369,7 +373,7 @@ private Q_SLOTS:
             t.w().ObnovVyber();
         const qint64 perRefresh = timer.elapsed() / 20;
         qInfo() << "refresh of a workplace-day among 40000 rows:" << perRefresh << "ms";
-        QCOMPARE(t.dm().QReserve->recordCount(), 20);
+        QCOMPARE(t.dm().rezervace().QReserve->recordCount(), 20);
         if (tktest::timedAssertions())
             QVERIFY2(perRefresh < 100, qPrintable(QString::number(perRefresh)));
     }

@@ -49,16 +49,16 @@ class TestSestavy : public QObject {
     std::unique_ptr<TDmKL> dm;
 
     void list(const QString& where) {
-        dm->QReserve->close();
-        dm->QReserve->setSql(QStringLiteral("select * from Reserve where ") + where +
-                             QStringLiteral(" order by DatumCas,Doba,Objekt"));
-        dm->QReserve->open();
+        dm->rezervace().QReserve->close();
+        dm->rezervace().QReserve->setSql(QStringLiteral("select * from Reserve where ") + where +
+                                         QStringLiteral(" order by DatumCas,Doba,Objekt"));
+        dm->rezervace().QReserve->open();
     }
 
     rv::RvProject project(const QString& file) {
         rv::RvProject p(file);
-        p.setSeznam(dm->QReserve);
-        p.setRadek(QStringLiteral("ParamP"), dm->QParamP);
+        p.setSeznam(dm->rezervace().QReserve);
+        p.setRadek(QStringLiteral("ParamP"), dm->ciselniky().QParamP);
         return p;
     }
 
@@ -89,8 +89,8 @@ private Q_SLOTS:
         dm = openKalendo(*folder);
         execKL(*dm, QStringLiteral("insert into Objekt (Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv) "
                                    "values ('00001','Vířivá vana',30,'00',1,1,0,0,0)"));
-        dm->QObjekt->close();
-        dm->QObjekt->open();
+        dm->ciselniky().QObjekt->close();
+        dm->ciselniky().QObjekt->open();
     }
     void cleanup() {
         dm.reset();
@@ -104,12 +104,12 @@ private Q_SLOTS:
         // Every placeholder of the shipped layouts names a field of the list or of the parameter row; the
         // history's, a field of the history or the filter the window prints it with.
         list(QStringLiteral("1=1"));
-        rv::Data data{dm->QReserve, {{QStringLiteral("ParamP"), dm->QParamP}}};
+        rv::Data data{dm->rezervace().QReserve, {{QStringLiteral("ParamP"), dm->ciselniky().QParamP}}};
         for (const char* n : {"ResKV", "ResOD", "ResPD"})
             rv::over(p.sestava(QString::fromLatin1(n)), data, p.soubor());
-        dm->OtevriHistorii(FiltrHistorie{});
+        dm->historie().OtevriHistorii(FiltrHistorie{});
         rv::Data historie;
-        historie.seznam = dm->QHistorie;
+        historie.seznam = dm->historie().QHistorie;
         historie.hodnoty[QStringLiteral("Filtr")] = QStringLiteral("Všechny změny");
         rv::over(p.sestava(QStringLiteral("ResHist")), historie, p.soubor());
         QCOMPARE(p.sestava(QStringLiteral("ResHist")).orientace, QPageLayout::Landscape);
@@ -426,7 +426,7 @@ private Q_SLOTS:
             QStringLiteral("[Report T]\nTitle = Zkouška\nColumn = x | ") + sablona + QLatin1Char('\n'),
             "t.rav");
         const rv::Sestava& s = p.sestava(QStringLiteral("T"));
-        rv::Data data{dm->QReserve, {{QStringLiteral("ParamP"), dm->QParamP}}, {}};
+        rv::Data data{dm->rezervace().QReserve, {{QStringLiteral("ParamP"), dm->ciselniky().QParamP}}, {}};
         rv::over(s, data, p.soubor());
         QCOMPARE(rv::vyplnit(s.sloupce.at(0).obsah, s, data, 1), text);
     }

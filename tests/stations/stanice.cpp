@@ -36,7 +36,7 @@
 #include "codelists/Ciselniky.h"
 #include "codelists/FoBlokRes.h"
 #include "data/KLConect.h"
-#include "data/ZamekDne.h"
+#include "data/rezervace/ZamekDne.h"
 #include "editing/FoOpakovat.h"
 #include "maintenance/UdrzbaProgram.h"
 #include "support/Ovladac.h"
@@ -71,7 +71,7 @@ void odpovez(const std::string& radek) {
 namespace {
 
 QString stav(const TDmKL& dm) {
-    switch (dm.QReserve->state()) {
+    switch (dm.rezervace().QReserve->state()) {
     case tk::DatasetState::Edit:
         return QStringLiteral("edit");
     case tk::DatasetState::Insert:
@@ -137,7 +137,7 @@ private:
             kltest::ovladac<QLabel>(w, "LbVNazObj")->setText(a.value(3));
             w.NastavRezervaci();
             w.ObnovVyber();
-            return QStringLiteral("rows=%1").arg(program_->dm().QReserve->recordCount());
+            return QStringLiteral("rows=%1").arg(program_->dm().rezervace().QReserve->recordCount());
         }
         if (c == QLatin1String("code")) {
             kltest::ovladac<QLineEdit>(w, "EdVObj")->clear();
@@ -145,14 +145,14 @@ private:
             return QStringLiteral("name=") + kltest::ovladac<QLabel>(w, "LbVNazObj")->text();
         }
         if (c == QLatin1String("edit")) {
-            if (!program_->dm().QReserve->locate(QStringLiteral("DatumCas"), cas(a.value(1))))
+            if (!program_->dm().rezervace().QReserve->locate(QStringLiteral("DatumCas"), cas(a.value(1))))
                 return QStringLiteral("norow");
             kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Edit);
             return QStringLiteral("ok");
         }
         if (c == QLatin1String("client")) {
-            program_->dm().QReserveRCPacienta->setAsString(QStringLiteral("8551011234"));
-            program_->dm().QReserveJmenoPac->setAsString(a.mid(1).join(QLatin1Char(' ')));
+            program_->dm().rezervace().QReserveRCPacienta->setAsString(QStringLiteral("8551011234"));
+            program_->dm().rezervace().QReserveJmenoPac->setAsString(a.mid(1).join(QLatin1Char(' ')));
             return QStringLiteral("ok");
         }
         if (c == QLatin1String("post")) {
@@ -185,26 +185,27 @@ private:
         }
         if (c == QLatin1String("refresh")) {
             kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Refresh);
-            return QStringLiteral("rows=%1").arg(program_->dm().QReserve->recordCount());
+            return QStringLiteral("rows=%1").arg(program_->dm().rezervace().QReserve->recordCount());
         }
         if (c == QLatin1String("row")) {
-            if (!program_->dm().QReserve->locate(QStringLiteral("DatumCas"), cas(a.value(1))))
+            if (!program_->dm().rezervace().QReserve->locate(QStringLiteral("DatumCas"), cas(a.value(1))))
                 return QStringLiteral("norow");
-            return QStringLiteral("name=") + program_->dm().QReserveJmenoPac->asString().trimmed();
+            return QStringLiteral("name=") +
+                   program_->dm().rezervace().QReserveJmenoPac->asString().trimmed();
         }
         if (c == QLatin1String("found")) {
             // The universal button in its mode "Nový D" founds the day and shows it.
             if (kltest::ovladac<QPushButton>(w, "BbTiskNovy")->text() != QStringLiteral("Nový D"))
                 return QStringLiteral("button=") + kltest::ovladac<QPushButton>(w, "BbTiskNovy")->text();
             kltest::klikni(kltest::ovladac<QPushButton>(w, "BbTiskNovy"));
-            return QStringLiteral("rows=%1").arg(program_->dm().QReserve->recordCount());
+            return QStringLiteral("rows=%1").arg(program_->dm().rezervace().QReserve->recordCount());
         }
         if (c == QLatin1String("delete")) {
-            if (!program_->dm().QReserve->locate(QStringLiteral("DatumCas"), cas(a.value(1))))
+            if (!program_->dm().rezervace().QReserve->locate(QStringLiteral("DatumCas"), cas(a.value(1))))
                 return QStringLiteral("norow");
             dialogs_->answerNext(true);
             kltest::klikni(kltest::ovladac<tk::DBNavigator>(w, "Navigator")->button(tk::DBNavigator::Delete));
-            return QStringLiteral("rows=%1").arg(program_->dm().QReserve->recordCount());
+            return QStringLiteral("rows=%1").arg(program_->dm().rezervace().QReserve->recordCount());
         }
         if (c == QLatin1String("course"))
             return kurz(w, a.value(1), a.value(2).toInt(), a.value(3) == QLatin1String("pause"));
@@ -263,16 +264,17 @@ private:
     // "Opakovat" on a booked row, its count typed, "Objednat" clicked: what the table then says.
     QString kurz(TFoKL& w, const QString& hhmm, int pocet, bool pauza) {
         TDmKL& dm = program_->dm();
-        if (!dm.QReserve->locate(QStringLiteral("DatumCas"), cas(hhmm)))
+        if (!dm.rezervace().QReserve->locate(QStringLiteral("DatumCas"), cas(hhmm)))
             return QStringLiteral("norow");
         const tk::TDateTime zacatek = cas(hhmm) - tk::fromDate(den_);
         // The pause: once the course has founded a day and moves to that day's slot to book it, before it
         // takes the day's lock for the booking.
         if (pauza)
-            dm.QReserve->afterScroll = [&dm, zacatek](tk::Dataset& q) {
-                if (dm.GenerovaniDne || q.isEditing() || dm.QReserveDoba->asInteger() <= 0)
+            dm.rezervace().QReserve->afterScroll = [&dm, zacatek](tk::Dataset& q) {
+                if (dm.rezervace().GenerovaniDne || q.isEditing() ||
+                    dm.rezervace().QReserveDoba->asInteger() <= 0)
                     return;
-                const tk::TDateTime t = dm.QReserveDatumCas->asDateTime();
+                const tk::TDateTime t = dm.rezervace().QReserveDatumCas->asDateTime();
                 if (std::abs(t - std::floor(t) - zacatek) > tk::kTolerance || q.recordCount() < 2)
                     return;
                 q.afterScroll = nullptr;
@@ -289,7 +291,7 @@ private:
         EdPocet->selectAll();
         QTest::keyClicks(EdPocet, QString::number(pocet));
         kltest::klikni(kltest::ovladac<QPushButton>(o, "BbObjednat"));
-        dm.QReserve->afterScroll = nullptr;
+        dm.rezervace().QReserve->afterScroll = nullptr;
         QStringList texty;
         auto* SGTerminy = kltest::ovladac<QTableWidget>(o, "SGTerminy");
         for (int r = 0; r < SGTerminy->rowCount(); ++r)
@@ -314,20 +316,21 @@ private:
         kltest::ovladac<QLabel>(w, "LbVNazObj")->setText(QStringLiteral("Vana"));
         w.NastavRezervaci();
         w.ObnovVyber();
-        tk::Dataset& q = *program_->dm().QReserve;
+        tk::Dataset& q = *program_->dm().rezervace().QReserve;
         if (!q.isActive() ||
             !q.locate(QStringLiteral("DatumCas"),
                       cas(QTime(8, 0).addSecs(slot * 1800).toString(QStringLiteral("hh:mm")))))
             return Vysledek::Nic;
-        puvodni = program_->dm().QReserveJmenoPac->asString().trimmed();
+        puvodni = program_->dm().rezervace().QReserveJmenoPac->asString().trimmed();
         const bool zrusit = puvodni.startsWith(moje);
         if (!puvodni.isEmpty() && !zrusit)
             return Vysledek::Nic;
         kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Edit);
         if (q.state() != tk::DatasetState::Edit)
             return Vysledek::Nic;
-        program_->dm().QReserveRCPacienta->setAsString(zrusit ? QString() : QStringLiteral("8551011234"));
-        program_->dm().QReserveJmenoPac->setAsString(zrusit ? QString() : jmeno);
+        program_->dm().rezervace().QReserveRCPacienta->setAsString(zrusit ? QString()
+                                                                          : QStringLiteral("8551011234"));
+        program_->dm().rezervace().QReserveJmenoPac->setAsString(zrusit ? QString() : jmeno);
         kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Post);
         if (q.state() != tk::DatasetState::Browse) {
             kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Cancel);
@@ -362,22 +365,22 @@ private:
             }
             if (v == Vysledek::Zruseno) {
                 ++zruseno;
-                ulozeno.remove(klic(obj, program_->dm().QReserveDatumCas->asDateTime(), puvodni));
+                ulozeno.remove(klic(obj, program_->dm().rezervace().QReserveDatumCas->asDateTime(), puvodni));
                 continue;
             }
             if (v != Vysledek::Objednano)
                 continue;
             ++objednano;
-            ulozeno << klic(obj, program_->dm().QReserveDatumCas->asDateTime(), jmeno);
+            ulozeno << klic(obj, program_->dm().rezervace().QReserveDatumCas->asDateTime(), jmeno);
             if (k % 10 != 0)
                 continue;
             // Every tenth booking with a course of two more weeks; those days are never cancelled here.
             tk::guard([&] {
-                const std::optional<Kurz> kurz = program_->dm().KurzRadku();
+                const std::optional<Kurz> kurz = program_->dm().rezervace().KurzRadku();
                 if (!kurz)
                     return;
                 for (const TerminKurzu& t :
-                     program_->dm().ObjednejKurz(*kurz, {den.addDays(7), den.addDays(14)}))
+                     program_->dm().rezervace().ObjednejKurz(*kurz, {den.addDays(7), den.addDays(14)}))
                     if (t.stav == StavTerminu::Objednano)
                         ulozeno << klic(obj, tk::fromDate(t.datum) + kurz->minuta * tk::kMinute, jmeno);
             });

@@ -174,7 +174,7 @@ std::unique_ptr<TDmKL> openKalendo(const ProgramFolder& folder) {
     }
     // The start reads the two long lists page by page, read only; the tests write their rows through the
     // module, as a list window or the selection does after reading them whole.
-    for (tk::Dataset* d : {dm->QPacienti, dm->QReserve}) {
+    for (tk::Dataset* d : {dm->ciselniky().QPacienti, dm->rezervace().QReserve}) {
         d->close();
         d->setFetchOnDemand(false);
         d->open();

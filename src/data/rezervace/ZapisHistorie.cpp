@@ -1,8 +1,12 @@
-// The history of reservation rows: written beside each change in its transaction, read by the window.
+// The history row of each written reservation row, in the write's transaction.
 
-#include "DmKL.h"
+#include "Rezervace.h"
 
-#include "toolkit/core/SqlQuote.h"
+#include "data/ciselniky/CiselnikyDat.h"
+#include "data/spolecne/Spolecne.h"
+
+#include "toolkit/core/Connection.h"
+
 #include "toolkit/core/Text.h"
 
 #include <QStringList>
@@ -31,55 +35,7 @@ bool maKlienta(const QString& rc, const QString& jmeno) {
 
 } // namespace
 
-void TDmKL::vytvorHistorie() {
-    QHistorie = new tk::Dataset(QStringLiteral("QHistorie"), this);
-    QHistorie->setConnection(SpojeniKL);
-    QHistorie->setSql(QStringLiteral("select * from Historie order by IDHist desc"));
-    // A long list: read as its rows are shown, and never written from a window.
-    QHistorie->setFetchOnDemand(true);
-    DSHistorie = new tk::DataSource(QStringLiteral("DSHistorie"), QHistorie, this);
-    auto& d = *QHistorie;
-    QHistorieIDHist = &d.addField(QStringLiteral("IDHist"), FieldType::AutoInc);
-    QHistorieCas = &d.addField(QStringLiteral("Cas"), FieldType::DateTime)
-                        .setDisplayLabel(QStringLiteral("Změněno"))
-                        .setDisplayFormat(QStringLiteral("dd.mm.yyyy hh:nn:ss"));
-    QHistorieIdPc =
-        &d.addField(QStringLiteral("IdPc"), FieldType::String, 10).setDisplayLabel(QStringLiteral("Stanice"));
-    QHistorieAkce =
-        &d.addField(QStringLiteral("Akce"), FieldType::String, 20).setDisplayLabel(QStringLiteral("Akce"));
-    QHistorieObjekt = &d.addField(QStringLiteral("Objekt"), FieldType::String, 5)
-                           .setFixedChar(true)
-                           .setDisplayLabel(QStringLiteral("Pracoviště"));
-    QHistorieDatumCas = &d.addField(QStringLiteral("DatumCas"), FieldType::DateTime)
-                             .setDisplayLabel(QStringLiteral("Termín"))
-                             .setDisplayFormat(QStringLiteral("ddd dd.mm.yyyy  hh:nn"));
-    QHistorieIDRes =
-        &d.addField(QStringLiteral("IDRes"), FieldType::Integer).setDisplayLabel(QStringLiteral("Řádek"));
-    QHistorieRCPacienta = &d.addField(QStringLiteral("RCPacienta"), FieldType::String, 10)
-                               .setDisplayLabel(QStringLiteral("Klient"));
-    QHistoriePred =
-        &d.addField(QStringLiteral("Pred"), FieldType::String, 250).setDisplayLabel(QStringLiteral("Před"));
-    QHistoriePo =
-        &d.addField(QStringLiteral("Po"), FieldType::String, 250).setDisplayLabel(QStringLiteral("Po"));
-}
-
-void TDmKL::ZapisHistorii(const ZaznamHistorie& z) {
-    const tk::SqlDialect& sql = SpojeniKL->dialect();
-    SpojeniKL->execute(
-        QStringLiteral("insert into Historie (Cas,IdPc,Akce,Objekt,DatumCas,IDRes,RCPacienta,Pred,Po) values "
-                       "(%1,?,?,?,?,?,?,?,?)")
-            .arg(sql.serverNow()),
-        {{tk::cutText(IdPc, 10), FieldType::String},
-         {z.akce, FieldType::String},
-         {z.objekt, FieldType::String},
-         {z.datumCas ? QVariant(*z.datumCas) : QVariant(), FieldType::DateTime},
-         {z.idRes ? QVariant(*z.idRes) : QVariant(), FieldType::Integer},
-         {tk::cutText(z.rcPacienta, 10), FieldType::String},
-         {tk::cutText(z.pred, 250), FieldType::String},
-         {tk::cutText(z.po, 250), FieldType::String}});
-}
-
-void TDmKL::QReserveAfterWrite(tk::Dataset& ds, const tk::WrittenRow& r) {
+void TRezervace::QReserveAfterWrite(tk::Dataset& ds, const tk::WrittenRow& r) {
     // A day being founded is recorded once, as the founding (NovyDen.cpp).
     if (GenerovaniDne)
         return;
@@ -95,11 +51,11 @@ void TDmKL::QReserveAfterWrite(tk::Dataset& ds, const tk::WrittenRow& r) {
     };
     // The worker's name from the code list as this station holds it: no round trip for a history row.
     const auto jmenoPracovnika = [this](const QString& kod) -> QString {
-        if (kod.isEmpty() || !QPracov->isActive())
+        if (kod.isEmpty() || !cis_.QPracov->isActive())
             return QString();
-        for (int i = 1; i <= QPracov->recordCount(); ++i)
-            if (QPracov->rowValue(i, *QPracovKod).toString().trimmed() == kod)
-                return QPracov->rowValue(i, *QPracovVCeleJmeno).toString().trimmed();
+        for (int i = 1; i <= cis_.QPracov->recordCount(); ++i)
+            if (cis_.QPracov->rowValue(i, *cis_.QPracovKod).toString().trimmed() == kod)
+                return cis_.QPracov->rowValue(i, *cis_.QPracovVCeleJmeno).toString().trimmed();
         return QString();
     };
     // What a receptionist reads: the client as name and birth number, the worker with the name, the
@@ -186,42 +142,13 @@ void TDmKL::QReserveAfterWrite(tk::Dataset& ds, const tk::WrittenRow& r) {
     }
     z.pred = pred.join(QStringLiteral("; "));
     z.po = po.join(QStringLiteral("; "));
-    ZapisHistorii(z);
+    historie_.ZapisHistorii(z);
     // A booking from the waiting list takes its entry off in the same transaction.
     if (zapisCekatele_)
         zapisCekatele_(r);
 }
 
-void TDmKL::OtevriHistorii(const FiltrHistorie& f) {
-    const tk::SqlDialect& sql = SpojeniKL->dialect();
-    // What the receptionist typed is bound, never part of the statement.
-    QStringList podminky;
-    QList<tk::Bound> hodnoty;
-    const auto rovno = [&](const QString& sloupec, const QString& text) {
-        if (text.trimmed().isEmpty())
-            return;
-        podminky << sloupec + QStringLiteral("=?");
-        hodnoty << tk::Bound{tk::validText(text.trimmed()), FieldType::String};
-    };
-    rovno(QStringLiteral("Objekt"), f.objekt);
-    if (f.den)
-        podminky << sql.dayEquals(QStringLiteral("DatumCas"), *f.den);
-    rovno(sql.comparedText(QStringLiteral("RCPacienta")), f.rcPacienta);
-    rovno(sql.comparedText(QStringLiteral("IdPc")), f.idPc);
-    if (f.od)
-        podminky << QStringLiteral("Cas>=") + sql.dateValue(*f.od);
-    if (f.doDne)
-        podminky << QStringLiteral("Cas<") + sql.dateValue(f.doDne->addDays(1));
-    if (f.idRes)
-        podminky << QStringLiteral("IDRes=") + QString::number(*f.idRes);
-    QStringList radky{QStringLiteral("select * from Historie")};
-    if (!podminky.isEmpty())
-        radky << QStringLiteral("where ") + podminky.join(QStringLiteral(" and "));
-    radky << QStringLiteral("order by IDHist desc");
-    QHistorie->reopen(radky, hodnoty);
-}
-
-std::optional<FiltrHistorie> TDmKL::FiltrHistorieRadku() const {
+std::optional<FiltrHistorie> TRezervace::FiltrHistorieRadku() const {
     if (!QReserve->isActive() || QReserve->isEmpty() || QReserveDatumCas->isNull())
         return std::nullopt;
     FiltrHistorie f;

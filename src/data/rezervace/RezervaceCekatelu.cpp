@@ -1,16 +1,20 @@
 // What the waiting list reaches of the reservations: the list's current row, the look-ups of the code
 // lists, and a booking under the rules of a booking by hand.
 
-#include "DmKL.h"
+#include "Rezervace.h"
 
-#include "Kontroly.h"
+#include "data/ciselniky/CiselnikyDat.h"
+#include "data/spolecne/Spolecne.h"
+
+#include "toolkit/core/Connection.h"
+
 #include "Kurz.h"
 
 #include "toolkit/core/Errors.h"
 
 #include <cmath>
 
-std::optional<TRezervaceCekatelu::RadekSeznamu> TDmKL::radekSeznamu() const {
+std::optional<TRezervaceCekatelu::RadekSeznamu> TRezervace::radekSeznamu() const {
     const tk::Dataset& q = *QReserve;
     if (!q.isActive() || q.isEmpty() || q.isEditing() || !maVyber())
         return std::nullopt;
@@ -27,41 +31,41 @@ std::optional<TRezervaceCekatelu::RadekSeznamu> TDmKL::radekSeznamu() const {
     return r;
 }
 
-bool TDmKL::rezervaceRozepsana() const {
+bool TRezervace::rezervaceRozepsana() const {
     return QReserve->isEditing();
 }
 
-std::optional<QString> TDmKL::jmenoKlienta(const QString& text) const {
-    return JmenoKlienta(text);
+std::optional<QString> TRezervace::jmenoKlienta(const QString& text) const {
+    return cis_.JmenoKlienta(text);
 }
 
-QString TDmKL::kodPracoviste(const QString& text) const {
+QString TRezervace::kodPracoviste(const QString& text) const {
     return DoplnNulami(text, 5);
 }
 
-std::optional<QString> TDmKL::nazevPracoviste(const QString& kod) const {
-    const std::optional<Pracoviste> p = NajdiPracoviste(kod);
+std::optional<QString> TRezervace::nazevPracoviste(const QString& kod) const {
+    const std::optional<Pracoviste> p = cis_.NajdiPracoviste(kod);
     return p ? std::optional<QString>(p->nazev) : std::nullopt;
 }
 
-std::optional<std::pair<tk::TDateTime, tk::TDateTime>> TDmKL::pracovniDoba() const {
-    if (!QParamP->isActive() || QParamP->isEmpty())
+std::optional<std::pair<tk::TDateTime, tk::TDateTime>> TRezervace::pracovniDoba() const {
+    if (!cis_.QParamP->isActive() || cis_.QParamP->isEmpty())
         return std::nullopt;
-    return std::pair{QParamPVPrOd->asDateTime(), QParamPVPrDo->asDateTime()};
+    return std::pair{cis_.QParamPVPrOd->asDateTime(), cis_.QParamPVPrDo->asDateTime()};
 }
 
-QString TDmKL::stanice() const {
-    return IdPc;
+QString TRezervace::stanice() const {
+    return sp_.IdPc;
 }
 
-void TDmKL::ohlas(const QString& text, tk::MessageIcon ikona) {
-    Ohlas(text, ikona);
+void TRezervace::ohlas(const QString& text, tk::MessageIcon ikona) {
+    sp_.Ohlas(text, ikona);
 }
 
 TRezervaceCekatelu::VysledekObjednani
-TDmKL::objednej(const TerminCekatele& t, const QString& rcPacienta, const QString& jmenoPac,
-                const std::function<void(const tk::WrittenRow&)>& vZapisu) {
-    const std::optional<Pracoviste> p = NajdiPracoviste(t.objekt);
+TRezervace::objednej(const TerminCekatele& t, const QString& rcPacienta, const QString& jmenoPac,
+                     const std::function<void(const tk::WrittenRow&)>& vZapisu) {
+    const std::optional<Pracoviste> p = cis_.NajdiPracoviste(t.objekt);
     if (!p)
         throw tk::DatabaseError(QStringLiteral("Pracoviště \"%1\" neexistuje.").arg(t.objekt));
     Kurz k;

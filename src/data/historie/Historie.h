@@ -3,12 +3,23 @@
 #include "toolkit/core/DateTime.h"
 
 #include <QDate>
+#include <QObject>
 #include <QString>
 #include <optional>
 
+namespace tk {
+class DataSource;
+class Dataset;
+class Field;
+} // namespace tk
+
+class TSpolecne;
+
 // The history of the reservation rows: who changed which slot, when, from which station, and what the
-// row held before and after. Written by the data module in one transaction with each change; read by
-// the history window through QHistorie.
+// row held before and after. Written by the reservations in one transaction with each change (and by
+// maintenance for what it does to the whole table); read by the history window through QHistorie.
+//
+// This header is the history's only door.
 
 // The actions a history row names.
 namespace akce {
@@ -44,4 +55,37 @@ struct FiltrHistorie {
     std::optional<QDate> od, doDne; // the day the change was made, both ends included
     std::optional<int> idRes;       // one reservation row
     bool operator==(const FiltrHistorie&) const = default;
+};
+
+// The history table: the rows written, and the list the history window reads.
+class THistorie : public QObject {
+    Q_OBJECT
+public:
+    explicit THistorie(TSpolecne& spolecne, QObject* parent = nullptr);
+    ~THistorie() override;
+
+    // The list of the history window, opened by OtevriHistorii; never written from a window.
+    tk::Dataset* QHistorie = nullptr;
+    tk::DataSource* DSHistorie = nullptr;
+    tk::Field* QHistorieIDHist = nullptr;
+    tk::Field* QHistorieCas = nullptr;
+    tk::Field* QHistorieIdPc = nullptr;
+    tk::Field* QHistorieAkce = nullptr;
+    tk::Field* QHistorieObjekt = nullptr;
+    tk::Field* QHistorieDatumCas = nullptr;
+    tk::Field* QHistorieIDRes = nullptr;
+    tk::Field* QHistorieRCPacienta = nullptr;
+    tk::Field* QHistoriePred = nullptr;
+    tk::Field* QHistoriePo = nullptr;
+
+    // Writes one history row with this station's IdPc and the server's time, in the transaction the
+    // caller has open (or alone).
+    void ZapisHistorii(const ZaznamHistorie& zaznam);
+    // Opens QHistorie on the rows the filter passes, newest first.
+    void OtevriHistorii(const FiltrHistorie& filtr);
+
+private:
+    void vytvorHistorie();
+
+    TSpolecne& sp_;
 };

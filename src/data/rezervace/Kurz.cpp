@@ -2,8 +2,13 @@
 // booking itself, one day after another under the rules of a single booking.
 
 #include "Kurz.h"
-#include "DmKL.h"
+#include "Rezervace.h"
+
+#include "data/ciselniky/CiselnikyDat.h"
+#include "data/spolecne/Spolecne.h"
+
 #include "ZamekDne.h"
+#include "toolkit/core/Connection.h"
 
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Errors.h"
@@ -96,7 +101,7 @@ TerminKurzu termin(const QDate& d, StavTerminu s, const QString& doplnek = QStri
 // afterwards however the booking ends.
 class VyberDne {
 public:
-    VyberDne(TDmKL& dm, const Vyber& v, std::function<Vyber()>& zdroj, std::optional<Vyber>& vyber)
+    VyberDne(TRezervace& dm, const Vyber& v, std::function<Vyber()>& zdroj, std::optional<Vyber>& vyber)
         : dm_(dm), zdroj_(zdroj), vyber_(vyber), puvodniZdroj_(std::move(zdroj)), puvodniVyber_(vyber) {
         zdroj_ = nullptr;
         dm_.NastavVyber(v);
@@ -109,7 +114,7 @@ public:
     VyberDne& operator=(const VyberDne&) = delete;
 
 private:
-    TDmKL& dm_;
+    TRezervace& dm_;
     std::function<Vyber()>& zdroj_;
     std::optional<Vyber>& vyber_;
     std::function<Vyber()> puvodniZdroj_;
@@ -118,7 +123,7 @@ private:
 
 } // namespace
 
-std::optional<Kurz> TDmKL::KurzRadku() const {
+std::optional<Kurz> TRezervace::KurzRadku() const {
     const tk::Dataset& q = *QReserve;
     if (!q.isActive() || q.isEmpty() || q.isEditing() || QReserveDoba->asInteger() <= 0)
         return std::nullopt;
@@ -143,35 +148,21 @@ QList<TDateTime> ZacatkyIntervalu(TDateTime Od, TDateTime Do, int Interval) {
     return zacatky;
 }
 
-int TDmKL::NepracovniDen(const QDate& den, const std::optional<Pracoviste>& p) const {
-    const bool so = p ? p->so : QParamPSo->asBoolean();
-    const bool ne = p ? p->ne : QParamPNe->asBoolean();
-    const bool sv = p ? p->sv : QParamPSv->asBoolean();
-    int kod = 0;
-    if (den.dayOfWeek() == 6 && !so)
-        kod += 1;
-    if (den.dayOfWeek() == 7 && !ne)
-        kod += 2;
-    if (!sv && SvatekDne(den))
-        kod += 10;
-    return kod;
-}
-
-TerminKurzu TDmKL::posoudTermin(const Kurz& k, const QDate& d, const Pracoviste& p) const {
-    const int nepracovni = NepracovniDen(d, p);
+TerminKurzu TRezervace::posoudTermin(const Kurz& k, const QDate& d, const Pracoviste& p) const {
+    const int nepracovni = cis_.NepracovniDen(d, p);
     if (nepracovni >= 10)
-        return termin(d, StavTerminu::Svatek, SvatekDne(d).value_or(QString()));
+        return termin(d, StavTerminu::Svatek, cis_.SvatekDne(d).value_or(QString()));
     if (nepracovni > 0)
         return termin(d, StavTerminu::NepracovniDen);
 
-    for (const QVariantList& r :
-         SpojeniKL->select(QStringLiteral("select IdPC from BlokRes where Objekt=? and Datum>=? and Datum<?"),
-                           objektDen(k.objKod, d), {FieldType::String}))
-        if (r.value(0).toString().trimmed() != IdPc.trimmed())
+    for (const QVariantList& r : sp_.SpojeniKL->select(
+             QStringLiteral("select IdPC from BlokRes where Objekt=? and Datum>=? and Datum<?"),
+             objektDen(k.objKod, d), {FieldType::String}))
+        if (r.value(0).toString().trimmed() != sp_.IdPc.trimmed())
             return termin(d, StavTerminu::Zamceno, r.value(0).toString().trimmed());
 
     QList<Radek> radky;
-    for (const QVariantList& r : SpojeniKL->select(
+    for (const QVariantList& r : sp_.SpojeniKL->select(
              QStringLiteral("select DatumCas,Doba,RCPacienta,JmenoPac from Reserve where Objekt=? and "
                             "DatumCas>=? and DatumCas<? order by DatumCas"),
              objektDen(k.objKod, d),
@@ -185,9 +176,11 @@ TerminKurzu TDmKL::posoudTermin(const Kurz& k, const QDate& d, const Pracoviste&
     if (radky.isEmpty()) {
         // The rows founding the day would write, as far as the slot and what follows it matter.
         const TDateTime den = tk::fromDate(d);
-        const bool pauza = p.gpp && QParamPVPP->asBoolean();
-        const TDateTime prOd = den + QParamPVPrOd->asDateTime(), prDo = den + QParamPVPrDo->asDateTime();
-        const TDateTime ppOd = den + QParamPVPPOd->asDateTime(), ppDo = den + QParamPVPPDo->asDateTime();
+        const bool pauza = p.gpp && cis_.QParamPVPP->asBoolean();
+        const TDateTime prOd = den + cis_.QParamPVPrOd->asDateTime(),
+                        prDo = den + cis_.QParamPVPrDo->asDateTime();
+        const TDateTime ppOd = den + cis_.QParamPVPPOd->asDateTime(),
+                        ppDo = den + cis_.QParamPVPPDo->asDateTime();
         radky << Radek{prOd, 0, QStringLiteral("1"), QString()}
               << Radek{prDo, 0, QStringLiteral("4"), QString()};
         if (pauza)
@@ -222,17 +215,17 @@ TerminKurzu TDmKL::posoudTermin(const Kurz& k, const QDate& d, const Pracoviste&
     return termin(d, volny);
 }
 
-QList<TerminKurzu> TDmKL::NahledKurzu(const Kurz& k, const QList<QDate>& dny) const {
+QList<TerminKurzu> TRezervace::NahledKurzu(const Kurz& k, const QList<QDate>& dny) const {
     QList<TerminKurzu> nahled;
-    const std::optional<Pracoviste> p = NajdiPracoviste(k.objKod);
+    const std::optional<Pracoviste> p = cis_.NajdiPracoviste(k.objKod);
     for (const QDate& d : dny)
         nahled << (p ? posoudTermin(k, d, *p) : termin(d, StavTerminu::ZadnyTermin));
     return nahled;
 }
 
-QList<TerminKurzu> TDmKL::ObjednejKurz(const Kurz& k, const QList<QDate>& dny) {
+QList<TerminKurzu> TRezervace::ObjednejKurz(const Kurz& k, const QList<QDate>& dny) {
     QList<TerminKurzu> vysledek;
-    const std::optional<Pracoviste> p = NajdiPracoviste(k.objKod);
+    const std::optional<Pracoviste> p = cis_.NajdiPracoviste(k.objKod);
     bool selhalo = false;
     for (const QDate& d : dny) {
         if (selhalo || !p) {
@@ -264,8 +257,8 @@ QList<TerminKurzu> TDmKL::ObjednejKurz(const Kurz& k, const QList<QDate>& dny) {
     return vysledek;
 }
 
-void TDmKL::objednejDen(const Kurz& k, const QDate& d, const Pracoviste& p, bool zalozit,
-                        QString& denZustal) {
+void TRezervace::objednejDen(const Kurz& k, const QDate& d, const Pracoviste& p, bool zalozit,
+                             QString& denZustal) {
     Vyber v;
     v.obdobi = Obdobi::Den;
     v.datum = d;
@@ -311,34 +304,34 @@ void TDmKL::objednejDen(const Kurz& k, const QDate& d, const Pracoviste& p, bool
         q.post();
     } catch (...) {
         if (q.isEditing())
-            Hlidej([&] { q.cancel(); });
+            sp_.Hlidej([&] { q.cancel(); });
         // A day founded for this visit alone goes again with it, unless someone else holds or booked it
         // meanwhile; then it stays and the course says why.
-        if (zalozit && !Hlidej([&] { denZustal = zrusZalozenyDen(k.objKod, d); }))
+        if (zalozit && !sp_.Hlidej([&] { denZustal = zrusZalozenyDen(k.objKod, d); }))
             denZustal = QStringLiteral("založený den zůstal, nepodařilo se jej vrátit");
         throw;
     }
 }
 
-QString TDmKL::zrusZalozenyDen(const QString& objekt, const QDate& d) {
+QString TRezervace::zrusZalozenyDen(const QString& objekt, const QDate& d) {
     // Only under the day's own lock: whoever holds the day may be writing a booking into it right now, and
     // that booking must never go with the day.
-    const DrzenyZamekDne zamek(*SpojeniKL, objekt, d, IdPc);
+    const DrzenyZamekDne zamek(*sp_.SpojeniKL, objekt, d, sp_.IdPc);
     if (!zamek.ziskan()) {
         QString kdo;
-        for (const QVariantList& r : SpojeniKL->select(
+        for (const QVariantList& r : sp_.SpojeniKL->select(
                  QStringLiteral("select IdPC from BlokRes where Objekt=? and Datum>=? and Datum<?"),
                  objektDen(objekt, d), {FieldType::String}))
             kdo = r.value(0).toString().trimmed();
         return QStringLiteral("založený den zůstal, upravuje jej jiná stanice") +
                (kdo.isEmpty() ? QString() : QStringLiteral(" (") + kdo + QLatin1Char(')'));
     }
-    const tk::SqlDialect& sql = SpojeniKL->dialect();
+    const tk::SqlDialect& sql = sp_.SpojeniKL->dialect();
     QString zustal;
-    SpojeniKL->inTransaction([&] {
+    sp_.SpojeniKL->inTransaction([&] {
         // The day's slots read locked: a change another transaction has not committed yet is waited for
         // and seen as committed, so no booking can slip in between this look and the delete.
-        for (const QVariantList& r : SpojeniKL->select(
+        for (const QVariantList& r : sp_.SpojeniKL->select(
                  QStringLiteral("select RCPacienta,JmenoPac from Reserve") + sql.holdLockHint() +
                      QStringLiteral(" where Objekt=? and DatumCas>=? and DatumCas<? and Doba>0") +
                      sql.lockRowsClause(),
@@ -349,7 +342,7 @@ QString TDmKL::zrusZalozenyDen(const QString& objekt, const QDate& d) {
             }
         }
         const QString den = sql.dayEquals(QStringLiteral("DatumCas"), d);
-        const int pocet = SpojeniKL->execute(
+        const int pocet = sp_.SpojeniKL->execute(
             QStringLiteral("delete from Reserve where (Objekt=") + tk::sqlText(objekt) +
                 QStringLiteral(" and ") + den +
                 QStringLiteral(" and not exists (select * from Reserve r where r.Objekt=") +
@@ -364,7 +357,7 @@ QString TDmKL::zrusZalozenyDen(const QString& objekt, const QDate& d) {
         z.objekt = objekt.trimmed();
         z.datumCas = tk::fromDate(d);
         z.pred = QStringLiteral("Řádků: %1").arg(pocet);
-        ZapisHistorii(z);
+        historie_.ZapisHistorii(z);
     });
     return zustal;
 }

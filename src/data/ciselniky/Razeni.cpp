@@ -1,6 +1,12 @@
-#include "DmKL.h"
+// The list orders of the list windows and the generated holidays.
+
+#include "CiselnikyDat.h"
 
 #include "Svatky.h"
+
+#include "data/spolecne/Spolecne.h"
+
+#include "toolkit/core/Connection.h"
 #include "toolkit/core/DateTime.h"
 
 namespace {
@@ -30,14 +36,14 @@ void seraditPodleJmena(tk::Dataset* d, const QString& tabulka, const QStringList
 
 } // namespace
 
-void TDmKL::SeradObjekty(int Poradi) {
+void TCiselnikyDat::SeradObjekty(int Poradi) {
     if (Poradi == 1)
         seraditPodleJmena(QObjekt, QStringLiteral("Objekt"), {QStringLiteral("Nazev")});
     else
         seradit(QObjekt, QStringLiteral("select * from Objekt order by Kod"));
 }
 
-void TDmKL::SeradPacienty(int Poradi) {
+void TCiselnikyDat::SeradPacienty(int Poradi) {
     if (Poradi == 1)
         seraditPodleJmena(QPacienti, QStringLiteral("Pacienti"),
                           {QStringLiteral("Prijmeni"), QStringLiteral("Jmeno")});
@@ -45,7 +51,7 @@ void TDmKL::SeradPacienty(int Poradi) {
         seradit(QPacienti, QStringLiteral("select * from Pacienti order by RC"));
 }
 
-void TDmKL::SeradPracovniky(int Poradi) {
+void TCiselnikyDat::SeradPracovniky(int Poradi) {
     if (Poradi == 1)
         seraditPodleJmena(QPracov, QStringLiteral("Pracov"),
                           {QStringLiteral("Prijmeni"), QStringLiteral("Jmeno")});
@@ -53,11 +59,11 @@ void TDmKL::SeradPracovniky(int Poradi) {
         seradit(QPracov, QStringLiteral("select * from Pracov order by Kod"));
 }
 
-bool TDmKL::KlientiZKinema() const {
-    return QPracov->connection() == SpojeniKN;
+bool TCiselnikyDat::KlientiZKinema() const {
+    return QPracov->connection() == sp_.SpojeniKN;
 }
 
-void TDmKL::GenerujSvatky(int Rok) {
+void TCiselnikyDat::GenerujSvatky(int Rok) {
     for (const Svatek& s : TabulkaSvatku(Rok)) {
         QSvatek->append();
         QSvatekDatum->setAsDateTime(tk::fromDate(s.datum));
@@ -66,7 +72,7 @@ void TDmKL::GenerujSvatky(int Rok) {
     }
 }
 
-void TDmKL::ImportujSvatky(int Rok) {
+void TCiselnikyDat::ImportujSvatky(int Rok) {
     QSvatek->close();
     // The year's rows are gone within the same transaction, so a refused row is no repeated date: the
     // user is told the server's own text.
@@ -77,11 +83,11 @@ void TDmKL::ImportujSvatky(int Rok) {
     } vraceni{QSvatek, QSvatek->postError};
     QSvatek->postError = nullptr;
     try {
-        SpojeniKL->inTransaction([&] {
-            PrikazKL->setCommandText(QStringLiteral("delete from Svatek where (") +
-                                     SpojeniKL->dialect().yearFunctionEquals(QStringLiteral("Datum"), Rok) +
-                                     QLatin1Char(')'));
-            PrikazKL->execute();
+        sp_.SpojeniKL->inTransaction([&] {
+            sp_.PrikazKL->setCommandText(
+                QStringLiteral("delete from Svatek where (") +
+                sp_.SpojeniKL->dialect().yearFunctionEquals(QStringLiteral("Datum"), Rok) + QLatin1Char(')'));
+            sp_.PrikazKL->execute();
             QSvatek->open();
             GenerujSvatky(Rok);
         });

@@ -2,9 +2,13 @@
 // the free window between the neighbouring rows, the defaults of a new row and the re-read after posting.
 // They work for the selection the main window handed over and report the changes of mode by signals.
 
-#include "DmKL.h"
+#include "Rezervace.h"
 
-#include "Kontroly.h"
+#include "data/ciselniky/CiselnikyDat.h"
+#include "data/spolecne/Spolecne.h"
+
+#include "toolkit/core/Connection.h"
+
 #include "ZamekDne.h"
 
 #include "toolkit/core/Errors.h"
@@ -43,15 +47,15 @@ QString coZnaci(const QString& kod) {
 
 } // namespace
 
-void TDmKL::NastavVyber(const Vyber& vyber) {
+void TRezervace::NastavVyber(const Vyber& vyber) {
     vyber_ = vyber;
 }
 
-void TDmKL::NastavZdrojVyberu(std::function<Vyber()> zdroj) {
+void TRezervace::NastavZdrojVyberu(std::function<Vyber()> zdroj) {
     zdrojVyberu_ = std::move(zdroj);
 }
 
-const Vyber& TDmKL::aktualniVyber() const {
+const Vyber& TRezervace::aktualniVyber() const {
     if (zdrojVyberu_)
         vyber_ = zdrojVyberu_();
     // Without a selection the lock, the free window and the overlap check would have nothing to work
@@ -61,33 +65,34 @@ const Vyber& TDmKL::aktualniVyber() const {
     return *vyber_;
 }
 
-void TDmKL::RezimUpravy() {
+void TRezervace::RezimUpravy() {
     Q_EMIT zacalaUprava();
     // The free window and the overlap check must see the rows as the server has them now.
     QReserve->requery();
 }
 
-void TDmKL::RezimProhlizeni() {
+void TRezervace::RezimProhlizeni() {
     Q_EMIT skoncilaUprava();
 }
 
-void TDmKL::ZamkniDen() {
+void TRezervace::ZamkniDen() {
     if (GenerovaniDne)
         return;
     const Vyber& v = aktualniVyber();
-    if (!ZamkniDenPracoviste(*SpojeniKL, v.objKod, v.datum, IdPc)) {
-        Odmitni(kZamceno, tk::MessageIcon::Warning); // the rule that asked puts the list back into browsing
+    if (!ZamkniDenPracoviste(*sp_.SpojeniKL, v.objKod, v.datum, sp_.IdPc)) {
+        sp_.Odmitni(kZamceno,
+                    tk::MessageIcon::Warning); // the rule that asked puts the list back into browsing
     }
     zamekDrzen_ = true;
     zamekObjekt_ = v.objKod;
     zamekDen_ = v.datum;
-    zamekIdPc_ = IdPc;
+    zamekIdPc_ = sp_.IdPc;
     Q_EMIT denZamcen();
     if (QBlokRes->isActive())
         QBlokRes->requery();
 }
 
-void TDmKL::OdemkniDen() {
+void TRezervace::OdemkniDen() {
     if (GenerovaniDne)
         return;
     std::exception_ptr chyba;
@@ -96,7 +101,7 @@ void TDmKL::OdemkniDen() {
         // has done with its dataset meanwhile. A release that fails is owed by the connection.
         zamekDrzen_ = false;
         try {
-            OdemkniDenPracoviste(*SpojeniKL, zamekObjekt_, zamekDen_, zamekIdPc_);
+            OdemkniDenPracoviste(*sp_.SpojeniKL, zamekObjekt_, zamekDen_, zamekIdPc_);
             if (QBlokRes->isActive())
                 QBlokRes->requery();
         } catch (...) {
@@ -109,7 +114,7 @@ void TDmKL::OdemkniDen() {
         std::rethrow_exception(chyba);
 }
 
-void TDmKL::QReserveBeforeEdit(tk::Dataset& ds) {
+void TRezervace::QReserveBeforeEdit(tk::Dataset& ds) {
     // A rule that fails once the list is put into editing (a lost server link in the re-read or the lock)
     // puts it back into browsing and gives the lock back: the navigator would otherwise keep offering only
     // Post and Cancel, and the day would stay blocked for every station.
@@ -141,10 +146,10 @@ void TDmKL::QReserveBeforeEdit(tk::Dataset& ds) {
         // becomes a booking. Said before the user types a client into it.
         const QString znacka = kodZnacky(ds.rowValue(n, *QReserveRCPacienta));
         if (!znacka.isEmpty() && !GenerovaniDne) {
-            Ohlas(QStringLiteral("Řádek \"%1\" je %2, ne rezervace.\r\nU něj lze změnit jen čas; klienta "
-                                 "zapište do volného termínu.")
-                      .arg(ds.rowValue(n, *QReserveJmenoPac).toString().trimmed(), coZnaci(znacka)),
-                  tk::MessageIcon::Information);
+            sp_.Ohlas(QStringLiteral("Řádek \"%1\" je %2, ne rezervace.\r\nU něj lze změnit jen čas; klienta "
+                                     "zapište do volného termínu.")
+                          .arg(ds.rowValue(n, *QReserveJmenoPac).toString().trimmed(), coZnaci(znacka)),
+                      tk::MessageIcon::Information);
         }
         Q_EMIT fokusPole(QStringLiteral("DatumCas"));
     } catch (...) {
@@ -153,12 +158,12 @@ void TDmKL::QReserveBeforeEdit(tk::Dataset& ds) {
     }
 }
 
-void TDmKL::vratProhlizeni() {
+void TRezervace::vratProhlizeni() {
     std::exception_ptr chyba;
     vratProhlizeni(chyba);
 }
 
-void TDmKL::vratProhlizeni(std::exception_ptr& chyba) {
+void TRezervace::vratProhlizeni(std::exception_ptr& chyba) {
     try {
         OdemkniDen();
     } catch (...) {
@@ -168,7 +173,7 @@ void TDmKL::vratProhlizeni(std::exception_ptr& chyba) {
     RezimProhlizeni();
 }
 
-void TDmKL::znovuNactiPodZamkem(tk::Dataset& ds) {
+void TRezervace::znovuNactiPodZamkem(tk::Dataset& ds) {
     if (GenerovaniDne || ds.isEmpty()) {
         RezimUpravy();
         return;
@@ -190,16 +195,16 @@ void TDmKL::znovuNactiPodZamkem(tk::Dataset& ds) {
         odmitniZmenenyRadek(ds, id, termin);
 }
 
-void TDmKL::odmitniZmenenyRadek(tk::Dataset& ds, int idRes, const QString& termin) {
+void TRezervace::odmitniZmenenyRadek(tk::Dataset& ds, int idRes, const QString& termin) {
     if (ds.isActive() && !ds.isEditing())
         ds.locate(QStringLiteral("IDRes"), idRes);
-    Odmitni(QStringLiteral("Termín %1 mezitím změnila nebo smazala jiná stanice.\r\n"
-                           "Seznam je znovu načten, nic nebylo přepsáno.")
-                .arg(termin),
-            tk::MessageIcon::Warning);
+    sp_.Odmitni(QStringLiteral("Termín %1 mezitím změnila nebo smazala jiná stanice.\r\n"
+                               "Seznam je znovu načten, nic nebylo přepsáno.")
+                    .arg(termin),
+                tk::MessageIcon::Warning);
 }
 
-tk::PostErrorAction TDmKL::QReserveZapisOdmitnut(tk::Dataset& ds, const tk::DatabaseError& e) {
+tk::PostErrorAction TRezervace::QReserveZapisOdmitnut(tk::Dataset& ds, const tk::DatabaseError& e) {
     if (!dynamic_cast<const tk::RowChangedError*>(&e))
         return tk::PostErrorAction::Fail;
     const int id = QReserveIDRes->asInteger();
@@ -208,7 +213,7 @@ tk::PostErrorAction TDmKL::QReserveZapisOdmitnut(tk::Dataset& ds, const tk::Data
                            ds.isEditing() ? QReserveDatumCas->asDateTime()
                                           : ds.rowValue(ds.recNo(), *QReserveDatumCas).toDouble());
     // Nothing was written: the edit ends, the lock goes and the list shows the other station's rows.
-    Hlidej([&] {
+    sp_.Hlidej([&] {
         ds.cancel();
         ds.requery();
     });
@@ -219,7 +224,7 @@ tk::PostErrorAction TDmKL::QReserveZapisOdmitnut(tk::Dataset& ds, const tk::Data
     return tk::PostErrorAction::Abort;
 }
 
-void TDmKL::QReserveAfterEdit(tk::Dataset&) {
+void TRezervace::QReserveAfterEdit(tk::Dataset&) {
     const Vyber& v = aktualniVyber();
     // A marker row gets no worker and keeps the focus on its time, the one thing to change in it.
     if (!kodZnacky(QReserveRCPacienta->value()).isEmpty() && !GenerovaniDne)
@@ -229,14 +234,14 @@ void TDmKL::QReserveAfterEdit(tk::Dataset&) {
     Q_EMIT fokusPole(QStringLiteral("RCPacienta"));
 }
 
-void TDmKL::QReserveBeforeInsert(tk::Dataset& ds) {
+void TRezervace::QReserveBeforeInsert(tk::Dataset& ds) {
     // As before an edit: the lock before the rows, and a failure gives both back.
     try {
         const Vyber& v = aktualniVyber();
         const auto nezalozeno = [this] {
-            Odmitni(QStringLiteral("Před vložením nové rezervace je nutné\r\nzaložit nový pracovní den "
-                                   "tlačítkem \"Nový\"."),
-                    tk::MessageIcon::Warning);
+            sp_.Odmitni(QStringLiteral("Před vložením nové rezervace je nutné\r\nzaložit nový pracovní den "
+                                       "tlačítkem \"Nový\"."),
+                        tk::MessageIcon::Warning);
         };
         if (!GenerovaniDne && ds.isEmpty()) {
             RezimUpravy(); // no lock for a day that has nothing to insert into
@@ -248,9 +253,10 @@ void TDmKL::QReserveBeforeInsert(tk::Dataset& ds) {
         if (ds.isEmpty() && !GenerovaniDne)
             nezalozeno();
         if (ds.recNo() == 1 && ds.recordCount() > 1 && !GenerovaniDne) {
-            Odmitni(QStringLiteral("Nová rezervace se vkládá vždy před vybranou.\r\nZačátek pracovního dne "
-                                   "můžete posunout ručně."),
-                    tk::MessageIcon::Warning);
+            sp_.Odmitni(
+                QStringLiteral("Nová rezervace se vkládá vždy před vybranou.\r\nZačátek pracovního dne "
+                               "můžete posunout ručně."),
+                tk::MessageIcon::Warning);
         }
         if (!GenerovaniDne) {
             const int n = ds.recNo();
@@ -270,7 +276,7 @@ void TDmKL::QReserveBeforeInsert(tk::Dataset& ds) {
     }
 }
 
-void TDmKL::QReserveAfterInsert(tk::Dataset&) {
+void TRezervace::QReserveAfterInsert(tk::Dataset&) {
     const Vyber& v = aktualniVyber();
     QReserveDatumCas->setAsDateTime(KonecPredchozi);
     QReserveObjekt->setAsString(v.objKod);
@@ -285,11 +291,11 @@ void TDmKL::QReserveAfterInsert(tk::Dataset&) {
         QReserveKodPrac->setAsString(v.stalyPracovnik);
     else
         QReserveKodPrac->setAsString(QStringLiteral("00"));
-    const std::optional<Pracoviste> p = NajdiPracoviste(v.objKod);
+    const std::optional<Pracoviste> p = cis_.NajdiPracoviste(v.objKod);
     QReserveDoba->setAsInteger(p ? p->interval : 0);
 }
 
-void TDmKL::QReserveBeforePost(tk::Dataset& ds) {
+void TRezervace::QReserveBeforePost(tk::Dataset& ds) {
     if (GenerovaniDne)
         return;
     // A marker row keeps its code and text whatever put a client into it (typing, a pick, the copied
@@ -299,10 +305,10 @@ void TDmKL::QReserveBeforePost(tk::Dataset& ds) {
     if (!znacka.isEmpty() &&
         (kodZnacky(QReserveRCPacienta->value()) != znacka ||
          (jmeno != ds.originalValue(*QReserveJmenoPac).toString() && jmeno != textZnacky(znacka)))) {
-        Ohlas(QStringLiteral("Řádek \"%1\" je %2, ne rezervace: klienta do něj nelze zapsat.\r\nZrušte "
-                             "změny rezervace a klienta zapište do volného termínu.")
-                  .arg(ds.originalValue(*QReserveJmenoPac).toString().trimmed(), coZnaci(znacka)),
-              tk::MessageIcon::Warning);
+        sp_.Ohlas(QStringLiteral("Řádek \"%1\" je %2, ne rezervace: klienta do něj nelze zapsat.\r\nZrušte "
+                                 "změny rezervace a klienta zapište do volného termínu.")
+                      .arg(ds.originalValue(*QReserveJmenoPac).toString().trimmed(), coZnaci(znacka)),
+                  tk::MessageIcon::Warning);
         Q_EMIT fokusPole(QStringLiteral("RCPacienta"));
         tk::abort();
     }
@@ -311,11 +317,11 @@ void TDmKL::QReserveBeforePost(tk::Dataset& ds) {
     const QString rc = QReserveRCPacienta->asString().trimmed();
     static const QStringList znacky{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                     QStringLiteral("4")};
-    if (!rc.isEmpty() && !znacky.contains(BezMezer(rc)) && !JmenoKlienta(rc)) {
-        Ohlas(QStringLiteral("Klient \"%1\" není v evidenci klientů.\r\nZadejte existujícího "
-                             "klienta (F7 vybere ze seznamu), nebo pole Kdo vyprázdněte.")
-                  .arg(rc),
-              tk::MessageIcon::Warning);
+    if (!rc.isEmpty() && !znacky.contains(BezMezer(rc)) && !cis_.JmenoKlienta(rc)) {
+        sp_.Ohlas(QStringLiteral("Klient \"%1\" není v evidenci klientů.\r\nZadejte existujícího "
+                                 "klienta (F7 vybere ze seznamu), nebo pole Kdo vyprázdněte.")
+                      .arg(rc),
+                  tk::MessageIcon::Warning);
         Q_EMIT fokusPole(QStringLiteral("RCPacienta"));
         tk::abort();
     }
@@ -325,22 +331,22 @@ void TDmKL::QReserveBeforePost(tk::Dataset& ds) {
     const bool zmenenPracovnik = ds.state() == tk::DatasetState::Insert ||
                                  BezMezer(kpr) != BezMezer(ds.originalValue(*QReserveKodPrac).toString());
     if (zmenenPracovnik && !kpr.isEmpty() && DoplnNulami(kpr, 2) != QLatin1String("00") &&
-        !JmenoPracovnika(kpr)) {
-        Ohlas(QStringLiteral("Pracovník \"%1\" není v evidenci pracovníků.\r\nZadejte existujícího "
-                             "pracovníka (F7 vybere ze seznamu), nebo 00 bez pracovníka.")
-                  .arg(kpr),
-              tk::MessageIcon::Warning);
+        !cis_.JmenoPracovnika(kpr)) {
+        sp_.Ohlas(QStringLiteral("Pracovník \"%1\" není v evidenci pracovníků.\r\nZadejte existujícího "
+                                 "pracovníka (F7 vybere ze seznamu), nebo 00 bez pracovníka.")
+                      .arg(kpr),
+                  tk::MessageIcon::Warning);
         Q_EMIT fokusPole(QStringLiteral("KodPrac"));
         tk::abort();
     }
     if (QReserveDatumCas->asDateTime() < KonecPredchozi - kTolerance ||
         QReserveVDatCasDo->asDateTime() > ZacatekNasledujici + kTolerance) {
-        Odmitni(QStringLiteral("Rezervace se časově překrývá s předchozí nebo následující. "),
-                tk::MessageIcon::Warning);
+        sp_.Odmitni(QStringLiteral("Rezervace se časově překrývá s předchozí nebo následující. "),
+                    tk::MessageIcon::Warning);
     }
 }
 
-void TDmKL::QReserveAfterPost(tk::Dataset& ds) {
+void TRezervace::QReserveAfterPost(tk::Dataset& ds) {
     PosledniIDRes = QReserveIDRes->asInteger();
     // The row is stored: whatever fails from here on (the re-read, the release), the lock is given back
     // and the window returns to browsing before the failure is reported.
@@ -358,52 +364,30 @@ void TDmKL::QReserveAfterPost(tk::Dataset& ds) {
     Q_EMIT radekUlozen(PosledniIDRes);
 }
 
-void TDmKL::QReserveAfterCancel(tk::Dataset&) {
+void TRezervace::QReserveAfterCancel(tk::Dataset&) {
     std::exception_ptr chyba;
     vratProhlizeni(chyba);
     if (chyba)
         std::rethrow_exception(chyba);
 }
 
-void TDmKL::QReserveBeforeDelete(tk::Dataset& ds) {
+void TRezervace::QReserveBeforeDelete(tk::Dataset& ds) {
     // The row's own workplace-day: the list may show many days, and the delete is of this row.
     const QString objekt = ds.rowValue(ds.recNo(), *QReserveObjekt).toString();
     const QDate den = tk::toDate(ds.rowValue(ds.recNo(), *QReserveDatumCas).toDouble());
-    if (!ZamkniDenPracoviste(*SpojeniKL, objekt, den, IdPc))
-        Odmitni(kZamceno, tk::MessageIcon::Warning);
+    if (!ZamkniDenPracoviste(*sp_.SpojeniKL, objekt, den, sp_.IdPc))
+        sp_.Odmitni(kZamceno, tk::MessageIcon::Warning);
     zamekMazani_ = std::make_pair(objekt, den);
 }
 
-void TDmKL::QReserveAfterDelete(tk::Dataset&) {
+void TRezervace::QReserveAfterDelete(tk::Dataset&) {
     pustZamekMazani();
 }
 
-void TDmKL::pustZamekMazani() {
+void TRezervace::pustZamekMazani() {
     if (!zamekMazani_)
         return;
     const auto [objekt, den] = *zamekMazani_;
     zamekMazani_.reset();
-    OdemkniDenPracoviste(*SpojeniKL, objekt, den, IdPc);
-}
-
-void TDmKL::QParamPBeforePost(tk::Dataset&) {
-    int chyby = 0;
-    const TDateTime prOd = QParamPVPrOd->asDateTime(), prDo = QParamPVPrDo->asDateTime();
-    if (!(prDo > prOd))
-        ++chyby;
-    if (QParamPVPP->asBoolean()) {
-        const TDateTime ppOd = QParamPVPPOd->asDateTime(), ppDo = QParamPVPPDo->asDateTime();
-        if (!(ppOd > prOd))
-            ++chyby;
-        if (!(ppDo > ppOd))
-            ++chyby;
-        if (!(prDo > ppDo))
-            ++chyby;
-    }
-    if (chyby > 0) {
-        Ohlas(QStringLiteral("Tak takhle se pracovat nedá !\r\nNastavte nejdříve parametry pracovní doby."),
-              tk::MessageIcon::Warning);
-        Q_EMIT pracovniDobaOdmitnuta();
-        tk::abort();
-    }
+    OdemkniDenPracoviste(*sp_.SpojeniKL, objekt, den, sp_.IdPc);
 }

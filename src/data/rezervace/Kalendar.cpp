@@ -1,7 +1,12 @@
 // The day queries of the week calendar. Each selects its day as a range of the indexed column, so that a
 // calendar over a large table stays as quick as the list.
 
-#include "DmKL.h"
+#include "Rezervace.h"
+
+#include "data/ciselniky/CiselnikyDat.h"
+#include "data/spolecne/Spolecne.h"
+
+#include "toolkit/core/Connection.h"
 
 #include "toolkit/core/DateTime.h"
 #include "toolkit/core/SqlQuote.h"
@@ -19,18 +24,19 @@ QStringList dotazKalendare(const tk::SqlDialect& dialect, const QString& objekt,
 
 } // namespace
 
-void TDmKL::OtevriDenKalendare(int den, const QString& objekt, const QDate& datum) {
+void TRezervace::OtevriDenKalendare(int den, const QString& objekt, const QDate& datum) {
     tk::Dataset& q = *dnyTydne().at(den);
     q.close();
     q.clearSql();
-    for (const QString& line : dotazKalendare(
-             SpojeniKL->dialect(), objekt, SpojeniKL->dialect().dayEquals(QStringLiteral("DatumCas"), datum)))
+    for (const QString& line :
+         dotazKalendare(sp_.SpojeniKL->dialect(), objekt,
+                        sp_.SpojeniKL->dialect().dayEquals(QStringLiteral("DatumCas"), datum)))
         q.addSql(line);
     q.open();
 }
 
-void TDmKL::OtevriKalendar(const QString& objekt, const QDate& pondeli) {
-    const tk::SqlDialect& dialect = SpojeniKL->dialect();
+void TRezervace::OtevriKalendar(const QString& objekt, const QDate& pondeli) {
+    const tk::SqlDialect& dialect = sp_.SpojeniKL->dialect();
     const auto dny = dnyTydne();
     // SQL Server stations send the day statements they always sent; a date test there is no range.
     if (!dynamic_cast<const tk::RangeDialect*>(&dialect)) {

@@ -1,9 +1,11 @@
 // Named look-ups for the windows. Each runs its own short query with the values bound, so that a typed
 // text can never alter a statement, and leaves every shared dataset and its cursor alone.
 
-#include "DmKL.h"
+#include "CiselnikyDat.h"
 
-#include "Kontroly.h"
+#include "data/spolecne/Spolecne.h"
+
+#include "toolkit/core/Connection.h"
 
 #include "toolkit/core/DateTime.h"
 
@@ -35,24 +37,25 @@ QList<Bound> rozsahDnu(const QDate& od, const QDate& doDne) {
 
 } // namespace
 
-std::optional<QString> TDmKL::SvatekDne(const QDate& den) const {
-    const auto rows = SpojeniKL->select(QStringLiteral("select Nazev from Svatek where Datum>=? and Datum<?"),
-                                        rozsahDnu(den, den.addDays(1)), {FieldType::String}, 1);
+std::optional<QString> TCiselnikyDat::SvatekDne(const QDate& den) const {
+    const auto rows =
+        sp_.SpojeniKL->select(QStringLiteral("select Nazev from Svatek where Datum>=? and Datum<?"),
+                              rozsahDnu(den, den.addDays(1)), {FieldType::String}, 1);
     if (rows.isEmpty())
         return std::nullopt;
     return jmeno(rows.front());
 }
 
-std::array<std::optional<QString>, 7> TDmKL::SvatkyTydne(const QDate& pondeli) const {
+std::array<std::optional<QString>, 7> TCiselnikyDat::SvatkyTydne(const QDate& pondeli) const {
     std::array<std::optional<QString>, 7> svatky;
     // SQL Server stations send the day look-ups they always sent.
-    if (!dynamic_cast<const tk::RangeDialect*>(&SpojeniKL->dialect())) {
+    if (!dynamic_cast<const tk::RangeDialect*>(&sp_.SpojeniKL->dialect())) {
         for (int i = 0; i < 7; ++i)
             svatky[size_t(i)] = SvatekDne(pondeli.addDays(i));
         return svatky;
     }
     const tk::TDateTime zacatek = tk::fromDate(pondeli);
-    for (const QVariantList& r : SpojeniKL->select(
+    for (const QVariantList& r : sp_.SpojeniKL->select(
              QStringLiteral("select Datum,Nazev from Svatek where Datum>=? and Datum<? order by Datum"),
              rozsahDnu(pondeli, pondeli.addDays(7)), {FieldType::DateTime, FieldType::String})) {
         const int den = int(std::floor(r.value(0).toDouble() - zacatek));
@@ -62,13 +65,13 @@ std::array<std::optional<QString>, 7> TDmKL::SvatkyTydne(const QDate& pondeli) c
     return svatky;
 }
 
-int TDmKL::NepracovniDenPracoviste(const std::optional<QString>& kod, const QDate& den) const {
+int TCiselnikyDat::NepracovniDenPracoviste(const std::optional<QString>& kod, const QDate& den) const {
     // SQL Server stations send the look-ups they always sent.
-    if (!kod || !dynamic_cast<const tk::RangeDialect*>(&SpojeniKL->dialect()))
+    if (!kod || !dynamic_cast<const tk::RangeDialect*>(&sp_.SpojeniKL->dialect()))
         return NepracovniDen(den, kod ? NajdiPracoviste(*kod) : std::nullopt);
     QList<Bound> hodnoty = rozsahDnu(den, den.addDays(1));
     hodnoty << Bound{*kod, FieldType::String};
-    const auto rows = SpojeniKL->select(
+    const auto rows = sp_.SpojeniKL->select(
         QStringLiteral("select So,Ne,Sv,(select count(*) from Svatek where Datum>=? and Datum<?) "
                        "from Objekt where Kod=?"),
         hodnoty, {FieldType::Boolean, FieldType::Boolean, FieldType::Boolean, FieldType::Integer}, 1);
@@ -85,15 +88,15 @@ int TDmKL::NepracovniDenPracoviste(const std::optional<QString>& kod, const QDat
     return vysledek;
 }
 
-bool TDmKL::SvatkyRoku(int rok) const {
-    return !SpojeniKL
+bool TCiselnikyDat::SvatkyRoku(int rok) const {
+    return !sp_.SpojeniKL
                 ->select(QStringLiteral("select Datum from Svatek where Datum>=? and Datum<?"),
                          rozsahDnu(QDate(rok, 1, 1), QDate(rok + 1, 1, 1)), {FieldType::DateTime}, 1)
                 .isEmpty();
 }
 
-std::optional<Pracoviste> TDmKL::NajdiPracoviste(const QString& kod) const {
-    const auto rows = SpojeniKL->select(
+std::optional<Pracoviste> TCiselnikyDat::NajdiPracoviste(const QString& kod) const {
+    const auto rows = sp_.SpojeniKL->select(
         QStringLiteral("select Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv from Objekt where Kod=?"),
         {Bound{kod, FieldType::String}},
         {FieldType::String, FieldType::String, FieldType::Integer, FieldType::String, FieldType::Boolean,
@@ -115,7 +118,7 @@ std::optional<Pracoviste> TDmKL::NajdiPracoviste(const QString& kod) const {
     return p;
 }
 
-std::optional<QString> TDmKL::JmenoPracovnika(const QString& kod) const {
+std::optional<QString> TCiselnikyDat::JmenoPracovnika(const QString& kod) const {
     // Where the worker dataset lives: the own database, or Kinemo when the parameters ask for it.
     tk::Connection* spojeni = QPracov->connection();
     const auto rows = spojeni->select(QStringLiteral("select Titul,Prijmeni,Jmeno from Pracov where Kod=?"),
@@ -131,9 +134,9 @@ std::optional<QString> TDmKL::JmenoPracovnika(const QString& kod) const {
     return cele.left(30);
 }
 
-std::optional<QString> TDmKL::JmenoKlienta(const QString& text) const {
+std::optional<QString> TCiselnikyDat::JmenoKlienta(const QString& text) const {
     tk::Connection* spojeni = QPacienti->connection();
-    const bool zKinema = spojeni == SpojeniKN;
+    const bool zKinema = spojeni == sp_.SpojeniKN;
     const QString t = text.trimmed();
     // An emptied field names nobody, even where clients without a birth number are kept.
     if (t.isEmpty())
@@ -158,24 +161,16 @@ std::optional<QString> TDmKL::JmenoKlienta(const QString& text) const {
         .left(30);
 }
 
-void TDmKL::SestavSeznam(const Vyber& vyber, int rezim, tk::TDateTime now) {
-    tk::Dataset& q = *QReserve;
-    // The record rules read the neighbours of a row in the writable workplace-day: that list is short and
-    // read whole; every other list is read-only and reads its rows as the grid shows them.
-    q.setFetchOnDemand(!vyber.zapisovatelny());
-    // Told once: the detail panel would otherwise look its codes up for the empty list in between.
-    q.reopen(sestavSeznamSql(vyber, rezim, SpojeniKL->dialect(), now));
-}
-
-void TDmKL::OtevriPriStartu() {
-    for (tk::Dataset* d : {QPacienti, QPracov, QSvatek, QObjekt, QBlokRes}) {
-        d->close();
-        d->setFetchOnDemand(d == QPacienti);
-        d->open();
-    }
-    tk::Dataset& q = *QReserve;
-    q.close();
-    q.setSql(QStringLiteral("select * from Reserve order by IDRes"));
-    q.setFetchOnDemand(true);
-    q.open();
+int TCiselnikyDat::NepracovniDen(const QDate& den, const std::optional<Pracoviste>& p) const {
+    const bool so = p ? p->so : QParamPSo->asBoolean();
+    const bool ne = p ? p->ne : QParamPNe->asBoolean();
+    const bool sv = p ? p->sv : QParamPSv->asBoolean();
+    int kod = 0;
+    if (den.dayOfWeek() == 6 && !so)
+        kod += 1;
+    if (den.dayOfWeek() == 7 && !ne)
+        kod += 2;
+    if (!sv && SvatekDne(den))
+        kod += 10;
+    return kod;
 }

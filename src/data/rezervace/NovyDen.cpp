@@ -1,7 +1,12 @@
 // Founding a new working day: the marker rows of the day and of the pause, and the free slots.
 
-#include "DmKL.h"
+#include "Rezervace.h"
+
+#include "data/ciselniky/CiselnikyDat.h"
+#include "data/spolecne/Spolecne.h"
+
 #include "ZamekDne.h"
+#include "toolkit/core/Connection.h"
 
 #include "toolkit/core/Errors.h"
 
@@ -24,7 +29,7 @@ private:
 
 } // namespace
 
-void TDmKL::VlozZnacku(TDateTime cas, const QString& kod, const QString& text) {
+void TRezervace::VlozZnacku(TDateTime cas, const QString& kod, const QString& text) {
     tk::Dataset& q = *QReserve;
     q.insert();
     QReserveObjekt->setAsString(aktualniVyber().objKod);
@@ -35,7 +40,7 @@ void TDmKL::VlozZnacku(TDateTime cas, const QString& kod, const QString& text) {
     q.post();
 }
 
-void TDmKL::GenerujIntervaly(TDateTime Od, TDateTime Do, int Interval) {
+void TRezervace::GenerujIntervaly(TDateTime Od, TDateTime Do, int Interval) {
     tk::Dataset& q = *QReserve;
     q.edit();
     for (TDateTime zacatek : ZacatkyIntervalu(Od, Do, Interval)) {
@@ -50,13 +55,13 @@ void TDmKL::GenerujIntervaly(TDateTime Od, TDateTime Do, int Interval) {
     }
 }
 
-void TDmKL::ZalozNovyDen() {
+void TRezervace::ZalozNovyDen() {
     const Vyber v = aktualniVyber();
     tk::Dataset& q = *QReserve;
     q.close();
     q.open();
     const auto zalozeniNelze = [this] {
-        Odmitni(
+        sp_.Odmitni(
             QStringLiteral(
                 "Založení nového pracovního dne je možné jen pokud\r\n- je vybrán určitý den a pracoviště\r\n"
                 "- je bez položek (přehled rezervací)\r\n- není omezen určitým klientem či pracovníkem\r\n"
@@ -69,16 +74,16 @@ void TDmKL::ZalozNovyDen() {
         zalozeniNelze();
     // The re-read alone would let two stations founding the day at the same moment both write it: the
     // day's lock lets one through at a time, and the later one finds the rows below.
-    DrzenyZamekDne zamek(*SpojeniKL, v.objKod, v.datum, IdPc);
+    DrzenyZamekDne zamek(*sp_.SpojeniKL, v.objKod, v.datum, sp_.IdPc);
     if (!zamek.ziskan()) {
-        Odmitni(ZpravaZamceno(), tk::MessageIcon::Warning);
+        sp_.Odmitni(ZpravaZamceno(), tk::MessageIcon::Warning);
     }
     q.close();
     q.open();
     if (!q.isEmpty())
         zalozeniNelze();
-    const Pracoviste p = NajdiPracoviste(v.objKod).value_or(Pracoviste{});
-    const bool vpp = QParamPVPP->asBoolean();
+    const Pracoviste p = cis_.NajdiPracoviste(v.objKod).value_or(Pracoviste{});
+    const bool vpp = cis_.QParamPVPP->asBoolean();
     const TDateTime den = tk::fromDate(v.datum);
     const auto cas = [&](tk::Field* h, tk::Field* m) {
         return den + tk::encodeTime(h->asInteger(), m->asInteger());
@@ -86,16 +91,16 @@ void TDmKL::ZalozNovyDen() {
     try {
         // A day is written whole or not at all: a day left half-founded would no longer be offered for
         // founding.
-        SpojeniKL->inTransaction([&] {
+        sp_.SpojeniKL->inTransaction([&] {
             Generovani generovani(GenerovaniDne);
-            VlozZnacku(cas(QParamPPrOdH, QParamPPrOdM), QStringLiteral("1"),
+            VlozZnacku(cas(cis_.QParamPPrOdH, cis_.QParamPPrOdM), QStringLiteral("1"),
                        QStringLiteral("======ZPD======="));
-            VlozZnacku(cas(QParamPPrDoH, QParamPPrDoM), QStringLiteral("4"),
+            VlozZnacku(cas(cis_.QParamPPrDoH, cis_.QParamPPrDoM), QStringLiteral("4"),
                        QStringLiteral("======KPD======="));
             if (p.gpp && vpp) {
-                VlozZnacku(cas(QParamPPPOdH, QParamPPPOdM), QStringLiteral("2"),
+                VlozZnacku(cas(cis_.QParamPPPOdH, cis_.QParamPPPOdM), QStringLiteral("2"),
                            QStringLiteral("======ZPP======="));
-                VlozZnacku(cas(QParamPPPDoH, QParamPPPDoM), QStringLiteral("3"),
+                VlozZnacku(cas(cis_.QParamPPPDoH, cis_.QParamPPPDoM), QStringLiteral("3"),
                            QStringLiteral("======KPP======="));
             }
             if (p.gin && p.interval > 0) {
@@ -104,11 +109,11 @@ void TDmKL::ZalozNovyDen() {
                     ZacatekNasledujici = doCasu;
                     GenerujIntervaly(KonecPredchozi, ZacatekNasledujici, p.interval);
                 };
-                const TDateTime prOd = den + QParamPVPrOd->asDateTime();
-                const TDateTime prDo = den + QParamPVPrDo->asDateTime();
+                const TDateTime prOd = den + cis_.QParamPVPrOd->asDateTime();
+                const TDateTime prDo = den + cis_.QParamPVPrDo->asDateTime();
                 if (p.gpp && vpp) {
-                    span(prOd, den + QParamPVPPOd->asDateTime());
-                    span(den + QParamPVPPDo->asDateTime(), prDo);
+                    span(prOd, den + cis_.QParamPVPPOd->asDateTime());
+                    span(den + cis_.QParamPVPPDo->asDateTime(), prDo);
                 } else {
                     span(prOd, prDo);
                 }
@@ -121,13 +126,13 @@ void TDmKL::ZalozNovyDen() {
             z.objekt = v.objKod.trimmed();
             z.datumCas = den;
             z.po = QStringLiteral("Řádků: %1").arg(q.recordCount());
-            ZapisHistorii(z);
+            historie_.ZapisHistorii(z);
         });
     } catch (...) {
         // Show the day as the database has it after the rollback; closing drops the row being inserted
         // without a cancel, so the navigator and the step buttons are put back into browsing here.
         q.close();
-        Hlidej([&] { q.open(); });
+        sp_.Hlidej([&] { q.open(); });
         RezimProhlizeni();
         throw;
     }

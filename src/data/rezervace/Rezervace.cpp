@@ -1,0 +1,182 @@
+// The reservations' datasets: the list, the blocked days and the week calendar's day queries, their
+// derived fields and code padding, and the list of a selection.
+
+#include "Rezervace.h"
+
+#include "data/ciselniky/CiselnikyDat.h"
+#include "data/spolecne/Spolecne.h"
+
+#include "toolkit/core/Connection.h"
+#include "toolkit/core/DateTime.h"
+#include "toolkit/core/Errors.h"
+
+using tk::FieldType;
+
+namespace {
+
+// Writes back the zero-filled code when the handler's condition holds; the write runs the change
+// handler once more, which then finds nothing to do.
+void padCode(tk::Field& field, int width) {
+    const QString value = field.asString();
+    if (value != DoplnNulami(value, width))
+        field.setAsString(DoplnNulami(value, width));
+}
+
+} // namespace
+
+TRezervace::TRezervace(TSpolecne& spolecne, TCiselnikyDat& ciselniky, THistorie& historie, QObject* parent)
+    : QObject(parent), sp_(spolecne), cis_(ciselniky), historie_(historie) {
+    setObjectName(QStringLiteral("Rezervace"));
+    vytvorReserve();
+    vytvorBlokRes();
+    vytvorDen(QStringLiteral("Po"), QPo, DSPo, QPoIDRes, QPoDatumCas, QPoJmenoPac, QPoVVolno);
+    vytvorDen(QStringLiteral("Ut"), QUt, DSUt, QUtIDRes, QUtDatumCas, QUtJmenoPac, QUtVVolno);
+    vytvorDen(QStringLiteral("St"), QSt, DSSt, QStIDRes, QStDatumCas, QStJmenoPac, QStVVolno);
+    vytvorDen(QStringLiteral("Ct"), QCt, DSCt, QCtIDRes, QCtDatumCas, QCtJmenoPac, QCtVVolno);
+    vytvorDen(QStringLiteral("Pa"), QPa, DSPa, QPaIDRes, QPaDatumCas, QPaJmenoPac, QPaVVolno);
+    vytvorDen(QStringLiteral("So"), QSo, DSSo, QSoIDRes, QSoDatumCas, QSoJmenoPac, QSoVVolno);
+    vytvorDen(QStringLiteral("Ne"), QNe, DSNe, QNeIDRes, QNeDatumCas, QNeJmenoPac, QNeVVolno);
+}
+
+TRezervace::~TRezervace() {
+    const auto sources = findChildren<tk::DataSource*>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(sources);
+    const auto datasets = findChildren<tk::Dataset*>(Qt::FindDirectChildrenOnly);
+    for (tk::Dataset* d : datasets)
+        d->close();
+    qDeleteAll(datasets);
+}
+
+void TRezervace::vytvorReserve() {
+    QReserve = new tk::Dataset(QStringLiteral("QReserve"), this);
+    QReserve->setConnection(sp_.SpojeniKL);
+    QReserve->setSql(QStringLiteral("select * from Reserve order by IDRes"));
+    DSReserve = new tk::DataSource(QStringLiteral("DSReserve"), QReserve, this);
+    auto& d = *QReserve;
+    QReserveIDRes = &d.addField(QStringLiteral("IDRes"), FieldType::AutoInc);
+    QReserveObjekt = &d.addField(QStringLiteral("Objekt"), FieldType::String, 5)
+                          .setFixedChar(true)
+                          .setEditMask(QStringLiteral("99999;1; "));
+    QReserveDatumCas = &d.addField(QStringLiteral("DatumCas"), FieldType::DateTime)
+                            .setDisplayFormat(QStringLiteral("ddd dd.mm.yyyy  hh:nn"));
+    QReserveDoba = &d.addField(QStringLiteral("Doba"), FieldType::Integer);
+    QReserveRCPacienta = &d.addField(QStringLiteral("RCPacienta"), FieldType::String, 10)
+                              .setFixedChar(true)
+                              .setEditMask(QStringLiteral("9999999999;0; "));
+    QReserveJmenoPac = &d.addField(QStringLiteral("JmenoPac"), FieldType::String, 30);
+    QReservePKZadanky = &d.addField(QStringLiteral("PKZadanky"), FieldType::Integer);
+    QReserveKodPrac = &d.addField(QStringLiteral("KodPrac"), FieldType::String, 2)
+                           .setFixedChar(true)
+                           .setEditMask(QStringLiteral("99;1; "));
+    QReserveHotovo =
+        &d.addField(QStringLiteral("Hotovo"), FieldType::Boolean).setDisplayValues(QStringLiteral("A;N"));
+    QReserveVDen = &d.addCalcField(QStringLiteral("VDen"), FieldType::DateTime)
+                        .setDisplayFormat(QStringLiteral("ddd dd.mm.yyyy"));
+    QReserveVDatCasOd = &d.addCalcField(QStringLiteral("VDatCasOd"), FieldType::DateTime)
+                             .setDisplayFormat(QStringLiteral("hh:nn"));
+    QReserveVDatCasDo = &d.addCalcField(QStringLiteral("VDatCasDo"), FieldType::DateTime)
+                             .setDisplayFormat(QStringLiteral("hh:nn"));
+    QReserveVNazObj =
+        &d.addLookupField(QStringLiteral("VNazObj"), FieldType::String, 50, cis_.QObjekt,
+                          QStringLiteral("Objekt"), QStringLiteral("Kod"), QStringLiteral("Nazev"));
+    QReserveVJmPr =
+        &d.addLookupField(QStringLiteral("VJmPr"), FieldType::String, 40, cis_.QPracov,
+                          QStringLiteral("KodPrac"), QStringLiteral("Kod"), QStringLiteral("VCeleJmeno"));
+    d.calcFields = [this](tk::Dataset& ds) { QReserveCalcFields(ds); };
+    QReserveObjekt->onChange = [this](tk::Field& f) { QReserveObjektChange(f); };
+    QReserveKodPrac->onChange = [this](tk::Field& f) { QReserveKodPracChange(f); };
+    d.beforeEdit = [this](tk::Dataset& ds) { QReserveBeforeEdit(ds); };
+    d.afterEdit = [this](tk::Dataset& ds) { QReserveAfterEdit(ds); };
+    d.beforeInsert = [this](tk::Dataset& ds) { QReserveBeforeInsert(ds); };
+    d.afterInsert = [this](tk::Dataset& ds) { QReserveAfterInsert(ds); };
+    d.beforePost = [this](tk::Dataset& ds) { QReserveBeforePost(ds); };
+    d.afterPost = [this](tk::Dataset& ds) { QReserveAfterPost(ds); };
+    d.afterCancel = [this](tk::Dataset& ds) { QReserveAfterCancel(ds); };
+    // What makes a booking: a post or a delete never overwrites another station's change of these.
+    d.setCheckedFields({QStringLiteral("Objekt"), QStringLiteral("DatumCas"), QStringLiteral("Doba"),
+                        QStringLiteral("RCPacienta"), QStringLiteral("JmenoPac"), QStringLiteral("KodPrac")});
+    d.afterWrite = [this](tk::Dataset& ds, const tk::WrittenRow& r) { QReserveAfterWrite(ds, r); };
+    d.postError = [this](tk::Dataset& ds, const tk::DatabaseError& e) {
+        return QReserveZapisOdmitnut(ds, e);
+    };
+    d.beforeDelete = [this](tk::Dataset& ds) { QReserveBeforeDelete(ds); };
+    d.afterDelete = [this](tk::Dataset& ds) { QReserveAfterDelete(ds); };
+    d.deleteError = [this](tk::Dataset& ds, const tk::DatabaseError& e) {
+        // The lock of the delete goes first, whatever becomes of the failure.
+        sp_.Hlidej([this] { pustZamekMazani(); });
+        return QReserveZapisOdmitnut(ds, e);
+    };
+}
+
+void TRezervace::vytvorBlokRes() {
+    QBlokRes = new tk::Dataset(QStringLiteral("QBlokRes"), this);
+    QBlokRes->setConnection(sp_.SpojeniKL);
+    QBlokRes->setSql(QStringLiteral("select * from BlokRes order by Objekt,Datum"));
+    DSBlokRes = new tk::DataSource(QStringLiteral("DSBlokRes"), QBlokRes, this);
+    QBlokResObjekt = &QBlokRes->addField(QStringLiteral("Objekt"), FieldType::String, 5).setFixedChar(true);
+    QBlokResDatum = &QBlokRes->addField(QStringLiteral("Datum"), FieldType::DateTime);
+    QBlokResIdPC = &QBlokRes->addField(QStringLiteral("IdPC"), FieldType::String, 10);
+}
+
+void TRezervace::vytvorDen(const QString& jmeno, tk::Dataset*& dataset, tk::DataSource*& zdroj,
+                           tk::Field*& idRes, tk::Field*& datumCas, tk::Field*& jmenoPac, tk::Field*& volno) {
+    dataset = new tk::Dataset(QStringLiteral("Q") + jmeno, this);
+    dataset->setConnection(sp_.SpojeniKL);
+    dataset->setSql(QStringLiteral("select * from Reserve"));
+    zdroj = new tk::DataSource(QStringLiteral("DS") + jmeno, dataset, this);
+    idRes = &dataset->addField(QStringLiteral("IDRes"), FieldType::AutoInc);
+    datumCas = &dataset->addField(QStringLiteral("DatumCas"), FieldType::DateTime)
+                    .setDisplayFormat(QStringLiteral("hh:nn"));
+    jmenoPac = &dataset->addField(QStringLiteral("JmenoPac"), FieldType::String, 30);
+    volno = &dataset->addCalcField(QStringLiteral("VVolno"), FieldType::String, 1);
+    // The seven days share one handler, each with its own fields.
+    dataset->calcFields = [this, jmeno = jmenoPac, v = volno](tk::Dataset& d) { dayCalcFields(d, jmeno, v); };
+}
+
+void TRezervace::QReserveCalcFields(tk::Dataset&) {
+    // A row without a start (a new row before its time is written) has no derived times either.
+    if (QReserveDatumCas->isNull()) {
+        QReserveVDen->clear();
+        QReserveVDatCasOd->clear();
+        QReserveVDatCasDo->clear();
+        return;
+    }
+    const tk::TDateTime start = QReserveDatumCas->asDateTime();
+    QReserveVDen->setAsDateTime(tk::dateOf(start));
+    QReserveVDatCasOd->setAsDateTime(start);
+    QReserveVDatCasDo->setAsDateTime(start + QReserveDoba->asInteger() / 1440.0);
+}
+
+void TRezervace::dayCalcFields(tk::Dataset&, tk::Field* jmenoPac, tk::Field* volno) {
+    volno->setAsString(jmenoPac->asString().trimmed().isEmpty() ? QStringLiteral(" ") : QStringLiteral("O"));
+}
+
+void TRezervace::QReserveObjektChange(tk::Field& Sender) {
+    if (Sender.asString().contains(QLatin1Char(' ')))
+        padCode(Sender, 5);
+}
+
+void TRezervace::QReserveKodPracChange(tk::Field& Sender) {
+    if (Sender.asString().contains(QLatin1Char(' ')))
+        padCode(Sender, 2);
+}
+
+void TRezervace::SestavSeznam(const Vyber& vyber, int rezim, tk::TDateTime now) {
+    tk::Dataset& q = *QReserve;
+    // The record rules read the neighbours of a row in the writable workplace-day: that list is short and
+    // read whole; every other list is read-only and reads its rows as the grid shows them.
+    q.setFetchOnDemand(!vyber.zapisovatelny());
+    // Told once: the detail panel would otherwise look its codes up for the empty list in between.
+    q.reopen(sestavSeznamSql(vyber, rezim, sp_.SpojeniKL->dialect(), now));
+}
+
+void TRezervace::OtevriPriStartu() {
+    QBlokRes->close();
+    QBlokRes->setFetchOnDemand(false);
+    QBlokRes->open();
+    tk::Dataset& q = *QReserve;
+    q.close();
+    q.setSql(QStringLiteral("select * from Reserve order by IDRes"));
+    q.setFetchOnDemand(true);
+    q.open();
+}
