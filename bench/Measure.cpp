@@ -9,7 +9,7 @@
 #include "codelists/FoNapovedaP.h"
 #include "codelists/FoSeznamP.h"
 #include "data/DmKL.h"
-#include "data/Vytizeni.h"
+#include "data/vytizeni/Vytizeni.h"
 #include "editing/PanelDetailu.h"
 #include "occupancy/FoVytizeni.h"
 #include "overview/PanelSeznamu.h"

@@ -3,10 +3,14 @@
 #include "app/FoCekat.h"
 #include "app/ZpravyDat.h"
 #include "codelists/FoNapovedaP.h"
-#include "data/DmKL.h"
 #include "data/KLConect.h"
 #include "data/KLDataUp.h"
+#include "data/SluzbyDat.h"
 #include "data/StartDat.h"
+#include "data/cekatele/Cekatele.h"
+#include "data/ciselniky/CiselnikyDat.h"
+#include "data/historie/Historie.h"
+#include "data/spolecne/Spolecne.h"
 #include "editing/PanelDetailu.h"
 #include "overview/PKalendar.h"
 #include "overview/PanelSeznamu.h"
@@ -56,13 +60,13 @@ constexpr int kNarrowWidth = 685;
 constexpr int kWideWidth = 1220;
 } // namespace
 
-TFoKL::TFoKL(TDmKL& dm, const QString& programFolder, QWidget* parent) : QMainWindow(parent), dm_(dm) {
+TFoKL::TFoKL(TSluzbyDat& dm, const QString& programFolder, QWidget* parent) : QMainWindow(parent), dm_(dm) {
     initResources();
     // The interface is Czech whatever the machine's locale: day and month names, numbers. Set before the
     // controls are made, so that they take it.
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     // The data module's refusals and notices are shown as message boxes.
-    UkazujZpravy(dm_);
+    UkazujZpravy(dm_.spolecne());
     setObjectName(QStringLiteral("FoKL"));
     // No maximise button.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -281,7 +285,7 @@ void TFoKL::OtevriData() {
     hooks.upgrade.skryjUpgrade = [this] { LbZprava->hide(); };
     hooks.klientiZKinema = [this] { GBObdobi->klientiZKinema(); };
     // A refusal unwinds from here and leaves the start to be tried again.
-    switch (PripojAOtevriData(dm_, *IniSoubor, ChybyPripojeni, VerzeOK, hooks)) {
+    switch (dm_.PripojAOtevri(*IniSoubor, ChybyPripojeni, VerzeOK, hooks)) {
     case StartDat::Otevreno:
         break;
     case StartDat::BezDatabaze:
@@ -382,8 +386,7 @@ void TFoKL::FormClose() {
         tk::abort();
     }
     closing_ = true;
-    dm_.SpojeniKN->close();
-    dm_.SpojeniKL->close();
+    dm_.Odpoj();
     // The help window, and the code-list windows that this window owns as their parent; each forgets its
     // instance when destroyed. The data module is freed by its owner, the program entry.
     Ciselniky->napoveda().zrus();
@@ -455,7 +458,7 @@ void TFoKL::N33InstalaceClick() {
         tk::dialogs().message(IniSoubor->error(), tk::MessageIcon::Error);
         return;
     }
-    if (!dm_.SpojeniKL->engine()) {
+    if (!dm_.MaStrojKL()) {
         // Nothing can be created while the settings file names an engine the program does not know.
         const QString duvod = NeznamyStroj(*IniSoubor);
         if (!duvod.isEmpty()) {
@@ -465,7 +468,7 @@ void TFoKL::N33InstalaceClick() {
     }
     DataUpHooks hooks;
     hooks.ukonciProgram = [this] { ukonci(); };
-    InstalaceKL(dm_, hooks);
+    dm_.Instaluj(hooks);
 }
 
 void TFoKL::N41NapovedaClick() {
@@ -473,7 +476,7 @@ void TFoKL::N41NapovedaClick() {
 }
 
 void TFoKL::N4OaplikaciClick() {
-    const QString verze = dm_.QVerDatP->isActive() ? dm_.QVerDatPVerDatP->asString() : QString();
+    const QString verze = dm_.VerzeDat();
     tk::dialogs().message(QStringLiteral("Kalendo :\r\n"
                                          "Objednávkový systém pro fyzioterapeutická pracoviště\r\n"
                                          "Verze programu : 2.g          Verze dat : ") +
@@ -486,13 +489,13 @@ void TFoKL::N4OaplikaciClick() {
 
 void TFoKL::PripojTisk() {
     // The report project of the universal button's printing modes.
-    RvKalendo = std::make_unique<rv::RvProject>(dm_.RvKalendoProjectFile);
+    RvKalendo = std::make_unique<rv::RvProject>(dm_.ProjektSestav());
     RvKalendo->setSeznam(dm_.rezervace().QReserve);
     RvKalendo->setRadek(QStringLiteral("ParamP"), dm_.ciselniky().QParamP);
     PSeznam->tiskniSestavu = [this](const QString& sestava) { RvKalendo->ExecuteReport(sestava, this); };
     RvKalendo->denSestavy = [this] { return GBObdobi->datum(); };
 
-    RvHistorie = std::make_unique<rv::RvProject>(dm_.RvKalendoProjectFile);
+    RvHistorie = std::make_unique<rv::RvProject>(dm_.ProjektSestav());
     RvHistorie->setSeznam(dm_.historie().QHistorie);
     Ciselniky->tiskniHistorii = [this](QWidget* okno, const QString& filtr) {
         RvHistorie->setHodnota(QStringLiteral("Filtr"), filtr);

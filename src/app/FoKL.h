@@ -22,7 +22,7 @@
 #include <functional>
 #include <memory>
 
-class TDmKL;
+class TSluzbyDat;
 class TPanelVyberu;
 class TPanelSeznamu;
 class TPanelDetailu;
@@ -44,10 +44,10 @@ public:
     // folder of the program, with or without a trailing separator; empty means the folder of the running
     // executable. The settings file is looked for in its parent when the folder's own name has six
     // characters.
-    explicit TFoKL(TDmKL& dm, const QString& programFolder = QString(), QWidget* parent = nullptr);
+    explicit TFoKL(TSluzbyDat& dm, const QString& programFolder = QString(), QWidget* parent = nullptr);
     ~TFoKL() override;
 
-    TDmKL& dm() const { return dm_; }
+    TSluzbyDat& dm() const { return dm_; }
 
     // The overview's refresh and its writable-selection preset (overview/Prehled.h), for whoever drives the
     // window.
@@ -178,7 +178,7 @@ private:
     void odemkni();
     void ukonci(); // ukonciProgram, or the queued quit
 
-    TDmKL& dm_;
+    TSluzbyDat& dm_;
     bool unlocked_ = false;
     bool activating_ = false;
     bool returningFromModal_ = false;

@@ -1,7 +1,9 @@
 #include "FoKL.h"
 #include "codelists/Ciselniky.h"
 #include "codelists/FoNabidka.h"
-#include "data/DmKL.h"
+#include "data/SluzbyDat.h"
+#include "data/cekatele/Cekatele.h"
+#include "data/rezervace/Rezervace.h"
 #include "overview/PanelSeznamu.h"
 #include "overview/PanelVyberu.h"
 

@@ -3,7 +3,9 @@
 #include "overview/PanelSeznamu.h"
 #include "overview/PanelVyberu.h"
 
-#include "data/DmKL.h"
+#include "data/SluzbyDat.h"
+#include "data/cekatele/Cekatele.h"
+#include "data/rezervace/Rezervace.h"
 
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"

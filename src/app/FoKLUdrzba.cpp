@@ -1,5 +1,6 @@
 #include "FoKL.h"
 
+#include "data/SluzbyDat.h"
 #include "maintenance/OknoUdrzby.h"
 #include "maintenance/Udrzba.h"
 #include "overview/PanelSeznamu.h"
@@ -51,12 +52,12 @@ private:
 
 void TFoKL::N2RedukceClick() {
     OknoUdrzbyKL okno(*this);
-    TUdrzba(okno, dm_).N2RedukceClick();
+    TUdrzba(okno, dm_.udrzba()).RedukceDat();
 }
 
 void TFoKL::N31ZalohaClick() {
     OknoUdrzbyKL okno(*this);
-    TUdrzba(okno, dm_).ZalohaDat();
+    TUdrzba(okno, dm_.udrzba()).ZalohaDat();
 }
 
 void TFoKL::N32ObnovaClick() {
@@ -66,10 +67,10 @@ void TFoKL::N32ObnovaClick() {
         return;
     }
     OknoUdrzbyKL okno(*this);
-    TUdrzba(okno, dm_).ObnovaDat();
+    TUdrzba(okno, dm_.udrzba()).ObnovaDat();
 }
 
 void TFoKL::N3XClick() {
     OknoUdrzbyKL okno(*this);
-    TUdrzba(okno, dm_).N3XClick();
+    TUdrzba(okno, dm_.udrzba()).OpravaVlastnika();
 }

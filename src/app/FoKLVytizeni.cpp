@@ -1,6 +1,7 @@
 #include "FoKL.h"
 
-#include "data/DmKL.h"
+#include "data/SluzbyDat.h"
+#include "data/rezervace/Rezervace.h"
 #include "occupancy/FoVytizeni.h"
 #include "overview/PanelVyberu.h"
 
@@ -15,7 +16,7 @@ void TFoKL::N24VytizeniClick() {
             objekt = v.objKod.trimmed();
     }
     if (!FoVytizeni) {
-        FoVytizeni = new TFoVytizeni(dm_, dm_.RvKalendoProjectFile, this);
+        FoVytizeni = new TFoVytizeni(dm_.ciselniky(), dm_.spolecne(), dm_.ProjektSestav(), this);
         FoVytizeni->move(x() + 10, y() + 51);
     }
     FoVytizeni->zobraz(GBObdobi->datum(), objekt);

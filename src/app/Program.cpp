@@ -3,7 +3,7 @@
 #include "app/FoKL.h"
 #include "codelists/Ciselniky.h"
 #include "codelists/FoNapovedaP.h"
-#include "data/DmKL.h"
+#include "data/SluzbyDat.h"
 
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/widgets/WidgetDialogs.h"
@@ -20,7 +20,7 @@ int SpustKalendo(const QString& slozkaProgramu) {
     // The data module first, then the main window, then the help window (hidden). The data module is
     // owned here and outlives every window; the main window's closing frees the help and code-list
     // windows and ends the loop.
-    auto dm = std::make_unique<TDmKL>(slozkaProgramu);
+    auto dm = VytvorDataProgramu(slozkaProgramu);
     auto okno = std::make_unique<TFoKL>(*dm, slozkaProgramu);
     okno->Ciselniky->napoveda().vytvor();
     okno->show();

@@ -1,6 +1,6 @@
 #include "ZpravyDat.h"
 
-#include "data/DmKL.h"
+#include "data/spolecne/Spolecne.h"
 
 #include "toolkit/core/Dialogs.h"
 
@@ -16,9 +16,9 @@ public:
 
 } // namespace
 
-void UkazujZpravy(TDmKL& dm) {
+void UkazujZpravy(TSpolecne& data) {
     static ZpravyDat okna;
     // Direct: the box is shown and closed before the data module goes on, as its rule reads.
-    QObject::connect(&dm, &TDmKL::zprava, &okna, &ZpravyDat::ukaz,
+    QObject::connect(&data, &TSpolecne::zprava, &okna, &ZpravyDat::ukaz,
                      Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-class TDmKL;
+class TSpolecne;
 
-// The data module's texts for the user (TDmKL::zprava) shown in message boxes, each when the data module
+// The data's texts for the user (TSpolecne::zprava) shown in message boxes, each when the data module
 // gives it, before it goes on. Once for a data module; the main window does it when it is made, before the
 // first connection.
-void UkazujZpravy(TDmKL& dm);
+void UkazujZpravy(TSpolecne& data);

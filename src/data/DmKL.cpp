@@ -1,5 +1,9 @@
 #include "DmKL.h"
 
+#include "data/KLDataUp.h"
+#include "data/StartDat.h"
+
+#include "toolkit/core/DataSource.h"
 #include "toolkit/core/DateTime.h"
 #include "toolkit/core/Errors.h"
 
@@ -47,6 +51,7 @@ TDmKL::TDmKL(const QString& slozkaProgramu, QObject* parent)
     historie_ = new THistorie(*spolecne_, this);
     rezervace_ = new TRezervace(*spolecne_, *ciselniky_, *historie_, this);
     cekatele_ = new TCekatele(*SpojeniKL, rezervace_->proCekatele(), this);
+    udrzba_ = std::make_unique<TUdrzbaDat>(*this);
 
     DataModuleCreate();
 }
@@ -55,12 +60,7 @@ TDmKL::~TDmKL() {
     // The datasets go before the connections they use, the waiting list's with it.
     delete cekatele_;
     cekatele_ = nullptr;
-    const auto sources = findChildren<tk::DataSource*>(Qt::FindDirectChildrenOnly);
-    qDeleteAll(sources);
-    const auto datasets = findChildren<tk::Dataset*>(Qt::FindDirectChildrenOnly);
-    for (tk::Dataset* d : datasets)
-        d->close();
-    qDeleteAll(datasets);
+    tk::deleteDatasetsOf(*this);
     delete rezervace_;
     rezervace_ = nullptr;
     delete historie_;
@@ -102,4 +102,30 @@ void TDmKL::OtevriPriStartu() {
         d->open();
     }
     rezervace_->OtevriPriStartu();
+}
+
+StartDat TDmKL::PripojAOtevri(const tk::IniFile& IniSoubor, int& ChybyPripojeni, bool& VerzeOK,
+                              const StartHooks& hooks) {
+    return PripojAOtevriData(*this, IniSoubor, ChybyPripojeni, VerzeOK, hooks);
+}
+
+void TDmKL::Instaluj(const DataUpHooks& hooks) {
+    InstalaceKL(*this, hooks);
+}
+
+bool TDmKL::MaStrojKL() const {
+    return SpojeniKL->engine() != nullptr;
+}
+
+QString TDmKL::VerzeDat() const {
+    return QVerDatP->isActive() ? QVerDatPVerDatP->asString() : QString();
+}
+
+void TDmKL::Odpoj() {
+    SpojeniKN->close();
+    SpojeniKL->close();
+}
+
+std::unique_ptr<TSluzbyDat> VytvorDataProgramu(const QString& slozkaProgramu) {
+    return std::make_unique<TDmKL>(slozkaProgramu);
 }

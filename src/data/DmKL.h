@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SluzbyDat.h"
+#include "data/UdrzbaDat.h"
 #include "data/cekatele/Cekatele.h"
 #include "data/ciselniky/CiselnikyDat.h"
 #include "data/historie/Historie.h"
@@ -23,15 +25,13 @@
 //
 // The connections get their engine and connection string when the program connects (KLConect.h); until
 // then they are closed and empty.
-class TDmKL : public QObject {
+class TDmKL : public QObject, public TSluzbyDat {
     Q_OBJECT
 public:
     // `slozkaProgramu`: the program's folder with a trailing separator; empty means the folder of the
     // running executable.
     explicit TDmKL(const QString& slozkaProgramu = QString(), QObject* parent = nullptr);
     ~TDmKL() override;
-
-    void DataModuleCreate();
 
     // Connections and commands, owned here; declared first so that they outlive the services.
 private:
@@ -50,18 +50,30 @@ private:
     THistorie* historie_ = nullptr;
     TRezervace* rezervace_ = nullptr;
     TCekatele* cekatele_ = nullptr;
+    std::unique_ptr<TUdrzbaDat> udrzba_;
 
 public:
     // The shared part of the services: the connections, the station and the message sink.
-    TSpolecne& spolecne() const { return *spolecne_; }
+    TSpolecne& spolecne() const override { return *spolecne_; }
     // The code lists (data/ciselniky).
-    TCiselnikyDat& ciselniky() const { return *ciselniky_; }
+    TCiselnikyDat& ciselniky() const override { return *ciselniky_; }
     // The history of reservation rows (data/historie).
-    THistorie& historie() const { return *historie_; }
+    THistorie& historie() const override { return *historie_; }
     // The reservations (data/rezervace).
-    TRezervace& rezervace() const { return *rezervace_; }
+    TRezervace& rezervace() const override { return *rezervace_; }
     // The waiting list (data/cekatele), on the own database, booking through the reservations' rules.
-    TCekatele& cekatele() const { return *cekatele_; }
+    TCekatele& cekatele() const override { return *cekatele_; }
+    // Backup, restore and reduction (data/UdrzbaDat.h).
+    TUdrzbaDat& udrzba() const override { return *udrzba_; }
+
+    // What the main window does with the data as a whole (SluzbyDat.h).
+    StartDat PripojAOtevri(const tk::IniFile& IniSoubor, int& ChybyPripojeni, bool& VerzeOK,
+                           const StartHooks& hooks) override;
+    void Instaluj(const DataUpHooks& hooks) override;
+    bool MaStrojKL() const override;
+    QString VerzeDat() const override;
+    void Odpoj() override;
+    QString ProjektSestav() const override { return RvKalendoProjectFile; }
 
     // The program's folder with a trailing separator.
     QString& SlozkaProgramu;
@@ -91,4 +103,8 @@ Q_SIGNALS:
     // A text for the user with its icon, at the moment the rule reaches it: the windows show it in a
     // message box before the rule goes on (connected directly, KLConect.h).
     void zprava(const QString& text, tk::MessageIcon ikona);
+
+private:
+    // The connections closed and without their strings, and the report project beside the program.
+    void DataModuleCreate();
 };

@@ -1,7 +1,7 @@
 #include "KLDataUp.h"
 
 #include "data/DmKL.h"
-#include "data/Vytizeni.h"
+#include "data/vytizeni/Vytizeni.h"
 #include "data/rezervace/Rezervace.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/SqlQuote.h"

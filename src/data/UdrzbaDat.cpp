@@ -286,3 +286,55 @@ void UvolniMisto(TDmKL& dm, const tk::Progress& prubeh) {
 void OpravVlastnika(TDmKL& dm) {
     dm.SpojeniKL->setOwner(QStringLiteral("resv"));
 }
+
+void TUdrzbaDat::Zalohuj(const QString& soubor, const tk::Progress& prubeh) {
+    ZalohujKL(dm_, soubor, prubeh);
+}
+
+void TUdrzbaDat::ZapisDatumZalohy(tk::TDateTime dnes) {
+    ::ZapisDatumZalohy(dm_, dnes);
+}
+
+tk::TDateTime TUdrzbaDat::DatumZalohy() const {
+    return dm_.ciselniky().QParamPZaloha->asDateTime();
+}
+
+HesloObnovy TUdrzbaDat::HesloObnovovaneDatabaze(const tk::IniFile& IniSoubor) {
+    return ::HesloObnovovaneDatabaze(dm_, IniSoubor);
+}
+
+void TUdrzbaDat::Odpoj() {
+    dm_.SpojeniKL->close();
+    dm_.SpojeniKN->close();
+}
+
+void TUdrzbaDat::PripravKatalog(const tk::IniFile& IniSoubor) {
+    PripravSpojeniMaster(dm_, IniSoubor);
+}
+
+bool TUdrzbaDat::OtevriKatalog() {
+    dm_.SpojeniKL->open();
+    return dm_.SpojeniKL->isOpen();
+}
+
+void TUdrzbaDat::Obnov(const QString& slozkaProgramu, const QString& soubor, const tk::Progress& prubeh) {
+    ObnovKL(dm_, slozkaProgramu, soubor, prubeh);
+}
+
+void TUdrzbaDat::ZavriKatalog() {
+    dm_.SpojeniKL->close();
+}
+
+bool TUdrzbaDat::RezervaceSePise() const {
+    return dm_.rezervace().QReserve->isEditing();
+}
+
+void TUdrzbaDat::Redukuj(const QDate& den, const tk::Progress& prubeh) {
+    SmazRezervacePred(dm_, den);
+    UvolniMisto(dm_, prubeh);
+    dm_.rezervace().QReserve->requery();
+}
+
+void TUdrzbaDat::OpravVlastnika() {
+    ::OpravVlastnika(dm_);
+}

@@ -61,3 +61,35 @@ void SmazRezervacePred(TDmKL& dm, const QDate& den);
 void UvolniMisto(TDmKL& dm, const tk::Progress& prubeh);
 // Makes the built-in login the owner of the own database.
 void OpravVlastnika(TDmKL& dm);
+
+// What the maintenance commands do with the data, as one service the maintenance window is given: the
+// functions above on the data module's connections and services.
+class TUdrzbaDat {
+public:
+    explicit TUdrzbaDat(TDmKL& dm) : dm_(dm) {}
+
+    // A full backup into `soubor`, and its day recorded in the parameter row.
+    void Zalohuj(const QString& soubor, const tk::Progress& prubeh);
+    void ZapisDatumZalohy(tk::TDateTime dnes);
+    // The day of the last backup as the parameter row holds it.
+    tk::TDateTime DatumZalohy() const;
+
+    HesloObnovy HesloObnovovaneDatabaze(const tk::IniFile& IniSoubor);
+    // Closes both connections before a restore.
+    void Odpoj();
+    // The own connection made ready for the server's master catalogue (closed), then opened; true when
+    // open. A failure to connect goes on to the caller.
+    void PripravKatalog(const tk::IniFile& IniSoubor);
+    bool OtevriKatalog();
+    void Obnov(const QString& slozkaProgramu, const QString& soubor, const tk::Progress& prubeh);
+    void ZavriKatalog();
+
+    // True while a reservation is being written (a re-read would post or lose it).
+    bool RezervaceSePise() const;
+    // Deletes the reservations before `den`, gives the space back and re-reads the list.
+    void Redukuj(const QDate& den, const tk::Progress& prubeh);
+    void OpravVlastnika();
+
+private:
+    TDmKL& dm_;
+};

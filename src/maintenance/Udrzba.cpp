@@ -2,7 +2,6 @@
 
 #include "OknoUdrzby.h"
 
-#include "data/DmKL.h"
 #include "data/UdrzbaDat.h"
 
 #include "toolkit/core/Clock.h"
@@ -117,10 +116,9 @@ void TUdrzba::ZalohaDat() {
     }
     {
         Cekani cekani(okno_, QStringLiteral("Probíhá záloha databáze"), kLime);
-        ZalohujKL(dm_, QDir::toNativeSeparators(QFileInfo(soubor).absoluteFilePath()), &Cekani::prubeh);
-        ZapisDatumZalohy(dm_, tk::clock().today());
-        okno_.ukazStav(3, QStringLiteral("Poslední záloha provedena : ") +
-                              datumText(dm_.ciselniky().QParamPZaloha->asDateTime()));
+        data_.Zalohuj(QDir::toNativeSeparators(QFileInfo(soubor).absoluteFilePath()), &Cekani::prubeh);
+        data_.ZapisDatumZalohy(tk::clock().today());
+        okno_.ukazStav(3, QStringLiteral("Poslední záloha provedena : ") + datumText(data_.DatumZalohy()));
         okno_.zalohaProvedena();
     }
     tk::dialogs().message(QStringLiteral("Záloha dat byla provedena."));
@@ -163,7 +161,7 @@ void TUdrzba::ObnovaDat() {
     // missing or damaged database has none to give, so that a clinic can still recover.
     // A password that cannot be read (the server away at this moment) stops the restore: the database
     // may be back by the time it would be replaced.
-    const HesloObnovy heslo = HesloObnovovaneDatabaze(dm_, okno_.nastaveni());
+    const HesloObnovy heslo = data_.HesloObnovovaneDatabaze(okno_.nastaveni());
     if (heslo.stav == HesloObnovy::Stav::Nelze) {
         tk::dialogs().message(
             QStringLiteral("Přístupové heslo databáze, která by byla obnovou přepsána, nelze "
@@ -188,19 +186,17 @@ void TUdrzba::ObnovaDat() {
     {
         Cekani cekani(okno_, QStringLiteral("Probíhá obnova databáze.\r\nČEKEJTE prosím! (cca 2 min)"),
                       kYellow, true);
-        dm_.SpojeniKL->close();
-        dm_.SpojeniKN->close();
+        data_.Odpoj();
         okno_.ukazStav(2, QStringLiteral("?"));
         okno_.ukazStav(3, QStringLiteral("?"));
         tk::waiter().processEvents();
-        PripravSpojeniMaster(dm_, okno_.nastaveni());
+        data_.PripravKatalog(okno_.nastaveni());
         // Time for the server to let go of the connections just closed.
         tk::waiter().wait(90000);
         // A failure to connect unwinds from here to the general error report; the item stays enabled.
-        dm_.SpojeniKL->open();
-        if (dm_.SpojeniKL->isOpen()) {
+        if (data_.OtevriKatalog()) {
             try {
-                ObnovKL(dm_, okno_.slozkaProgramu(), cesta, &Cekani::prubeh);
+                data_.Obnov(okno_.slozkaProgramu(), cesta, &Cekani::prubeh);
                 cekani.konec();
                 tk::dialogs().message(QStringLiteral("Obnova dat byla provedena."));
             } catch (const tk::DatabaseError& e) {
@@ -214,7 +210,7 @@ void TUdrzba::ObnovaDat() {
                 tk::dialogs().message(QStringLiteral(" Obnova databáse Kalendo se nezdařila !"),
                                       tk::MessageIcon::Error);
             }
-            dm_.SpojeniKL->close();
+            data_.ZavriKatalog();
         }
     }
     tk::dialogs().message(QStringLiteral("Spusťte znovu program !"));
@@ -223,9 +219,9 @@ void TUdrzba::ObnovaDat() {
     okno_.ukonciProgram();
 }
 
-void TUdrzba::N2RedukceClick() {
+void TUdrzba::RedukceDat() {
     // Re-reading the list would post or lose the reservation being written.
-    if (dm_.rezervace().QReserve->isEditing()) {
+    if (data_.RezervaceSePise()) {
         tk::dialogs().message(QStringLiteral("Ukončete nejprve úpravu rezervace!"), tk::MessageIcon::Warning);
         tk::abort();
     }
@@ -249,13 +245,11 @@ void TUdrzba::N2RedukceClick() {
     }
     {
         Cekani cekani(okno_, QStringLiteral("Probíhá redukce dat"), kLime);
-        SmazRezervacePred(dm_, D);
-        UvolniMisto(dm_, &Cekani::prubeh);
-        dm_.rezervace().QReserve->requery();
+        data_.Redukuj(D, &Cekani::prubeh);
     }
     tk::dialogs().message(QStringLiteral("Redukce dat byla provedena."));
 }
 
-void TUdrzba::N3XClick() {
-    OpravVlastnika(dm_);
+void TUdrzba::OpravaVlastnika() {
+    data_.OpravVlastnika();
 }

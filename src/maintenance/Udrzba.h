@@ -4,7 +4,7 @@
 #include <QString>
 
 class TOknoUdrzby;
-class TDmKL;
+class TUdrzbaDat;
 
 // The maintenance commands of the main window: backup and restore of the own database (menu
 // "3 Servis"), the reduction of old reservations (menu "2 Rezervace") and the owner repair. It shows
@@ -12,14 +12,14 @@ class TDmKL;
 // layer (data/UdrzbaDat.h).
 class TUdrzba {
 public:
-    TUdrzba(TOknoUdrzby& okno, TDmKL& dm) : okno_(okno), dm_(dm) {}
+    TUdrzba(TOknoUdrzby& okno, TUdrzbaDat& data) : okno_(okno), data_(data) {}
 
     void ZalohaDat();
     void ObnovaDat();
-    void N2RedukceClick();
-    void N3XClick();
+    void RedukceDat();
+    void OpravaVlastnika();
 
 private:
     TOknoUdrzby& okno_;
-    TDmKL& dm_;
+    TUdrzbaDat& data_;
 };

@@ -2,7 +2,8 @@
 
 #include "GrafyVytizeni.h"
 
-#include "data/DmKL.h"
+#include "data/ciselniky/CiselnikyDat.h"
+#include "data/spolecne/Spolecne.h"
 #include "reports/RvSystem.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/widgets/Guarded.h"
@@ -77,8 +78,9 @@ QString poznamkaSvatku(const Vytizeni& v) {
 
 } // namespace
 
-TFoVytizeni::TFoVytizeni(TDmKL& dm, const QString& projektSestav, QWidget* parent)
-    : QWidget(parent, Qt::Window), dm_(dm), projektSestav_(projektSestav), vypocet_(dm) {
+TFoVytizeni::TFoVytizeni(TCiselnikyDat& ciselniky, const TSpolecne& data, const QString& projektSestav,
+                         QWidget* parent)
+    : QWidget(parent, Qt::Window), ciselniky_(ciselniky), projektSestav_(projektSestav), vypocet_(data) {
     setObjectName(QStringLiteral("FoVytizeni"));
     setWindowTitle(QStringLiteral("Vytížení pracovišť"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -106,13 +108,12 @@ TFoVytizeni::TFoVytizeni(TDmKL& dm, const QString& projektSestav, QWidget* paren
     auto* vyber = nazvany(new QGroupBox(QStringLiteral("Pracoviště"), this), "GBVPracoviste");
     CbVPracoviste = nazvany(new QComboBox(vyber), "CbVPracoviste");
     CbVPracoviste->addItem(QStringLiteral("Všechna pracoviště"), QString());
-    if (dm_.ciselniky().QObjekt->isActive())
-        for (int r = 1; r <= dm_.ciselniky().QObjekt->recordCount(); ++r) {
-            const QString kod =
-                dm_.ciselniky().QObjekt->rowValue(r, *dm_.ciselniky().QObjektKod).toString().trimmed();
+    if (ciselniky_.QObjekt->isActive())
+        for (int r = 1; r <= ciselniky_.QObjekt->recordCount(); ++r) {
+            const QString kod = ciselniky_.QObjekt->rowValue(r, *ciselniky_.QObjektKod).toString().trimmed();
             CbVPracoviste->addItem(
                 kod + QStringLiteral("  ") +
-                    dm_.ciselniky().QObjekt->rowValue(r, *dm_.ciselniky().QObjektNazev).toString().trimmed(),
+                    ciselniky_.QObjekt->rowValue(r, *ciselniky_.QObjektNazev).toString().trimmed(),
                 kod);
         }
     CbVPracoviste->setMinimumContentsLength(28);
@@ -283,7 +284,7 @@ void TFoVytizeni::ukaz() {
             if (it == jmenaPracovniku_.end()) {
                 const QString jmeno = r.kod == QLatin1String("00")
                                           ? QStringLiteral("bez pracovníka")
-                                          : dm_.ciselniky().JmenoPracovnika(r.kod).value_or(QString());
+                                          : ciselniky_.JmenoPracovnika(r.kod).value_or(QString());
                 it = jmenaPracovniku_.emplace(r.kod, jmeno).first;
             }
             r.nazev = it->second;

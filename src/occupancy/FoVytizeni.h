@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Vytizeni.h"
+#include "data/vytizeni/Vytizeni.h"
 
 #include "reports/RvTisk.h"
 #include "toolkit/widgets/DateEdit.h"
@@ -14,7 +14,8 @@
 #include <QWidget>
 
 class QChartView;
-class TDmKL;
+class TCiselnikyDat;
+class TSpolecne;
 
 // "Vytížení": how well the workplaces are used in a period (a week, a month or a year of the chosen date,
 // or from-to), for all of them or one: the figures per workplace and per worker as tables, the occupancy
@@ -25,7 +26,8 @@ class TDmKL;
 class TFoVytizeni : public QWidget {
     Q_OBJECT
 public:
-    TFoVytizeni(TDmKL& dm, const QString& projektSestav, QWidget* parent = nullptr);
+    TFoVytizeni(TCiselnikyDat& ciselniky, const TSpolecne& data, const QString& projektSestav,
+                QWidget* parent = nullptr);
     ~TFoVytizeni() override;
 
     // Sets the chosen date and workplace (empty: all) and computes.
@@ -69,7 +71,7 @@ private:
     QChartView *ChVPracoviste, *ChVPrubeh;
     QTableWidget *GrVPracoviste, *GrVPracovnici, *GrVHodiny;
 
-    TDmKL& dm_;
+    TCiselnikyDat& ciselniky_;
     QString projektSestav_;
     TVypocetVytizeni vypocet_;
     // The workers' names, looked up once for each code shown.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Vytizeni.h"
+#include "data/vytizeni/Vytizeni.h"
 
 #include <QColor>
 #include <QImage>

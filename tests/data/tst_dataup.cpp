@@ -2,7 +2,7 @@
 #include "data/DmKL.h"
 #include "data/KLConect.h"
 #include "data/KLDataUp.h"
-#include "data/Vytizeni.h"
+#include "data/vytizeni/Vytizeni.h"
 #include "support/KalendoFixture.h"
 #include "support/tk_SqlServerLog.h"
 #include "support/tk_TestEngine.h"

@@ -2,7 +2,7 @@
 // routines: a holiday, a Saturday, a half-booked day, a day not founded and the workers' shares.
 
 #include "data/DmKL.h"
-#include "data/Vytizeni.h"
+#include "data/vytizeni/Vytizeni.h"
 #include "support/KalendoFixture.h"
 #include "support/tk_TestEngine.h"
 #include "support/tk_TestEnv.h"
@@ -310,7 +310,7 @@ private Q_SLOTS:
     }
 
     void theComputationRunsOffTheWindowThread() {
-        TVypocetVytizeni vypocet(*dm_);
+        TVypocetVytizeni vypocet(dm_->spolecne());
         QSignalSpy hotovo(&vypocet, &TVypocetVytizeni::hotovo);
         vypocet.spust({QDate(2026, 12, 7), QDate(2026, 12, 13), {}});
         vypocet.spust({QDate(2026, 12, 1), QDate(2026, 12, 31), {}});

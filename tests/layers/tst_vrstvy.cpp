@@ -373,6 +373,36 @@ private Q_SLOTS:
                                                            << "#include \"toolkit/core/Dialogs.h\"" << true;
         QTest::newRow("the waiting list -> widgets") << "data/cekatele/Cekatele.cpp"
                                                      << "#include <QWidget>" << true;
+        // The other services: a window reaches those its row gives it, by their doors; none reaches the
+        // data module that composes them, and no service reaches one that uses it.
+        QTest::newRow("overview -> the data module") << "overview/PanelSeznamu.cpp"
+                                                     << "#include \"data/DmKL.h\"" << true;
+        QTest::newRow("app -> the data module") << "app/FoKL.cpp"
+                                                << "#include \"data/DmKL.h\"" << true;
+        QTest::newRow("maintenance -> the data module") << "maintenance/Udrzba.cpp"
+                                                        << "#include \"data/DmKL.h\"" << true;
+        QTest::newRow("app -> what the main window is given") << "app/FoKL.cpp"
+                                                              << "#include \"data/SluzbyDat.h\"" << false;
+        QTest::newRow("editing -> the reservations") << "editing/PanelDetailu.cpp"
+                                                     << "#include \"data/rezervace/Rezervace.h\"" << false;
+        QTest::newRow("editing -> the history, not given it")
+            << "editing/PanelDetailu.cpp"
+            << "#include \"data/historie/Historie.h\"" << true;
+        QTest::newRow("overview -> inside the reservations")
+            << "overview/Prehled.cpp"
+            << "#include \"data/rezervace/ZamekDne.h\"" << true;
+        QTest::newRow("occupancy -> its figures") << "occupancy/FoVytizeni.cpp"
+                                                  << "#include \"data/vytizeni/Vytizeni.h\"" << false;
+        QTest::newRow("occupancy -> the reservations, not given them")
+            << "occupancy/FoVytizeni.cpp"
+            << "#include \"data/rezervace/Rezervace.h\"" << true;
+        QTest::newRow("the code lists -> the reservations")
+            << "data/ciselniky/CiselnikyDat.cpp"
+            << "#include \"data/rezervace/Rezervace.h\"" << true;
+        QTest::newRow("the history -> the reservations") << "data/historie/Historie.cpp"
+                                                         << "#include \"data/rezervace/Rezervace.h\"" << true;
+        QTest::newRow("the reservations -> the data module") << "data/rezervace/Rezervace.cpp"
+                                                             << "#include \"data/DmKL.h\"" << true;
     }
     void theBuildsTableKeepsTheFoldersApart() {
         QFETCH(QString, soubor);

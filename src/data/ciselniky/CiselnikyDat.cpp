@@ -101,12 +101,7 @@ TCiselnikyDat::TCiselnikyDat(TSpolecne& spolecne, QObject* parent) : QObject(par
 }
 
 TCiselnikyDat::~TCiselnikyDat() {
-    const auto sources = findChildren<tk::DataSource*>(Qt::FindDirectChildrenOnly);
-    qDeleteAll(sources);
-    const auto datasets = findChildren<tk::Dataset*>(Qt::FindDirectChildrenOnly);
-    for (tk::Dataset* d : datasets)
-        d->close();
-    qDeleteAll(datasets);
+    tk::deleteDatasetsOf(*this);
 }
 
 void TCiselnikyDat::vytvorPacienti() {

@@ -39,12 +39,7 @@ TRezervace::TRezervace(TSpolecne& spolecne, TCiselnikyDat& ciselniky, THistorie&
 }
 
 TRezervace::~TRezervace() {
-    const auto sources = findChildren<tk::DataSource*>(Qt::FindDirectChildrenOnly);
-    qDeleteAll(sources);
-    const auto datasets = findChildren<tk::Dataset*>(Qt::FindDirectChildrenOnly);
-    for (tk::Dataset* d : datasets)
-        d->close();
-    qDeleteAll(datasets);
+    tk::deleteDatasetsOf(*this);
 }
 
 void TRezervace::vytvorReserve() {

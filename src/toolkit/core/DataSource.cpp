@@ -19,4 +19,13 @@ void DataSource::setDataset(Dataset* dataset) {
     Q_EMIT datasetChanged();
 }
 
+void deleteDatasetsOf(QObject& owner) {
+    const auto sources = owner.findChildren<DataSource*>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(sources);
+    const auto datasets = owner.findChildren<Dataset*>(Qt::FindDirectChildrenOnly);
+    for (Dataset* d : datasets)
+        d->close();
+    qDeleteAll(datasets);
+}
+
 } // namespace tk

@@ -23,4 +23,8 @@ private:
     QPointer<Dataset> dataset_;
 };
 
+// Frees the data sources and then the datasets (each closed first) that `owner` holds as its direct
+// children: an owner of datasets does it before the connections they use go.
+void deleteDatasetsOf(QObject& owner);
+
 } // namespace tk

@@ -2,8 +2,8 @@
 
 #include "Vytizeni.h"
 
-#include "DmKL.h"
 #include "data/rezervace/Rezervace.h"
+#include "data/spolecne/Spolecne.h"
 
 #include "toolkit/core/Connection.h"
 #include "toolkit/core/DateTime.h"
@@ -348,9 +348,9 @@ Vytizeni SpoctiVytizeni(tk::Connection& spojeni, const ZadaniVytizeni& z) {
     return v;
 }
 
-TVypocetVytizeni::TVypocetVytizeni(const TDmKL& dm, QObject* parent)
-    : QObject(parent), stroj_(dm.SpojeniKL->engine() ? dm.SpojeniKL->engine()->name() : QString()),
-      retezec_(dm.SpojeniKL->connectionString()) {}
+TVypocetVytizeni::TVypocetVytizeni(const TSpolecne& data, QObject* parent)
+    : QObject(parent), stroj_(data.SpojeniKL->engine() ? data.SpojeniKL->engine()->name() : QString()),
+      retezec_(data.SpojeniKL->connectionString()) {}
 
 TVypocetVytizeni::~TVypocetVytizeni() {
     for (std::thread& t : vlakna_)

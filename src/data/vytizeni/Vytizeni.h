@@ -17,7 +17,7 @@
 namespace tk {
 class Connection;
 }
-class TDmKL;
+class TSpolecne;
 
 // How well the workplaces are used: the slots founded and booked in a period, with their minutes, by
 // workplace, by worker, by day and by weekday and hour. A slot is a row of a founded day that is no marker
@@ -105,7 +105,8 @@ Vytizeni SpoctiVytizeni(tk::Connection& spojeni, const ZadaniVytizeni& zadani);
 class TVypocetVytizeni : public QObject {
     Q_OBJECT
 public:
-    explicit TVypocetVytizeni(const TDmKL& dm, QObject* parent = nullptr);
+    // On the own database of `data`, with connections of its own.
+    explicit TVypocetVytizeni(const TSpolecne& data, QObject* parent = nullptr);
     ~TVypocetVytizeni() override;
 
     void spust(const ZadaniVytizeni& zadani);
