@@ -15,7 +15,8 @@
 // The code-list menu: the windows are placed relative to the main window.
 
 void TFoKL::PripojCiselniky() {
-    Ciselniky = std::make_unique<TCiselniky>(dm_, *this, VyberKodu);
+    Ciselniky = std::make_unique<TCiselniky>(dm_.ciselniky(), dm_.rezervace(), dm_.historie(), dm_.cekatele(),
+                                             *this, VyberKodu);
     Ciselniky->vybraneDatum = [this] { return GBObdobi->datum(); };
     // The code fields' pickers open the same windows the menu does.
     OtevriObjekty = [this](int l, int t, int m, const QString& c) { Ciselniky->OtevriObjekty(l, t, m, c); };

@@ -11,11 +11,16 @@
 #include "FoSeznamP.h"
 #include "FoSvatek.h"
 
-#include "data/DmKL.h"
+#include "data/cekatele/Cekatele.h"
+#include "data/ciselniky/CiselnikyDat.h"
+#include "data/historie/Historie.h"
+#include "data/rezervace/Rezervace.h"
 #include "toolkit/core/Dialogs.h"
 
-TCiselniky::TCiselniky(TDmKL& dm, QWidget& hlavni, TVyberKodu& vyber)
-    : dm_(dm), hlavni_(hlavni), vyber_(vyber), napoveda_(hlavni) {
+TCiselniky::TCiselniky(TCiselnikyDat& ciselnikyDat, TRezervace& rezervace, THistorie& historie,
+                       TCekatele& cekatele, QWidget& hlavni, TVyberKodu& vyber)
+    : cis_(ciselnikyDat), rez_(rezervace), historie_(historie), cekatele_(cekatele), hlavni_(hlavni),
+      vyber_(vyber), napoveda_(hlavni) {
     vybraneDatum = [] { return QDate::currentDate(); };
 }
 
@@ -87,61 +92,61 @@ void otevriSeznam(Okno* okno, int Mode, tk::Dataset* d, const QString& pole, con
 } // namespace
 
 void TCiselniky::OtevriObjekty(int Left, int Top, int Mode, const QString& Code) {
-    if (!rozepsanyZaznamVyresen(FoObjekt.data(), dm_.ciselniky().QObjekt))
+    if (!rozepsanyZaznamVyresen(FoObjekt.data(), cis_.QObjekt))
         return;
-    dm_.ciselniky().SeradObjekty(0);
-    auto* okno = vytvorJednou(FoObjekt, Left, Top, [this] { return new TFoObjekt(*this); });
-    otevriSeznam(okno, Mode, dm_.ciselniky().QObjekt, QStringLiteral("Kod"), Code, vyber_);
+    cis_.SeradObjekty(0);
+    auto* okno = vytvorJednou(FoObjekt, Left, Top, [this] { return new TFoObjekt(*this, cis_); });
+    otevriSeznam(okno, Mode, cis_.QObjekt, QStringLiteral("Kod"), Code, vyber_);
 }
 
 void TCiselniky::OtevriKlienty(int Left, int Top, int Mode, const QString& Code) {
     // A client may be being written in the card as well as in the list.
-    if (!(FoKlient ? rozepsanyZaznamVyresen(FoKlient.data(), dm_.ciselniky().QPacienti)
-                   : rozepsanyZaznamVyresen(FoSeznamP.data(), dm_.ciselniky().QPacienti)))
+    if (!(FoKlient ? rozepsanyZaznamVyresen(FoKlient.data(), cis_.QPacienti)
+                   : rozepsanyZaznamVyresen(FoSeznamP.data(), cis_.QPacienti)))
         return;
-    dm_.ciselniky().SeradPacienty(1);
-    auto* okno = vytvorJednou(FoSeznamP, Left, Top, [this] { return new TFoSeznamP(*this); });
+    cis_.SeradPacienty(1);
+    auto* okno = vytvorJednou(FoSeznamP, Left, Top, [this] { return new TFoSeznamP(*this, cis_); });
     // Fewer than 9 characters: a client identifier, else a birth number.
     const QString pole = Code.size() < 9 ? QStringLiteral("IDPacienta") : QStringLiteral("RC");
-    otevriSeznam(okno, Mode, dm_.ciselniky().QPacienti, pole, Code, vyber_);
+    otevriSeznam(okno, Mode, cis_.QPacienti, pole, Code, vyber_);
 }
 
 void TCiselniky::OtevriPracovniky(int Left, int Top, int Mode, const QString& Code) {
-    if (!rozepsanyZaznamVyresen(FoPracovP.data(), dm_.ciselniky().QPracov))
+    if (!rozepsanyZaznamVyresen(FoPracovP.data(), cis_.QPracov))
         return;
-    dm_.ciselniky().SeradPracovniky(1);
-    auto* okno = vytvorJednou(FoPracovP, Left, Top, [this] { return new TFoPracovP(*this); });
-    otevriSeznam(okno, Mode, dm_.ciselniky().QPracov, QStringLiteral("Kod"), Code, vyber_);
+    cis_.SeradPracovniky(1);
+    auto* okno = vytvorJednou(FoPracovP, Left, Top, [this] { return new TFoPracovP(*this, cis_); });
+    otevriSeznam(okno, Mode, cis_.QPracov, QStringLiteral("Kod"), Code, vyber_);
 }
 
 void TCiselniky::OtevriKlienta(int Left, int Top) {
     // An existing card keeps its place and is not brought forward.
     if (FoKlient)
         return;
-    FoKlient = new TFoKlient(*this);
+    FoKlient = new TFoKlient(cis_);
     FoKlient->move(Left, Top);
     FoKlient->show();
 }
 
 void TCiselniky::OtevriSvatky(int Left, int Top) {
-    if (!dm_.ciselniky().QSvatek->isActive())
-        dm_.ciselniky().QSvatek->open();
-    ukazOkno(vytvorJednou(FoSvatek, Left, Top, [this] { return new TFoSvatek(*this); }));
+    if (!cis_.QSvatek->isActive())
+        cis_.QSvatek->open();
+    ukazOkno(vytvorJednou(FoSvatek, Left, Top, [this] { return new TFoSvatek(*this, cis_); }));
 }
 
 void TCiselniky::OtevriParametry(int Left, int Top) {
-    ukazOkno(vytvorJednou(FoParamP, Left, Top, [this] { return new TFoParamP(*this); }));
+    ukazOkno(vytvorJednou(FoParamP, Left, Top, [this] { return new TFoParamP(cis_, napoveda_); }));
 }
 
 void TCiselniky::OtevriBlokRes(int Left, int Top) {
-    if (!dm_.rezervace().QBlokRes->isActive())
-        dm_.rezervace().QBlokRes->open();
-    ukazOkno(vytvorJednou(FoBlokRes, Left, Top, [this] { return new TFoBlokRes(dm_, napoveda_); }));
+    if (!rez_.QBlokRes->isActive())
+        rez_.QBlokRes->open();
+    ukazOkno(vytvorJednou(FoBlokRes, Left, Top, [this] { return new TFoBlokRes(rez_, napoveda_); }));
 }
 
 void TCiselniky::OtevriHistorii(int Left, int Top, const FiltrHistorie& filtr) {
     TFoHistorie* okno = vytvorJednou(FoHistorie, Left, Top, [this] {
-        auto* h = new TFoHistorie(dm_, napoveda_);
+        auto* h = new TFoHistorie(historie_, napoveda_);
         h->tiskni = [this, h](const QString& filtr) {
             if (tiskniHistorii)
                 tiskniHistorii(h, filtr);
@@ -153,19 +158,17 @@ void TCiselniky::OtevriHistorii(int Left, int Top, const FiltrHistorie& filtr) {
 }
 
 void TCiselniky::OtevriCekatele(int Left, int Top) {
-    TCekatele& cekatele = dm_.cekatele();
-    tk::Dataset* seznam = cekatele.seznam()->dataset();
+    tk::Dataset* seznam = cekatele_.seznam()->dataset();
     if (!rozepsanyZaznamVyresen(FoCekatele.data(), seznam))
         return;
-    cekatele.serad(2);
-    auto* okno =
-        vytvorJednou(FoCekatele, Left, Top, [this, &cekatele] { return new TFoCekatele(*this, cekatele); });
+    cekatele_.serad(2);
+    auto* okno = vytvorJednou(FoCekatele, Left, Top, [this] { return new TFoCekatele(*this, cekatele_); });
     otevriSeznam(okno, 0, seznam, QStringLiteral("RCPacienta"), QString(), vyber_);
 }
 
 TFoNabidka* TCiselniky::OtevriNabidku(int Left, int Top, const TerminCekatele& termin) {
     TFoNabidka* okno =
-        vytvorJednou(FoNabidka, Left, Top, [this] { return new TFoNabidka(dm_.cekatele(), napoveda_); });
+        vytvorJednou(FoNabidka, Left, Top, [this] { return new TFoNabidka(cekatele_, napoveda_); });
     ukazOkno(okno);
     okno->zobraz(termin);
     return okno;

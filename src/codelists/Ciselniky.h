@@ -9,7 +9,10 @@
 #include <QWidget>
 #include <functional>
 
-class TDmKL;
+class TCiselnikyDat;
+class TRezervace;
+class THistorie;
+class TCekatele;
 class TFoObjekt;
 class TFoSeznamP;
 class TFoPracovP;
@@ -25,15 +28,17 @@ struct TerminCekatele;
 
 // The code-list windows of the program: each is created by its opening routine when it does not exist,
 // destroyed when the user closes it, and placed relative to the main window given here. The three list
-// openers also serve as pickers: the pick comes back through the shared picker state.
+// openers also serve as pickers: the pick comes back through the shared picker state. Each window is
+// handed only the data service it works on: the code lists, the reservations' lock rows, the history or
+// the waiting list.
 class TCiselniky {
 public:
-    TCiselniky(TDmKL& dm, QWidget& hlavni, TVyberKodu& vyber);
+    TCiselniky(TCiselnikyDat& ciselnikyDat, TRezervace& rezervace, THistorie& historie, TCekatele& cekatele,
+               QWidget& hlavni, TVyberKodu& vyber);
     ~TCiselniky(); // destroys the windows that exist
     TCiselniky(const TCiselniky&) = delete;
     TCiselniky& operator=(const TCiselniky&) = delete;
 
-    TDmKL& dm() { return dm_; }
     TVyberKodu& vyber() { return vyber_; }
     // The main window's position, which the windows' offsets count from.
     int Left() const { return hlavni_.x(); }
@@ -73,7 +78,10 @@ public:
     QPointer<TFoNabidka> FoNabidka;
 
 private:
-    TDmKL& dm_;
+    TCiselnikyDat& cis_;
+    TRezervace& rez_;
+    THistorie& historie_;
+    TCekatele& cekatele_;
     QWidget& hlavni_;
     TVyberKodu& vyber_;
     TNapoveda napoveda_;

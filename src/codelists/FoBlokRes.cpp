@@ -3,9 +3,8 @@
 #include "FoNapovedaP.h"
 
 #include "OknoCiselniku.h"
-#include "data/DmKL.h"
 
-#include "data/DmKL.h"
+#include "data/rezervace/Rezervace.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
@@ -15,13 +14,13 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-TFoBlokRes::TFoBlokRes(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
-    : QWidget(parent, Qt::Window), dm_(dm), napoveda_(napoveda) {
+TFoBlokRes::TFoBlokRes(TRezervace& rezervace, TNapoveda& napoveda, QWidget* parent)
+    : QWidget(parent, Qt::Window), rez_(rezervace), napoveda_(napoveda) {
     pripravOkno(this, "FoBlokRes", QStringLiteral("Blokované rezervace"));
 
     DBGrid1 = new tk::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(dm_.rezervace().DSBlokRes);
+    DBGrid1->setDataSource(rez_.DSBlokRes);
     DBGrid1->setColumns(
         {sloupec(QStringLiteral("Objekt"), QString(), Qt::AlignRight | Qt::AlignVCenter),
          sloupec(QStringLiteral("Datum"), QString(), Qt::AlignCenter, 90),
@@ -30,7 +29,7 @@ TFoBlokRes::TFoBlokRes(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
     rozsirSloupce(DBGrid1);
     Navigator = new tk::DBNavigator(this);
     Navigator->setObjectName(QStringLiteral("Navigator"));
-    Navigator->setDataSource(dm_.rezervace().DSBlokRes);
+    Navigator->setDataSource(rez_.DSBlokRes);
     Navigator->setVisibleButtons({tk::DBNavigator::First, tk::DBNavigator::Prior, tk::DBNavigator::Next,
                                   tk::DBNavigator::Last, tk::DBNavigator::Delete});
     Navigator->setHints({QStringLiteral("První věta"), QStringLiteral("Předchozí věta"),
@@ -58,9 +57,9 @@ TFoBlokRes::TFoBlokRes(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
 
 void TFoBlokRes::FormCreate() {
     // A new window shows the locks as they are now.
-    dm_.rezervace().QBlokRes->close();
-    PanelPC->setText(QStringLiteral("Local PC : ") + dm_.IdPc);
-    dm_.rezervace().QBlokRes->open();
+    rez_.QBlokRes->close();
+    PanelPC->setText(QStringLiteral("Local PC : ") + rez_.stanice());
+    rez_.QBlokRes->open();
 }
 
 bool TFoBlokRes::FormKeyDown(QKeyEvent* event) {
@@ -73,6 +72,6 @@ void TFoBlokRes::closeEvent(QCloseEvent* event) {
 }
 
 void TFoBlokRes::FormClose() {
-    dm_.rezervace().QBlokRes->close();
-    dm_.rezervace().QBlokRes->open();
+    rez_.QBlokRes->close();
+    rez_.QBlokRes->open();
 }

@@ -10,13 +10,13 @@
 #include <memory>
 
 // The locks of workplace-days "Blokované rezervace": deleting one frees its workplace-day for everybody.
-class TDmKL;
+class TRezervace;
 class TNapoveda;
 
 class TFoBlokRes : public QWidget {
     Q_OBJECT
 public:
-    TFoBlokRes(TDmKL& dm, TNapoveda& napoveda, QWidget* parent = nullptr);
+    TFoBlokRes(TRezervace& rezervace, TNapoveda& napoveda, QWidget* parent = nullptr);
 
     void FormCreate();
     void FormClose();
@@ -31,7 +31,7 @@ private:
     QStatusBar* StatusBar;
     QLabel* PanelPC;
 
-    TDmKL& dm_;
+    TRezervace& rez_;
     TNapoveda& napoveda_;
     std::unique_ptr<tk::WindowKeyFilter> klavesy_;
 };

@@ -3,7 +3,7 @@
 #include "FoNapovedaP.h"
 #include "OknoCiselniku.h"
 
-#include "data/DmKL.h"
+#include "data/historie/Historie.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/widgets/Guarded.h"
 #include "toolkit/widgets/Keys.h"
@@ -24,8 +24,8 @@ template <class W> W* nazvany(W* w, const char* jmeno) {
 
 } // namespace
 
-TFoHistorie::TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
-    : QWidget(parent, Qt::Window), dm_(dm), napoveda_(napoveda) {
+TFoHistorie::TFoHistorie(THistorie& historie, TNapoveda& napoveda, QWidget* parent)
+    : QWidget(parent, Qt::Window), historie_(historie), napoveda_(napoveda) {
     pripravOkno(this, "FoHistorie", QStringLiteral("Historie změn"));
 
     EdHObjekt = nazvany(new QLineEdit(this), "EdHObjekt");
@@ -51,7 +51,7 @@ TFoHistorie::TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
         d->setDate(dnes);
 
     HGrid = nazvany(new tk::DBGrid(this), "HGrid");
-    HGrid->setDataSource(dm_.historie().DSHistorie);
+    HGrid->setDataSource(historie_.DSHistorie);
     // Before and after are the long texts: they get the room, and the whole text on hovering.
     tk::GridColumn pred = sloupec(QStringLiteral("Pred"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 330);
     tk::GridColumn po = sloupec(QStringLiteral("Po"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 330);
@@ -65,7 +65,7 @@ TFoHistorie::TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent)
     HGrid->setReadOnlyGrid(true);
     HGrid->setMode(tk::DBGrid::Mode::Browse);
     Navigator = nazvany(new tk::DBNavigator(this), "Navigator");
-    Navigator->setDataSource(dm_.historie().DSHistorie);
+    Navigator->setDataSource(historie_.DSHistorie);
     Navigator->setVisibleButtons(
         {tk::DBNavigator::First, tk::DBNavigator::Prior, tk::DBNavigator::Next, tk::DBNavigator::Last});
     Navigator->setHints({QStringLiteral("První věta"), QStringLiteral("Předchozí věta"),
@@ -148,10 +148,9 @@ FiltrHistorie TFoHistorie::filtr() const {
 
 void TFoHistorie::Filtrovat() {
     const FiltrHistorie f = filtr();
-    dm_.historie().OtevriHistorii(f);
+    historie_.OtevriHistorii(f);
     pouzity_ = f;
-    PanelPocet->setText(QStringLiteral("Počet změn: ") +
-                        QString::number(dm_.historie().QHistorie->recordCount()));
+    PanelPocet->setText(QStringLiteral("Počet změn: ") + QString::number(historie_.QHistorie->recordCount()));
 }
 
 QString TFoHistorie::popisFiltru() const {
@@ -200,6 +199,6 @@ bool TFoHistorie::FormKeyDown(QKeyEvent* event) {
 }
 
 void TFoHistorie::closeEvent(QCloseEvent* event) {
-    tk::guard([this] { dm_.historie().QHistorie->close(); });
+    tk::guard([this] { historie_.QHistorie->close(); });
     event->accept();
 }

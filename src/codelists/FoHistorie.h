@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-class TDmKL;
+class THistorie;
 class TNapoveda;
 
 // "Historie změn": who booked, moved or cancelled which slot, when and from which station, newest
@@ -26,7 +26,7 @@ class TNapoveda;
 class TFoHistorie : public QWidget {
     Q_OBJECT
 public:
-    TFoHistorie(TDmKL& dm, TNapoveda& napoveda, QWidget* parent = nullptr);
+    TFoHistorie(THistorie& historie, TNapoveda& napoveda, QWidget* parent = nullptr);
 
     // Shows the history the filter passes, its parts put into the filter's boxes.
     void zobraz(const FiltrHistorie& filtr);
@@ -61,7 +61,7 @@ private:
     QStatusBar* StatusBar;
     QLabel* PanelPocet;
 
-    TDmKL& dm_;
+    THistorie& historie_;
     TNapoveda& napoveda_;
     std::unique_ptr<tk::WindowKeyFilter> klavesy_;
 };

@@ -2,10 +2,8 @@
 
 #include "OknoCiselniku.h"
 
-#include "Ciselniky.h"
 #include "data/ciselniky/CiselnikyDat.h"
 
-#include "data/DmKL.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/widgets/Guarded.h"
@@ -19,14 +17,13 @@
 #include <QVBoxLayout>
 #include <iterator>
 
-TFoKlient::TFoKlient(TCiselniky& ciselniky, QWidget* parent)
-    : QWidget(parent, Qt::Window), ciselniky_(ciselniky), dm_(ciselniky.dm()) {
+TFoKlient::TFoKlient(TCiselnikyDat& cis, QWidget* parent) : QWidget(parent, Qt::Window), cis_(cis) {
     pripravOkno(this, "FoKlient", QStringLiteral("Klient"));
 
     auto edit = [this](const char* name, const char* field, int chars) {
         auto* e = new tk::DBEdit(this);
         e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(dm_.ciselniky().DSPacienti);
+        e->setDataSource(cis_.DSPacienti);
         e->setDataField(QString::fromLatin1(field));
         // Short codes get a field of their size; names and addresses take the card's width.
         const int sirka = e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 14;
@@ -69,7 +66,7 @@ TFoKlient::TFoKlient(TCiselniky& ciselniky, QWidget* parent)
     PanelZP->setMinimumWidth(60);
     Navigator = new tk::DBNavigator(this);
     Navigator->setObjectName(QStringLiteral("Navigator"));
-    Navigator->setDataSource(dm_.ciselniky().DSPacienti);
+    Navigator->setDataSource(cis_.DSPacienti);
     Navigator->setHints(napovedyCiselniku(QStringLiteral("klient"), QStringLiteral("klienta"),
                                           QStringLiteral("Opravit údaje klienta")));
 
@@ -126,11 +123,11 @@ TFoKlient::TFoKlient(TCiselniky& ciselniky, QWidget* parent)
         setTabOrder(poradi[i], poradi[i + 1]);
 
     connect(EdKodZP, &QLineEdit::textChanged, this, tk::guarded(this, &TFoKlient::EdKodZPChange));
-    tk::Dataset* d = dm_.ciselniky().QPacienti;
+    tk::Dataset* d = cis_.QPacienti;
     for (auto signal : {&tk::Dataset::currentChanged, &tk::Dataset::stateChanged, &tk::Dataset::rowsChanged})
         connect(d, signal, this, &TFoKlient::ukazPoznamku);
     connect(d, &tk::Dataset::fieldChanged, this, [this](tk::Field* f) {
-        if (f == dm_.ciselniky().QPacientiPoznamka)
+        if (f == cis_.QPacientiPoznamka)
             ukazPoznamku();
     });
     connect(d, &tk::Dataset::updateRecordRequested, this, &TFoKlient::zapisPoznamku);
@@ -144,7 +141,7 @@ TFoKlient::TFoKlient(TCiselniky& ciselniky, QWidget* parent)
 }
 
 void TFoKlient::FormCreate() {
-    navigatorKlientu(dm_, Navigator);
+    navigatorKlientu(cis_, Navigator);
 }
 
 QString TFoKlient::ZkratkaZP(const QString& kod) {
@@ -164,9 +161,8 @@ void TFoKlient::EdKodZPChange() {
 }
 
 void TFoKlient::ukazPoznamku() {
-    tk::Dataset* d = dm_.ciselniky().QPacienti;
-    const QString text =
-        d->isActive() && !d->isEmpty() ? dm_.ciselniky().QPacientiPoznamka->asString() : QString();
+    tk::Dataset* d = cis_.QPacienti;
+    const QString text = d->isActive() && !d->isEmpty() ? cis_.QPacientiPoznamka->asString() : QString();
     MemPoznamka->setReadOnly(!d->isEditing());
     if (MemPoznamka->toPlainText() == text)
         return;
@@ -176,11 +172,10 @@ void TFoKlient::ukazPoznamku() {
 }
 
 void TFoKlient::zapisPoznamku() {
-    tk::Dataset* d = dm_.ciselniky().QPacienti;
-    if (ukazuji_ || !d->isEditing() ||
-        dm_.ciselniky().QPacientiPoznamka->asString() == MemPoznamka->toPlainText())
+    tk::Dataset* d = cis_.QPacienti;
+    if (ukazuji_ || !d->isEditing() || cis_.QPacientiPoznamka->asString() == MemPoznamka->toPlainText())
         return;
-    tk::guard([this] { dm_.ciselniky().QPacientiPoznamka->setAsString(MemPoznamka->toPlainText()); });
+    tk::guard([this] { cis_.QPacientiPoznamka->setAsString(MemPoznamka->toPlainText()); });
 }
 
 void KontrolaRC(const QString& Text, bool Show, bool& Error) {
@@ -202,30 +197,27 @@ void KontrolaRC(const QString& Text, bool Show, bool& Error) {
 }
 
 void TFoKlient::EdRCExit() {
-    tk::Dataset* d = dm_.ciselniky().QPacienti;
+    tk::Dataset* d = cis_.QPacienti;
     // The first client of an empty list is a row too while it is inserted.
     if (!d->isActive() || (d->isEmpty() && !d->isEditing()))
         return;
     if (d->isEditing())
-        dm_.ciselniky().QPacientiRC->setAsString(BezMezer(dm_.ciselniky().QPacientiRC->asString()));
+        cis_.QPacientiRC->setAsString(BezMezer(cis_.QPacientiRC->asString()));
     bool chyba = false;
     // A wrong number is reported, not refused.
-    KontrolaRC(dm_.ciselniky().QPacientiRC->asString(), true, chyba);
-    const tk::TDateTime odvozene =
-        dm_.ciselniky().QPacientiVDatNar->isNull() ? 0 : dm_.ciselniky().QPacientiVDatNar->asDateTime();
+    KontrolaRC(cis_.QPacientiRC->asString(), true, chyba);
+    const tk::TDateTime odvozene = cis_.QPacientiVDatNar->isNull() ? 0 : cis_.QPacientiVDatNar->asDateTime();
     if (d->state() == tk::DatasetState::Insert && odvozene > 0 && !chyba)
-        dm_.ciselniky().QPacientiDatNar->setAsDateTime(odvozene);
+        cis_.QPacientiDatNar->setAsDateTime(odvozene);
 }
 
 void TFoKlient::EdDatNarExit() {
-    tk::Dataset* d = dm_.ciselniky().QPacienti;
+    tk::Dataset* d = cis_.QPacienti;
     // The first client of an empty list is a row too while it is inserted.
     if (!d->isActive() || (d->isEmpty() && !d->isEditing()))
         return;
-    const tk::TDateTime datum =
-        dm_.ciselniky().QPacientiDatNar->isNull() ? 0 : dm_.ciselniky().QPacientiDatNar->asDateTime();
-    const tk::TDateTime odvozene =
-        dm_.ciselniky().QPacientiVDatNar->isNull() ? 0 : dm_.ciselniky().QPacientiVDatNar->asDateTime();
+    const tk::TDateTime datum = cis_.QPacientiDatNar->isNull() ? 0 : cis_.QPacientiDatNar->asDateTime();
+    const tk::TDateTime odvozene = cis_.QPacientiVDatNar->isNull() ? 0 : cis_.QPacientiVDatNar->asDateTime();
     if (datum > 0 && int(datum) != int(odvozene)) {
         tk::dialogs().message(QStringLiteral("Datum narození neodpovídá rodnému číslu."));
         // A date typed against the birth number is put right where it was refused: back in the field, the
@@ -286,8 +278,8 @@ void TFoKlient::closeEvent(QCloseEvent* event) {
 
 void TFoKlient::FormClose() {
     // An unposted change is dropped without a question.
-    if (dm_.ciselniky().QPacienti->isEditing())
-        dm_.ciselniky().QPacienti->cancel();
+    if (cis_.QPacienti->isEditing())
+        cis_.QPacienti->cancel();
 }
 
 void TFoKlient::ulozZaznam() {

@@ -10,8 +10,7 @@
 #include <QWidget>
 #include <memory>
 
-class TCiselniky;
-class TDmKL;
+class TCiselnikyDat;
 
 // Checks a birth number as typed (blanks ignored, PosudRC). An empty text, and a text that is not a whole
 // number ("Toto není tvar RČ" is shown whatever `Show` says), leave `Error` untouched; otherwise `Error`
@@ -23,7 +22,7 @@ void KontrolaRC(const QString& Text, bool Show, bool& Error);
 class TFoKlient : public QWidget {
     Q_OBJECT
 public:
-    explicit TFoKlient(TCiselniky& ciselniky, QWidget* parent = nullptr);
+    explicit TFoKlient(TCiselnikyDat& cis, QWidget* parent = nullptr);
 
     // Stores the row being written, as the navigator's Post does.
     void ulozZaznam();
@@ -53,8 +52,7 @@ private:
 
     void ukazPoznamku();
     void zapisPoznamku();
-    TCiselniky& ciselniky_;
-    TDmKL& dm_;
+    TCiselnikyDat& cis_;
     bool ukazuji_ = false;
     double odmitnuteDatum_ = 0; // the birth date the focus was last brought back for
 

@@ -4,7 +4,7 @@
 
 #include "OknoCiselniku.h"
 
-#include "data/DmKL.h"
+#include "data/ciselniky/CiselnikyDat.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/widgets/Guarded.h"
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-SeznamPopis popis(TDmKL& dm) {
-    SeznamPopis p("FoObjekt", QStringLiteral("Pracoviště"), dm.ciselniky().DSObjekt, QStringLiteral("Kod"),
+SeznamPopis popis(TCiselnikyDat& cis) {
+    SeznamPopis p("FoObjekt", QStringLiteral("Pracoviště"), cis.DSObjekt, QStringLiteral("Kod"),
                   QStringLiteral("Nazev"));
     p.lbKod = p.lbVychozi = QStringLiteral("Kód");
     p.lbNazev = QStringLiteral("Název");
@@ -44,8 +44,8 @@ QString napovedaSloupce(const QString& pole) {
 
 } // namespace
 
-TFoObjekt::TFoObjekt(TCiselniky& ciselniky, QWidget* parent)
-    : TFoSeznam(ciselniky, popis(ciselniky.dm()), parent) {
+TFoObjekt::TFoObjekt(TCiselniky& ciselniky, TCiselnikyDat& cis, QWidget* parent)
+    : TFoSeznam(ciselniky, popis(cis), parent), cis_(cis) {
     const Qt::Alignment center = Qt::AlignCenter;
     QList<tk::GridColumn> columns;
     columns << sloupec(QStringLiteral("Kod"), QStringLiteral("Kód *"), center);
@@ -65,7 +65,7 @@ TFoObjekt::TFoObjekt(TCiselniky& ciselniky, QWidget* parent)
 }
 
 void TFoObjekt::serad(int poradi) {
-    dm_.ciselniky().SeradObjekty(poradi);
+    cis_.SeradObjekty(poradi);
 }
 
 void TFoObjekt::FoGridColEnter() {
@@ -80,11 +80,11 @@ void TFoObjekt::FoGridColExit() {
 }
 
 bool TFoObjekt::naBunceKPr() const {
-    return FoGrid->mode() == tk::DBGrid::Mode::Edit && FoGrid->selectedField() == dm_.ciselniky().QObjektKPr;
+    return FoGrid->mode() == tk::DBGrid::Mode::Edit && FoGrid->selectedField() == cis_.QObjektKPr;
 }
 
 void TFoObjekt::vyberPracovnika() {
-    vyberZeSeznamu(dm_.ciselniky().QObjektKPr, &TCiselniky::OtevriPracovniky);
+    vyberZeSeznamu(cis_.QObjektKPr, &TCiselniky::OtevriPracovniky);
 }
 
 void TFoObjekt::FoGridDblClick() {

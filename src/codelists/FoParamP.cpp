@@ -2,10 +2,9 @@
 
 #include "OknoCiselniku.h"
 
-#include "Ciselniky.h"
 #include "FoNapovedaP.h"
 
-#include "data/DmKL.h"
+#include "data/ciselniky/CiselnikyDat.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/widgets/Guarded.h"
@@ -18,8 +17,8 @@
 #include <QVBoxLayout>
 #include <iterator>
 
-TFoParamP::TFoParamP(TCiselniky& ciselniky, QWidget* parent)
-    : QWidget(parent, Qt::Window), dm_(ciselniky.dm()), napoveda_(ciselniky.napoveda()) {
+TFoParamP::TFoParamP(TCiselnikyDat& cis, TNapoveda& napoveda, QWidget* parent)
+    : QWidget(parent, Qt::Window), cis_(cis), napoveda_(napoveda) {
     pripravOkno(this, "FoParamP", QStringLiteral("Parametry"));
 
     auto label = [this](const char* name, const QString& text) {
@@ -31,7 +30,7 @@ TFoParamP::TFoParamP(TCiselniky& ciselniky, QWidget* parent)
     auto cas = [this](const char* name, const char* field) {
         auto* e = new tk::DBEdit(this);
         e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(dm_.ciselniky().DSParamP);
+        e->setDataSource(cis_.DSParamP);
         e->setDataField(QString::fromLatin1(field));
         e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
         e->setAlignment(Qt::AlignRight);
@@ -41,7 +40,7 @@ TFoParamP::TFoParamP(TCiselniky& ciselniky, QWidget* parent)
         auto* c = new tk::DBCheckBox(this);
         c->setObjectName(QString::fromLatin1(name));
         c->setText(text);
-        c->setDataSource(dm_.ciselniky().DSParamP);
+        c->setDataSource(cis_.DSParamP);
         c->setDataField(QString::fromLatin1(field));
         c->setFocusPolicy(Qt::ClickFocus);
         return c;
@@ -68,7 +67,7 @@ TFoParamP::TFoParamP(TCiselniky& ciselniky, QWidget* parent)
     ChBDbKN->setToolTip(QStringLiteral("Změna se projeví až po  novém spuštění programu !"));
     EdHeslo = new tk::DBEdit(this);
     EdHeslo->setObjectName(QStringLiteral("EdHeslo"));
-    EdHeslo->setDataSource(dm_.ciselniky().DSParamP);
+    EdHeslo->setDataSource(cis_.DSParamP);
     EdHeslo->setDataField(QStringLiteral("Heslo"));
     EdHeslo->setMaxLength(10);
     EdHeslo->setFocusPolicy(Qt::ClickFocus);
@@ -77,7 +76,7 @@ TFoParamP::TFoParamP(TCiselniky& ciselniky, QWidget* parent)
     zamaskuj();
     Navigator = new tk::DBNavigator(this);
     Navigator->setObjectName(QStringLiteral("Navigator"));
-    Navigator->setDataSource(dm_.ciselniky().DSParamP);
+    Navigator->setDataSource(cis_.DSParamP);
     Navigator->setVisibleButtons({tk::DBNavigator::Edit, tk::DBNavigator::Post, tk::DBNavigator::Cancel});
     Navigator->setHints({QString(), QString(), QString(), QString(), QString(), QString(),
                          QStringLiteral("Opravit údaje"), QStringLiteral("Potvrdit změny"),
@@ -152,7 +151,7 @@ void TFoParamP::NavigatorClick(tk::DBNavigator::Button) {
 }
 
 bool TFoParamP::EdHesloClick() {
-    if (dm_.ciselniky().QParamP->state() == tk::DatasetState::Edit) {
+    if (cis_.QParamP->state() == tk::DatasetState::Edit) {
         EdHeslo->setEchoMode(QLineEdit::Normal);
         return false;
     }
@@ -255,5 +254,5 @@ void TFoParamP::closeEvent(QCloseEvent* event) {
 
 bool TFoParamP::FormClose() {
     // Post or cancel first; refused without a message.
-    return !dm_.ciselniky().QParamP->isEditing();
+    return !cis_.QParamP->isEditing();
 }

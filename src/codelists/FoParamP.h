@@ -10,8 +10,7 @@
 #include <QWidget>
 #include <memory>
 
-class TCiselniky;
-class TDmKL;
+class TCiselnikyDat;
 class TNapoveda;
 
 // The parameters "Parametry": the one row of working hours, lunch pause, working days, the password and
@@ -19,7 +18,7 @@ class TNapoveda;
 class TFoParamP : public QWidget {
     Q_OBJECT
 public:
-    explicit TFoParamP(TCiselniky& ciselniky, QWidget* parent = nullptr);
+    TFoParamP(TCiselnikyDat& cis, TNapoveda& napoveda, QWidget* parent = nullptr);
 
     void FormActivate();
     bool FormClose(); // false: refused
@@ -47,7 +46,7 @@ private:
     void zamaskuj();
     tk::DBEdit* casovePole(QObject* watched) const;
     bool casovaUdalost(tk::DBEdit* pole, QEvent* event);
-    TDmKL& dm_;
+    TCiselnikyDat& cis_;
     TNapoveda& napoveda_;
     QVariant puvodniCas_; // the value of the time field as it was entered
 

@@ -3,13 +3,13 @@
 #include "Ciselniky.h"
 #include "OknoCiselniku.h"
 
-#include "data/DmKL.h"
+#include "data/ciselniky/CiselnikyDat.h"
 
 namespace {
 
-SeznamPopis popis(TDmKL& dm) {
-    SeznamPopis p("FoPracovP", QStringLiteral("Rehabilitační pracovníci"), dm.ciselniky().DSPracov, QStringLiteral("Kod"),
-                  QStringLiteral("Prijmeni"));
+SeznamPopis popis(TCiselnikyDat& cis) {
+    SeznamPopis p("FoPracovP", QStringLiteral("Rehabilitační pracovníci"), cis.DSPracov,
+                  QStringLiteral("Kod"), QStringLiteral("Prijmeni"));
     p.lbKod = QStringLiteral("Kód");
     p.lbNazev = QStringLiteral("Příjmení");
     p.lbVychozi = QStringLiteral("Jméno");
@@ -22,8 +22,8 @@ SeznamPopis popis(TDmKL& dm) {
 
 } // namespace
 
-TFoPracovP::TFoPracovP(TCiselniky& ciselniky, QWidget* parent)
-    : TFoSeznam(ciselniky, popis(ciselniky.dm()), parent) {
+TFoPracovP::TFoPracovP(TCiselniky& ciselniky, TCiselnikyDat& cis, QWidget* parent)
+    : TFoSeznam(ciselniky, popis(cis), parent), cis_(cis) {
     const Qt::Alignment center = Qt::AlignCenter;
     FoGrid->setColumns({sloupec(QStringLiteral("Kod"), QStringLiteral("Kód *"), center),
                         sloupec(QStringLiteral("Titul"), QStringLiteral("Titul")),
@@ -37,9 +37,9 @@ TFoPracovP::TFoPracovP(TCiselniky& ciselniky, QWidget* parent)
 }
 
 void TFoPracovP::FormCreate() {
-    FoGrid->setReadOnlyGrid(!navigatorKlientu(dm_, Navigator));
+    FoGrid->setReadOnlyGrid(!navigatorKlientu(cis_, Navigator));
 }
 
 void TFoPracovP::serad(int poradi) {
-    dm_.ciselniky().SeradPracovniky(poradi);
+    cis_.SeradPracovniky(poradi);
 }

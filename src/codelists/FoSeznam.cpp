@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 TFoSeznam::TFoSeznam(TCiselniky& ciselniky, SeznamPopis popis, QWidget* parent)
-    : QWidget(parent, Qt::Window), ciselniky_(ciselniky), dm_(ciselniky.dm()), popis_(std::move(popis)) {
+    : QWidget(parent, Qt::Window), ciselniky_(ciselniky), popis_(std::move(popis)) {
     pripravOkno(this, popis_.jmeno, popis_.titulek);
 
     LbHledat = new QLabel(QStringLiteral("Hledat"), this);

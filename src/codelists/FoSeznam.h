@@ -12,7 +12,6 @@
 #include <utility>
 
 class TCiselniky;
-class TDmKL;
 
 // What differs between the list windows that share TFoSeznam.
 struct SeznamPopis {
@@ -108,7 +107,6 @@ protected:
     void vyberZeSeznamu(tk::Field* pole, OtevriSeznam otevri);
 
     TCiselniky& ciselniky_;
-    TDmKL& dm_;
     SeznamPopis popis_;
     QList<QLabel*> panely_;
 

@@ -5,14 +5,14 @@
 #include "OknoCiselniku.h"
 #include "data/ciselniky/CiselnikyDat.h"
 
-#include "data/DmKL.h"
+#include "data/ciselniky/CiselnikyDat.h"
 
 #include <QKeyEvent>
 
 namespace {
 
-SeznamPopis popis(TDmKL& dm) {
-    SeznamPopis p("FoSeznamP", QStringLiteral("Seznam klientů"), dm.ciselniky().DSPacienti, QStringLiteral("RC"),
+SeznamPopis popis(TCiselnikyDat& cis) {
+    SeznamPopis p("FoSeznamP", QStringLiteral("Seznam klientů"), cis.DSPacienti, QStringLiteral("RC"),
                   QStringLiteral("VCeleJmeno"));
     p.hledatNazev = QStringLiteral("Prijmeni");
     p.lbKod = QStringLiteral("RČ");
@@ -26,8 +26,8 @@ SeznamPopis popis(TDmKL& dm) {
 
 } // namespace
 
-TFoSeznamP::TFoSeznamP(TCiselniky& ciselniky, QWidget* parent)
-    : TFoSeznam(ciselniky, popis(ciselniky.dm()), parent) {
+TFoSeznamP::TFoSeznamP(TCiselniky& ciselniky, TCiselnikyDat& cis, QWidget* parent)
+    : TFoSeznam(ciselniky, popis(cis), parent), cis_(cis) {
     const Qt::Alignment center = Qt::AlignCenter;
     FoGrid->setColumns({sloupec(QStringLiteral("RC"), QStringLiteral("RČ *")),
                         sloupec(QStringLiteral("VCeleJmeno"), QStringLiteral("Jméno *")),
@@ -43,17 +43,17 @@ TFoSeznamP::TFoSeznamP(TCiselniky& ciselniky, QWidget* parent)
 }
 
 void TFoSeznamP::FormCreate() {
-    navigatorKlientu(dm_, Navigator);
+    navigatorKlientu(cis_, Navigator);
 }
 
 void TFoSeznamP::serad(int poradi) {
-    dm_.ciselniky().SeradPacienty(poradi);
+    cis_.SeradPacienty(poradi);
 }
 
 QString TFoSeznamP::kodRadku() const {
     // Clients without a birth number are known by their identifier.
-    const QString rc = BezMezer(dm_.ciselniky().QPacientiRC->asString());
-    return rc.isEmpty() ? dm_.ciselniky().QPacientiIDPacienta->asString().trimmed() : rc;
+    const QString rc = BezMezer(cis_.QPacientiRC->asString());
+    return rc.isEmpty() ? cis_.QPacientiIDPacienta->asString().trimmed() : rc;
 }
 
 void TFoSeznamP::poVyberu(bool dvojklik) {

@@ -2,12 +2,14 @@
 
 #include "FoSeznam.h"
 
+class TCiselnikyDat;
+
 // The clients list "Seznam klientů"; its grid only browses, the client card edits. Clients from the
 // Kinemo database are only browsed.
 class TFoSeznamP : public TFoSeznam {
     Q_OBJECT
 public:
-    explicit TFoSeznamP(TCiselniky& ciselniky, QWidget* parent = nullptr);
+    TFoSeznamP(TCiselniky& ciselniky, TCiselnikyDat& cis, QWidget* parent = nullptr);
     void FormCreate();
     void NavigatorClick(tk::DBNavigator::Button button) override;
 
@@ -19,5 +21,6 @@ protected:
     bool dalsiKlavesa(QKeyEvent* event) override;
 
 private:
+    TCiselnikyDat& cis_;
     void otevriKartu();
 };

@@ -5,7 +5,7 @@
 
 #include "OknoCiselniku.h"
 
-#include "data/DmKL.h"
+#include "data/ciselniky/CiselnikyDat.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/widgets/Guarded.h"
@@ -16,18 +16,18 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-TFoSvatek::TFoSvatek(TCiselniky& ciselniky, QWidget* parent)
-    : QWidget(parent, Qt::Window), ciselniky_(ciselniky), dm_(ciselniky.dm()) {
+TFoSvatek::TFoSvatek(TCiselniky& ciselniky, TCiselnikyDat& cis, QWidget* parent)
+    : QWidget(parent, Qt::Window), ciselniky_(ciselniky), cis_(cis) {
     pripravOkno(this, "FoSvatek", QStringLiteral("Svátky"));
 
     FoGrid = new tk::DBGrid(this);
     FoGrid->setObjectName(QStringLiteral("FoGrid"));
-    FoGrid->setDataSource(dm_.ciselniky().DSSvatek);
+    FoGrid->setDataSource(cis_.DSSvatek);
     FoGrid->setColumns({sloupec(QStringLiteral("Datum")), sloupec(QStringLiteral("Nazev"))});
     FoGrid->setMode(tk::DBGrid::Mode::Edit);
     DBNavigator = new tk::DBNavigator(this);
     DBNavigator->setObjectName(QStringLiteral("DBNavigator"));
-    DBNavigator->setDataSource(dm_.ciselniky().DSSvatek);
+    DBNavigator->setDataSource(cis_.DSSvatek);
     DBNavigator->setHints(
         napovedyCiselniku(QStringLiteral("věta"), QStringLiteral("větu"), QStringLiteral("Opravit údaje")));
     DBNavigator->setFixedWidth(300);
@@ -54,8 +54,8 @@ TFoSvatek::TFoSvatek(TCiselniky& ciselniky, QWidget* parent)
 
 void TFoSvatek::FormCreate() {
     // The latest holiday first.
-    if (dm_.ciselniky().QSvatek->isActive())
-        dm_.ciselniky().QSvatek->last();
+    if (cis_.QSvatek->isActive())
+        cis_.QSvatek->last();
 }
 
 bool TFoSvatek::event(QEvent* event) {
@@ -89,7 +89,7 @@ void TFoSvatek::BbImportClick() {
         tk::dialogs().message(QStringLiteral("Jóóó to byla jiná doba."));
         return;
     }
-    dm_.ciselniky().ImportujSvatky(RokImportu);
+    cis_.ImportujSvatky(RokImportu);
 }
 
 bool TFoSvatek::FormKeyDown(QKeyEvent* event) {
@@ -104,7 +104,7 @@ bool TFoSvatek::FoGridKeyDown(QKeyEvent* event) {
 }
 
 bool TFoSvatek::FoGridKeyPress(QKeyEvent* event) {
-    if (FoGrid->selectedField() != dm_.ciselniky().QSvatekDatum)
+    if (FoGrid->selectedField() != cis_.QSvatekDatum)
         return false;
     const QChar c = tk::typedCharacter(event);
     if (c.isNull())
@@ -129,7 +129,7 @@ void TFoSvatek::closeEvent(QCloseEvent* event) {
 }
 
 void TFoSvatek::FormClose() {
-    tk::Dataset* d = dm_.ciselniky().QSvatek;
+    tk::Dataset* d = cis_.QSvatek;
     if (d->isEditing())
         d->cancel();
     d->close();

@@ -11,14 +11,14 @@
 #include <memory>
 
 class TCiselniky;
-class TDmKL;
+class TCiselnikyDat;
 
 // The holidays "Svátky": typed by hand in the grid, or a whole year replaced by the Czech public holidays
 // with "Import" (the year of the date selected in the main window).
 class TFoSvatek : public QWidget {
     Q_OBJECT
 public:
-    explicit TFoSvatek(TCiselniky& ciselniky, QWidget* parent = nullptr);
+    TFoSvatek(TCiselniky& ciselniky, TCiselnikyDat& cis, QWidget* parent = nullptr);
 
     int RokImportu = 0;
 
@@ -41,7 +41,7 @@ private:
     QStatusBar* StatusBar;
 
     TCiselniky& ciselniky_;
-    TDmKL& dm_;
+    TCiselnikyDat& cis_;
 
     // The window's keys before the controls see them.
     bool klavesaOkna(QWidget* control, QKeyEvent* key);

@@ -1,6 +1,6 @@
 #include "OknoCiselniku.h"
 
-#include "data/DmKL.h"
+#include "data/ciselniky/CiselnikyDat.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -38,9 +38,9 @@ void pripravOkno(QWidget* okno, const char* jmeno, const QString& titulek) {
     okno->setFont(font);
 }
 
-bool navigatorKlientu(const TDmKL& dm, tk::DBNavigator* navigator) {
+bool navigatorKlientu(const TCiselnikyDat& cis, tk::DBNavigator* navigator) {
     using N = tk::DBNavigator;
-    if (dm.ciselniky().KlientiZKinema()) {
+    if (cis.KlientiZKinema()) {
         navigator->setVisibleButtons({N::First, N::Prior, N::Next, N::Last, N::Refresh});
         return false;
     }

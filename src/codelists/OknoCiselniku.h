@@ -65,5 +65,5 @@ void pripravOkno(QWidget* okno, const char* jmeno, const QString& titulek);
 
 // The navigator of clients and workers: every button, 300 wide, on the own database; only browsing when
 // they come from the Kinemo database. True when rows may be changed.
-class TDmKL;
-bool navigatorKlientu(const TDmKL& dm, tk::DBNavigator* navigator);
+class TCiselnikyDat;
+bool navigatorKlientu(const TCiselnikyDat& cis, tk::DBNavigator* navigator);

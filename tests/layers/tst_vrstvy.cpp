@@ -337,6 +337,10 @@ private Q_SLOTS:
                                          << "#include \"data/DmKL.h\"" << true;
         QTest::newRow("codelists -> overview") << "codelists/FoKlient.cpp"
                                                << "#include \"overview/PanelVyberu.h\"" << true;
+        QTest::newRow("codelists -> the data module") << "codelists/FoSvatek.cpp"
+                                                      << "#include \"data/DmKL.h\"" << true;
+        QTest::newRow("codelists -> the history") << "codelists/FoHistorie.cpp"
+                                                  << "#include \"data/historie/Historie.h\"" << false;
         QTest::newRow("editing -> overview") << "editing/PanelDetailu.cpp"
                                              << "#include \"overview/PanelVyberu.h\"" << true;
         QTest::newRow("data -> message boxes") << "data/Kontroly.cpp"

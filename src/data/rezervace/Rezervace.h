@@ -66,6 +66,8 @@ public:
     tk::Field* QBlokResObjekt = nullptr;
     tk::Field* QBlokResDatum = nullptr;
     tk::Field* QBlokResIdPC = nullptr;
+    // This station's name as its lock and history rows record it.
+    QString stanice() const override;
 
     // The day queries of the week calendar, Monday to Sunday.
     tk::Dataset *QPo = nullptr, *QUt = nullptr, *QSt = nullptr, *QCt = nullptr, *QPa = nullptr,
@@ -220,7 +222,6 @@ private:
     QString kodPracoviste(const QString& text) const override;
     std::optional<QString> nazevPracoviste(const QString& kod) const override;
     std::optional<std::pair<tk::TDateTime, tk::TDateTime>> pracovniDoba() const override;
-    QString stanice() const override;
     void ohlas(const QString& text, tk::MessageIcon ikona) override;
     VysledekObjednani objednej(const TerminCekatele& termin, const QString& rcPacienta,
                                const QString& jmenoPac,
