@@ -66,7 +66,7 @@ TFoKL::TFoKL(TSluzbyDat& dm, const QString& programFolder, QWidget* parent) : QM
     // controls are made, so that they take it.
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     // The data module's refusals and notices are shown as message boxes.
-    UkazujZpravy(dm_.spolecne());
+    UkazujZpravy(dm_);
     setObjectName(QStringLiteral("FoKL"));
     // No maximise button.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -1,5 +1,6 @@
 #include "ZpravyDat.h"
 
+#include "data/SluzbyDat.h"
 #include "data/spolecne/Spolecne.h"
 
 #include "toolkit/core/Dialogs.h"
@@ -16,9 +17,9 @@ public:
 
 } // namespace
 
-void UkazujZpravy(TSpolecne& data) {
+void UkazujZpravy(TSluzbyDat& data) {
     static ZpravyDat okna;
     // Direct: the box is shown and closed before the data module goes on, as its rule reads.
-    QObject::connect(&data, &TSpolecne::zprava, &okna, &ZpravyDat::ukaz,
+    QObject::connect(&data.spolecne(), &TSpolecne::zprava, &okna, &ZpravyDat::ukaz,
                      Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-class TSpolecne;
+class TSluzbyDat;
 
 // The data's texts for the user (TSpolecne::zprava) shown in message boxes, each when the data module
 // gives it, before it goes on. Once for a data module; the main window does it when it is made, before the
 // first connection.
-void UkazujZpravy(TSpolecne& data);
+void UkazujZpravy(TSluzbyDat& data);
