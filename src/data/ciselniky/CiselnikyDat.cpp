@@ -11,18 +11,6 @@
 using tk::FieldType;
 using tk::TDateTime;
 
-namespace {
-
-// Writes back the zero-filled code when the handler's condition holds; the write runs the change
-// handler once more, which then finds nothing to do.
-void padCode(tk::Field& field, int width) {
-    const QString value = field.asString();
-    if (value != DoplnNulami(value, width))
-        field.setAsString(DoplnNulami(value, width));
-}
-
-} // namespace
-
 QVariant DatumNarozeniZRC(const QString& rc) {
     auto at = [&rc](int position) { return position <= rc.size() ? rc.at(position - 1) : QChar(); };
     auto tens = [](QChar c) -> QString {
@@ -279,17 +267,17 @@ void TCiselnikyDat::QParamPCalcFields(tk::Dataset&) {
 
 void TCiselnikyDat::QObjektKodChange(tk::Field& Sender) {
     if (BezMezer(Sender.asString()).size() < 5)
-        padCode(Sender, 5);
+        DoplnPoleNulami(Sender, 5);
 }
 
 void TCiselnikyDat::QObjektKPrChange(tk::Field& Sender) {
     if (Sender.asString().contains(QLatin1Char(' ')))
-        padCode(Sender, 2);
+        DoplnPoleNulami(Sender, 2);
 }
 
 void TCiselnikyDat::QPracovKodChange(tk::Field& Sender) {
     if (Sender.asString().contains(QLatin1Char(' ')))
-        padCode(Sender, 2);
+        DoplnPoleNulami(Sender, 2);
 }
 
 void TCiselnikyDat::QObjektAfterInsert(tk::Dataset&) {

@@ -1,5 +1,7 @@
 #include "Kontroly.h"
 
+#include "toolkit/core/Field.h"
+
 QString BezMezer(const QString& text) {
     QString out = text;
     out.remove(QLatin1Char(' '));
@@ -43,4 +45,10 @@ PosudekRC PosudRC(const QString& text) {
     const bool chybne = (delka == 10 && !platneDesetimistne(rc)) || (delka == 9 && rc.left(2).toInt() > 53) ||
                         (delka >= 5 && delka <= 8);
     return chybne ? PosudekRC::Chybne : PosudekRC::Platne;
+}
+
+void DoplnPoleNulami(tk::Field& field, int width) {
+    const QString value = field.asString();
+    if (value != DoplnNulami(value, width))
+        field.setAsString(DoplnNulami(value, width));
 }

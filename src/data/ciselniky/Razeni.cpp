@@ -34,29 +34,29 @@ void seraditPodleJmena(tk::Dataset* d, const QString& tabulka, const QStringList
     d->open();
 }
 
+// The list order `poradi` of a list window: 1 by name, otherwise by its code.
+void seradPodle(int poradi, tk::Dataset* d, const QString& tabulka, const QStringList& jmeno,
+                const QString& kod) {
+    if (poradi == 1)
+        seraditPodleJmena(d, tabulka, jmeno);
+    else
+        seradit(d, QStringLiteral("select * from ") + tabulka + QStringLiteral(" order by ") + kod);
+}
+
 } // namespace
 
 void TCiselnikyDat::SeradObjekty(int Poradi) {
-    if (Poradi == 1)
-        seraditPodleJmena(QObjekt, QStringLiteral("Objekt"), {QStringLiteral("Nazev")});
-    else
-        seradit(QObjekt, QStringLiteral("select * from Objekt order by Kod"));
+    seradPodle(Poradi, QObjekt, QStringLiteral("Objekt"), {QStringLiteral("Nazev")}, QStringLiteral("Kod"));
 }
 
 void TCiselnikyDat::SeradPacienty(int Poradi) {
-    if (Poradi == 1)
-        seraditPodleJmena(QPacienti, QStringLiteral("Pacienti"),
-                          {QStringLiteral("Prijmeni"), QStringLiteral("Jmeno")});
-    else
-        seradit(QPacienti, QStringLiteral("select * from Pacienti order by RC"));
+    seradPodle(Poradi, QPacienti, QStringLiteral("Pacienti"),
+               {QStringLiteral("Prijmeni"), QStringLiteral("Jmeno")}, QStringLiteral("RC"));
 }
 
 void TCiselnikyDat::SeradPracovniky(int Poradi) {
-    if (Poradi == 1)
-        seraditPodleJmena(QPracov, QStringLiteral("Pracov"),
-                          {QStringLiteral("Prijmeni"), QStringLiteral("Jmeno")});
-    else
-        seradit(QPracov, QStringLiteral("select * from Pracov order by Kod"));
+    seradPodle(Poradi, QPracov, QStringLiteral("Pracov"),
+               {QStringLiteral("Prijmeni"), QStringLiteral("Jmeno")}, QStringLiteral("Kod"));
 }
 
 bool TCiselnikyDat::KlientiZKinema() const {

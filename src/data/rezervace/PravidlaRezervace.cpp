@@ -305,12 +305,11 @@ void TRezervace::QReserveBeforePost(tk::Dataset& ds) {
     if (!znacka.isEmpty() &&
         (kodZnacky(QReserveRCPacienta->value()) != znacka ||
          (jmeno != ds.originalValue(*QReserveJmenoPac).toString() && jmeno != textZnacky(znacka)))) {
-        sp_.Ohlas(QStringLiteral("Řádek \"%1\" je %2, ne rezervace: klienta do něj nelze zapsat.\r\nZrušte "
-                                 "změny rezervace a klienta zapište do volného termínu.")
-                      .arg(ds.originalValue(*QReserveJmenoPac).toString().trimmed(), coZnaci(znacka)),
-                  tk::MessageIcon::Warning);
-        Q_EMIT fokusPole(QStringLiteral("RCPacienta"));
-        tk::abort();
+        odmitniNaPoli(
+            QStringLiteral("Řádek \"%1\" je %2, ne rezervace: klienta do něj nelze zapsat.\r\nZrušte "
+                           "změny rezervace a klienta zapište do volného termínu.")
+                .arg(ds.originalValue(*QReserveJmenoPac).toString().trimmed(), coZnaci(znacka)),
+            QStringLiteral("RCPacienta"));
     }
     // A client reference that names nobody would make a booked slot look free in every list; the marker
     // rows carry the codes 1 to 4 instead of a client.
@@ -318,12 +317,10 @@ void TRezervace::QReserveBeforePost(tk::Dataset& ds) {
     static const QStringList znacky{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                     QStringLiteral("4")};
     if (!rc.isEmpty() && !znacky.contains(BezMezer(rc)) && !cis_.JmenoKlienta(rc)) {
-        sp_.Ohlas(QStringLiteral("Klient \"%1\" není v evidenci klientů.\r\nZadejte existujícího "
-                                 "klienta (F7 vybere ze seznamu), nebo pole Kdo vyprázdněte.")
-                      .arg(rc),
-                  tk::MessageIcon::Warning);
-        Q_EMIT fokusPole(QStringLiteral("RCPacienta"));
-        tk::abort();
+        odmitniNaPoli(QStringLiteral("Klient \"%1\" není v evidenci klientů.\r\nZadejte existujícího "
+                                     "klienta (F7 vybere ze seznamu), nebo pole Kdo vyprázdněte.")
+                          .arg(rc),
+                      QStringLiteral("RCPacienta"));
     }
     // The same for the worker, when the row's worker is new or changed: a row kept from a worker who has
     // since left the list may still be moved.
@@ -332,12 +329,10 @@ void TRezervace::QReserveBeforePost(tk::Dataset& ds) {
                                  BezMezer(kpr) != BezMezer(ds.originalValue(*QReserveKodPrac).toString());
     if (zmenenPracovnik && !kpr.isEmpty() && DoplnNulami(kpr, 2) != QLatin1String("00") &&
         !cis_.JmenoPracovnika(kpr)) {
-        sp_.Ohlas(QStringLiteral("Pracovník \"%1\" není v evidenci pracovníků.\r\nZadejte existujícího "
-                                 "pracovníka (F7 vybere ze seznamu), nebo 00 bez pracovníka.")
-                      .arg(kpr),
-                  tk::MessageIcon::Warning);
-        Q_EMIT fokusPole(QStringLiteral("KodPrac"));
-        tk::abort();
+        odmitniNaPoli(QStringLiteral("Pracovník \"%1\" není v evidenci pracovníků.\r\nZadejte existujícího "
+                                     "pracovníka (F7 vybere ze seznamu), nebo 00 bez pracovníka.")
+                          .arg(kpr),
+                      QStringLiteral("KodPrac"));
     }
     if (QReserveDatumCas->asDateTime() < KonecPredchozi - kTolerance ||
         QReserveVDatCasDo->asDateTime() > ZacatekNasledujici + kTolerance) {
@@ -390,4 +385,10 @@ void TRezervace::pustZamekMazani() {
     const auto [objekt, den] = *zamekMazani_;
     zamekMazani_.reset();
     OdemkniDenPracoviste(*sp_.SpojeniKL, objekt, den, sp_.IdPc);
+}
+
+void TRezervace::odmitniNaPoli(const QString& text, const QString& pole) {
+    sp_.Ohlas(text, tk::MessageIcon::Warning);
+    Q_EMIT fokusPole(pole);
+    tk::abort();
 }

@@ -12,18 +12,6 @@
 
 using tk::FieldType;
 
-namespace {
-
-// Writes back the zero-filled code when the handler's condition holds; the write runs the change
-// handler once more, which then finds nothing to do.
-void padCode(tk::Field& field, int width) {
-    const QString value = field.asString();
-    if (value != DoplnNulami(value, width))
-        field.setAsString(DoplnNulami(value, width));
-}
-
-} // namespace
-
 TRezervace::TRezervace(TSpolecne& spolecne, TCiselnikyDat& ciselniky, THistorie& historie, QObject* parent)
     : QObject(parent), sp_(spolecne), cis_(ciselniky), historie_(historie) {
     setObjectName(QStringLiteral("Rezervace"));
@@ -148,12 +136,12 @@ void TRezervace::dayCalcFields(tk::Dataset&, tk::Field* jmenoPac, tk::Field* vol
 
 void TRezervace::QReserveObjektChange(tk::Field& Sender) {
     if (Sender.asString().contains(QLatin1Char(' ')))
-        padCode(Sender, 5);
+        DoplnPoleNulami(Sender, 5);
 }
 
 void TRezervace::QReserveKodPracChange(tk::Field& Sender) {
     if (Sender.asString().contains(QLatin1Char(' ')))
-        padCode(Sender, 2);
+        DoplnPoleNulami(Sender, 2);
 }
 
 void TRezervace::SestavSeznam(const Vyber& vyber, int rezim, tk::TDateTime now) {

@@ -151,6 +151,8 @@ Q_SIGNALS:
     void fokusPole(const QString& pole);
 
 private:
+    // Tells why the row cannot be written (a warning), puts the focus on its field and ends the action.
+    [[noreturn]] void odmitniNaPoli(const QString& text, const QString& pole);
     TSpolecne& sp_;
     TCiselnikyDat& cis_;
     THistorie& historie_;
