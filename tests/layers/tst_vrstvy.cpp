@@ -17,20 +17,26 @@ struct Vysledek {
     QString vystup;
 };
 
-Vysledek zkontroluj(const QString& src, const QString& tabulka, const QString& jen = QString()) {
-    QStringList args{QStringLiteral("-DSRC_DIR=") + src, QStringLiteral("-DLAYERS=") + tabulka};
-    if (!jen.isEmpty())
-        args << QStringLiteral("-DONLY=") + jen;
-    args << QStringLiteral("-P") << QStringLiteral(KALENDO_CHECK_SCRIPT);
+// Runs a program of the build machine (CMake, the compiler) to its end.
+Vysledek spust(const QString& program, const QStringList& args) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(KALENDO_CMAKE), args);
+    p.start(program, args);
     Vysledek v;
     if (!p.waitForFinished(60000))
         return v;
     v.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     v.vystup = QString::fromUtf8(p.readAll());
     return v;
+}
+
+Vysledek zkontroluj(const QString& src, const QString& tabulka, const QString& jen = QString(),
+                    const QStringList& dalsi = {}) {
+    QStringList args{QStringLiteral("-DSRC_DIR=") + src, QStringLiteral("-DLAYERS=") + tabulka};
+    if (!jen.isEmpty())
+        args << QStringLiteral("-DONLY=") + jen;
+    args << dalsi << QStringLiteral("-P") << QStringLiteral(KALENDO_CHECK_SCRIPT);
+    return spust(QStringLiteral(KALENDO_CMAKE), args);
 }
 
 bool zapis(const QString& soubor, const QString& text) {
@@ -288,28 +294,20 @@ private Q_SLOTS:
         Program p;
         QVERIFY(p.vytvor());
         const QString slozka = p.root.filePath(QStringLiteral("include"));
-        QProcess cmake;
-        cmake.setProcessChannelMode(QProcess::MergedChannels);
-        cmake.start(QStringLiteral(KALENDO_CMAKE),
-                    {QStringLiteral("-DSRC_DIR=") + p.src(), QStringLiteral("-DLAYERS=") + p.tabulka(),
-                     QStringLiteral("-DONLY=") + knihovna, QStringLiteral("-DINCLUDE_FOLDER=") + slozka,
-                     QStringLiteral("-P"), QStringLiteral(KALENDO_CHECK_SCRIPT)});
-        QVERIFY(cmake.waitForFinished(60000));
-        QVERIFY2(cmake.exitCode() == 0, cmake.readAll().constData());
+        const Vysledek cmake =
+            zkontroluj(p.src(), p.tabulka(), knihovna, {QStringLiteral("-DINCLUDE_FOLDER=") + slozka});
+        QVERIFY2(cmake.rc == 0, qPrintable(cmake.vystup));
 
         // A source of the library, kept outside src/ so that nothing is found beside it.
         const QString zdroj = p.root.filePath(QStringLiteral("zdroj.cpp"));
         QVERIFY(zapis(zdroj, radek + QStringLiteral("\nint x = 0;\n")));
-        QProcess cxx;
-        cxx.setProcessChannelMode(QProcess::MergedChannels);
-        cxx.start(QStringLiteral(KALENDO_CXX),
-                  {QStringLiteral("-fsyntax-only"), QStringLiteral("-I"), slozka, zdroj});
-        QVERIFY(cxx.waitForFinished(60000));
-        const QString vystup = QString::fromUtf8(cxx.readAll());
+        const Vysledek cxx = spust(QStringLiteral(KALENDO_CXX),
+                                   {QStringLiteral("-fsyntax-only"), QStringLiteral("-I"), slozka, zdroj});
+        const QString& vystup = cxx.vystup;
         if (najde) {
-            QVERIFY2(cxx.exitCode() == 0, qPrintable(vystup));
+            QVERIFY2(cxx.rc == 0, qPrintable(vystup));
         } else {
-            QVERIFY2(cxx.exitCode() != 0, qPrintable(vystup));
+            QVERIFY2(cxx.rc != 0, qPrintable(vystup));
             QVERIFY2(vystup.contains(QStringLiteral("No such file")), qPrintable(vystup));
         }
     }
