@@ -34,6 +34,13 @@ class TestWidgetsEdit : public QObject {
         QTest::keyClicks(edit.get(), text);
     }
 
+    // The dataset on the second person only, another than the source's.
+    void openSecondPerson(Dataset& other) {
+        other.setConnection(&db->connection());
+        other.setSql(QStringLiteral("select * from Osoba where ID=2"));
+        other.open();
+    }
+
 private Q_SLOTS:
     void init() {
         dialogs = &tktest::installTestEnvironment();
@@ -280,9 +287,7 @@ private Q_SLOTS:
     void rebindsWhenTheSourceGetsAnotherDataset() {
         bind("Prijmeni");
         Dataset other(QStringLiteral("QJina"));
-        other.setConnection(&db->connection());
-        other.setSql(QStringLiteral("select * from Osoba where ID=2"));
-        other.open();
+        openSecondPerson(other);
         source->setDataset(&other);
         QCOMPARE(edit->text(), QStringLiteral("SVOBODA"));
         ds->next(); // the old dataset no longer drives the edit
@@ -303,9 +308,7 @@ private Q_SLOTS:
         QVERIFY(box->isChecked());
         box.reset();
         Dataset other(QStringLiteral("QJina"));
-        other.setConnection(&db->connection());
-        other.setSql(QStringLiteral("select * from Osoba where ID=2"));
-        other.open();
+        openSecondPerson(other);
         source->setDataset(&other);
         QCOMPARE(edit->text(), QStringLiteral("SVOBODA"));
         source.reset();
