@@ -243,8 +243,10 @@ test_all() {
   wine_session
   log "the suite under Wine"
   local rc=0
-  # Two at a time: a test under Wine waits on the Wine server more than it computes.
-  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" ${CTEST_ARGS:-} || rc=$?
+  # Two at a time: a test under Wine waits on the Wine server more than it computes. A test that fails is
+  # run once more, and both runs stay in the log: under Wine a server test has now and then failed at its
+  # start with an exception that a run of it alone, and the next whole run, did not repeat.
+  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --repeat until-pass:2 ${CTEST_ARGS:-} || rc=$?
   wineserver -k || true
   return $rc
 }
