@@ -974,6 +974,17 @@ private Q_SLOTS:
         QCOMPARE(t->program->ended, 1);
         restart();
         QCOMPARE(pomocneDatabaze(), 0);
+        // The restored tables come with the planner's statistics and the visibility map already made, not
+        // when the server's autovacuum comes round: the first refresh after a restore is as fast as later.
+        {
+            QSqlQuery q(t->dm().SpojeniKL->database());
+            QVERIFY(q.exec(QStringLiteral("select relname from pg_stat_user_tables where last_vacuum is null "
+                                          "or last_analyze is null order by relname")));
+            QStringList bez;
+            while (q.next())
+                bez << q.value(0).toString();
+            QVERIFY2(bez.isEmpty(), qPrintable(bez.join(QLatin1Char(' '))));
+        }
         // The backup was made before its date was recorded.
         QCOMPARE(bezZaznamuObnovy(obsahServeru(), zaloha()), zalozeno);
         t->pracovisteDen(QStringLiteral("00001"), dnes());

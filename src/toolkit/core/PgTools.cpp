@@ -381,6 +381,35 @@ void finish(const QSqlDatabase& master, const QString& database, const RestoreRe
         throw DatabaseError(failure);
 }
 
+// The planner's statistics and the visibility map of the restored copy, before it takes the database's
+// place: a freshly loaded table has neither until the server's autovacuum comes round, and till then the
+// program's reads plan badly and a count reads the table instead of an index alone. The program's own
+// tables where it named them (the login owns those), else the whole database.
+void vacuumAnalyze(const QSqlDatabase& master, const QString& database, const RestoreRequest& request) {
+    QStringList tables;
+    for (const auto& t : request.tables)
+        tables << t.first.toLower();
+    const QString name = master.connectionName() + QStringLiteral(":vacuum");
+    QString failure;
+    {
+        QSqlDatabase copy = QSqlDatabase::cloneDatabase(master, name);
+        copy.setDatabaseName(database);
+        if (!copy.open()) {
+            failure = copy.lastError().text();
+        } else {
+            try {
+                exec(copy, QStringLiteral("vacuum (analyze) ") + tables.join(QLatin1Char(',')));
+            } catch (const DatabaseError& e) {
+                failure = e.message();
+            }
+            copy.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty())
+        throw DatabaseError(failure);
+}
+
 } // namespace
 
 void dumpToFile(const QSqlDatabase& link, const QString& database, const QString& file,
@@ -452,6 +481,7 @@ void restoreDatabase(QSqlDatabase& master, const QString& database, const Restor
         check(master, restored, request);
         if (!request.schema.isEmpty())
             finish(master, restored, request);
+        vacuumAnalyze(master, restored, request);
     } catch (...) {
         drop(restored);
         throw;
