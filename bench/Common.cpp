@@ -65,6 +65,17 @@ const QList<Workplace>& clinicWorkplaces() {
     return list;
 }
 
+QList<Workplace> workplacesFor(int count) {
+    QList<Workplace> list = clinicWorkplaces();
+    for (int i = int(list.size()); i < count; ++i) {
+        const Workplace& like = clinicWorkplaces().at(i % clinicWorkplaces().size());
+        list.append({QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0')),
+                     QStringLiteral("%1 %2").arg(like.nazev).arg(i / clinicWorkplaces().size() + 1),
+                     like.interval, like.kpr, like.gpp, like.so});
+    }
+    return list;
+}
+
 double median(std::vector<double> v) {
     return percentile(std::move(v), 0.5);
 }

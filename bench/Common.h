@@ -37,6 +37,11 @@ struct Workplace {
     bool so;      // works on Saturdays
 };
 const QList<Workplace>& clinicWorkplaces();
+// A chain's workplaces: the clinic's fifteen, then more of the same kinds up to kChainWorkplaces.
+constexpr int kChainWorkplaces = 50;
+// The workplaces a fill of `count` workplaces writes into the code list: the clinic's fifteen, or as
+// many of the chain's as asked for beyond them.
+QList<Workplace> workplacesFor(int count);
 
 // The workplace the workplace selections name, and the one days are founded and booked on.
 inline QString measuredWorkplace() {

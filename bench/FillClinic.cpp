@@ -29,6 +29,10 @@ namespace {
 // Raised whenever what is written changes, so that an older cache is filled again.
 constexpr int kGenerator = 2;
 constexpr int kClients = 50000;
+// A chain's clinics have more clients: four thousand a workplace.
+int clientsFor(int workplaces) {
+    return workplaces > int(clinicWorkplaces().size()) ? workplaces * 4000 : kClients;
+}
 // Share of slots booked up to two weeks ahead; later weeks fill up less.
 constexpr double kBooked = 0.78;
 constexpr double kBookedLater = 0.45;
@@ -80,7 +84,7 @@ struct PlannedDay {
 
 // Workplace-days back from four weeks ahead until the next one would pass the target; in founding order.
 QList<PlannedDay> planDays(qint64 target, const QDate& today, const Hours& h, int workplaces, qint64& rows) {
-    const QList<Workplace> ws = clinicWorkplaces().mid(0, workplaces);
+    const QList<Workplace> ws = workplacesFor(workplaces).mid(0, workplaces);
     const QDate last = today.addDays(kDaysAhead);
     const QSet<QDate> svatky = holidays(last.year() - 60, last.year());
     QList<PlannedDay> out;
@@ -332,7 +336,7 @@ Clinic ensureClinic(const QString& root, qint64 target, const QDate& today, cons
         throw tk::DatabaseError(QStringLiteral("no day fits into %1 rows").arg(target));
     clinic.firstDay = days.front().day;
     clinic.lastDay = days.back().day;
-    clinic.clients = kClients;
+    clinic.clients = clientsFor(place.workplaces);
     log << "  filling " << where << ": " << clinic.reserveRows << " rows, "
         << clinic.firstDay.toString(Qt::ISODate) << " .. " << clinic.lastDay.toString(Qt::ISODate) << "\n";
     log.flush();
@@ -397,7 +401,7 @@ Clinic ensureClinic(const QString& root, qint64 target, const QDate& today, cons
         // Workplaces.
         prepare(q, QStringLiteral("insert into Objekt (Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv) "
                                   "values (?,?,?,?,?,1,?,0,0)"));
-        for (const Workplace& w : clinicWorkplaces()) {
+        for (const Workplace& w : workplacesFor(place.workplaces)) {
             q.bindValue(0, w.kod);
             q.bindValue(1, w.nazev);
             q.bindValue(2, w.interval);
@@ -422,11 +426,11 @@ Clinic ensureClinic(const QString& root, qint64 target, const QDate& today, cons
                                       "KodZP,Telefon,Mail)"),
                        QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?)"));
         std::vector<Client> clients;
-        clients.reserve(kClients);
+        clients.reserve(size_t(clinic.clients));
         QSet<QString> rcs;
         const QDate oldest(1930, 1, 1);
         const int span = int(oldest.daysTo(QDate(2021, 12, 31)));
-        while (int(clients.size()) < kClients) {
+        while (int(clients.size()) < clinic.clients) {
             const bool woman = unit(rng) < 0.6;
             const QDate born = oldest.addDays(std::uniform_int_distribution<int>(0, span)(rng));
             const QString rc = birthNumber(born, woman, std::uniform_int_distribution<int>(0, 9999)(rng));
@@ -459,7 +463,7 @@ Clinic ensureClinic(const QString& root, qint64 target, const QDate& today, cons
                       QStringLiteral("insert into Reserve (Objekt,DatumCas,Doba,RCPacienta,JmenoPac,"
                                      "PKZadanky,KodPrac,Hotovo)"),
                       QStringLiteral("(?,?,?,?,?,0,?,?)"));
-        const QList<Workplace>& ws = clinicWorkplaces();
+        const QList<Workplace> ws = workplacesFor(place.workplaces);
         const QString empty = QStringLiteral("");
         const auto row = [&](const QString& obj, tk::TDateTime cas, int doba, const QString& rc,
                              const QString& jmeno, const QString& kodPrac, bool hotovo) {
@@ -486,7 +490,7 @@ Clinic ensureClinic(const QString& root, qint64 target, const QDate& today, cons
             for (tk::TDateTime start : slotStarts(w, pd.day, hours)) {
                 if (unit(rng) < booked) {
                     // Frequent clients come back for courses: a skewed pick.
-                    const auto c = size_t(std::pow(unit(rng), 1.6) * kClients) % clients.size();
+                    const auto c = size_t(std::pow(unit(rng), 1.6) * clinic.clients) % clients.size();
                     const QString worker =
                         kpr != QLatin1String("00")
                             ? kpr

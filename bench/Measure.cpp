@@ -182,8 +182,8 @@ QString periodName(Obdobi o) {
 
 class Session {
 public:
-    Session(const QString& root, int runs, QuietDialogs& dialogs, int profileRefreshes)
-        : folder_(programFolderIn(root)), runs_(runs), profileRefreshes_(profileRefreshes),
+    Session(const QString& root, int runs, QuietDialogs& dialogs, int profileRefreshes, bool quick)
+        : folder_(programFolderIn(root)), runs_(runs), profileRefreshes_(profileRefreshes), quick_(quick),
           dialogs_(dialogs) {}
 
     QList<Sample> samples;
@@ -219,17 +219,19 @@ public:
         measureRoundTrip();
         measurePeriods();
         // The literal day test is an engine of the benchmark's own, on SQLite.
-        if (!onServer())
+        if (!onServer() && !quick_)
             measureLiteral();
         measureCodeKeystroke();
         measureClient();
         measureClientsList();
         measureFounding();
         measureBooking();
-        measureScrolling();
-        measureHistory();
-        measureWaiting();
-        measureOccupancy();
+        if (!quick_) {
+            measureScrolling();
+            measureHistory();
+            measureWaiting();
+            measureOccupancy();
+        }
         p_.reset();
     }
 
@@ -237,6 +239,7 @@ private:
     QString folder_;
     int runs_;
     int profileRefreshes_;
+    bool quick_;
     QuietDialogs& dialogs_;
     std::unique_ptr<Program> p_;
     QDate day_;
@@ -775,9 +778,10 @@ private:
 
 } // namespace
 
-int measureInstallation(const QString& root, int runs, const QString& resultFile, int profileRefreshes) {
+int measureInstallation(const QString& root, int runs, const QString& resultFile, int profileRefreshes,
+                        bool quick) {
     QuietDialogs& dialogs = installQuietDialogs();
-    Session session(root, runs, dialogs, profileRefreshes);
+    Session session(root, runs, dialogs, profileRefreshes, quick);
     int code = 0;
     try {
         session.run();

@@ -1,12 +1,12 @@
 // kalendo_bench: fills clinic-sized databases and times the program's main window on them.
 //
 //   kalendo_bench [cache folder] [--sizes 10000,100000,1000000] [--runs 15] [--profile N]
-//                 [--workplaces 15] [--pg HOST:PORT [--delay-ms X]]
+//                 [--workplaces 15] [--pg HOST:PORT [--delay-ms X]] [--quick]
 //
 // --workplaces N founds days on the first N workplaces only (5: a million rows make five workplaces of
-// 200 000). --pg fills and measures the clinic on a PostgreSQL server (logged in as postgres) instead of
-// SQLite files; --delay-ms X puts a relay between the program and the server that holds each packet X ms
-// each way, for a clinic's network.
+// 200 000; up to 50, a chain: then 4 000 clients a workplace). --pg fills and measures the clinic on a
+// PostgreSQL server (logged in as postgres) instead of SQLite files; --delay-ms X puts a relay between the
+// program and the server that holds each packet X ms each way, for a clinic's network.
 //
 // --profile N only repeats the workplace-day refresh N times in each child, for a profiler (perf follows
 // the children).
@@ -53,11 +53,12 @@ struct Options {
     int profile = 0;
     Place place;
     double delayMs = 0;
+    bool quick = false;
 };
 
 void usage() {
     std::fprintf(stderr, "usage: kalendo_bench [cache folder] [--sizes 10000,100000,1000000] [--runs 15] "
-                         "[--profile N] [--workplaces 15] [--pg HOST:PORT [--delay-ms X]]\n");
+                         "[--profile N] [--workplaces 15] [--pg HOST:PORT [--delay-ms X]] [--quick]\n");
 }
 
 bool parse(const QStringList& args, Options& o) {
@@ -86,7 +87,7 @@ bool parse(const QStringList& args, Options& o) {
                 return false;
         } else if (a == QLatin1String("--workplaces")) {
             o.place.workplaces = value().toInt();
-            if (o.place.workplaces < 1 || o.place.workplaces > int(clinicWorkplaces().size()))
+            if (o.place.workplaces < 1 || o.place.workplaces > kChainWorkplaces)
                 return false;
         } else if (a == QLatin1String("--pg")) {
             o.place.server = value();
@@ -97,6 +98,8 @@ bool parse(const QStringList& args, Options& o) {
             o.delayMs = value().toDouble(&ok);
             if (!ok || o.delayMs < 0)
                 return false;
+        } else if (a == QLatin1String("--quick")) {
+            o.quick = true;
         } else if (a == QLatin1String("--measure")) {
             o.measureRoot = value();
         } else if (a == QLatin1String("--out")) {
@@ -185,6 +188,8 @@ SizeResult measureSize(const QString& exe, const QString& cacheRoot, const QStri
                            out.toLocal8Bit()};
     if (profile > 0)
         args << QByteArrayLiteral("--profile") << QByteArray::number(profile);
+    if (o.quick)
+        args << QByteArrayLiteral("--quick");
     std::vector<char*> argv;
     for (const QByteArray& a : args)
         argv.push_back(const_cast<char*>(a.constData()));
@@ -376,7 +381,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!o.measureRoot.isEmpty())
-        return measureInstallation(o.measureRoot, o.runs, o.resultFile, o.profile);
+        return measureInstallation(o.measureRoot, o.runs, o.resultFile, o.profile, o.quick);
 
     installQuietDialogs();
     QTextStream err(stderr);
