@@ -3,6 +3,7 @@
 #include "Common.h"
 #include "FillClinic.h"
 #include "LiteralDates.h"
+#include "Okno.h"
 
 #include "app/FoKL.h"
 #include "codelists/Ciselniky.h"
@@ -40,14 +41,6 @@ namespace {
 using Steady = std::chrono::steady_clock;
 using N = tk::DBNavigator;
 
-// A control of the main window's panels, found by its design name as a user's script would.
-template <class T> T* control(QWidget& panel, const char* name) {
-    auto* c = panel.findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        throw tk::DatabaseError(QStringLiteral("no control %1").arg(QLatin1String(name)));
-    return c;
-}
-
 // A measurement stops repeating after this long once it has three runs: the slow ones at a million rows
 // would otherwise take minutes.
 constexpr qint64 kBudgetMs = 20000;
@@ -82,86 +75,6 @@ Sample repeat(const QString& key, int runs, const std::function<double(int)>& on
             break;
     }
     return s;
-}
-
-// The program as its entry builds it: the data module, the main window and the hidden help window.
-class Program {
-public:
-    explicit Program(const QString& folder) {
-        dm = std::make_unique<TDmKL>(folder);
-        w = std::make_unique<TFoKL>(*dm, folder);
-        w->ukonciProgram = [] {};
-        w->Ciselniky->napoveda().vytvor();
-    }
-    ~Program() {
-        w.reset();
-        dm.reset();
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    // Shows the window and lets it become active, which runs the start sequence; true when it ends at the
-    // password prompt.
-    bool start() {
-        w->show();
-        w->activateWindow();
-        QElapsedTimer t;
-        t.start();
-        while ((w->StartNeprobehl || !w->isActiveWindow()) && t.elapsed() < 60000)
-            QApplication::processEvents();
-        QApplication::processEvents();
-        return !w->StartNeprobehl && w->ChybyPripojeni == 0 && w->VerzeOK &&
-               control<QLineEdit>(*w, "EdHeslo")->isVisible();
-    }
-
-    std::unique_ptr<TDmKL> dm;
-    std::unique_ptr<TFoKL> w;
-};
-
-// Changes several controls of the selection with the refresh held back, then refreshes once: each control
-// alone would refresh, some of them on a far wider selection than the one wanted.
-void setSelection(TFoKL& w, const std::function<void()>& changes) {
-    w.Prehled->PotlacitObnovu = true;
-    changes();
-    w.Prehled->PotlacitObnovu = false;
-    w.ObnovVyber();
-}
-
-QRadioButton* periodButton(TPanelVyberu& v, Obdobi o) {
-    switch (o) {
-    case Obdobi::Den:
-        return control<QRadioButton>(v, "RBVDen");
-    case Obdobi::Tyden:
-        return control<QRadioButton>(v, "RBVTyden");
-    case Obdobi::Mesic:
-        return control<QRadioButton>(v, "RBVMesic");
-    case Obdobi::Rok:
-        return control<QRadioButton>(v, "RBVRok");
-    case Obdobi::Vse:
-        break;
-    }
-    return control<QRadioButton>(v, "RBVVse");
-}
-
-// Period `o` of the measured workplace around `day`, everything shown.
-void workplaceSelection(TFoKL& w, Obdobi o, const QDate& day) {
-    TPanelVyberu& v = *w.GBObdobi;
-    setSelection(w, [&] {
-        control<QCheckBox>(v, "ChBVRCP")->setChecked(false);
-        control<QCheckBox>(v, "ChBVKPr")->setChecked(false);
-        if (control<QLineEdit>(v, "EdVObj")->text() != measuredWorkplace())
-            control<QLineEdit>(v, "EdVObj")->setText(measuredWorkplace());
-        control<QCheckBox>(v, "ChBVObj")->setChecked(true);
-        control<QRadioButton>(*w.PSeznam, "RBZVse")->setChecked(true);
-        v.NastavDatum(day);
-        periodButton(v, o)->setChecked(true);
-    });
-}
-
-QVariant scalar(TDmKL& dm, const QString& sql, const QList<tk::Bound>& binds = {},
-                const QList<tk::FieldType>& types = {}) {
-    const QList<QVariantList> rows = dm.SpojeniKL->select(sql, binds, types, 1);
-    return rows.isEmpty() || rows.front().isEmpty() ? QVariant() : rows.front().front();
 }
 
 QString periodName(Obdobi o) {

@@ -33,14 +33,15 @@ QString kalendo(const QString& prefix) {
 
 } // namespace
 
-void writeServerSettings(const QString& root, const QString& dataSource, const QString& prefix) {
+void writeServerSettings(const QString& root, const QString& dataSource, const QString& prefix,
+                         const QString& idPc) {
     QFile f(root + QStringLiteral("/Kinemo.INI"));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         throw tk::DatabaseError(QStringLiteral("cannot write ") + f.fileName());
     // "IS" is written into the connection string as it stands: the place for the prefix.
     f.write(QStringLiteral("[Connect]\nEngine=pgsql\nDataSource=%1\nUser=postgres\nPsw=\n"
-                           "IS=Database Prefix=%2\n")
-                .arg(dataSource, prefix)
+                           "IS=Database Prefix=%2\n%3")
+                .arg(dataSource, prefix, idPc.isEmpty() ? QString() : QStringLiteral("IdPc=%1\n").arg(idPc))
                 .toUtf8());
 }
 

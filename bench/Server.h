@@ -14,8 +14,10 @@ struct Place {
 };
 
 // The settings file of the installation under `root` (root/Kinemo.INI): the program and the filler reach
-// the server at `dataSource` (host:port, maybe a relay) and keep their databases under `prefix`.
-void writeServerSettings(const QString& root, const QString& dataSource, const QString& prefix);
+// the server at `dataSource` (host:port, maybe a relay) and keep their databases under `prefix`; `idPc`
+// names the station in the lock rows.
+void writeServerSettings(const QString& root, const QString& dataSource, const QString& prefix,
+                         const QString& idPc = QString());
 
 // The databases of `prefix` on the server, removed also while connections still use them.
 void dropServerDatabases(const QString& server, const QString& prefix);

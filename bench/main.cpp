@@ -8,6 +8,11 @@
 // PostgreSQL server (logged in as postgres) instead of SQLite files; --delay-ms X puts a relay between the
 // program and the server that holds each packet X ms each way, for a clinic's network.
 //
+// --stations N runs N stations at once instead (separate processes of the program's window, each
+// refreshing a workplace-day every 200 ms and booking every few seconds on the same five workplaces, for
+// --seconds S, default 300) after one station alone, on the first of --sizes, and checks afterwards that
+// the database holds exactly what the stations were told they stored.
+//
 // --profile N only repeats the workplace-day refresh N times in each child, for a profiler (perf follows
 // the children).
 //
@@ -19,6 +24,7 @@
 #include "Measure.h"
 #include "Relay.h"
 #include "Server.h"
+#include "Stations.h"
 
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Errors.h"
@@ -54,11 +60,17 @@ struct Options {
     Place place;
     double delayMs = 0;
     bool quick = false;
+    int stations = 0; // several stations at once instead of the measurements
+    int seconds = 300;
+    // A station's process (set in the child): its number, how long it works, the days it books on.
+    QString stationRoot, prepareRoot, daysFile;
+    int stationId = 0;
 };
 
 void usage() {
     std::fprintf(stderr, "usage: kalendo_bench [cache folder] [--sizes 10000,100000,1000000] [--runs 15] "
-                         "[--profile N] [--workplaces 15] [--pg HOST:PORT [--delay-ms X]] [--quick]\n");
+                         "[--profile N] [--workplaces 15] [--pg HOST:PORT [--delay-ms X]] [--quick] "
+                         "[--stations N [--seconds 300]]\n");
 }
 
 bool parse(const QStringList& args, Options& o) {
@@ -98,6 +110,22 @@ bool parse(const QStringList& args, Options& o) {
             o.delayMs = value().toDouble(&ok);
             if (!ok || o.delayMs < 0)
                 return false;
+        } else if (a == QLatin1String("--stations")) {
+            o.stations = value().toInt();
+            if (o.stations < 1 || o.stations > 50)
+                return false;
+        } else if (a == QLatin1String("--seconds")) {
+            o.seconds = value().toInt();
+            if (o.seconds < 0)
+                return false;
+        } else if (a == QLatin1String("--station")) {
+            o.stationRoot = value();
+        } else if (a == QLatin1String("--station-prepare")) {
+            o.prepareRoot = value();
+        } else if (a == QLatin1String("--station-id")) {
+            o.stationId = value().toInt();
+        } else if (a == QLatin1String("--days")) {
+            o.daysFile = value();
         } else if (a == QLatin1String("--quick")) {
             o.quick = true;
         } else if (a == QLatin1String("--measure")) {
@@ -160,27 +188,49 @@ QString runPrefix() {
     return QStringLiteral("kbenchrun_");
 }
 
-// Runs the child on a copy of the filled database (founding and booking write to it) and reads back its
-// samples and its peak resident memory.
+// A copy of the filled database for a run (founding and booking write to it), reached through a relay
+// when asked for; the copy on a server is dropped with this.
+class RunCopy {
+public:
+    RunCopy(const QString& cacheRoot, const QString& runRoot, qint64 size, const Options& o) : o_(o) {
+        QDir(runRoot).removeRecursively();
+        QDir().mkpath(programFolderIn(runRoot) + QStringLiteral("data"));
+        if (o.place.onServer()) {
+            copyServerDatabase(o.place.server, fillPrefix(size, o.place), runPrefix());
+            dataSource = o.place.server;
+            if (o.delayMs > 0) {
+                relay_ =
+                    std::make_unique<Relay>(o.place.server.section(QLatin1Char(':'), -1).toInt(), o.delayMs);
+                dataSource = QStringLiteral("127.0.0.1:%1").arg(relay_->port());
+            }
+            writeServerSettings(runRoot, dataSource, runPrefix());
+        } else if (!QFile::copy(databaseFileIn(cacheRoot), databaseFileIn(runRoot))) {
+            throw tk::DatabaseError(QStringLiteral("cannot copy the database to ") + runRoot);
+        }
+    }
+    ~RunCopy() {
+        relay_.reset();
+        if (o_.place.onServer())
+            dropServerDatabases(o_.place.server, runPrefix());
+    }
+    RunCopy(const RunCopy&) = delete;
+    RunCopy& operator=(const RunCopy&) = delete;
+
+    QString dataSource; // the server's address the program uses (maybe the relay's)
+
+private:
+    const Options& o_;
+    std::unique_ptr<Relay> relay_;
+};
+
+// Runs the child on a copy of the filled database and reads back its samples and its peak resident
+// memory.
 SizeResult measureSize(const QString& exe, const QString& cacheRoot, const QString& runRoot, qint64 size,
                        const Options& o) {
     const int runs = o.runs, profile = o.profile;
     SizeResult r;
     r.size = size;
-    QDir(runRoot).removeRecursively();
-    QDir().mkpath(programFolderIn(runRoot) + QStringLiteral("data"));
-    std::unique_ptr<Relay> relay;
-    if (o.place.onServer()) {
-        copyServerDatabase(o.place.server, fillPrefix(size, o.place), runPrefix());
-        QString dataSource = o.place.server;
-        if (o.delayMs > 0) {
-            relay = std::make_unique<Relay>(o.place.server.section(QLatin1Char(':'), -1).toInt(), o.delayMs);
-            dataSource = QStringLiteral("127.0.0.1:%1").arg(relay->port());
-        }
-        writeServerSettings(runRoot, dataSource, runPrefix());
-    } else if (!QFile::copy(databaseFileIn(cacheRoot), databaseFileIn(runRoot))) {
-        throw tk::DatabaseError(QStringLiteral("cannot copy the database to ") + runRoot);
-    }
+    auto copy = std::make_unique<RunCopy>(cacheRoot, runRoot, size, o);
     const QString out = runRoot + QStringLiteral("/samples.txt");
     QList<QByteArray> args{exe.toLocal8Bit(),        QByteArrayLiteral("--measure"),
                            runRoot.toLocal8Bit(),    QByteArrayLiteral("--runs"),
@@ -203,9 +253,7 @@ SizeResult measureSize(const QString& exe, const QString& cacheRoot, const QStri
         throw tk::DatabaseError(QStringLiteral("lost the measuring process"));
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.maxRssKb = usage.ru_maxrss;
-    relay.reset();
-    if (o.place.onServer())
-        dropServerDatabases(o.place.server, runPrefix());
+    copy.reset();
     QFile f(out);
     if (f.open(QIODevice::ReadOnly | QIODevice::Text))
         for (const QString& line :
@@ -382,6 +430,10 @@ int main(int argc, char** argv) {
     }
     if (!o.measureRoot.isEmpty())
         return measureInstallation(o.measureRoot, o.runs, o.resultFile, o.profile, o.quick);
+    if (!o.prepareRoot.isEmpty())
+        return prepareStationDays(o.prepareRoot, o.daysFile);
+    if (!o.stationRoot.isEmpty())
+        return runStation(o.stationRoot, o.stationId, o.seconds, o.daysFile, o.resultFile);
 
     installQuietDialogs();
     QTextStream err(stderr);
@@ -399,6 +451,30 @@ int main(int argc, char** argv) {
                 (o.place.workplaces != 15 ? QStringLiteral("w%1-").arg(o.place.workplaces) : QString());
             const QString root = cache + QStringLiteral("/") + kind + QString::number(size);
             ensureClinic(root, size, today, o.place, fillPrefix(size, o.place), err);
+            if (o.stations > 0) {
+                const QString runRoot = cache + QStringLiteral("/stations-") + kind + QString::number(size);
+                RunCopy copy(root, runRoot, size, o);
+                StationsRun run;
+                run.exe = QCoreApplication::applicationFilePath();
+                run.runRoot = runRoot;
+                run.place = o.place;
+                run.dataSource = copy.dataSource;
+                run.prefix = runPrefix();
+                run.stations = o.stations;
+                run.seconds = o.seconds;
+                out << "\nMachine: " << machine() << "\n"
+                    << grouped(size) << " reservations, "
+                    << (o.place.onServer()
+                            ? QStringLiteral("PostgreSQL at %1%2")
+                                  .arg(o.place.server, o.delayMs > 0 ? QStringLiteral(" through a relay "
+                                                                                      "holding each packet "
+                                                                                      "%1 ms each way")
+                                                                           .arg(o.delayMs)
+                                                                     : QString())
+                            : QStringLiteral("SQLite, one file"))
+                    << "; stations as separate processes, offscreen.\n";
+                return runStations(run, out, err);
+            }
             err << "  measuring\n";
             err.flush();
             results << measureSize(QCoreApplication::applicationFilePath(), root,
