@@ -21,6 +21,7 @@
 #include "toolkit/core/Errors.h"
 #include "toolkit/widgets/DBGrid.h"
 #include "toolkit/widgets/DBNavigator.h"
+#include "toolkit/widgets/UpDown.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -145,6 +146,9 @@ public:
             measureWaiting();
             measureOccupancy();
         }
+        // Last: counting traces every message the connection sends from then on.
+        if (onServer())
+            countRoundTrips();
         p_.reset();
     }
 
@@ -183,6 +187,44 @@ private:
     TFoKL& w() { return *p_->w; }
     TDmKL& dm() { return *p_->dm; }
     bool onServer() { return dm().SpojeniKL->engine()->name() != QLatin1String("sqlite"); }
+
+    // The round trips to the server of a click: the workplace-day moved a day on by its spinner, a day
+    // founded, a booking's Edit and its Post (the birth number typed between them is not counted).
+    void countRoundTrips() {
+        tk::Engine& engine = *dm().SpojeniKL->engine();
+        const auto trips = [&](const QString& key, const std::function<void()>& click) {
+            QSqlDatabase db = dm().SpojeniKL->database();
+            engine.countRoundTrips(db);
+            click();
+            QApplication::processEvents();
+            info(key, engine.roundTrips(dm().SpojeniKL->database()));
+        };
+        const QDate den = founded_.isEmpty() ? day_ : founded_.back();
+        workplaceSelection(w(), Obdobi::Den, den);
+        trips(QStringLiteral("trips.refresh"),
+              [&] { control<TUpDown>(*w().GBObdobi, "UpDwDen")->upButton()->click(); });
+        const QDate novy = nextWorkingDay(founded_.isEmpty() ? day_ : founded_.back());
+        workplaceSelection(w(), Obdobi::Den, novy);
+        trips(QStringLiteral("trips.found"),
+              [&] { control<QPushButton>(*w().PSeznam, "BbTiskNovy")->click(); });
+        tk::Dataset& q = *dm().rezervace().QReserve;
+        int id = 0;
+        for (int r = 1; r <= q.recordCount() && id == 0; ++r)
+            if (q.rowValue(r, *dm().rezervace().QReserveDoba).toInt() > 0 &&
+                q.rowValue(r, *dm().rezervace().QReserveRCPacienta).toString().trimmed().isEmpty())
+                id = q.rowValue(r, *dm().rezervace().QReserveIDRes).toInt();
+        if (id == 0 || !q.locate(QStringLiteral("IDRes"), id))
+            return;
+        N& nav = *control<tk::DBNavigator>(*w().PSeznam, "Navigator");
+        trips(QStringLiteral("trips.edit"), [&] { nav.button(N::Edit)->click(); });
+        auto* rcPole = control<tk::DBEdit>(*w().GBDetail, "EdDRCP");
+        QTest::keyClick(rcPole, Qt::Key_Home);
+        QTest::keyClicks(rcPole, scalar(dm(), QStringLiteral("select RC from Pacienti where IDPacienta=?"),
+                                        {tk::Bound{1234, tk::FieldType::Integer}})
+                                     .toString()
+                                     .trimmed());
+        trips(QStringLiteral("trips.post"), [&] { nav.button(N::Post)->click(); });
+    }
 
     // The cost of a statement that does nothing: the network's round trip on a server.
     void measureRoundTrip() {

@@ -331,6 +331,16 @@ void printTable(QTextStream& out, const QList<SizeResult>& results, const Option
             return it == r.samples.end() ? QStringLiteral("–") : grouped(it->rows);
         });
     row(QStringLiteral("a statement that does nothing (`select 1`)"), QStringLiteral("roundtrip"), false);
+    for (const auto& [title, key] :
+         {std::pair{"round trips: a workplace-day refresh (the day spinner)", "trips.refresh"},
+          {"round trips: founding a day", "trips.found"},
+          {"round trips: a booking's Edit", "trips.edit"},
+          {"round trips: a booking's Post", "trips.post"}})
+        if (o.place.onServer())
+            custom(QString::fromUtf8(title), [key](const SizeResult& r) {
+                const auto it = r.samples.find(QString::fromLatin1(key));
+                return it == r.samples.end() ? QStringLiteral("–") : QString::number(it->rows);
+            });
     row(QStringLiteral("start to the password prompt"), QStringLiteral("start"), false);
     row(QStringLiteral("password given (unlock and first refresh)"), QStringLiteral("unlock"), false);
     row(QStringLiteral("refresh: workplace, day"), QStringLiteral("period.day"), true);
