@@ -264,6 +264,8 @@ int runStation(const QString& root, int id, int seconds, const QString& daysFile
         return texts;
     };
 
+    QSet<int> full; // days this station found without a free slot
+    int current = 0;
     const auto book = [&] {
         int slot = 0;
         for (int r = 1; r <= q.recordCount() && slot == 0; ++r)
@@ -273,6 +275,7 @@ int runStation(const QString& root, int id, int seconds, const QString& daysFile
                 slot = q.rowValue(r, *rez.QReserveIDRes).toInt();
         if (slot == 0 || !q.locate(QStringLiteral("IDRes"), slot)) {
             write(QStringLiteral("full"));
+            full.insert(current);
             return;
         }
         const qsizetype before = dialogs.shown.size();
@@ -306,7 +309,17 @@ int runStation(const QString& root, int id, int seconds, const QString& daysFile
     while (Steady::now() < end) {
         const auto tick = Steady::now();
         try {
-            const Day& d = days.at(int(rng() % uint32_t(days.size())));
+            // The stations crowd onto the same few days: of a workplace, one of the first two days that
+            // this station has not yet seen full, so that they meet on the same day's lock and slots.
+            const QString& objekt = sharedWorkplaces().at(int(rng() % uint32_t(sharedWorkplaces().size())));
+            QList<int> open;
+            for (int i = 0; i < days.size() && open.size() < 2; ++i)
+                if (days.at(i).objekt == objekt && !full.contains(i))
+                    open << i;
+            if (open.isEmpty())
+                break;
+            current = open.at(int(rng() % uint32_t(open.size())));
+            const Day& d = days.at(current);
             const qsizetype before = dialogs.shown.size();
             const auto t0 = Steady::now();
             workplaceSelection(w, Obdobi::Den, d.den, d.objekt);

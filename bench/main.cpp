@@ -183,9 +183,10 @@ QString fillPrefix(qint64 size, const Place& place) {
     return QStringLiteral("kbench%1w%2_").arg(size).arg(place.workplaces);
 }
 
-// The database the measuring child works on, on a server.
+// The database the measuring child works on, on a server: one of this run's own, so that two runs on one
+// server do not take each other's copy away.
 QString runPrefix() {
-    return QStringLiteral("kbenchrun_");
+    return QStringLiteral("kbenchrun%1_").arg(QCoreApplication::applicationPid());
 }
 
 // A copy of the filled database for a run (founding and booking write to it), reached through a relay
