@@ -829,14 +829,14 @@ public:
         std::vector<QByteArray> texts;
         std::vector<const char*> values;
         const QByteArray key = parameters(binds, texts, values);
-        // Read ahead with the same values: the answer is here already.
+        // Read ahead with the same values: the answer is here already, for each run until it is dropped
+        // (a look-up made twice by one piece of work reads the same).
         if (ahead_ && key == aheadKey_) {
             result_ = ahead_;
-            ahead_ = nullptr;
+            resultAhead_ = true;
             row_ = -1;
             return true;
         }
-        dropAhead();
         if (*log_)
             (*log_)->append(withValues(binds));
         result_ = prepared_ ? PQexecPrepared(conn_, name_.constData(), int(values.size()), values.data(),
@@ -930,7 +930,9 @@ public:
     PGconn* connection() const { return conn_; }
 
     void dropAhead() override {
-        if (ahead_)
+        if (resultAhead_)
+            resultAhead_ = false; // being read: the run's own now, cleared when the run ends
+        else if (ahead_)
             PQclear(ahead_);
         ahead_ = nullptr;
         aheadKey_.clear();
@@ -1155,9 +1157,10 @@ private:
     }
 
     void clear() {
-        if (result_)
+        if (result_ && !resultAhead_)
             PQclear(result_);
         result_ = nullptr;
+        resultAhead_ = false;
         row_ = -1;
     }
 
@@ -1173,6 +1176,7 @@ private:
     QSqlError error_;
     PGresult* ahead_ = nullptr; // the answer of a run read ahead, for the values of aheadKey_
     QByteArray aheadKey_;
+    bool resultAhead_ = false; // result_ is ahead_, which stays ahead_'s to clear
 };
 
 // The statement with its "?" outside literals and quoted names numbered as the server wants them ($1, …);
