@@ -287,10 +287,13 @@ Vyber TPanelVyberu::vyber() const {
     return v;
 }
 
+std::optional<QString> TPanelVyberu::kodDne() const {
+    return ChBVObj->isChecked() && !LbVNazObj->text().isEmpty() ? std::optional(EdVObj->text())
+                                                                : std::nullopt;
+}
+
 void TPanelVyberu::ZvyrazniDen() {
-    const std::optional<QString> kod =
-        ChBVObj->isChecked() && !LbVNazObj->text().isEmpty() ? std::optional(EdVObj->text()) : std::nullopt;
-    NepracovniDen = cis_.NepracovniDenPracoviste(kod, EdVDatum->date());
+    NepracovniDen = cis_.NepracovniDenPracoviste(kodDne(), EdVDatum->date());
     const QColor c = NepracovniDen == 0   ? kSkyBlue
                      : NepracovniDen == 1 ? kYellow
                      : NepracovniDen == 2 ? kLightOrange
@@ -314,6 +317,7 @@ void ukazNazev(tk::CodeField* kod, const std::optional<QString>& nazev, QCheckBo
 } // namespace
 
 void TPanelVyberu::EdVObjChange() {
+    const tk::ReadAhead predem = predHledanimObjektu ? predHledanimObjektu(EdVObj->text()) : tk::ReadAhead();
     const std::optional<Pracoviste> p = cis_.NajdiPracoviste(EdVObj->text());
     StalyPracovnik = p ? p->kpr : QStringLiteral("00");
     ukazNazev(KodVObj, p ? std::optional(p->nazev) : std::nullopt, ChBVObj, {BbTiskO, BbOjednat});

@@ -28,8 +28,15 @@ public:
     void NastavDatum(const QDate& datum);
     // Colours the frame of the selected date after its kind of day (working, Saturday, Sunday, holiday).
     void ZvyrazniDen();
+    // The workplace whose days ZvyrazniDen tells (the filter on and the code naming one); none: the
+    // clinic's days.
+    std::optional<QString> kodDne() const;
     // The selection as the box holds it (the display mode is not the box's: it stays at its default).
     Vyber vyber() const;
+
+    // Called when a code typed into EdVObj is about to be looked up, before the refresh that follows:
+    // what it returns is held while the look-up and the refresh run (the overview's reads sent ahead).
+    std::function<tk::ReadAhead(const QString& kod)> predHledanimObjektu;
 
     // The permanent worker of the workplace last looked up from EdVObj; "00" when none.
     QString StalyPracovnik = QStringLiteral("00");

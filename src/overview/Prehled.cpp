@@ -5,6 +5,7 @@
 #include "overview/PanelSeznamu.h"
 #include "overview/PanelVyberu.h"
 
+#include "toolkit/core/Clock.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/widgets/Guarded.h"
 
@@ -13,6 +14,9 @@ TPrehled::TPrehled(TRezervace& rezervace, TPanelVyberu& vyber, TPanelSeznamu& se
     : QObject(parent), rez_(rezervace), GBObdobi(&vyber), PSeznam(&seznam), PKalendar(&kalendar) {
     connect(GBObdobi, &TPanelVyberu::vyberZmenen, this, tk::guarded(this, &TPrehled::ObnovVyber));
     PSeznam->obnovVyber = [this] { ObnovVyber(); };
+    GBObdobi->predHledanimObjektu = [this](const QString& kod) {
+        return PotlacitObnovu ? tk::ReadAhead() : CtiPredem(kod);
+    };
     PSeznam->nepracovniDen = [this] { return GBObdobi->NepracovniDen; };
     PSeznam->poZalozeniDne = [this] {
         // After a step from one of the client's bookings, the list lands on the same time of the new day.
@@ -49,9 +53,29 @@ Vyber TPrehled::vyber() const {
     return v;
 }
 
+tk::ReadAhead TPrehled::CtiPredem(const std::optional<QString>& hledanyObjekt) {
+    ObnovaVyberu o;
+    o.vyber = vyber();
+    o.kodDne = GBObdobi->kodDne();
+    if (hledanyObjekt) {
+        o.vyber.objKod = *hledanyObjekt;
+        o.vyber.objNazvano = true;
+        o.kodDne = o.vyber.obj ? hledanyObjekt : std::nullopt;
+        o.hledanyObjekt = hledanyObjekt;
+    }
+    o.rezim = PSeznam->rezimTlacitka();
+    o.now = tk::clock().now();
+    o.den = o.vyber.datum;
+    o.pondeli = o.vyber.datum.addDays(1 - o.vyber.datum.dayOfWeek());
+    o.objektKalendare = o.vyber.objKod;
+    return rez_.CtiObnovuPredem(o);
+}
+
 void TPrehled::ObnovVyber() {
     if (PotlacitObnovu)
         tk::abort();
+    // One round trip to a server for what the refresh reads.
+    const tk::ReadAhead predem = CtiPredem();
     SestavSeznam();
     const RezimTlacitka rezimSeznamu = PSeznam->rezimTlacitka();
     GBObdobi->ZvyrazniDen();

@@ -65,6 +65,10 @@ public:
 
 private:
     void posunObdobi(int dny, bool up);
+    // The reads of the refresh sent ahead (TRezervace::CtiObnovuPredem), with the selection as it stands;
+    // where `hledanyObjekt` is given, as it will stand once that code typed is looked up and names a
+    // workplace.
+    tk::ReadAhead CtiPredem(const std::optional<QString>& hledanyObjekt = std::nullopt);
 
     TRezervace& rez_;
     TPanelVyberu* const GBObdobi;

@@ -27,19 +27,40 @@ int obehy(TDmKL& dm) {
     return dm.SpojeniKL->engine()->roundTrips(dm.SpojeniKL->database());
 }
 
-// Two workplaces booked from 30.11. to 27.12.2026 (three slots a day, 9:00 to 10:00) with the day's
-// marker row at midnight, and a public holiday on Monday 14.12.
+// Two workplaces booked from 30.11. to 27.12.2026 (four slots a day, 9:00 to 10:20) with the day's
+// marker row at midnight, and a public holiday on Monday 14.12.: 224 slots in all, more than a list reads
+// in its first block.
 void tydny(TDmKL& dm) {
     for (int d = 0; d < 28; ++d)
         for (const QString& obj : {QStringLiteral("00001"), QStringLiteral("00002")}) {
             const QDate den = QDate(2026, 11, 30).addDays(d);
             reservation(dm, obj, den, 0, 0, 0, QStringLiteral("1"), QStringLiteral("==Den=="));
-            for (int s = 0; s < 3; ++s)
-                reservation(dm, obj, den, 9, s * 20, 20, QStringLiteral("8551011234"),
+            for (int s = 0; s < 4; ++s)
+                reservation(dm, obj, den, 9 + s / 3, s % 3 * 20, 20, QStringLiteral("8551011234"),
                             QStringLiteral("Novák Jan"));
         }
     execKL(dm,
            QStringLiteral("insert into Svatek (Datum,Nazev) values ('2026-12-14 00:00:00.000','Svátek')"));
+}
+
+// One step of the user's: a spinner or button clicked, a code typed.
+void krok(Prehled& t, const QString& k) {
+    if (k == QLatin1String("den+") || k == QLatin1String("den-")) {
+        auto* den = ovladac<TUpDown>(t.w(), "UpDwDen");
+        kltest::klikni(k.endsWith(QLatin1Char('+')) ? den->upButton() : den->downButton());
+    } else if (k == QLatin1String("tyden+")) {
+        kltest::klikni(ovladac<TUpDown>(t.w(), "UpDwTyden")->upButton());
+    } else if (k == QLatin1String("posledniCislice")) {
+        // The last digit of the workplace's code selected, to be typed over.
+        auto* kod = ovladac<QLineEdit>(t.w(), "EdVObj");
+        kltest::klikni(kod);
+        QTest::keyClick(kod, Qt::Key_End);
+        QTest::keyClick(kod, Qt::Key_Left, Qt::ShiftModifier);
+    } else if (k.size() == 1 && k.at(0).isDigit()) {
+        QTest::keyClicks(ovladac<QLineEdit>(t.w(), "EdVObj"), k);
+    } else {
+        kltest::klikni(ovladac<QWidget>(t.w(), k.toLatin1().constData())); // a control by its name
+    }
 }
 
 } // namespace
@@ -47,49 +68,75 @@ void tydny(TDmKL& dm) {
 class TestServer : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // A click on the day spinner refreshes the list, the week calendar and its holidays in at most four
-    // round trips, whether the day (and its statements) is new to the connection or seen before.
-    void aDayRefreshTakesFewRoundTrips_data() {
+    // A click that refreshes the list, the week calendar, its holidays and the day's kind costs one round
+    // trip to the server, whether the day, week or workplace (and their statements) is new to the
+    // connection or seen before, and when the list is long enough to be counted.
+    void aDayRefreshTakesOneRoundTrip_data() {
         QTest::addColumn<QDate>("from");
-        QTest::addColumn<QList<int>>("clicks"); // +1 up, -1 down; only the last one is counted
+        QTest::addColumn<QStringList>("steps"); // only the last one is counted
         QTest::addColumn<QDate>("to");
-        QTest::newRow("next day, same week") << dnes() << QList<int>{1} << dnes().addDays(1);
-        QTest::newRow("into the next week") << QDate(2026, 12, 13) << QList<int>{1} << QDate(2026, 12, 14);
-        QTest::newRow("back to a day seen before") << dnes() << QList<int>{1, -1} << dnes();
+        QTest::addColumn<QString>("workplace"); // the calendar's (and the list's, where it has one)
+        QTest::addColumn<int>("rows");          // of the list
+        const QString prvni = QStringLiteral("00001");
+        QTest::newRow("next day, same week")
+            << dnes() << QStringList{"den+"} << dnes().addDays(1) << prvni << 5;
+        QTest::newRow("into the next week")
+            << QDate(2026, 12, 13) << QStringList{"den+"} << QDate(2026, 12, 14) << prvni << 5;
+        QTest::newRow("back to a day seen before")
+            << dnes() << QStringList{"den+", "den-"} << dnes() << prvni << 5;
         QTest::newRow("back into the week before")
-            << QDate(2026, 12, 7) << QList<int>{-1} << QDate(2026, 12, 6);
+            << QDate(2026, 12, 7) << QStringList{"den-"} << QDate(2026, 12, 6) << prvni << 5;
+        QTest::newRow("a week on, all new to the connection")
+            << dnes() << QStringList{"tyden+"} << dnes().addDays(7) << prvni << 5;
+        QTest::newRow("the calendar's next week")
+            << dnes() << QStringList{"BbTPo"} << dnes().addDays(7) << prvni << 5;
+        QTest::newRow("a day of the calendar clicked")
+            << dnes() << QStringList{"EdPo"} << QDate(2026, 12, 7) << prvni << 5;
+        QTest::newRow("the workplace's code typed")
+            << dnes() << QStringList{"posledniCislice", "2"} << dnes() << QStringLiteral("00002") << 5;
+        QTest::newRow("all time of every workplace, counted")
+            << dnes() << QStringList{"ChBVObj", "RBVVse"} << dnes() << prvni << 224;
     }
-    void aDayRefreshTakesFewRoundTrips() {
+    void aDayRefreshTakesOneRoundTrip() {
         QFETCH(QDate, from);
-        QFETCH(QList<int>, clicks);
+        QFETCH(QStringList, steps);
         QFETCH(QDate, to);
+        QFETCH(QString, workplace);
+        QFETCH(int, rows);
         Prehled t(tydny);
         QVERIFY(t.ok);
         if (!naServeru(t.dm()))
             QSKIP("round trips are counted on a server");
         t.pracovisteDen(QStringLiteral("00001"), from);
         QElapsedTimer hodiny;
-        for (int i = 0; i < clicks.size(); ++i) {
-            if (i == clicks.size() - 1) {
+        for (int i = 0; i < steps.size(); ++i) {
+            if (i == steps.size() - 1) {
                 zacniPocitat(t.dm());
                 hodiny.start();
             }
-            auto* den = ovladac<TUpDown>(t.w(), "UpDwDen");
-            kltest::klikni(clicks[i] > 0 ? den->upButton() : den->downButton());
+            krok(t, steps[i]);
         }
         const double ms = double(hodiny.nsecsElapsed()) / 1e6;
         const int pocet = obehy(t.dm());
         qInfo() << "round trips of the refresh:" << pocet << "in" << ms << "ms";
         QCOMPARE(ovladac<QDateEdit>(t.w(), "EdVDatum")->date(), to);
-        QVERIFY2(pocet > 0 && pocet <= 4, qPrintable(QString::number(pocet)));
+        QCOMPARE(pocet, 1);
 
-        // What the user sees came from those round trips: the day's four rows in the list, three slots
-        // in each day of the calendar (the marker rows left out), the holiday on its Monday.
-        QCOMPARE(t.dm().rezervace().QReserve->recordCount(), 4);
+        // What the user sees came from that round trip: the list (the day's marker and four slots), four
+        // slots in each day of the workplace's calendar (the marker rows left out), the holiday on its
+        // Monday, the workplace's name.
+        tk::Dataset& seznam = *t.dm().rezervace().QReserve;
+        QCOMPARE(seznam.recordCount(), rows);
+        if (rows == 5)
+            for (int r = 1; r <= rows; ++r)
+                QCOMPARE(seznam.rowValue(r, *t.dm().rezervace().QReserveObjekt).toString(), workplace);
+        QCOMPARE(ovladac<QLabel>(t.w(), "LbVNazObj")->text(),
+                 workplace == QLatin1String("00001") ? QStringLiteral("Vana") : QStringLiteral("Magnet"));
+        QCOMPARE(ovladac<QLineEdit>(t.w(), "EdPracoviste")->text(), workplace);
         const auto dny = t.dm().rezervace().dnyTydne();
         for (int i = 0; i < 7; ++i) {
             tk::Dataset& q = *dny[size_t(i)];
-            QCOMPARE(q.recordCount(), 3);
+            QCOMPARE(q.recordCount(), 4);
             q.first();
             QCOMPARE(tk::toDate(q.findField(QStringLiteral("DatumCas"))->asDateTime()),
                      t.w().PKalendar->datumy().front().addDays(i));
@@ -98,6 +145,46 @@ private Q_SLOTS:
         for (int i = 0; i < 7; ++i)
             QCOMPARE(svatky[size_t(i)].has_value(),
                      t.w().PKalendar->datumy().front().addDays(i) == QDate(2026, 12, 14));
+    }
+
+    // What one refresh read ahead is never shown by a later one: another station's booking made between
+    // two refreshes that send the same statements shows at once, in the list and in the calendar.
+    void aRefreshShowsAnotherStationsBooking() {
+        Prehled t([](TDmKL& dm) {
+            tydny(dm);
+            for (int d : {0, 1})
+                reservation(dm, QStringLiteral("00001"), dnes().addDays(d), 11, 0, 20, QStringLiteral(" "),
+                            QStringLiteral(" "));
+        });
+        QVERIFY(t.ok);
+        auto druha = openKalendo(t.folder);
+        const auto zamluv = [&](const QDate& den, const QString& jmeno) {
+            execKL(*druha, QStringLiteral("update Reserve set RCPacienta='7001011234',JmenoPac='%1' where "
+                                          "Objekt='00001' and DatumCas='%2'")
+                               .arg(jmeno, stamp(den, 11, 0)));
+        };
+        const auto vSeznamu = [&](const QString& jmeno) { return t.seznam().contains("11:00 " + jmeno); };
+        const auto vKalendari = [&](int den, const QString& jmeno) {
+            tk::Dataset& q = *t.dm().rezervace().dnyTydne().at(size_t(den));
+            for (int r = 1; r <= q.recordCount(); ++r)
+                if (q.rowValue(r, *q.findField(QStringLiteral("JmenoPac"))).toString().trimmed() == jmeno)
+                    return true;
+            return false;
+        };
+        t.pracovisteDen(QStringLiteral("00001"), dnes());
+        QVERIFY(vSeznamu(QStringLiteral(" ")));
+
+        // Booked on the day shown, then on the next day, each seen by the next click.
+        zamluv(dnes(), QStringLiteral("Dvořák Petr"));
+        krok(t, QStringLiteral("den+"));
+        QVERIFY(vKalendari(3, QStringLiteral("Dvořák Petr")));
+        QVERIFY(vSeznamu(QStringLiteral(" ")));
+        zamluv(dnes().addDays(1), QStringLiteral("Malá Eva"));
+        krok(t, QStringLiteral("den-"));
+        QVERIFY(vSeznamu(QStringLiteral("Dvořák Petr")));
+        QVERIFY(vKalendari(4, QStringLiteral("Malá Eva")));
+        krok(t, QStringLiteral("den+"));
+        QVERIFY(vSeznamu(QStringLiteral("Malá Eva")));
     }
 
     // The statements the overview sends for a workplace's day, its week calendar and a client's

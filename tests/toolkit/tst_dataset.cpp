@@ -6,7 +6,9 @@
 #include "toolkit/widgets/Guarded.h"
 
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QtTest>
+#include <optional>
 
 using namespace tk;
 
@@ -554,6 +556,105 @@ private Q_SLOTS:
         ds->close();
         ds->open();
         QCOMPARE(ds->recordCount(), 4);
+    }
+
+    // Reads sent ahead for a piece of work are taken by its reads, one round trip to a server for all;
+    // anything written on the connection first, or the work's end, drops them, so that no read is served
+    // a result older than what the connection did or another station stored before it.
+    void readsSentAheadNeverOutliveAWrite_data() {
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<QString>("first"); // the name of item 1 read afterwards
+        QTest::newRow("nothing") << QString() << QStringLiteral("jedna");
+        QTest::newRow("a statement") << QStringLiteral("statement") << QStringLiteral("nova");
+        QTest::newRow("a statement with values") << QStringLiteral("bound") << QStringLiteral("nova");
+        QTest::newRow("a dataset's row posted") << QStringLiteral("post") << QStringLiteral("nova");
+        QTest::newRow("a transaction") << QStringLiteral("transaction") << QStringLiteral("nova");
+        QTest::newRow("another station, once the work ended")
+            << QStringLiteral("other") << QStringLiteral("nova");
+    }
+    void readsSentAheadNeverOutliveAWrite() {
+        QFETCH(QString, between);
+        QFETCH(QString, first);
+        Connection& c = db->connection();
+        const bool server = c.engine()->name() == QLatin1String("pgsql");
+        QCOMPARE(c.readsAhead(), server);
+        const QString jmeno = QStringLiteral("select Nazev from Item where ID=?");
+        const auto cteni = [&](int id) { return c.readOf(jmeno, {Bound{id, FieldType::Integer}}); };
+        const auto nazev = [&](int id) {
+            return c.select(jmeno, {Bound{id, FieldType::Integer}}, {FieldType::String})
+                .value(0)
+                .value(0)
+                .toString();
+        };
+        const QString pocty = QStringLiteral("select sum(Pocet) from Item");
+        const auto soucet = [&] {
+            return c.select(pocty, {}, {FieldType::Integer}).value(0).value(0).toInt();
+        };
+        {
+            QSqlDatabase link = c.database();
+            c.engine()->countRoundTrips(link);
+        }
+        const auto obehy = [&] {
+            return c.engine()->roundTrips(QSqlDatabase::database(c.linkName(), false));
+        };
+
+        std::optional<ReadAhead> predem(std::in_place, c, QList<Read>{cteni(1), c.readOf(pocty, {})});
+        if (server)
+            QCOMPARE(obehy(), 1);
+        if (between == QLatin1String("statement")) {
+            c.execute(QStringLiteral("update Item set Nazev='nova',Pocet=10 where ID=1"));
+        } else if (between == QLatin1String("bound")) {
+            c.execute(QStringLiteral("update Item set Nazev=?,Pocet=? where ID=?"),
+                      {Bound{QStringLiteral("nova"), FieldType::String}, Bound{10, FieldType::Integer},
+                       Bound{1, FieldType::Integer}});
+        } else if (between == QLatin1String("post")) {
+            ds->first();
+            ds->edit();
+            ds->fieldByName(QStringLiteral("Nazev")).setAsString(QStringLiteral("nova"));
+            ds->fieldByName(QStringLiteral("Pocet")).setAsInteger(10);
+            ds->post();
+        } else if (between == QLatin1String("transaction")) {
+            c.inTransaction([&] {
+                c.execute(QStringLiteral("update Item set Nazev=?,Pocet=? where ID=?"),
+                          {Bound{QStringLiteral("nova"), FieldType::String}, Bound{10, FieldType::Integer},
+                           Bound{1, FieldType::Integer}});
+            });
+        } else if (between == QLatin1String("other")) {
+            predem.reset();
+            db->openAnother(QStringLiteral("B"))
+                ->execute(QStringLiteral("update Item set Nazev='nova',Pocet=10 where ID=1"));
+        }
+        // Another value than the one read ahead is read as it is.
+        QCOMPARE(nazev(2), QStringLiteral("dva"));
+        QCOMPARE(nazev(1), first);
+        QCOMPARE(soucet(), first == QLatin1String("nova") ? 15 : 6);
+        if (server && between.isEmpty())
+            QCOMPARE(obehy(), 2); // the reads ahead, then item 2 alone
+    }
+
+    // A list read in blocks is read ahead as its open reads it: the first block and its count.
+    void aListReadInBlocksIsReadAheadAsItOpens() {
+        fillLongList();
+        Connection& c = db->connection();
+        auto d = pagedItems(QStringLiteral("select * from Item order by ID"));
+        const QStringList radky{QStringLiteral("select * from Item"), QStringLiteral("where Pocet<>?"),
+                                QStringLiteral("order by Nazev desc")};
+        const QList<Bound> hodnoty{Bound{3, FieldType::Integer}};
+        const int ocekavano = db->scalar(QStringLiteral("select count(*) from Item where Pocet<>3")).toInt();
+        {
+            QSqlDatabase link = c.database();
+            c.engine()->countRoundTrips(link);
+        }
+        {
+            const ReadAhead predem(c, d->readsOfReopen(radky, hodnoty, true));
+            d->reopen(radky, hodnoty);
+        }
+        QCOMPARE(d->recordCount(), ocekavano);
+        QCOMPARE(d->fieldByName(QStringLiteral("Nazev")).asString(), QStringLiteral("item1000"));
+        if (c.engine()->name() == QLatin1String("pgsql")) {
+            QVERIFY(d->isPaged());
+            QCOMPARE(c.engine()->roundTrips(QSqlDatabase::database(c.linkName(), false)), 1);
+        }
     }
 
     void fillLongList() {

@@ -124,6 +124,12 @@ public:
     // The same for the workplace of the code `kod` (none, or a code of no workplace: the clinic's
     // parameters), the workplace and the holiday read together.
     int NepracovniDenPracoviste(const std::optional<QString>& kod, const QDate& den) const;
+    // The reads a refresh of the main window makes here, for the connection to send them ahead
+    // (tk::ReadAhead): the workplace `hledany` looked up (NajdiPracoviste) where given, the holidays of
+    // the week from Monday `pondeli` (SvatkyTydne) and the day's kind (NepracovniDenPracoviste(kod,
+    // den)). None where the reads do not travel together.
+    QList<tk::Read> CteniObnovy(const QDate& pondeli, const std::optional<QString>& kod, const QDate& den,
+                                const std::optional<QString>& hledany) const;
 
     // The list orders of the list windows: 0 by code, 1 by name; each closes the dataset, sets its query
     // and opens it again.

@@ -35,12 +35,59 @@ QList<Bound> rozsahDnu(const QDate& od, const QDate& doDne) {
     return {Bound{tk::fromDate(od), FieldType::DateTime}, Bound{tk::fromDate(doDne), FieldType::DateTime}};
 }
 
+// The statements of the look-ups a refresh may send ahead, in one place for the look-up and its reading
+// ahead.
+struct Dotaz {
+    QString text;
+    QList<Bound> hodnoty;
+};
+
+Dotaz svatekDne(const QDate& den) {
+    return {QStringLiteral("select Nazev from Svatek where Datum>=? and Datum<?"),
+            rozsahDnu(den, den.addDays(1))};
+}
+
+Dotaz svatkyTydne(const QDate& pondeli) {
+    return {QStringLiteral("select Datum,Nazev from Svatek where Datum>=? and Datum<? order by Datum"),
+            rozsahDnu(pondeli, pondeli.addDays(7))};
+}
+
+Dotaz druhDne(const QString& kod, const QDate& den) {
+    QList<Bound> hodnoty = rozsahDnu(den, den.addDays(1));
+    hodnoty << Bound{kod, FieldType::String};
+    return {QStringLiteral("select So,Ne,Sv,(select count(*) from Svatek where Datum>=? and Datum<?) "
+                           "from Objekt where Kod=?"),
+            hodnoty};
+}
+
+Dotaz pracoviste(const QString& kod) {
+    return {QStringLiteral("select Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv from Objekt where Kod=?"),
+            {Bound{kod, FieldType::String}}};
+}
+
 } // namespace
 
+QList<tk::Read> TCiselnikyDat::CteniObnovy(const QDate& pondeli, const std::optional<QString>& kod,
+                                           const QDate& den, const std::optional<QString>& hledany) const {
+    tk::Connection& spojeni = *sp_.SpojeniKL;
+    // Only where the reads travel together; the look-ups of other engines read as they always did.
+    if (!spojeni.readsAhead() || !dynamic_cast<const tk::RangeDialect*>(&spojeni.dialect()))
+        return {};
+    QList<tk::Read> cteni;
+    const auto pridej = [&](const Dotaz& d) { cteni << spojeni.readOf(d.text, d.hodnoty); };
+    if (hledany)
+        pridej(pracoviste(*hledany));
+    pridej(svatkyTydne(pondeli));
+    if (kod)
+        pridej(druhDne(*kod, den));
+    else if (!QParamPSv->asBoolean())
+        pridej(svatekDne(den));
+    return cteni;
+}
+
 std::optional<QString> TCiselnikyDat::SvatekDne(const QDate& den) const {
-    const auto rows =
-        sp_.SpojeniKL->select(QStringLiteral("select Nazev from Svatek where Datum>=? and Datum<?"),
-                              rozsahDnu(den, den.addDays(1)), {FieldType::String}, 1);
+    const Dotaz d = svatekDne(den);
+    const auto rows = sp_.SpojeniKL->select(d.text, d.hodnoty, {FieldType::String}, 1);
     if (rows.isEmpty())
         return std::nullopt;
     return jmeno(rows.front());
@@ -55,9 +102,9 @@ std::array<std::optional<QString>, 7> TCiselnikyDat::SvatkyTydne(const QDate& po
         return svatky;
     }
     const tk::TDateTime zacatek = tk::fromDate(pondeli);
-    for (const QVariantList& r : sp_.SpojeniKL->select(
-             QStringLiteral("select Datum,Nazev from Svatek where Datum>=? and Datum<? order by Datum"),
-             rozsahDnu(pondeli, pondeli.addDays(7)), {FieldType::DateTime, FieldType::String})) {
+    const Dotaz d = svatkyTydne(pondeli);
+    for (const QVariantList& r :
+         sp_.SpojeniKL->select(d.text, d.hodnoty, {FieldType::DateTime, FieldType::String})) {
         const int den = int(std::floor(r.value(0).toDouble() - zacatek));
         if (den >= 0 && den < 7 && !svatky[size_t(den)])
             svatky[size_t(den)] = r.value(1).toString().trimmed();
@@ -69,12 +116,10 @@ int TCiselnikyDat::NepracovniDenPracoviste(const std::optional<QString>& kod, co
     // SQL Server stations send the look-ups they always sent.
     if (!kod || !dynamic_cast<const tk::RangeDialect*>(&sp_.SpojeniKL->dialect()))
         return NepracovniDen(den, kod ? NajdiPracoviste(*kod) : std::nullopt);
-    QList<Bound> hodnoty = rozsahDnu(den, den.addDays(1));
-    hodnoty << Bound{*kod, FieldType::String};
+    const Dotaz d = druhDne(*kod, den);
     const auto rows = sp_.SpojeniKL->select(
-        QStringLiteral("select So,Ne,Sv,(select count(*) from Svatek where Datum>=? and Datum<?) "
-                       "from Objekt where Kod=?"),
-        hodnoty, {FieldType::Boolean, FieldType::Boolean, FieldType::Boolean, FieldType::Integer}, 1);
+        d.text, d.hodnoty, {FieldType::Boolean, FieldType::Boolean, FieldType::Boolean, FieldType::Integer},
+        1);
     if (rows.isEmpty())
         return NepracovniDen(den, std::nullopt);
     const QVariantList& r = rows.front();
@@ -96,12 +141,12 @@ bool TCiselnikyDat::SvatkyRoku(int rok) const {
 }
 
 std::optional<Pracoviste> TCiselnikyDat::NajdiPracoviste(const QString& kod) const {
-    const auto rows = sp_.SpojeniKL->select(
-        QStringLiteral("select Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv from Objekt where Kod=?"),
-        {Bound{kod, FieldType::String}},
-        {FieldType::String, FieldType::String, FieldType::Integer, FieldType::String, FieldType::Boolean,
-         FieldType::Boolean, FieldType::Boolean, FieldType::Boolean, FieldType::Boolean},
-        1);
+    const Dotaz d = pracoviste(kod);
+    const auto rows = sp_.SpojeniKL->select(d.text, d.hodnoty,
+                                            {FieldType::String, FieldType::String, FieldType::Integer,
+                                             FieldType::String, FieldType::Boolean, FieldType::Boolean,
+                                             FieldType::Boolean, FieldType::Boolean, FieldType::Boolean},
+                                            1);
     if (rows.isEmpty())
         return std::nullopt;
     const QVariantList& r = rows.front();

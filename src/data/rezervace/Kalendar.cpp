@@ -35,6 +35,17 @@ void TRezervace::OtevriDenKalendare(int den, const QString& objekt, const QDate&
     q.open();
 }
 
+std::optional<QString> TRezervace::dotazTydne(const QString& objekt, const QDate& pondeli) const {
+    const tk::SqlDialect& dialect = sp_.SpojeniKL->dialect();
+    if (!dynamic_cast<const tk::RangeDialect*>(&dialect))
+        return std::nullopt;
+    const QString sloupec = QStringLiteral("DatumCas");
+    const QString tyden = sloupec + QLatin1String(">=") + dialect.dateShifted(pondeli, 0, 0) +
+                          QLatin1String(" and ") + sloupec + QLatin1Char('<') +
+                          dialect.dateShifted(pondeli, 7, 0);
+    return dotazKalendare(dialect, objekt, tyden).join(QStringLiteral("\r\n"));
+}
+
 void TRezervace::OtevriKalendar(const QString& objekt, const QDate& pondeli) {
     const tk::SqlDialect& dialect = sp_.SpojeniKL->dialect();
     const auto dny = dnyTydne();
@@ -53,14 +64,9 @@ void TRezervace::OtevriKalendar(const QString& objekt, const QDate& pondeli) {
                  dialect, objekt, dialect.dayEquals(QStringLiteral("DatumCas"), pondeli.addDays(i))))
             dny[size_t(i)]->addSql(line);
     }
-    const QString sloupec = QStringLiteral("DatumCas");
-    const QString tyden = sloupec + QLatin1String(">=") + dialect.dateShifted(pondeli, 0, 0) +
-                          QLatin1String(" and ") + sloupec + QLatin1Char('<') +
-                          dialect.dateShifted(pondeli, 7, 0);
     const tk::TDateTime zacatek = tk::fromDate(pondeli);
-    tk::Dataset::openParts(std::vector<tk::Dataset*>(dny.begin(), dny.end()),
-                           dotazKalendare(dialect, objekt, tyden).join(QStringLiteral("\r\n")), sloupec,
-                           [zacatek](const QVariant& datumCas) {
+    tk::Dataset::openParts(std::vector<tk::Dataset*>(dny.begin(), dny.end()), *dotazTydne(objekt, pondeli),
+                           QStringLiteral("DatumCas"), [zacatek](const QVariant& datumCas) {
                                return datumCas.isNull() ? -1 : int(std::floor(datumCas.toDouble() - zacatek));
                            });
 }

@@ -144,13 +144,31 @@ void TRezervace::QReserveKodPracChange(tk::Field& Sender) {
         DoplnPoleNulami(Sender, 2);
 }
 
+namespace {
+// The record rules read the neighbours of a row in the writable workplace-day: that list is short and
+// read whole; every other list is read-only and reads its rows as the grid shows them.
+bool poBlocich(const Vyber& vyber) {
+    return !vyber.zapisovatelny();
+}
+} // namespace
+
 void TRezervace::SestavSeznam(const Vyber& vyber, int rezim, tk::TDateTime now) {
     tk::Dataset& q = *QReserve;
-    // The record rules read the neighbours of a row in the writable workplace-day: that list is short and
-    // read whole; every other list is read-only and reads its rows as the grid shows them.
-    q.setFetchOnDemand(!vyber.zapisovatelny());
+    q.setFetchOnDemand(poBlocich(vyber));
     // Told once: the detail panel would otherwise look its codes up for the empty list in between.
     q.reopen(sestavSeznamSql(vyber, rezim, sp_.SpojeniKL->dialect(), now));
+}
+
+tk::ReadAhead TRezervace::CtiObnovuPredem(const ObnovaVyberu& o) {
+    tk::Connection& spojeni = *sp_.SpojeniKL;
+    if (!spojeni.readsAhead())
+        return {};
+    QList<tk::Read> cteni = cis_.CteniObnovy(o.pondeli, o.kodDne, o.den, o.hledanyObjekt);
+    cteni << QReserve->readsOfReopen(sestavSeznamSql(o.vyber, o.rezim, spojeni.dialect(), o.now), {},
+                                     poBlocich(o.vyber));
+    if (const std::optional<QString> tyden = dotazTydne(o.objektKalendare, o.pondeli))
+        cteni << spojeni.readOf(*tyden, {});
+    return tk::ReadAhead(spojeni, cteni);
 }
 
 void TRezervace::OtevriPriStartu() {

@@ -91,6 +91,8 @@ public:
     // The seven day queries of the week from Monday `pondeli` on, opened together (closed before): on the
     // engines that test dates as ranges by one statement, the rows shared out by day.
     void OtevriKalendar(const QString& objekt, const QDate& pondeli);
+    // The one statement OtevriKalendar reads the week by; none where each day reads its own.
+    std::optional<QString> dotazTydne(const QString& objekt, const QDate& pondeli) const;
 
     // --- The selection the record rules work for ---
 
@@ -105,6 +107,11 @@ public:
 
     // The reservation list of a selection (QReserve), built in the universal button's mode `rezim`.
     void SestavSeznam(const Vyber& vyber, int rezim, tk::TDateTime now);
+    // The reads of a refresh (the list, the week calendar, the week's holidays, the day's kind and the
+    // workplace looked up) sent to the server together before the refresh makes them, one round trip
+    // for all: held for the refresh, each read of it then takes its result (see tk::ReadAhead). Nothing
+    // is sent where the reads do not travel together.
+    tk::ReadAhead CtiObnovuPredem(const ObnovaVyberu& obnova);
     // The whole reservation table, read as its rows are shown, and the blocked days: the start opens them
     // after the code lists.
     void OtevriPriStartu();

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The selection as the main window's controls hold it, read in one go: the list query, the universal
 // button's rules and the record rules work from it without any window.
@@ -32,6 +33,21 @@ struct Vyber {
     bool denPracoviste() const { return obdobi == Obdobi::Den && obj && !rcp && !kpr; }
     // A workplace-day of a named workplace with everything shown: the only selection that can be written.
     bool zapisovatelny() const { return denPracoviste() && objNazvano && zobrazeni == Zobrazeni::Vse; }
+};
+
+// A refresh of the main window as it is known before it starts: the list of `vyber` in the button's
+// mode `rezim` at `now`, the week calendar of workplace `objektKalendare` from Monday `pondeli`, the
+// day's kind of `den` for the workplace `kodDne` (none: the clinic's days), and where given first the
+// workplace `hledanyObjekt` looked up (its code typed).
+struct ObnovaVyberu {
+    Vyber vyber;
+    int rezim = 0;
+    tk::TDateTime now = 0;
+    QDate pondeli;
+    QString objektKalendare;
+    std::optional<QString> kodDne;
+    QDate den;
+    std::optional<QString> hledanyObjekt;
 };
 
 // The modes of the universal button.

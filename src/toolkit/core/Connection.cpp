@@ -34,7 +34,7 @@ const SqlDialect& Connection::dialect() const {
 QString Connection::czechCollation() {
     if (!engine_ || !open_)
         return {}; // the statement's own run says why it cannot
-    QSqlDatabase db = database();
+    QSqlDatabase db = readLink();
     return engine_->czechCollation(db);
 }
 
@@ -107,6 +107,11 @@ bool Connection::isOpen() const {
 }
 
 QSqlDatabase Connection::database() {
+    dropAhead();
+    return readLink();
+}
+
+QSqlDatabase Connection::readLink() {
     const auto linkDown = [this] {
         if (!QSqlDatabase::contains(dbName_))
             return true;
@@ -126,7 +131,9 @@ QSqlDatabase Connection::database() {
         }
     }
     QSqlDatabase db = QSqlDatabase::database(dbName_, false);
-    runPending(db);
+    // The station's owed writes go first; what was read before them may no longer hold.
+    if (runPending(db))
+        dropAhead();
     return db;
 }
 
@@ -134,10 +141,11 @@ void Connection::executeWhenBack(const QString& statement) {
     pending_ << statement;
 }
 
-void Connection::runPending(QSqlDatabase& db) {
+bool Connection::runPending(QSqlDatabase& db) {
     if (pending_.isEmpty() || runningPending_ || inTransaction_ || !open_ || revive_)
-        return;
+        return false;
     runningPending_ = true;
+    const qsizetype owed = pending_.size();
     while (!pending_.isEmpty()) {
         try {
             engine_->execute(db, pending_.first());
@@ -147,6 +155,7 @@ void Connection::runPending(QSqlDatabase& db) {
         pending_.removeFirst();
     }
     runningPending_ = false;
+    return pending_.size() < owed;
 }
 
 QSqlDatabase Connection::forWholeDatabase() {
@@ -198,6 +207,14 @@ void Connection::setFirstWeekday(int day) {
     engine_->setFirstWeekday(db, day);
 }
 
+Read Connection::readOf(const QString& statement, const QList<Bound>& binds) const {
+    Read read{statement, {}};
+    if (engine_)
+        for (const Bound& b : binds)
+            read.values << engine_->toDb(b.value, b.type);
+    return read;
+}
+
 QList<QVariantList> Connection::select(const QString& statement, const QList<Bound>& binds,
                                        const QList<FieldType>& columns, int limit) {
     if (!isOpen())
@@ -209,9 +226,7 @@ QList<QVariantList> Connection::select(const QString& statement, const QList<Bou
     };
     if (!st.prepared())
         std::rethrow_exception(failure());
-    QVariantList values;
-    for (const Bound& b : binds)
-        values << engine_->toDb(b.value, b.type);
+    const QVariantList values = readOf(statement, binds).values;
     if (!st.exec(values))
         std::rethrow_exception(failure());
     Rows& r = st.rows();
@@ -317,35 +332,81 @@ private:
 
 } // namespace
 
+Connection::Kept* Connection::keptFor(QSqlDatabase& db, const QString& text) {
+    auto found = kept_.find(text);
+    if (found != kept_.end())
+        return found->second.busy || found->second.stale ? nullptr : &found->second;
+    std::unique_ptr<Rows> rows = engine_->keepStatement(db, text);
+    if (!rows)
+        return nullptr;
+    if (kept_.size() >= size_t(kKeptStatements)) {
+        auto oldest = kept_.end();
+        for (auto it = kept_.begin(); it != kept_.end(); ++it)
+            if (!it->second.busy && (oldest == kept_.end() || it->second.used < oldest->second.used))
+                oldest = it;
+        if (oldest != kept_.end())
+            kept_.erase(oldest);
+    }
+    return &kept_.emplace(text, Kept{std::move(rows), ++keptUse_, false, false}).first->second;
+}
+
+bool Connection::readsAhead() const {
+    if (!open_ || revive_ || inTransaction_ || !engine_ || !QSqlDatabase::contains(dbName_))
+        return false;
+    const QSqlDatabase db = QSqlDatabase::database(dbName_, false);
+    return db.isOpen() && !engine_->isBroken(db) && engine_->readsAhead(db);
+}
+
+void Connection::sendAhead(const QList<Read>& reads) {
+    // A link known to be lost is opened again by the first read, as without reading ahead.
+    if (reads.isEmpty() || !readsAhead())
+        return;
+    QSqlDatabase db = readLink();
+    std::vector<std::pair<Rows*, QVariantList>> runs;
+    for (const Read& r : reads)
+        if (Kept* k = keptFor(db, r.text)) {
+            k->used = ++keptUse_;
+            runs.emplace_back(k->rows.get(), r.values);
+        }
+    if (runs.empty())
+        return;
+    ahead_ = true;
+    engine_->readAhead(db, runs);
+}
+
+void Connection::dropAhead() {
+    if (!ahead_)
+        return;
+    ahead_ = false;
+    for (auto& [text, kept] : kept_)
+        kept.rows->dropAhead();
+}
+
+ReadAhead::ReadAhead(Connection& connection, const QList<Read>& reads) : connection_(&connection) {
+    ++connection_->aheadScopes_;
+    try {
+        connection_->sendAhead(reads);
+    } catch (const DatabaseError&) {
+        // Nothing read ahead: each read runs as it comes and reports what fails.
+        connection_->dropAhead();
+    }
+}
+
+ReadAhead::~ReadAhead() {
+    if (connection_ && --connection_->aheadScopes_ == 0)
+        connection_->dropAhead();
+}
+
 Statement::Statement(Connection& connection, const QString& text, bool bound)
     : connection_(connection), text_(text) {
-    QSqlDatabase db = connection_.database();
+    QSqlDatabase db = connection_.readLink();
     Engine* engine = connection_.engine_.get();
-    auto found = connection_.kept_.find(text_);
-    if (found != connection_.kept_.end() && !found->second.busy && !found->second.stale) {
-        found->second.busy = true;
-        found->second.used = ++connection_.keptUse_;
-        rows_ = found->second.rows.get();
+    if (Connection::Kept* kept = connection_.keptFor(db, text_)) {
+        kept->busy = true;
+        kept->used = ++connection_.keptUse_;
+        rows_ = kept->rows.get();
         kept_ = prepared_ = true;
         return;
-    }
-    if (found == connection_.kept_.end()) {
-        if (std::unique_ptr<Rows> rows = engine->keepStatement(db, text_)) {
-            if (connection_.kept_.size() >= size_t(Connection::kKeptStatements)) {
-                auto oldest = connection_.kept_.end();
-                for (auto it = connection_.kept_.begin(); it != connection_.kept_.end(); ++it)
-                    if (!it->second.busy &&
-                        (oldest == connection_.kept_.end() || it->second.used < oldest->second.used))
-                        oldest = it;
-                if (oldest != connection_.kept_.end())
-                    connection_.kept_.erase(oldest);
-            }
-            rows_ = rows.get();
-            connection_.kept_.emplace(text_,
-                                      Connection::Kept{std::move(rows), ++connection_.keptUse_, true, false});
-            kept_ = prepared_ = true;
-            return;
-        }
     }
     // Not kept, or the same text is being read further up the stack: a query of its own.
     auto own = std::make_unique<QueryRows>(db, text_, bound, engine);

@@ -19,6 +19,12 @@ struct Bound {
     FieldType type = FieldType::String;
 };
 
+// A read about to be made: the statement and its values as its run binds them (Engine::toDb).
+struct Read {
+    QString text;
+    QVariantList values;
+};
+
 // One connection to one database of an engine. The connection string is set before opening; opening
 // failures and statement failures throw DatabaseError with the engine's text.
 class Connection {
@@ -60,13 +66,19 @@ public:
     // without a type comes as the driver gives it). Throws DatabaseError.
     QList<QVariantList> select(const QString& statement, const QList<Bound>& binds,
                                const QList<FieldType>& columns, int limit = 0);
+    // The read select() makes of `statement` with `binds`, to be sent ahead (ReadAhead).
+    Read readOf(const QString& statement, const QList<Bound>& binds) const;
+    // Whether reads sent ahead travel together to the database (ReadAhead); where they do not, nothing
+    // is sent ahead and each read runs when it is made.
+    bool readsAhead() const;
     // Runs body in one transaction: committed when it returns, rolled back when it throws (the exception
     // goes on). A call from inside the body is refused with DatabaseError and changes nothing.
     void inTransaction(const std::function<void()>& body);
     bool isInTransaction() const { return inTransaction_; }
 
     // The open database; a link to a server that was lost meanwhile is opened again first, so that the
-    // action after a server's restart works (throws DatabaseError while the server is still away).
+    // action after a server's restart works (throws DatabaseError while the server is still away). What
+    // was read ahead and not taken yet is forgotten: the caller may write.
     QSqlDatabase database();
     // The name of the link's QSqlDatabase connection (without opening anything).
     QString linkName() const { return dbName_; }
@@ -84,6 +96,7 @@ public:
 
 private:
     friend class Statement;
+    friend class ReadAhead;
     // Read statements kept prepared by their text, for engines that keep them (Engine::keepStatement).
     struct Kept {
         std::unique_ptr<Rows> rows;
@@ -95,6 +108,17 @@ private:
     std::unordered_map<QString, Kept> kept_;
     quint64 keptUse_ = 0;
     void forgetStatements();
+    // The kept statement of the text, made where the engine keeps it and there is room; nullptr when
+    // there is none, or it is being read further up the stack.
+    Kept* keptFor(QSqlDatabase& db, const QString& text);
+
+    // The reads sent ahead (ReadAhead).
+    int aheadScopes_ = 0;
+    bool ahead_ = false; // some kept statement may hold a result read ahead
+    void sendAhead(const QList<Read>& reads);
+    void dropAhead();
+    // The open database for a read: as database(), but what was read ahead stays to be taken.
+    QSqlDatabase readLink();
 
     QString name_;
     QString dbName_;
@@ -110,7 +134,7 @@ private:
     // The open database for work that may open another file on the link or change the tables the kept
     // statements read: they are forgotten first.
     QSqlDatabase forWholeDatabase();
-    void runPending(QSqlDatabase& db);
+    bool runPending(QSqlDatabase& db); // true when an owed statement ran
     QStringList pending_;
     bool runningPending_ = false;
 };
@@ -140,6 +164,28 @@ private:
     bool kept_ = false;
     bool prepared_ = false;
     bool failed_ = false;
+};
+
+// The reads a piece of work (a refresh) is about to make, sent to the database together while this
+// lives: on a server one round trip for all, where each would take its own. The work then makes its
+// reads as always; a read of the same text with the same values takes the result sent ahead instead of
+// going to the server. What is not taken is forgotten when the last such scope ends; any other use of
+// the link first (a write, a transaction, the link handed out by database()) forgets it too, so nothing
+// older than the work done on the connection is ever read. Where the reads cannot travel together
+// (Connection::readsAhead) nothing is sent, and a link known to be lost is left to the first read, which
+// opens it again or says why it cannot.
+class ReadAhead {
+public:
+    ReadAhead() = default;
+    ReadAhead(Connection& connection, const QList<Read>& reads);
+    ~ReadAhead();
+    ReadAhead(ReadAhead&& other) noexcept : connection_(other.connection_) { other.connection_ = nullptr; }
+    ReadAhead& operator=(ReadAhead&&) = delete;
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+private:
+    Connection* connection_ = nullptr;
 };
 
 // A command object: one statement text, executed on its connection.

@@ -195,31 +195,59 @@ QString reversedTerm(const QString& term) {
 
 } // namespace
 
-void Dataset::openPaged() {
-    blocks_.clear();
-    pagedCount_ = 0;
-    // The statement's own order (its last "order by" followed by no literal or bracket), completed with
-    // the key; and the same order reversed, which reads the end of the list without skipping the rest.
-    static const QRegularExpression order(QStringLiteral(R"(^(.*)\border\s+by\s+([^'()]*)$)"),
-                                          QRegularExpression::CaseInsensitiveOption |
-                                              QRegularExpression::DotMatchesEverythingOption);
-    const QString text = sqlText().trimmed();
-    const auto m = order.match(text);
-    pageBase_ = m.hasMatch() ? m.captured(1).trimmed() : text;
-    pageOrder_.clear();
+// The statement's own order (its last "order by" followed by no literal or bracket), completed with the
+// key; and the same order reversed, which reads the end of the list without skipping the rest.
+void Dataset::splitForPaging(const QString& statement, const QStringList& keys, QString& base,
+                             QStringList& order, QStringList& reversed) {
+    static const QRegularExpression orderBy(QStringLiteral(R"(^(.*)\border\s+by\s+([^'()]*)$)"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    const QString text = statement.trimmed();
+    const auto m = orderBy.match(text);
+    base = m.hasMatch() ? m.captured(1).trimmed() : text;
+    order.clear();
     if (m.hasMatch())
         for (const QString& t : m.captured(2).split(QLatin1Char(','), Qt::SkipEmptyParts))
             if (!t.trimmed().isEmpty())
-                pageOrder_ << t.simplified();
+                order << t.simplified();
     QStringList named;
-    for (const QString& t : pageOrder_)
+    for (const QString& t : order)
         named << orderColumn(t).toLower();
-    for (const QString& k : keyFieldNames())
+    for (const QString& k : keys)
         if (!named.contains(k.toLower()))
-            pageOrder_ << k;
-    pageOrderReversed_.clear();
-    for (const QString& t : pageOrder_)
-        pageOrderReversed_ << reversedTerm(t);
+            order << k;
+    reversed.clear();
+    for (const QString& t : order)
+        reversed << reversedTerm(t);
+}
+
+QString Dataset::countText(const QString& base) {
+    return QStringLiteral("select count(*) from (") + base + QStringLiteral(") q");
+}
+
+QList<Read> Dataset::readsOfReopen(const QStringList& sqlLines, const QList<Bound>& params,
+                                   bool fetchOnDemand) const {
+    if (!connection_ || !connection_->engine())
+        return {};
+    const QString text = sqlLines.join(QStringLiteral("\r\n"));
+    QVariantList values;
+    for (const Bound& b : params)
+        values << connection_->engine()->toDb(b.value, b.type);
+    if (!fetchOnDemand || connection_->dialect().limitOffset().isEmpty())
+        return {Read{text, values}};
+    // Fields made from a result are made anew by the reopening, which closes first.
+    const QStringList keys = dynamicFields_ && keyFields_.isEmpty() ? QStringList() : keyFieldNames();
+    QString base;
+    QStringList order, reversed;
+    splitForPaging(text, keys, base, order, reversed);
+    return {Read{pagedText(base, order), values + QVariantList{kBlockRows, 0}},
+            Read{countText(base), values}};
+}
+
+void Dataset::openPaged() {
+    blocks_.clear();
+    pagedCount_ = 0;
+    splitForPaging(sqlText(), keyFieldNames(), pageBase_, pageOrder_, pageOrderReversed_);
 
     // The first block straight away: it defines the fields, and a short list needs no count.
     std::vector<Row> first = select(pageText(false), boundParams() + QVariantList{kBlockRows, 0});
@@ -227,9 +255,7 @@ void Dataset::openPaged() {
     if (int(first.size()) < kBlockRows) {
         pagedCount_ = int(first.size());
     } else {
-        Statement st(*connection_,
-                     QStringLiteral("select count(*) from (") + pageBase_ + QStringLiteral(") q"),
-                     !params_.isEmpty());
+        Statement st(*connection_, countText(pageBase_), !params_.isEmpty());
         if (!st.prepared() || !st.exec(boundParams()) || !st.rows().next())
             failed(st.error(), connection_);
         pagedCount_ = st.rows().value(0).toInt();
@@ -238,8 +264,11 @@ void Dataset::openPaged() {
 }
 
 QString Dataset::pageText(bool reversed) const {
-    QString text = pageBase_;
-    const QStringList& terms = reversed ? pageOrderReversed_ : pageOrder_;
+    return pagedText(pageBase_, reversed ? pageOrderReversed_ : pageOrder_);
+}
+
+QString Dataset::pagedText(const QString& base, const QStringList& terms) const {
+    QString text = base;
     if (!terms.isEmpty())
         text += QStringLiteral("\r\norder by ") + terms.join(QLatin1Char(','));
     return text + QStringLiteral("\r\n") + connection_->dialect().limitOffset();

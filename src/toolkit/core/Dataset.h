@@ -115,6 +115,11 @@ public:
     // the opening failed), instead of showing an empty list between the two.
     // `params` are bound to the statement's "?" in order, so that no value can alter it.
     void reopen(const QStringList& sqlLines, const QList<Bound>& params = {});
+    // The reads reopen(sqlLines, params) would make first, with setFetchOnDemand(fetchOnDemand), for the
+    // connection to send them ahead (ReadAhead): the whole statement, or for a list read in blocks its
+    // first block and its count (which the open reads only when that block is full).
+    QList<Read> readsOfReopen(const QStringList& sqlLines, const QList<Bound>& params,
+                              bool fetchOnDemand) const;
     bool isActive() const { return state_ != DatasetState::Inactive; }
     // Re-reads the rows from the server; the current row is found again by its key, or else the same row
     // number stays current.
@@ -200,6 +205,10 @@ private:
     void openWith(std::vector<Row> rows);
     void opened();
     QString pageText(bool reversed) const;
+    QString pagedText(const QString& base, const QStringList& terms) const;
+    static void splitForPaging(const QString& statement, const QStringList& keys, QString& base,
+                               QStringList& order, QStringList& reversed);
+    static QString countText(const QString& base);
     const std::vector<Row>& block(int index) const;
     int total() const;                 // the rows of the list (paged: as counted when opened)
     const Row& rowAt(int index) const; // 0-based; a paged list reads the row's block first

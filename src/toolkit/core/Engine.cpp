@@ -19,6 +19,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cstdio>
 #include <libpq-fe.h>
 #include <map>
@@ -809,6 +810,7 @@ public:
           retired_(std::move(retired)), log_(std::move(log)) {}
     ~PgRows() override {
         clear();
+        dropAhead();
         if (prepared_)
             retired_->push_back(name_);
     }
@@ -819,18 +821,21 @@ public:
         clear();
         error_ = QSqlError();
         if (binds.size() != params_) {
+            dropAhead();
             error_ =
                 QSqlError(QStringLiteral("Parameter count mismatch"), QString(), QSqlError::StatementError);
             return false;
         }
-        std::vector<QByteArray> texts(size_t(binds.size()));
-        std::vector<const char*> values(size_t(binds.size()), nullptr);
-        for (int i = 0; i < binds.size(); ++i) {
-            const QVariant& b = binds.at(i);
-            if (!b.isValid() || b.isNull())
-                continue;
-            texts[size_t(i)] = paramText(b);
-            values[size_t(i)] = texts[size_t(i)].constData();
+        std::vector<QByteArray> texts;
+        std::vector<const char*> values;
+        const QByteArray key = parameters(binds, texts, values);
+        // Read ahead with the same values: the answer is here already, for each run until it is dropped
+        // (a look-up made twice by one piece of work reads the same).
+        if (ahead_ && key == aheadKey_) {
+            result_ = ahead_;
+            resultAhead_ = true;
+            row_ = -1;
+            return true;
         }
         if (*log_)
             (*log_)->append(withValues(binds));
@@ -922,7 +927,125 @@ public:
     QSqlError error() const override { return error_; }
     void finish() override { clear(); }
 
+    PGconn* connection() const { return conn_; }
+
+    void dropAhead() override {
+        if (resultAhead_)
+            resultAhead_ = false; // being read: the run's own now, cleared when the run ends
+        else if (ahead_)
+            PQclear(ahead_);
+        ahead_ = nullptr;
+        aheadKey_.clear();
+    }
+
+    // The runs sent together in one pipeline, each synchronised apart so that one the server refuses
+    // leaves the others their answers; the retired statements are deallocated first, the statements not
+    // yet prepared are prepared on the way. Each answer of rows is kept by its statement for its next run
+    // with the same values; what failed keeps nothing and is run again by that run.
+    static void runTogether(PGconn* conn, const std::vector<std::pair<PgRows*, QVariantList>>& runs) {
+        struct Run {
+            PgRows* rows;
+            std::vector<QByteArray> texts;
+            std::vector<const char*> values;
+            QByteArray key;
+            bool prepare;
+        };
+        std::vector<Run> todo;
+        todo.reserve(runs.size());
+        for (const auto& [rows, binds] : runs) {
+            if (binds.size() != rows->params_)
+                continue;
+            Run run{rows, {}, {}, {}, !rows->prepared_};
+            run.key = parameters(binds, run.texts, run.values);
+            if (rows->ahead_ && rows->aheadKey_ == run.key)
+                continue; // already on its way for these values
+            rows->dropAhead();
+            if (*rows->log_)
+                (*rows->log_)->append(rows->withValues(binds));
+            todo.push_back(std::move(run));
+        }
+        if (todo.empty() || PQenterPipelineMode(conn) != 1)
+            return;
+        std::vector<QByteArray> retired;
+        retired.swap(*todo.front().rows->retired_);
+        bool sent = true;
+        for (const QByteArray& r : retired)
+            sent = sent && PQsendQueryParams(conn, ("deallocate " + r).constData(), 0, nullptr, nullptr,
+                                             nullptr, nullptr, 0) == 1;
+        if (!retired.empty())
+            sent = sent && PQpipelineSync(conn) == 1;
+        for (const Run& run : todo) {
+            const PgRows& r = *run.rows;
+            sent = sent && (!run.prepare ||
+                            PQsendPrepare(conn, r.name_.constData(), r.sql_.constData(), 0, nullptr) == 1);
+            sent = sent &&
+                   PQsendQueryPrepared(conn, r.name_.constData(), int(run.values.size()), run.values.data(),
+                                       nullptr, nullptr, 0) == 1 &&
+                   PQpipelineSync(conn) == 1;
+        }
+        // The answers in the order sent: the deallocations' part, then each run's (its preparation, its
+        // rows), each part ended by its synchronisation.
+        int part = retired.empty() ? 0 : -1;
+        bool preparation = todo.front().prepare;
+        int nulls = 0;
+        while (part < int(todo.size()) && nulls < 2) {
+            PGresult* r = PQgetResult(conn);
+            if (!r) {
+                ++nulls;
+                continue;
+            }
+            nulls = 0;
+            const ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_PIPELINE_SYNC) {
+                ++part;
+                preparation = part < int(todo.size()) && todo[size_t(part)].prepare;
+            } else if (part >= 0) {
+                Run& run = todo[size_t(part)];
+                if (preparation) {
+                    preparation = false;
+                    run.rows->prepared_ = status == PGRES_COMMAND_OK;
+                } else if (status == PGRES_TUPLES_OK && !run.rows->ahead_) {
+                    run.rows->ahead_ = r;
+                    run.rows->aheadKey_ = run.key;
+                    continue;
+                }
+            }
+            PQclear(r);
+        }
+        if (PQexitPipelineMode(conn) != 1) {
+            // Answers still pending (a link that failed half way): read off so that the link leaves the
+            // pipeline, and nothing of this sending is taken.
+            for (int i = 0; i < 64 && PQexitPipelineMode(conn) != 1; ++i)
+                if (PGresult* r = PQgetResult(conn))
+                    PQclear(r);
+            sent = false;
+        }
+        if (!sent)
+            for (Run& run : todo)
+                run.rows->dropAhead();
+    }
+
 private:
+    // The values as the server is sent them (a null stays a null pointer), and a key that tells two runs
+    // with the same values apart from any other.
+    static QByteArray parameters(const QVariantList& binds, std::vector<QByteArray>& texts,
+                                 std::vector<const char*>& values) {
+        texts.assign(size_t(binds.size()), QByteArray());
+        values.assign(size_t(binds.size()), nullptr);
+        QByteArray key;
+        for (int i = 0; i < binds.size(); ++i) {
+            const QVariant& b = binds.at(i);
+            if (!b.isValid() || b.isNull()) {
+                key += "-;";
+                continue;
+            }
+            texts[size_t(i)] = paramText(b);
+            values[size_t(i)] = texts[size_t(i)].constData();
+            key += QByteArray::number(texts[size_t(i)].size()) + ':' + texts[size_t(i)];
+        }
+        return key;
+    }
+
     // The type identifiers of the server's built-in types (pg_type.oid).
     static constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700,
                          kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kNumeric = 1700;
@@ -1034,9 +1157,10 @@ private:
     }
 
     void clear() {
-        if (result_)
+        if (result_ && !resultAhead_)
             PQclear(result_);
         result_ = nullptr;
+        resultAhead_ = false;
         row_ = -1;
     }
 
@@ -1050,6 +1174,9 @@ private:
     PGresult* result_ = nullptr;
     int row_ = -1;
     QSqlError error_;
+    PGresult* ahead_ = nullptr; // the answer of a run read ahead, for the values of aheadKey_
+    QByteArray aheadKey_;
+    bool resultAhead_ = false; // result_ is ahead_, which stays ahead_'s to clear
 };
 
 // The statement with its "?" outside literals and quoted names numbered as the server wants them ($1, …);
@@ -1184,6 +1311,27 @@ public:
         const QByteArray sql = numberedParameters(text, count).toUtf8();
         const QByteArray name = "kl_" + QByteArray::number(++statementNames_);
         return std::make_unique<PgRows>(conn, name, sql, count, found->second.retired, found->second.log);
+    }
+
+    bool readsAhead(const QSqlDatabase& db) const override {
+        PGconn* conn = db.isOpen() ? pgsql::nativeHandle(db) : nullptr;
+        return conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE &&
+               PQpipelineStatus(conn) == PQ_PIPELINE_OFF && settings_.count(db.connectionName());
+    }
+
+    void readAhead(QSqlDatabase& db, const std::vector<std::pair<Rows*, QVariantList>>& runs) const override {
+        if (!readsAhead(db))
+            return;
+        PGconn* conn = pgsql::nativeHandle(db);
+        std::vector<std::pair<PgRows*, QVariantList>> own;
+        for (const auto& [rows, values] : runs) {
+            auto* pg = dynamic_cast<PgRows*>(rows);
+            const bool twice =
+                std::any_of(own.begin(), own.end(), [&](const auto& o) { return o.first == pg; });
+            if (pg && pg->connection() == conn && !twice)
+                own.emplace_back(pg, values);
+        }
+        PgRows::runTogether(conn, own);
     }
 
     void countRoundTrips(QSqlDatabase& db) override {

@@ -11,6 +11,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace tk {
 
@@ -68,6 +70,8 @@ public:
     virtual QSqlError error() const = 0;
     // Ends the run: nothing stays held; a prepared statement stays prepared.
     virtual void finish() = 0;
+    // Forgets a result read ahead for this statement (Engine::readAhead) that no run took.
+    virtual void dropAhead() {}
 };
 
 // The texts SQL Server gets for the maintenance of a whole database.
@@ -135,6 +139,15 @@ public:
     // object). nullptr where the engine keeps none, or when the text cannot be prepared (the caller then
     // runs it the usual way, which reports why); an engine that prepares at the first run reports there.
     virtual std::unique_ptr<Rows> keepStatement(QSqlDatabase&, const QString&) const { return nullptr; }
+
+    // Whether `db` can send several kept read statements at once (readAhead).
+    virtual bool readsAhead(const QSqlDatabase&) const { return false; }
+    // Sends the runs of kept statements of `db` (keepStatement) with their values (as exec takes them)
+    // together, one round trip for all. Each statement keeps its result, and its next exec with the same
+    // values takes it instead of going to the server; with other values, or once dropAhead is called, it
+    // is forgotten. A run that fails here keeps nothing: its exec runs it again and reports what the
+    // server says. Nothing is thrown.
+    virtual void readAhead(QSqlDatabase&, const std::vector<std::pair<Rows*, QVariantList>>&) const {}
 
     // Counts the round trips `db` makes to its server from now on (each time it has sent and waits for
     // the answer, however much it sent), to measure what a slow network costs; roundTrips is -1 where the
