@@ -264,6 +264,48 @@ private Q_SLOTS:
         QVERIFY(poslano(QStringLiteral("and RCPacienta='8000000123'")));                  // the client's list
         QVERIFY(poslano(QStringLiteral("not in('1','2','3','4')")));                      // the workplace's
     }
+
+    // A workplace's month and year among the rows of many workplaces, stored in the order of their days
+    // as a clinic writes them: read through the workplace's own index, not as every workplace's year
+    // through the date's, which reads the rows of the other workplaces too.
+    void aWorkplacesMonthAndYearReadOnlyItsRows() {
+        Prehled t([](TDmKL& dm) {
+            if (!naServeru(dm))
+                return;
+            // 100 000 reservations: twenty-five workplaces, ten slots a day over 400 days.
+            execKL(dm, QStringLiteral(
+                           "insert into Reserve (Objekt,DatumCas,Doba,RCPacienta,JmenoPac,PKZadanky,KodPrac) "
+                           "select lpad((1 + g / 10 % 25)::text, 5, '0'), timestamp '2026-12-10 08:00' + "
+                           "(g / 250 - 200) * interval '1 day' + (g % 10) * interval '30 minutes', 30, "
+                           "'8000000000', 'Klient', 0, '00' from generate_series(0, 99999) g"));
+            execKL(dm, QStringLiteral("vacuum analyze Reserve"));
+        });
+        QVERIFY(t.ok);
+        if (!naServeru(t.dm()))
+            QSKIP("the server's plans are read on a server");
+        t.pracovisteDen(QStringLiteral("00001"), dnes());
+        zacniPocitat(t.dm());
+        kltest::klikni(ovladac<QRadioButton>(t.w(), "RBVMesic"));
+        QCOMPARE(t.dm().rezervace().QReserve->recordCount(), 310);
+        kltest::klikni(ovladac<QRadioButton>(t.w(), "RBVRok"));
+        QCOMPARE(t.dm().rezervace().QReserve->recordCount(), 2220);
+        QStringList spatne;
+        int vysvetleno = 0;
+        for (const QString& s : t.dm().SpojeniKL->engine()->readsCounted(t.dm().SpojeniKL->database())) {
+            if (!s.contains(QLatin1String("from Reserve\r\nwhere 1=1"), Qt::CaseInsensitive))
+                continue;
+            QSqlQuery q(t.dm().SpojeniKL->database());
+            QVERIFY2(q.exec(QStringLiteral("explain ") + s), qPrintable(s));
+            QString plan;
+            while (q.next())
+                plan += q.value(0).toString() + QLatin1Char('\n');
+            ++vysvetleno;
+            if (!plan.contains(QLatin1String("ixreserveobjekt")))
+                spatne << s + QLatin1Char('\n') + plan;
+        }
+        QVERIFY(vysvetleno >= 2);
+        QVERIFY2(spatne.isEmpty(), qPrintable(spatne.join(QLatin1Char('\n'))));
+    }
 };
 
 QTEST_MAIN(TestServer)
