@@ -436,7 +436,6 @@ void TFoKL::odemkni() {
     GBObdobi->setEnabled(true);
     GBObdobi->ukazKodovaPole();
     GBDetail->show();
-    PSeznam->ukazPoHesle();
     for (QMenu* m : {N1Ciselniky, N2Rezervace, N3Servis})
         m->menuAction()->setEnabled(true);
     unlocked_ = true;
@@ -445,6 +444,8 @@ void TFoKL::odemkni() {
     setWindowTitle(QStringLiteral("Kalendo    (") + QString::number(dm_.rezervace().QReserve->recordCount()) +
                    QStringLiteral(" rezervací)"));
     ObnovVyber();
+    // Shown with the selection's rows: its grid never takes in the whole table the start opened.
+    PSeznam->ukazPoHesle();
     PKalendar->show();
     resize(kWideWidth, height());
 }

@@ -572,6 +572,11 @@ QString DBGrid::indicatorText(int row) const {
 }
 
 void DBGrid::onRowsChanged() {
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
     dropEditor();
     // Rows taken away move Qt's current index: that is not the user choosing a row. The dataset's row is
     // shown below.
@@ -593,6 +598,8 @@ void DBGrid::onRowsChanged() {
 }
 
 void DBGrid::onCurrentChanged() {
+    if (stale_)
+        return;
     const int row = model_->currentRow();
     model_->indicatorChanged(indicatorRow_, row);
     indicatorRow_ = row;
@@ -761,6 +768,8 @@ void DBGrid::changeEvent(QEvent* event) {
 
 void DBGrid::showEvent(QShowEvent* event) {
     QTableView::showEvent(event);
+    if (stale_)
+        onRowsChanged();
     scheduleEnsureEditor();
 }
 

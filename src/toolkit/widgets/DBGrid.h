@@ -108,6 +108,10 @@ private:
     bool inserting_ = false; // the dataset was in insert state when last seen
     int selectedColumn_ = 0;
     int indicatorRow_ = -1;
+    // The dataset's rows changed while the grid was hidden: it follows them when it is shown again. A
+    // hidden grid takes no part in a long list's opening (the whole table at the start, ten million rows,
+    // would cost its header a section each).
+    bool stale_ = false;
     // Last, so that its connections go first when the grid does.
     DataLink link_{this, [this] { rebind(); }};
 };
