@@ -424,6 +424,26 @@ private Q_SLOTS:
         QCOMPARE(grid->columnWidth(1), 222);
     }
 
+    // A grid that is not shown takes in none of its dataset's rows (a whole table opened behind a
+    // locked window would cost its header a section a row); shown again it shows the dataset as it is
+    // then, its current row included, and follows it as before.
+    void aHiddenGridShowsTheRowsOfTheMomentItIsShown() {
+        window->hide();
+        ds->close();
+        ds->setSql(QStringLiteral("select * from Item where Pocet>=3 order by ID desc"));
+        ds->open();
+        ds->next();
+        QCOMPARE(grid->model()->rowCount(), 5); // what it showed when it was hidden
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QCOMPARE(grid->cellText(0, 1), QStringLiteral("pet"));
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(indicators(), (QList<QString>{QString(), QStringLiteral("\u25B6"), QString()}));
+        clickCell(2, 1);
+        QCOMPARE(name(), QStringLiteral("tri"));
+    }
+
     void aDatasetOfThousandsOfRowsStaysQuick() {
         db->connection().inTransaction([&] {
             for (int i = 0; i < 5000; ++i)
