@@ -1044,7 +1044,7 @@ void Dataset::writeWithHook(const std::function<bool()>& write, WrittenRow::Kind
     };
     if (!connection_ || connection_->isInTransaction())
         body();
-    else if (connection_->sendsTogether())
+    else if (connection_->sendsTogether() && kind != WrittenRow::Kind::Insert)
         writeHeld(body, kind);
     else
         connection_->inTransaction(body);
@@ -1175,7 +1175,8 @@ std::vector<Dataset::Row> Dataset::rowsOf(Rows& result) {
 }
 
 void Dataset::writeHeld(const std::function<void()>& body, WrittenRow::Kind kind) {
-    // The row, what the hook writes beside it and what goes with a posted row, in one round trip.
+    // The row, what the hook writes beside it and what goes with a posted row, in one round trip. An
+    // inserted row is not held back: the hook records it with the identity the server gives it.
     std::vector<BatchStep> alsoCommit, thenRead;
     if (kind != WrittenRow::Kind::Delete && writeCompanions)
         writeCompanions(*this, alsoCommit, thenRead);
