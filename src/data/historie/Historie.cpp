@@ -60,7 +60,8 @@ void THistorie::vytvorHistorie() {
 
 void THistorie::ZapisHistorii(const ZaznamHistorie& z) {
     const tk::SqlDialect& sql = sp_.SpojeniKL->dialect();
-    sp_.SpojeniKL->execute(
+    // Held back with the write it records where the connection holds that write back.
+    sp_.SpojeniKL->writeHeld(
         QStringLiteral("insert into Historie (Cas,IdPc,Akce,Objekt,DatumCas,IDRes,RCPacienta,Pred,Po) values "
                        "(%1,?,?,?,?,?,?,?,?)")
             .arg(sql.serverNow()),

@@ -55,11 +55,53 @@ void TRezervace::GenerujIntervaly(TDateTime Od, TDateTime Do, int Interval) {
     }
 }
 
+void TRezervace::zapisDen(const Vyber& v, const Pracoviste& p) {
+    tk::Dataset& q = *QReserve;
+    const bool vpp = cis_.QParamPVPP->asBoolean();
+    const TDateTime den = tk::fromDate(v.datum);
+    const auto cas = [&](tk::Field* h, tk::Field* m) {
+        return den + tk::encodeTime(h->asInteger(), m->asInteger());
+    };
+    Generovani generovani(GenerovaniDne);
+    VlozZnacku(cas(cis_.QParamPPrOdH, cis_.QParamPPrOdM), QStringLiteral("1"),
+               QStringLiteral("======ZPD======="));
+    VlozZnacku(cas(cis_.QParamPPrDoH, cis_.QParamPPrDoM), QStringLiteral("4"),
+               QStringLiteral("======KPD======="));
+    if (p.gpp && vpp) {
+        VlozZnacku(cas(cis_.QParamPPPOdH, cis_.QParamPPPOdM), QStringLiteral("2"),
+                   QStringLiteral("======ZPP======="));
+        VlozZnacku(cas(cis_.QParamPPPDoH, cis_.QParamPPPDoM), QStringLiteral("3"),
+                   QStringLiteral("======KPP======="));
+    }
+    if (p.gin && p.interval > 0) {
+        const auto span = [&](TDateTime od, TDateTime doCasu) {
+            KonecPredchozi = od;
+            ZacatekNasledujici = doCasu;
+            GenerujIntervaly(KonecPredchozi, ZacatekNasledujici, p.interval);
+        };
+        const TDateTime prOd = den + cis_.QParamPVPrOd->asDateTime();
+        const TDateTime prDo = den + cis_.QParamPVPrDo->asDateTime();
+        if (p.gpp && vpp) {
+            span(prOd, den + cis_.QParamPVPPOd->asDateTime());
+            span(den + cis_.QParamPVPPDo->asDateTime(), prDo);
+        } else {
+            span(prOd, prDo);
+        }
+    }
+    // A span without a whole slot leaves the last row in editing: drop it unposted.
+    if (q.isEditing())
+        q.cancel();
+    ZaznamHistorie z;
+    z.akce = akce::NovyDen;
+    z.objekt = v.objKod.trimmed();
+    z.datumCas = den;
+    z.po = QStringLiteral("Řádků: %1").arg(q.recordCount());
+    historie_.ZapisHistorii(z);
+}
+
 void TRezervace::ZalozNovyDen() {
     const Vyber v = aktualniVyber();
     tk::Dataset& q = *QReserve;
-    q.close();
-    q.open();
     const auto zalozeniNelze = [this] {
         sp_.Odmitni(
             QStringLiteral(
@@ -70,6 +112,12 @@ void TRezervace::ZalozNovyDen() {
                 "  Začátky a konce pracovní doby pak můžete upravit ručně."),
             tk::MessageIcon::Information);
     };
+    if (sp_.SpojeniKL->sendsTogether() && v.zapisovatelny()) {
+        zalozNovyDenSpolu(v, zalozeniNelze);
+        return;
+    }
+    q.close();
+    q.open();
     if (!q.isEmpty() || !v.zapisovatelny())
         zalozeniNelze();
     // The re-read alone would let two stations founding the day at the same moment both write it: the
@@ -83,51 +131,11 @@ void TRezervace::ZalozNovyDen() {
     if (!q.isEmpty())
         zalozeniNelze();
     const Pracoviste p = cis_.NajdiPracoviste(v.objKod).value_or(Pracoviste{});
-    const bool vpp = cis_.QParamPVPP->asBoolean();
-    const TDateTime den = tk::fromDate(v.datum);
-    const auto cas = [&](tk::Field* h, tk::Field* m) {
-        return den + tk::encodeTime(h->asInteger(), m->asInteger());
-    };
     try {
         // A day is written whole or not at all: a day left half-founded would no longer be offered for
-        // founding.
-        sp_.SpojeniKL->inTransaction([&] {
-            Generovani generovani(GenerovaniDne);
-            VlozZnacku(cas(cis_.QParamPPrOdH, cis_.QParamPPrOdM), QStringLiteral("1"),
-                       QStringLiteral("======ZPD======="));
-            VlozZnacku(cas(cis_.QParamPPrDoH, cis_.QParamPPrDoM), QStringLiteral("4"),
-                       QStringLiteral("======KPD======="));
-            if (p.gpp && vpp) {
-                VlozZnacku(cas(cis_.QParamPPPOdH, cis_.QParamPPPOdM), QStringLiteral("2"),
-                           QStringLiteral("======ZPP======="));
-                VlozZnacku(cas(cis_.QParamPPPDoH, cis_.QParamPPPDoM), QStringLiteral("3"),
-                           QStringLiteral("======KPP======="));
-            }
-            if (p.gin && p.interval > 0) {
-                const auto span = [&](TDateTime od, TDateTime doCasu) {
-                    KonecPredchozi = od;
-                    ZacatekNasledujici = doCasu;
-                    GenerujIntervaly(KonecPredchozi, ZacatekNasledujici, p.interval);
-                };
-                const TDateTime prOd = den + cis_.QParamPVPrOd->asDateTime();
-                const TDateTime prDo = den + cis_.QParamPVPrDo->asDateTime();
-                if (p.gpp && vpp) {
-                    span(prOd, den + cis_.QParamPVPPOd->asDateTime());
-                    span(den + cis_.QParamPVPPDo->asDateTime(), prDo);
-                } else {
-                    span(prOd, prDo);
-                }
-            }
-            // A span without a whole slot leaves the last row in editing: drop it unposted.
-            if (q.isEditing())
-                q.cancel();
-            ZaznamHistorie z;
-            z.akce = akce::NovyDen;
-            z.objekt = v.objKod.trimmed();
-            z.datumCas = den;
-            z.po = QStringLiteral("Řádků: %1").arg(q.recordCount());
-            historie_.ZapisHistorii(z);
-        });
+        // founding. The panels learn of the day once it is written, not of each row.
+        tk::ControlsDisabled tiseji(q);
+        sp_.SpojeniKL->inTransaction([&] { zapisDen(v, p); });
     } catch (...) {
         // Show the day as the database has it after the rollback; closing drops the row being inserted
         // without a cancel, so the navigator and the step buttons are put back into browsing here.
@@ -138,4 +146,74 @@ void TRezervace::ZalozNovyDen() {
     }
     q.close();
     q.open();
+}
+
+void TRezervace::zalozNovyDenSpolu(const Vyber& v, const std::function<void()>& zalozeniNelze) {
+    tk::Dataset& q = *QReserve;
+    tk::Connection& spojeni = *sp_.SpojeniKL;
+    const tk::SqlDialect& sql = spojeni.dialect();
+    const tk::BatchStep seznam = spojeni.step(q.sqlText(), {}, true);
+    // The lock only while the day has no row: a day founded meanwhile is refused as founded, as the list
+    // read before the lock would refuse it, and a lock held by another station as held.
+    std::vector<tk::BatchStep> kroky{
+        spojeni.step(ZamekPrazdnehoDne(sql, v.objKod, v.datum, sp_.IdPc), {}), seznam,
+        spojeni.step(QStringLiteral("select Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv from Objekt where Kod=?"),
+                     {tk::Bound{v.objKod, tk::FieldType::String}}, true)};
+    for (tk::BatchStep& k : kroky)
+        k.endsGroup = true;
+    std::vector<tk::BatchAnswer> odpovedi = spojeni.sendTogether(kroky);
+    const bool ziskan = !odpovedi[0].error && odpovedi[0].changed == 1;
+    const auto pustZamek = [&] {
+        if (ziskan)
+            sp_.Hlidej([&] { OdemkniDenPracoviste(spojeni, v.objKod, v.datum, sp_.IdPc); });
+    };
+    try {
+        for (const tk::BatchAnswer& a : odpovedi)
+            if (a.error)
+                std::rethrow_exception(a.error);
+        q.close();
+        q.openFrom(*odpovedi[1].rows);
+    } catch (...) {
+        pustZamek();
+        throw;
+    }
+    if (!q.isEmpty()) {
+        pustZamek();
+        zalozeniNelze();
+    }
+    if (!ziskan)
+        sp_.Odmitni(ZpravaZamceno(), tk::MessageIcon::Warning);
+    // The workplace's settings as the look-up reads them.
+    Pracoviste p;
+    tk::Rows& r = *odpovedi[2].rows;
+    r.exec({});
+    if (r.next()) {
+        const tk::Engine& e = *spojeni.engine();
+        p.kod = e.fromDb(r.value(0), tk::FieldType::String).toString();
+        p.nazev = e.fromDb(r.value(1), tk::FieldType::String).toString().trimmed();
+        p.interval = e.fromDb(r.value(2), tk::FieldType::Integer).toInt();
+        p.kpr = e.fromDb(r.value(3), tk::FieldType::String).toString();
+        p.gpp = e.fromDb(r.value(4), tk::FieldType::Boolean).toBool();
+        p.gin = e.fromDb(r.value(5), tk::FieldType::Boolean).toBool();
+    }
+    std::vector<tk::BatchAnswer> znovu;
+    try {
+        tk::ControlsDisabled tiseji(q);
+        // The rows, the history row and the lock's release are one transaction: a failure keeps the lock,
+        // given back below, and writes nothing.
+        spojeni.inHeldTransaction([&] { zapisDen(v, p); },
+                                  {spojeni.step(OdemykaciPrikaz(sql, v.objKod, v.datum, sp_.IdPc), {})},
+                                  {seznam}, &znovu);
+    } catch (...) {
+        pustZamek();
+        q.close();
+        sp_.Hlidej([&] { q.open(); });
+        RezimProhlizeni();
+        throw;
+    }
+    q.close();
+    if (znovu.size() == 1 && znovu.front().rows && !znovu.front().error)
+        q.openFrom(*znovu.front().rows);
+    else
+        q.open();
 }

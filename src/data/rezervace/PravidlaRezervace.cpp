@@ -68,7 +68,10 @@ const Vyber& TRezervace::aktualniVyber() const {
 void TRezervace::RezimUpravy() {
     Q_EMIT zacalaUprava();
     // The free window and the overlap check must see the rows as the server has them now.
-    QReserve->requery();
+    if (const std::shared_ptr<tk::Rows> cteni = std::exchange(cteniSeZamkem_, nullptr))
+        QReserve->requeryFrom(*cteni);
+    else
+        QReserve->requery();
 }
 
 void TRezervace::RezimProhlizeni() {
@@ -79,7 +82,32 @@ void TRezervace::ZamkniDen() {
     if (GenerovaniDne)
         return;
     const Vyber& v = aktualniVyber();
-    if (!ZamkniDenPracoviste(*sp_.SpojeniKL, v.objKod, v.datum, sp_.IdPc)) {
+    cteniSeZamkem_.reset();
+    tk::Connection& spojeni = *sp_.SpojeniKL;
+    std::shared_ptr<tk::Rows> blokovane;
+    bool ziskan = false;
+    if (spojeni.sendsTogether() && !spojeni.isInTransaction()) {
+        // The lock and the re-reads made under it, in one round trip: a refused lock leaves the reads
+        // unused.
+        std::vector<tk::BatchStep> kroky{
+            spojeni.step(ZamykaciPrikaz(spojeni.dialect(), v.objKod, v.datum, sp_.IdPc), {}),
+            spojeni.step(QReserve->sqlText(), {}, true)};
+        if (QBlokRes->isActive())
+            kroky.push_back(spojeni.step(QBlokRes->sqlText(), {}, true));
+        for (tk::BatchStep& k : kroky)
+            k.endsGroup = true;
+        std::vector<tk::BatchAnswer> odpovedi = spojeni.sendTogether(kroky);
+        if (odpovedi[0].error)
+            std::rethrow_exception(odpovedi[0].error);
+        ziskan = odpovedi[0].changed == 1;
+        if (ziskan && !odpovedi[1].error)
+            cteniSeZamkem_ = odpovedi[1].rows;
+        if (ziskan && kroky.size() > 2 && !odpovedi[2].error)
+            blokovane = odpovedi[2].rows;
+    } else {
+        ziskan = ZamkniDenPracoviste(spojeni, v.objKod, v.datum, sp_.IdPc);
+    }
+    if (!ziskan) {
         sp_.Odmitni(kZamceno,
                     tk::MessageIcon::Warning); // the rule that asked puts the list back into browsing
     }
@@ -88,8 +116,25 @@ void TRezervace::ZamkniDen() {
     zamekDen_ = v.datum;
     zamekIdPc_ = sp_.IdPc;
     Q_EMIT denZamcen();
+    if (QBlokRes->isActive()) {
+        if (blokovane)
+            QBlokRes->requeryFrom(*blokovane);
+        else
+            QBlokRes->requery();
+    }
+}
+
+void TRezervace::spolecniciZapisu(std::vector<tk::BatchStep>& sCommitem, std::vector<tk::BatchStep>& potom) {
+    // After the post the lock goes and the list and the blocked days are read again (QReserveAfterPost):
+    // the release is stored with the row, so that a failed write keeps the lock as before.
+    if (GenerovaniDne || !zamekDrzen_)
+        return;
+    tk::Connection& spojeni = *sp_.SpojeniKL;
+    sCommitem.push_back(
+        spojeni.step(OdemykaciPrikaz(spojeni.dialect(), zamekObjekt_, zamekDen_, zamekIdPc_), {}));
+    potom.push_back(spojeni.step(QReserve->sqlText(), {}, true));
     if (QBlokRes->isActive())
-        QBlokRes->requery();
+        potom.push_back(spojeni.step(QBlokRes->sqlText(), {}, true));
 }
 
 void TRezervace::OdemkniDen() {
@@ -151,7 +196,9 @@ void TRezervace::QReserveBeforeEdit(tk::Dataset& ds) {
                           .arg(ds.rowValue(n, *QReserveJmenoPac).toString().trimmed(), coZnaci(znacka)),
                       tk::MessageIcon::Information);
         }
-        Q_EMIT fokusPole(QStringLiteral("DatumCas"));
+        // A day being founded is written without the detail panel.
+        if (!GenerovaniDne)
+            Q_EMIT fokusPole(QStringLiteral("DatumCas"));
     } catch (...) {
         vratProhlizeni();
         throw;
@@ -174,7 +221,12 @@ void TRezervace::vratProhlizeni(std::exception_ptr& chyba) {
 }
 
 void TRezervace::znovuNactiPodZamkem(tk::Dataset& ds) {
-    if (GenerovaniDne || ds.isEmpty()) {
+    if (GenerovaniDne) {
+        // The day being founded was found empty under its lock and holds only what is being written.
+        Q_EMIT zacalaUprava();
+        return;
+    }
+    if (ds.isEmpty()) {
         RezimUpravy();
         return;
     }
@@ -225,13 +277,18 @@ tk::PostErrorAction TRezervace::QReserveZapisOdmitnut(tk::Dataset& ds, const tk:
 }
 
 void TRezervace::QReserveAfterEdit(tk::Dataset&) {
+    // A day being founded steps over its rows without changing them (a worker put into one of them would
+    // differ from the others, written as new rows).
+    if (GenerovaniDne)
+        return;
     const Vyber& v = aktualniVyber();
     // A marker row gets no worker and keeps the focus on its time, the one thing to change in it.
     if (!kodZnacky(QReserveRCPacienta->value()).isEmpty() && !GenerovaniDne)
         return;
     if (QReserveKodPrac->asString().trimmed() == QLatin1String("00"))
         QReserveKodPrac->setAsString(v.kprKod);
-    Q_EMIT fokusPole(QStringLiteral("RCPacienta"));
+    if (!GenerovaniDne)
+        Q_EMIT fokusPole(QStringLiteral("RCPacienta"));
 }
 
 void TRezervace::QReserveBeforeInsert(tk::Dataset& ds) {
@@ -291,6 +348,9 @@ void TRezervace::QReserveAfterInsert(tk::Dataset&) {
         QReserveKodPrac->setAsString(v.stalyPracovnik);
     else
         QReserveKodPrac->setAsString(QStringLiteral("00"));
+    // A day being founded gives each of its rows its own length.
+    if (GenerovaniDne)
+        return;
     const std::optional<Pracoviste> p = cis_.NajdiPracoviste(v.objKod);
     QReserveDoba->setAsInteger(p ? p->interval : 0);
 }
@@ -343,12 +403,38 @@ void TRezervace::QReserveBeforePost(tk::Dataset& ds) {
 
 void TRezervace::QReserveAfterPost(tk::Dataset& ds) {
     PosledniIDRes = QReserveIDRes->asInteger();
+    if (GenerovaniDne) {
+        // A day being founded is read again once, when all of it is written.
+        RezimProhlizeni();
+        Q_EMIT radekUlozen(PosledniIDRes);
+        return;
+    }
     // The row is stored: whatever fails from here on (the re-read, the release), the lock is given back
     // and the window returns to browsing before the failure is reported.
     std::exception_ptr chyba;
+    const std::vector<tk::BatchAnswer> spolu = ds.takeCompanionAnswers();
+    const auto precteno = [&](size_t i) {
+        return i < spolu.size() && spolu[i].rows && !spolu[i].error ? spolu[i].rows : nullptr;
+    };
+    if (!spolu.empty()) {
+        // The lock went with the row.
+        zamekDrzen_ = false;
+        if (QBlokRes->isActive())
+            sp_.Hlidej([&] {
+                if (const auto r = precteno(1))
+                    QBlokRes->requeryFrom(*r);
+                else
+                    QBlokRes->requery();
+            });
+    }
     try {
+        // The panels learn of the list once, when it is read again.
+        tk::ControlsDisabled tiseji(ds);
         ds.close();
-        ds.open();
+        if (const auto r = precteno(0))
+            ds.openFrom(*r);
+        else
+            ds.open();
         ds.locate(QStringLiteral("IDRes"), PosledniIDRes);
     } catch (...) {
         chyba = std::current_exception();

@@ -79,6 +79,8 @@ void TRezervace::vytvorReserve() {
     d.setCheckedFields({QStringLiteral("Objekt"), QStringLiteral("DatumCas"), QStringLiteral("Doba"),
                         QStringLiteral("RCPacienta"), QStringLiteral("JmenoPac"), QStringLiteral("KodPrac")});
     d.afterWrite = [this](tk::Dataset& ds, const tk::WrittenRow& r) { QReserveAfterWrite(ds, r); };
+    d.writeCompanions = [this](tk::Dataset&, std::vector<tk::BatchStep>& sCommitem,
+                               std::vector<tk::BatchStep>& potom) { spolecniciZapisu(sCommitem, potom); };
     d.postError = [this](tk::Dataset& ds, const tk::DatabaseError& e) {
         return QReserveZapisOdmitnut(ds, e);
     };

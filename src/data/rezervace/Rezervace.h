@@ -213,11 +213,20 @@ private:
     std::function<Vyber()> zdrojVyberu_;
 
     void VlozZnacku(tk::TDateTime cas, const QString& kod, const QString& text);
+    // Writes the day's rows and its history row (founding, inside its transaction).
+    void zapisDen(const Vyber& v, const Pracoviste& p);
+    // Founding on a server that takes statements together: the lock and the re-read in one round trip,
+    // the rows, the history row, the release and the re-read in another.
+    void zalozNovyDenSpolu(const Vyber& v, const std::function<void()>& zalozeniNelze);
     // The workplace-day whose lock row this station holds, if any.
     bool zamekDrzen_ = false;
     QString zamekObjekt_;
     QDate zamekDen_;
     QString zamekIdPc_; // the station's name written into the lock row
+    // The list read with the lock where both went together, for the re-read that follows the lock.
+    std::shared_ptr<tk::Rows> cteniSeZamkem_;
+    // What goes with the write of a posted row: the lock's release and the re-reads.
+    void spolecniciZapisu(std::vector<tk::BatchStep>& sCommitem, std::vector<tk::BatchStep>& potom);
     // The workplace-day locked for a delete in progress, if any.
     std::optional<std::pair<QString, QDate>> zamekMazani_;
     void pustZamekMazani();

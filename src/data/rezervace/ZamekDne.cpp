@@ -3,18 +3,48 @@
 #include "toolkit/core/Errors.h"
 #include "toolkit/core/SqlQuote.h"
 
+namespace {
+
+QString zamek(const tk::SqlDialect& sql, const QString& objekt, const QDate& den, const QString& idPc,
+              const QString& navic) {
+    return QStringLiteral("insert into BlokRes (Objekt,Datum,IdPC) select ") + tk::sqlText(objekt) +
+           QStringLiteral(",") + sql.dateValue(den) + QStringLiteral(",") + tk::sqlText(idPc) +
+           QStringLiteral(" where not exists (select * from BlokRes") + sql.holdLockHint() +
+           QStringLiteral(" where (Objekt=") + tk::sqlText(objekt) + QStringLiteral(" and ") +
+           sql.dayEquals(QStringLiteral("Datum"), den) + QStringLiteral("))") + navic + sql.skipDuplicate();
+}
+
+} // namespace
+
 bool ZamkniDenPracoviste(tk::Connection& spojeni, const QString& objekt, const QDate& den,
                          const QString& idPc) {
-    const tk::SqlDialect& sql = spojeni.dialect();
-    const QString prikaz =
-        QStringLiteral("insert into BlokRes (Objekt,Datum,IdPC) select ") + tk::sqlText(objekt) +
-        QStringLiteral(",") + sql.dateValue(den) + QStringLiteral(",") + tk::sqlText(idPc) +
-        QStringLiteral(" where not exists (select * from BlokRes") + sql.holdLockHint() +
-        QStringLiteral(" where (Objekt=") + tk::sqlText(objekt) + QStringLiteral(" and ") +
-        sql.dayEquals(QStringLiteral("Datum"), den) + QStringLiteral("))") + sql.skipDuplicate();
+    const QString prikaz = ZamykaciPrikaz(spojeni.dialect(), objekt, den, idPc);
+    // One statement is its own transaction on a server: sent alone, it takes one round trip, not three.
+    if (spojeni.sendsTogether() && !spojeni.isInTransaction())
+        return spojeni.execute(prikaz, {}) == 1;
     int zapsano = 0;
     spojeni.inTransaction([&] { zapsano = spojeni.execute(prikaz); });
     return zapsano == 1;
+}
+
+QString ZamykaciPrikaz(const tk::SqlDialect& sql, const QString& objekt, const QDate& den,
+                       const QString& idPc) {
+    return zamek(sql, objekt, den, idPc, QString());
+}
+
+QString ZamekPrazdnehoDne(const tk::SqlDialect& sql, const QString& objekt, const QDate& den,
+                          const QString& idPc) {
+    return zamek(sql, objekt, den, idPc,
+                 QStringLiteral(" and not exists (select * from Reserve where Objekt=") +
+                     tk::sqlText(objekt) + QStringLiteral(" and ") +
+                     sql.dayEquals(QStringLiteral("DatumCas"), den) + QStringLiteral(")"));
+}
+
+QString OdemykaciPrikaz(const tk::SqlDialect& sql, const QString& objekt, const QDate& den,
+                        const QString& idPc) {
+    return QStringLiteral("delete from BlokRes where (Objekt=") + tk::sqlText(objekt) +
+           QStringLiteral(" and ") + sql.dayEquals(QStringLiteral("Datum"), den) +
+           QStringLiteral(" and IdPC=") + tk::sqlText(idPc) + QStringLiteral(")");
 }
 
 QString ZpravaZamceno() {
@@ -41,12 +71,10 @@ DrzenyZamekDne::~DrzenyZamekDne() {
 
 void OdemkniDenPracoviste(tk::Connection& spojeni, const QString& objekt, const QDate& den,
                           const QString& idPc) {
-    const QString prikaz = QStringLiteral("delete from BlokRes where (Objekt=") + tk::sqlText(objekt) +
-                           QStringLiteral(" and ") +
-                           spojeni.dialect().dayEquals(QStringLiteral("Datum"), den) +
-                           QStringLiteral(" and IdPC=") + tk::sqlText(idPc) + QStringLiteral(")");
+    const QString prikaz = OdemykaciPrikaz(spojeni.dialect(), objekt, den, idPc);
     try {
-        spojeni.execute(prikaz);
+        // Bound or not, a write that leaves the tables' layout: the kept reads stay prepared.
+        spojeni.execute(prikaz, {});
     } catch (const tk::DatabaseError&) {
         // The action that held the lock is over: the row goes as soon as the link works again, before
         // this station does anything else, so that it never blocks the day for anyone.

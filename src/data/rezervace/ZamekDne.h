@@ -17,6 +17,17 @@ bool ZamkniDenPracoviste(tk::Connection& spojeni, const QString& objekt, const Q
 void OdemkniDenPracoviste(tk::Connection& spojeni, const QString& objekt, const QDate& den,
                           const QString& idPc);
 
+// The statement that takes the lock of the workplace-day (one row changed: taken).
+QString ZamykaciPrikaz(const tk::SqlDialect& sql, const QString& objekt, const QDate& den,
+                       const QString& idPc);
+// The lock statement of a day being founded on a server: the lock is taken only while the workplace has no
+// row that day, so that a day founded already is refused as such and never sees this station's lock.
+QString ZamekPrazdnehoDne(const tk::SqlDialect& sql, const QString& objekt, const QDate& den,
+                          const QString& idPc);
+// The statement that deletes this station's lock row of the workplace-day.
+QString OdemykaciPrikaz(const tk::SqlDialect& sql, const QString& objekt, const QDate& den,
+                        const QString& idPc);
+
 // The message of a refused lock.
 QString ZpravaZamceno();
 

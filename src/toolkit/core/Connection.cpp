@@ -134,6 +134,8 @@ QSqlDatabase Connection::readLink() {
     // The station's owed writes go first; what was read before them may no longer hold.
     if (runPending(db))
         dropAhead();
+    if (holding_ && !heldBegun_ && !sendingHeld_)
+        sendHeld(db);
     return db;
 }
 
@@ -176,6 +178,8 @@ int Connection::execute(const QString& statement, const QList<Bound>& binds) {
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Spojení k databázi není otevřeno."));
     QSqlDatabase db = database();
+    if (sendsTogether())
+        return runTogether(db, step(statement, binds), nullptr);
     QSqlQuery q(db);
     const auto failure = [&] { return engine_->failure(db, q.lastError(), q.lastError().text()); };
     if (!q.prepare(statement))
@@ -267,6 +271,170 @@ void Connection::inTransaction(const std::function<void()>& body) {
         db.rollback();
         std::rethrow_exception(error);
     }
+}
+
+BatchStep Connection::step(const QString& statement, const QList<Bound>& binds, bool read) const {
+    BatchStep s;
+    s.text = statement;
+    s.read = read;
+    for (const Bound& b : binds)
+        s.binds << engine_->toDb(b.value, b.type);
+    return s;
+}
+
+std::vector<BatchAnswer> Connection::sendTogether(const std::vector<BatchStep>& steps) {
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("Spojení k databázi není otevřeno."));
+    QSqlDatabase db = database();
+    return engine_->sendTogether(db, steps);
+}
+
+// One write through the engine's batch: one round trip where the driver's prepare, run and release take
+// three.
+int Connection::runTogether(QSqlDatabase& db, BatchStep step, QVariant* identity) {
+    step.endsGroup = true;
+    step.read = identity != nullptr;
+    const std::vector<BatchAnswer> answers = engine_->sendTogether(db, {step});
+    const BatchAnswer& a = answers.front();
+    if (a.error)
+        std::rethrow_exception(a.error);
+    if (identity && a.rows && a.rows->next())
+        *identity = a.rows->value(0);
+    return a.changed;
+}
+
+void Connection::sendHeld(QSqlDatabase& db) {
+    // Something in the transaction needs an answer: the transaction begins on the server with what is held.
+    sendingHeld_ = true;
+    std::vector<BatchStep> steps;
+    steps.push_back(step(QStringLiteral("begin"), {}));
+    for (BatchStep& s : held_)
+        steps.push_back(std::move(s));
+    held_.clear();
+    steps.back().endsGroup = true;
+    heldBegun_ = true;
+    std::vector<BatchAnswer> answers;
+    try {
+        answers = engine_->sendTogether(db, steps);
+    } catch (...) {
+        sendingHeld_ = false;
+        throw;
+    }
+    sendingHeld_ = false;
+    for (const BatchAnswer& a : answers)
+        if (a.error)
+            std::rethrow_exception(a.error);
+}
+
+QVariant Connection::writeHeld(const QString& statement, const QList<Bound>& binds, bool mustChange,
+                               const QString& unchanged, bool returnsIdentity) {
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("Spojení k databázi není otevřeno."));
+    if (holding_ && !heldBegun_ && !returnsIdentity) {
+        BatchStep s = step(statement, binds);
+        s.mustChange = mustChange;
+        s.unchanged = unchanged;
+        held_.push_back(std::move(s));
+        return {};
+    }
+    QSqlDatabase db = database();
+    QVariant identity;
+    int changed = 0;
+    if (sendsTogether()) {
+        changed = runTogether(db, step(statement, binds), returnsIdentity ? &identity : nullptr);
+    } else {
+        QSqlQuery q(db);
+        const auto failure = [&] { return engine_->failure(db, q.lastError(), q.lastError().text()); };
+        if (!q.prepare(statement))
+            std::rethrow_exception(failure());
+        for (const Bound& b : binds)
+            q.addBindValue(engine_->toDb(b.value, b.type));
+        if (!q.exec())
+            std::rethrow_exception(failure());
+        changed = q.numRowsAffected();
+        if (returnsIdentity)
+            identity = engine_->lastIdentity(q);
+    }
+    if (mustChange && changed == 0)
+        throw RowChangedError(unchanged);
+    return identity;
+}
+
+void Connection::inHeldTransaction(const std::function<void()>& body,
+                                   const std::vector<BatchStep>& alsoCommit,
+                                   const std::vector<BatchStep>& thenRead, std::vector<BatchAnswer>* read) {
+    if (!sendsTogether()) {
+        inTransaction([&] {
+            body();
+            QSqlDatabase db = database();
+            for (const BatchStep& s : alsoCommit) {
+                QSqlQuery q(db);
+                if (!q.prepare(s.text))
+                    std::rethrow_exception(engine_->failure(db, q.lastError(), q.lastError().text()));
+                for (const QVariant& b : s.binds)
+                    q.addBindValue(b);
+                if (!q.exec())
+                    std::rethrow_exception(engine_->failure(db, q.lastError(), q.lastError().text()));
+            }
+        });
+        return;
+    }
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("Spojení k databázi není otevřeno."));
+    if (inTransaction_)
+        throw DatabaseError(QStringLiteral("Transakce již probíhá."));
+    QSqlDatabase db = database();
+    inTransaction_ = true;
+    holding_ = true;
+    heldBegun_ = false;
+    held_.clear();
+    const auto end = [this] {
+        inTransaction_ = false;
+        holding_ = false;
+        held_.clear();
+    };
+    try {
+        body();
+    } catch (...) {
+        const bool begun = heldBegun_;
+        end();
+        if (begun)
+            db.rollback();
+        throw;
+    }
+    const bool begun = heldBegun_;
+    std::vector<BatchStep> steps = std::move(held_);
+    end();
+    for (const BatchStep& s : alsoCommit)
+        steps.push_back(s);
+    // Begun already: the commit ends the transaction; else the group is the transaction.
+    if (begun)
+        steps.push_back(step(QStringLiteral("commit"), {}));
+    const size_t writes = steps.size();
+    if (!steps.empty())
+        steps.back().endsGroup = true;
+    for (BatchStep s : thenRead) {
+        s.read = true;
+        s.endsGroup = true;
+        steps.push_back(std::move(s));
+    }
+    std::vector<BatchAnswer> answers;
+    try {
+        answers = steps.empty() ? std::vector<BatchAnswer>{} : engine_->sendTogether(db, steps);
+    } catch (...) {
+        if (begun)
+            db.rollback();
+        throw;
+    }
+    for (size_t i = 0; i < writes; ++i)
+        if (answers[i].error) {
+            if (begun)
+                db.rollback();
+            std::rethrow_exception(answers[i].error);
+        }
+    if (read)
+        read->assign(std::make_move_iterator(answers.begin() + qsizetype(writes)),
+                     std::make_move_iterator(answers.end()));
 }
 
 void Connection::backupDatabase(const QString& catalog, const QString& file, const Progress& progress) {

@@ -76,6 +76,29 @@ public:
     void inTransaction(const std::function<void()>& body);
     bool isInTransaction() const { return inTransaction_; }
 
+    // ---- Statements sent together, on engines that send several before reading the answers
+    // (Engine::sendsTogether): one round trip for what would take one each.
+    bool sendsTogether() const { return engine_ && engine_->sendsTogether(); }
+    // Sends the steps in one round trip (see BatchStep); the values of `binds` as toDb gives them.
+    std::vector<BatchAnswer> sendTogether(const std::vector<BatchStep>& steps);
+    // A step of a batch: the values bound as the engine takes them.
+    BatchStep step(const QString& statement, const QList<Bound>& binds, bool read = false) const;
+    // Runs body in one transaction, as inTransaction does, and holds back the writes it makes through
+    // writeHeld: they go to the server at its end together with `alsoCommit` (written in the same
+    // transaction, after them) and `thenRead` (read after the commit), in one round trip. Anything else the
+    // body asks of the connection sends what is held first, inside the transaction. The answers of
+    // `thenRead` go to `read` in order; where the engine does not send together, the body runs in
+    // inTransaction, `alsoCommit` after it in the same transaction, and `read` stays empty.
+    void inHeldTransaction(const std::function<void()>& body, const std::vector<BatchStep>& alsoCommit = {},
+                           const std::vector<BatchStep>& thenRead = {},
+                           std::vector<BatchAnswer>* read = nullptr);
+    // A write whose answer the caller does not need: held back in a held transaction, else run at once.
+    // `mustChange`: one that changes no row fails with RowChangedError (`unchanged` its text), undoing
+    // its transaction. Returns the identity a read step's first value gives (an insert's "returning").
+    QVariant writeHeld(const QString& statement, const QList<Bound>& binds, bool mustChange = false,
+                       const QString& unchanged = QString(), bool returnsIdentity = false);
+    bool holdsWrites() const { return holding_; }
+
     // The open database; a link to a server that was lost meanwhile is opened again first, so that the
     // action after a server's restart works (throws DatabaseError while the server is still away). What
     // was read ahead and not taken yet is forgotten: the caller may write.
@@ -130,6 +153,13 @@ private:
     bool inTransaction_ = false;
     bool revive_ = false; // the link was lost and could not be opened again yet
 
+    // A held transaction: its writes not sent yet, and whether its begin was sent already.
+    bool holding_ = false;
+    bool heldBegun_ = false;
+    bool sendingHeld_ = false;
+    std::vector<BatchStep> held_;
+    void sendHeld(QSqlDatabase& db);
+    int runTogether(QSqlDatabase& db, BatchStep step, QVariant* identity);
     void closeLink();
     // The open database for work that may open another file on the link or change the tables the kept
     // statements read: they are forgotten first.

@@ -3,6 +3,7 @@
 #include "CzechOrder.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -129,7 +130,7 @@ void Dataset::run(const Handler& handler) {
 // ---- Reading
 
 void Dataset::fetch() {
-    rows_ = select(sqlText(), boundParams());
+    rows_ = answer_ ? rowsOf(*answer_) : select(sqlText(), boundParams());
 }
 
 std::vector<Dataset::Row> Dataset::select(const QString& text, const QVariantList& binds) {
@@ -597,7 +598,11 @@ void Dataset::setFieldValue(Field& field, const QVariant& value) {
     if (!changed)
         return;
     computeCalcFields(editRow_);
-    Q_EMIT fieldChanged(&field);
+    // Held back widgets learn of the row as a whole when they are told again.
+    if (controlsDisabled_ > 0)
+        pending_ |= kCurrent;
+    else
+        Q_EMIT fieldChanged(&field);
     if (field.onChange)
         field.onChange(field);
 }
@@ -874,7 +879,9 @@ void Dataset::post() {
     if (!isEditing())
         return;
     updateFailure_.clear();
-    Q_EMIT updateRecordRequested();
+    // Widgets held back show nothing of the row being written: they have nothing to write into it.
+    if (controlsDisabled_ == 0)
+        Q_EMIT updateRecordRequested();
     if (!updateFailure_.isEmpty()) {
         const QString message = updateFailure_;
         updateFailure_.clear();
@@ -1025,6 +1032,14 @@ void Dataset::writeInsert(Row& row) {
         columns << f->fieldName();
         binds << engine->toDb(row.values[size_t(f->index_)], f->type());
     }
+    if (writesThroughConnection()) {
+        const QVariant id = connection_->writeHeld(
+            engine->dialect().insertReturning(tableName(), columns, identity), bounds(binds), false,
+            QString(), identitySlot >= 0 && !connection_->holdsWrites());
+        if (identitySlot >= 0 && id.isValid() && !id.isNull())
+            row.values[size_t(identitySlot)] = id.toInt();
+        return;
+    }
     QSqlQuery q(connection_->database());
     if (!q.prepare(engine->dialect().insertReturning(tableName(), columns, identity)))
         failed(q, connection_);
@@ -1058,6 +1073,8 @@ void Dataset::writeWithHook(const std::function<bool()>& write, WrittenRow::Kind
     };
     if (!connection_ || connection_->isInTransaction())
         body();
+    else if (connection_->sendsTogether() && kind != WrittenRow::Kind::Insert)
+        writeHeld(body, kind);
     else
         connection_->inTransaction(body);
 }
@@ -1078,6 +1095,14 @@ bool Dataset::writeUpdate(const Row& original, Row& row) {
     if (sets.isEmpty())
         return false;
     const QString where = whereKey(original, binds);
+    if (writesThroughConnection()) {
+        connection_->writeHeld(
+            QStringLiteral("update %1 set %2 where %3").arg(tableName(), sets.join(QLatin1Char(',')), where),
+            bounds(binds), true,
+            QStringLiteral(
+                "Řádek pro uložení nebyl nalezen: mezitím jej změnila nebo smazala jiná stanice."));
+        return true;
+    }
     QSqlQuery q(connection_->database());
     if (!q.prepare(
             QStringLiteral("update %1 set %2 where %3").arg(tableName(), sets.join(QLatin1Char(',')), where)))
@@ -1095,6 +1120,14 @@ bool Dataset::writeUpdate(const Row& original, Row& row) {
 void Dataset::writeDelete(const Row& row) {
     QVariantList binds;
     const QString where = whereKey(row, binds);
+    if (writesThroughConnection()) {
+        connection_->writeHeld(
+            QStringLiteral("delete from %1 where %2").arg(tableName(), where), bounds(binds),
+            !checkedFields_.isEmpty(),
+            QStringLiteral(
+                "Řádek pro smazání nebyl nalezen: mezitím jej změnila nebo smazala jiná stanice."));
+        return;
+    }
     QSqlQuery q(connection_->database());
     if (!q.prepare(QStringLiteral("delete from %1 where %2").arg(tableName(), where)))
         failed(q, connection_);
@@ -1105,6 +1138,93 @@ void Dataset::writeDelete(const Row& row) {
     if (!checkedFields_.isEmpty() && q.numRowsAffected() == 0)
         throw RowChangedError(QStringLiteral(
             "Řádek pro smazání nebyl nalezen: mezitím jej změnila nebo smazala jiná stanice."));
+}
+
+// ---- Writing through the connection
+
+bool Dataset::writesThroughConnection() const {
+    // A server that takes several statements before answering writes a row in one round trip, or holds
+    // it back for the transaction's end; elsewhere the statement goes as it always went.
+    return connection_ && (connection_->sendsTogether() || connection_->holdsWrites());
+}
+
+QList<Bound> Dataset::bounds(const QVariantList& values) {
+    // The values are in the engine's form already: passed on as they are.
+    QList<Bound> out;
+    for (const QVariant& v : values)
+        out << Bound{v, FieldType::String};
+    return out;
+}
+
+// ---- Rows read elsewhere
+
+void Dataset::openFrom(Rows& rows) {
+    if (isActive())
+        return;
+    answer_ = &rows;
+    const auto done = qScopeGuard([this] { answer_ = nullptr; });
+    const bool paged = fetchOnDemand_;
+    fetchOnDemand_ = false;
+    const auto back = qScopeGuard([this, paged] { fetchOnDemand_ = paged; });
+    open();
+}
+
+std::vector<Dataset::Row> Dataset::rowsOf(Rows& result) {
+    Engine* engine = connection_->engine();
+    result.exec({});
+    if (fields_.empty() || dynamicFields_) {
+        fields_.clear();
+        for (int i = 0; i < result.columnCount(); ++i)
+            fields_.push_back(std::make_unique<Field>(this, result.columnName(i), result.columnType(i), 0,
+                                                      FieldKind::Data));
+        dynamicFields_ = true;
+        defineSlots();
+    }
+    std::vector<std::pair<int, int>> map; // field slot -> result column
+    for (const auto& f : fields_) {
+        if (!f->isData())
+            continue;
+        int col = -1;
+        for (int i = 0; i < result.columnCount() && col < 0; ++i)
+            if (result.columnName(i).compare(f->fieldName(), Qt::CaseInsensitive) == 0)
+                col = i;
+        if (col < 0)
+            throw DatabaseError(QStringLiteral("%1: pole '%2' nebylo nalezeno.").arg(name(), f->fieldName()));
+        map.emplace_back(f->index_, col);
+    }
+    std::vector<Row> rows;
+    while (result.next()) {
+        Row r;
+        r.values.resize(fields_.size());
+        for (const auto& [slot, col] : map)
+            r.values[size_t(slot)] = engine->fromDb(result.value(col), fields_[size_t(slot)]->type());
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+void Dataset::writeHeld(const std::function<void()>& body, WrittenRow::Kind kind) {
+    // The row, what the hook writes beside it and what goes with a posted row, in one round trip. An
+    // inserted row is not held back: the hook records it with the identity the server gives it.
+    std::vector<BatchStep> alsoCommit, thenRead;
+    if (kind != WrittenRow::Kind::Delete && writeCompanions)
+        writeCompanions(*this, alsoCommit, thenRead);
+    companionAnswers_.clear();
+    connection_->inHeldTransaction(body, alsoCommit, thenRead, &companionAnswers_);
+}
+
+std::vector<BatchAnswer> Dataset::takeCompanionAnswers() {
+    return std::exchange(companionAnswers_, {});
+}
+
+void Dataset::requeryFrom(Rows& rows) {
+    if (paged_) {
+        requery();
+        return;
+    }
+    answer_ = &rows;
+    const auto done = qScopeGuard([this] { answer_ = nullptr; });
+    requery();
 }
 
 } // namespace tk

@@ -97,8 +97,9 @@ public:
     // The number of blocks read since the dataset was created (for measuring).
     int blocksRead() const { return blocksRead_; }
 
-    // While disabled, the widgets are not told of changes; the last enableControls tells them once of all
-    // that changed, so a rebuild of several steps redraws them once. Pair each with ControlsDisabled.
+    // While disabled, the widgets are not told of changes (nor asked to write into a row being posted);
+    // the last enableControls tells them once of all that changed, so a rebuild of several steps redraws
+    // them once. Pair each with ControlsDisabled.
     void disableControls();
     void enableControls();
 
@@ -110,6 +111,9 @@ public:
     // server where each part's own would take one each.
     static void openParts(const std::vector<Dataset*>& parts, const QString& text, const QString& field,
                           const std::function<int(const QVariant&)>& partOf);
+    // Opens from the rows of its own statement run elsewhere (sent together with other statements), as
+    // open() would from its own run; a long list is then held whole.
+    void openFrom(Rows& rows);
     void close();
     // Closes, takes a new statement and opens again; the widgets are told once, when it is open (or when
     // the opening failed), instead of showing an empty list between the two.
@@ -175,6 +179,15 @@ public:
     // row and what the hook writes beside it are stored together or not at all. An update that changed
     // no value writes nothing and runs no hook.
     std::function<void(Dataset&, const WrittenRow&)> afterWrite;
+    // Statements that go with the write of a posted row on a server that takes statements together
+    // (Connection::inHeldTransaction): `alsoCommit` in the write's transaction after it, `thenRead` after
+    // its commit, all in one round trip; asked at each post. The answers of the reads are kept for
+    // takeCompanionAnswers (empty where the write went alone).
+    std::function<void(Dataset&, std::vector<BatchStep>& alsoCommit, std::vector<BatchStep>& thenRead)>
+        writeCompanions;
+    std::vector<BatchAnswer> takeCompanionAnswers();
+    // Re-reads as requery() does, from the rows of its own statement run elsewhere.
+    void requeryFrom(Rows& rows);
 
 Q_SIGNALS:
     void stateChanged();                 // inactive, browse, edit, insert
@@ -232,6 +245,12 @@ private:
     void writeWithHook(const std::function<bool()>& write, WrittenRow::Kind kind, const Row* before,
                        const Row* after);
     void writeDelete(const Row& row);
+    bool writesThroughConnection() const;
+    Rows* answer_ = nullptr; // openFrom: the rows fetch() takes
+    std::vector<BatchAnswer> companionAnswers_;
+    void writeHeld(const std::function<void()>& body, WrittenRow::Kind kind);
+    std::vector<Row> rowsOf(Rows& result);
+    static QList<Bound> bounds(const QVariantList& values);
     QString whereKey(const Row& row, QVariantList& binds) const;
     QString whereColumns(const QStringList& names, const Row& row, QVariantList& binds) const;
     QStringList keyFieldNames() const;

@@ -1201,6 +1201,104 @@ QString numberedParameters(const QString& text, int& count) {
     return out;
 }
 
+// The rows of a read sent in a batch, held whole; the values in the forms Qt's driver gives them.
+class PgAnswerRows : public Rows {
+public:
+    explicit PgAnswerRows(PGresult* result) : result_(result) {}
+    ~PgAnswerRows() override { PQclear(result_); }
+    PgAnswerRows(const PgAnswerRows&) = delete;
+    PgAnswerRows& operator=(const PgAnswerRows&) = delete;
+
+    bool exec(const QVariantList&) override {
+        row_ = -1;
+        return true;
+    }
+    bool next() override { return ++row_ < PQntuples(result_); }
+    int columnCount() const override { return PQnfields(result_); }
+    QString columnName(int column) const override {
+        return column >= 0 && column < columnCount() ? QString::fromUtf8(PQfname(result_, column))
+                                                     : QString();
+    }
+    FieldType columnType(int column) const override {
+        switch (column >= 0 && column < columnCount() ? PQftype(result_, column) : 0) {
+        case kBool:
+            return FieldType::Boolean;
+        case kInt2:
+        case kInt4:
+        case kInt8:
+            return FieldType::Integer;
+        case kFloat4:
+        case kFloat8:
+        case kNumeric:
+            return FieldType::Float;
+        case kDate:
+        case kTimestamp:
+            return FieldType::DateTime;
+        case kText:
+            return FieldType::Memo;
+        default:
+            return FieldType::String;
+        }
+    }
+    QVariant value(int column) const override {
+        if (row_ < 0 || row_ >= PQntuples(result_) || column < 0 || column >= columnCount())
+            return {};
+        if (PQgetisnull(result_, row_, column))
+            return QVariant(QMetaType::fromType<QString>());
+        const char* text = PQgetvalue(result_, row_, column);
+        const int length = PQgetlength(result_, row_, column);
+        switch (PQftype(result_, column)) {
+        case kBool:
+            return text[0] == 't';
+        case kInt2:
+        case kInt4:
+            return QByteArray::fromRawData(text, length).toInt();
+        case kInt8:
+            return QByteArray::fromRawData(text, length).toLongLong();
+        case kFloat4:
+        case kFloat8:
+        case kNumeric:
+            return QByteArray::fromRawData(text, length).toDouble();
+        case kDate:
+            return QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate);
+        case kTimestamp: {
+            const QString s = QString::fromLatin1(text, length);
+            const QDate date = QDate::fromString(s.left(10), Qt::ISODate);
+            const QTime time = QTime::fromString(s.mid(11, 12).leftJustified(12, QLatin1Char('0')).left(12),
+                                                 QStringLiteral("hh:mm:ss.zzz"));
+            return QDateTime(date, time.isValid() ? time : QTime::fromString(s.mid(11, 8), Qt::ISODate),
+                             Qt::UTC);
+        }
+        default:
+            return QString::fromUtf8(text, length);
+        }
+    }
+    QSqlError error() const override { return {}; }
+    void finish() override { row_ = -1; }
+
+private:
+    static constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700,
+                         kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kNumeric = 1700;
+    PGresult* result_;
+    int row_ = -1;
+};
+
+// A bound value as text for the server, as a kept read sends it.
+QByteArray batchParam(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? "1" : "0";
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1();
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate).toLatin1();
+    case QMetaType::Double:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
 class PgsqlEngine : public OwnCatalogueEngine {
 public:
     QString name() const override { return QStringLiteral("pgsql"); }
@@ -1333,6 +1431,9 @@ public:
         }
         PgRows::runTogether(conn, own);
     }
+
+    bool sendsTogether() const override { return true; }
+    std::vector<BatchAnswer> sendTogether(QSqlDatabase& db, const std::vector<BatchStep>& steps) override;
 
     void countRoundTrips(QSqlDatabase& db) override {
         PGconn* conn = db.isOpen() ? pgsql::nativeHandle(db) : nullptr;
@@ -1558,6 +1659,110 @@ void PgsqlEngine::stopCounting(QSqlDatabase& db) {
     st.trips = nullptr;
 }
 
+// The steps go in libpq's pipeline mode, each group closed by a sync: the server runs a group as one
+// implicit transaction, committed at its sync, or undone there when a statement of it failed (the
+// statements after the failed one are skipped until the sync). A write that must change a row is sent as
+// a statement that divides by the number of rows it changed, so that changing none fails on the server
+// and undoes its group before anything else of the group is kept.
+std::vector<BatchAnswer> PgsqlEngine::sendTogether(QSqlDatabase& db, const std::vector<BatchStep>& steps) {
+    PGconn* conn = db.isOpen() ? pgsql::nativeHandle(db) : nullptr;
+    const PGTransactionStatusType busy = conn ? PQtransactionStatus(conn) : PQTRANS_UNKNOWN;
+    if (busy != PQTRANS_IDLE && busy != PQTRANS_INTRANS)
+        throw DatabaseError(
+            QStringLiteral("Příkazy nelze odeslat spolu: spojení není volné (%1).").arg(int(busy)));
+    std::vector<BatchAnswer> answers(steps.size());
+    const auto lost = [&] {
+        return DatabaseError(failureText(
+            db, QSqlError(QString(), QString(), QSqlError::ConnectionError, QStringLiteral("08006")),
+            QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+    };
+    if (PQenterPipelineMode(conn) != 1)
+        throw lost();
+    bool sent = true;
+    int syncs = 0;
+    for (size_t i = 0; i < steps.size() && sent; ++i) {
+        const BatchStep& st = steps[i];
+        int count = 0;
+        QString text = numberedParameters(st.text, count);
+        if (st.mustChange)
+            text = QStringLiteral("with zmeneno as (") + text +
+                   QStringLiteral(" returning 1) select 1/count(*) from zmeneno");
+        std::vector<QByteArray> texts(size_t(st.binds.size()));
+        std::vector<const char*> values(size_t(st.binds.size()), nullptr);
+        for (int b = 0; b < st.binds.size(); ++b) {
+            const QVariant& v = st.binds.at(b);
+            if (!v.isValid() || v.isNull())
+                continue;
+            texts[size_t(b)] = batchParam(v);
+            values[size_t(b)] = texts[size_t(b)].constData();
+        }
+        sent = PQsendQueryParams(conn, text.toUtf8().constData(), int(values.size()), nullptr, values.data(),
+                                 nullptr, nullptr, 0) == 1;
+        if (sent && (st.endsGroup || i + 1 == steps.size())) {
+            sent = PQpipelineSync(conn) == 1;
+            ++syncs;
+        }
+    }
+    // The answers in order: each statement's result (then an empty one), each group's sync.
+    size_t next = 0;
+    int nulls = 0;
+    while (syncs > 0 && nulls < 2) {
+        PGresult* r = PQgetResult(conn);
+        if (!r) {
+            ++nulls;
+            continue;
+        }
+        nulls = 0;
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_PIPELINE_SYNC) {
+            --syncs;
+            PQclear(r);
+            continue;
+        }
+        if (next >= steps.size()) {
+            PQclear(r);
+            continue;
+        }
+        BatchAnswer& a = answers[next];
+        const BatchStep& st = steps[next];
+        ++next;
+        if (status == PGRES_PIPELINE_ABORTED) {
+            PQclear(r);
+            continue;
+        }
+        a.ran = true;
+        if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+            if (st.mustChange)
+                a.changed = 1;
+            else
+                a.changed = QByteArray(PQcmdTuples(r)).toInt();
+            if (st.read && status == PGRES_TUPLES_OK) {
+                a.rows = std::make_shared<PgAnswerRows>(r);
+                continue;
+            }
+        } else {
+            const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+            const QString text = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            if (st.mustChange && code && qstrcmp(code, "22012") == 0) {
+                a.changed = 0;
+                a.error = std::make_exception_ptr(RowChangedError(st.unchanged));
+            } else {
+                a.error = failure(db,
+                                  QSqlError(QStringLiteral("Unable to execute statement"), text,
+                                            QSqlError::StatementError, QString::fromLatin1(code ? code : "")),
+                                  text);
+            }
+        }
+        PQclear(r);
+    }
+    PQexitPipelineMode(conn);
+    if (!sent || syncs > 0 || PQstatus(conn) == CONNECTION_BAD) {
+        lost_.insert(db.connectionName());
+        throw lost();
+    }
+    return answers;
+}
+
 } // namespace
 
 QString lostConnectionText() {
@@ -1574,6 +1779,10 @@ QString Engine::failureText(const QSqlDatabase& db, const QSqlError&, const QStr
 std::exception_ptr Engine::failure(const QSqlDatabase& db, const QSqlError& error,
                                    const QString& serverText) const {
     return std::make_exception_ptr(DatabaseError(failureText(db, error, serverText)));
+}
+
+std::vector<BatchAnswer> Engine::sendTogether(QSqlDatabase&, const std::vector<BatchStep>&) {
+    throw DatabaseError(QStringLiteral("Databázový stroj %1 neodesílá příkazy spolu.").arg(name()));
 }
 
 QStringList engineNames() {

@@ -74,6 +74,28 @@ public:
     virtual void dropAhead() {}
 };
 
+// One statement of a batch sent together (Engine::sendTogether): its values are bound to its "?" in order,
+// as Engine::toDb gives them.
+struct BatchStep {
+    QString text;
+    QVariantList binds;
+    bool read = false; // its rows are kept in the answer
+    // A write that must change a row: where it changes none, its group is undone and the answer's error
+    // is RowChangedError.
+    bool mustChange = false;
+    // The last statement of a group. The statements of a group are stored together or not at all: one
+    // that fails undoes the group, and those after it in the group do not run.
+    bool endsGroup = false;
+    QString unchanged; // the text of the RowChangedError of a mustChange write
+};
+
+struct BatchAnswer {
+    bool ran = false;           // false: not run, an earlier statement of its group failed
+    int changed = -1;           // the rows a write changed
+    std::shared_ptr<Rows> rows; // a read's rows
+    std::exception_ptr error;
+};
+
 // The texts SQL Server gets for the maintenance of a whole database.
 namespace mssql {
 QString backupStatement(const QString& catalog, const QString& file);
@@ -157,6 +179,12 @@ public:
     // The kept read statements `db` ran while counting, each with its values written in (sqlText), as
     // the server's own tools can explain them.
     virtual QStringList readsCounted(const QSqlDatabase&) const { return {}; }
+
+    // Whether several statements go to the server before their answers are read (sendTogether).
+    virtual bool sendsTogether() const { return false; }
+    // Sends the steps in one round trip and reads their answers; each group is one transaction of its own.
+    // Only outside a transaction, on an engine that sendsTogether. A link that fails throws DatabaseError.
+    virtual std::vector<BatchAnswer> sendTogether(QSqlDatabase& db, const std::vector<BatchStep>& steps);
 
     // What follows a column in an "order by" to order its texts in Czech (CzechOrder.h) on `db`:
     // " collate ..." of a collation that orders as tk::czech::compare does; empty where the engine keeps

@@ -1,0 +1,187 @@
+// Writing on a database server over a slow network: what founding a day, a booking and a course cost in
+// round trips to the server, and that the database holds afterwards exactly what they always wrote.
+
+#include "editing/EditingProgram.h"
+#include "support/Ovladac.h"
+
+#include "editing/FoOpakovat.h"
+
+#include <QtTest>
+
+using namespace kltest;
+using N = tk::DBNavigator;
+
+namespace {
+
+const QString kNovakova = QStringLiteral("8551011234");
+
+bool naServeru(TDmKL& dm) {
+    return dm.SpojeniKL->engine()->name() == QLatin1String("pgsql");
+}
+
+void zacniPocitat(TDmKL& dm) {
+    QSqlDatabase db = dm.SpojeniKL->database();
+    dm.SpojeniKL->engine()->countRoundTrips(db);
+}
+
+int obehy(TDmKL& dm) {
+    return dm.SpojeniKL->engine()->roundTrips(dm.SpojeniKL->database());
+}
+
+} // namespace
+
+class TestServerZapis : public QObject {
+    Q_OBJECT
+
+    tktest::TestDialogs* dialogs = nullptr;
+    std::unique_ptr<Prehled> t;
+
+    static void klikni(QAbstractButton* b) { kltest::klikni(b, QPoint(b->width() / 2, b->height() / 2)); }
+    TPanelSeznamu& s() { return *t->w().PSeznam; }
+    tk::Dataset& q() { return *t->dm().rezervace().QReserve; }
+    QAbstractButton* navigator(N::Button b) { return ovladac<tk::DBNavigator>(s(), "Navigator")->button(b); }
+    int pocet(const QString& where) {
+        return scalarKL(t->dm(), QStringLiteral("select count(*) from Reserve where ") + where).toInt();
+    }
+
+    // The round trips of a refresh back onto the selected day (the day spinner up, then counted down), for
+    // what the founding click adds to its own refresh.
+    int obehyObnovy() {
+        auto* den = ovladac<TUpDown>(t->w(), "UpDwDen");
+        kltest::klikni(den->upButton());
+        zacniPocitat(t->dm());
+        kltest::klikni(den->downButton());
+        return obehy(t->dm());
+    }
+
+    // The row of the list at `hodina`:`minuta` (a slot, not a marker) clicked in the grid.
+    void klikniNaRadek(int hodina, int minuta) {
+        const QString cas =
+            QStringLiteral("%1:%2").arg(hodina, 2, 10, QLatin1Char('0')).arg(minuta, 2, 10, QLatin1Char('0'));
+        int radek = -1;
+        for (int i = 1; i <= q().recordCount(); ++i)
+            if (q().rowDisplayText(i, *t->dm().rezervace().QReserveVDatCasOd) == cas &&
+                q().rowValue(i, *t->dm().rezervace().QReserveDoba).toInt() > 0)
+                radek = i;
+        QVERIFY(radek > 0);
+        tk::DBGrid* grid = ovladac<tk::DBGrid>(s(), "DBGridSeznam");
+        const QModelIndex bunka = grid->model()->index(radek - 1, 2);
+        grid->scrollTo(bunka);
+        kltest::klikni(grid->viewport(), grid->visualRect(bunka).center());
+        QCOMPARE(q().recNo(), radek);
+    }
+
+private Q_SLOTS:
+    void init() {
+        dialogs = &tktest::installTestEnvironment();
+        t = std::make_unique<Prehled>(klientiAPracovnici);
+        QVERIFY(t->ok);
+        dialogs->clear();
+    }
+    void cleanup() { t.reset(); }
+
+    // "Nový D" writes the day's 19 rows and its history row, takes and gives back the day's lock, and
+    // shows the day: two round trips (the lock with the re-read, the rows with the release and the re-read)
+    // besides the refresh of the founded day that follows the click and the look-ups of the detail panel
+    // and the waiting list's button for the day shown by the founding before that refresh.
+    void foundingADay() {
+        if (!naServeru(t->dm()))
+            QSKIP("round trips are counted on a server");
+        t->pracovisteDen(QStringLiteral("00001"), dnes());
+        QCOMPARE(ovladac<QPushButton>(s(), "BbTiskNovy")->text(), QStringLiteral("Nový D"));
+        zacniPocitat(t->dm());
+        klikni(ovladac<QPushButton>(s(), "BbTiskNovy"));
+        const int zalozeni = obehy(t->dm());
+        QCOMPARE(dialogs->texts(), QStringList());
+        const int obnova = obehyObnovy();
+        qInfo() << "round trips: founding click" << zalozeni << "a refresh of the founded day" << obnova;
+        QCOMPARE(q().recordCount(), 19);
+        QCOMPARE(ovladac<QPushButton>(s(), "BbTiskNovy")->text(), QStringLiteral("Tisk O"));
+        QCOMPARE(pocet(QStringLiteral("Objekt='00001' and DatumCas>='2026-12-10' and DatumCas<'2026-12-11'")),
+                 19);
+        QCOMPARE(t->zamky(), 0);
+        QCOMPARE(
+            scalarKL(t->dm(), QStringLiteral("select Po from Historie where Akce='%1'").arg(akce::NovyDen))
+                .toString(),
+            QStringLiteral("Řádků: 19"));
+        QVERIFY2(zalozeni - obnova <= 6, qPrintable(QStringLiteral("%1 - %2").arg(zalozeni).arg(obnova)));
+    }
+
+    // A booking as a receptionist makes it: the slot clicked, Edit, the birth number typed, Post.
+    void aBooking() {
+        if (!naServeru(t->dm()))
+            QSKIP("round trips are counted on a server");
+        t->pracovisteDen(QStringLiteral("00001"), dnes());
+        klikni(ovladac<QPushButton>(s(), "BbTiskNovy"));
+        klikniNaRadek(9, 0);
+        zacniPocitat(t->dm());
+        klikni(navigator(N::Edit));
+        const int uprava = obehy(t->dm());
+        QVERIFY(q().isEditing());
+        QCOMPARE(t->zamky(), 1);
+        TPanelDetailu& d = *t->w().GBDetail;
+        QTest::keyClick(ovladac<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
+        QTest::keyClicks(ovladac<tk::DBEdit>(d, "EdDRCP"), kNovakova);
+        zacniPocitat(t->dm());
+        klikni(navigator(N::Post));
+        const int ulozeni = obehy(t->dm());
+        qInfo() << "round trips: Edit" << uprava << "Post" << ulozeni;
+        QCOMPARE(dialogs->texts(), QStringList());
+        QVERIFY(!q().isEditing());
+        QCOMPARE(t->dm().rezervace().QReserveRCPacienta->asString().trimmed(), kNovakova);
+        QCOMPARE(pocet(QStringLiteral("RCPacienta='8551011234' and DatumCas='2026-12-10 09:00:00'")), 1);
+        QCOMPARE(t->zamky(), 0);
+        QCOMPARE(
+            scalarKL(t->dm(),
+                     QStringLiteral("select count(*) from Historie where Akce='%1'").arg(akce::Objednani))
+                .toInt(),
+            1);
+        // Of these, the week calendar that the window rebuilds after each button of the navigator takes two
+        // (its holidays and its rows); the lock with the re-reads under it takes one, the client's look-up
+        // and the write with its history row, the release and the re-reads two.
+        QVERIFY2(uprava <= 3, qPrintable(QString::number(uprava)));
+        QVERIFY2(ulozeni <= 4, qPrintable(QString::number(ulozeni)));
+    }
+
+    // A course of ten visits, every Thursday, founding each day it books into.
+    void aCourseOfTenVisits() {
+        if (!naServeru(t->dm()))
+            QSKIP("round trips are counted on a server");
+        t->pracovisteDen(QStringLiteral("00001"), dnes());
+        klikni(ovladac<QPushButton>(s(), "BbTiskNovy"));
+        klikniNaRadek(9, 0);
+        klikni(navigator(N::Edit));
+        TPanelDetailu& d = *t->w().GBDetail;
+        QTest::keyClick(ovladac<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
+        QTest::keyClicks(ovladac<tk::DBEdit>(d, "EdDRCP"), kNovakova);
+        klikni(navigator(N::Post));
+        QVERIFY(!q().isEditing());
+        klikni(ovladac<QPushButton>(t->w(), "BbOpakovat"));
+        auto* o = t->w().findChild<TFoOpakovat*>(QStringLiteral("FoOpakovat"));
+        QVERIFY(o);
+        auto* kolik = ovladac<QSpinBox>(o, "EdPocet");
+        kolik->setFocus();
+        kolik->selectAll();
+        QTest::keyClicks(kolik, QStringLiteral("10"));
+        QCOMPARE(ovladac<QTableWidget>(o, "SGTerminy")->rowCount(), 10);
+        zacniPocitat(t->dm());
+        klikni(ovladac<QPushButton>(o, "BbObjednat"));
+        const int kurz = obehy(t->dm());
+        qInfo() << "round trips: a course of ten" << kurz;
+        QVERIFY2(kurz <= 230, qPrintable(QString::number(kurz)));
+        QVERIFY2(ovladac<QLabel>(o, "LbVysledek")->text().startsWith(QStringLiteral("Objednáno 10 z 10.")),
+                 qPrintable(ovladac<QLabel>(o, "LbVysledek")->text()));
+        QCOMPARE(pocet(QStringLiteral("RCPacienta='8551011234'")), 11);
+        QCOMPARE(pocet(QStringLiteral("Objekt='00001'")), 11 * 19);
+        QCOMPARE(t->zamky(), 0);
+        QCOMPARE(
+            scalarKL(t->dm(), QStringLiteral("select count(*) from Historie where Akce='%1'").arg(akce::Kurz))
+                .toInt(),
+            10);
+        QCOMPARE(dialogs->texts(), QStringList());
+        klikni(ovladac<QPushButton>(o, "BbZavrit"));
+    }
+};
+
+QTEST_MAIN(TestServerZapis)
+#include "tst_serverzapis.moc"
