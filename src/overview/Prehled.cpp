@@ -174,7 +174,11 @@ void TPrehled::UpDwMesicClick(bool up) {
 }
 
 void TPrehled::NavigatorClick(tk::DBNavigator::Button) {
-    // The list is not rebuilt; only the calendar's marks and strips follow the change.
+    // The list is not rebuilt; only the calendar's marks and strips follow the change, read in one round
+    // trip to a server.
+    const QDate datum = GBObdobi->datum();
+    const tk::ReadAhead predem =
+        rez_.CtiKalendarPredem(GBObdobi->vyber().objKod, datum.addDays(1 - datum.dayOfWeek()));
     SestavKalendar();
 }
 

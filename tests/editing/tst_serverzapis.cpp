@@ -136,11 +136,11 @@ private Q_SLOTS:
                      QStringLiteral("select count(*) from Historie where Akce='%1'").arg(akce::Objednani))
                 .toInt(),
             1);
-        // Of these, the week calendar that the window rebuilds after each button of the navigator takes two
-        // (its holidays and its rows); the lock with the re-reads under it takes one, the client's look-up
-        // and the write with its history row, the release and the re-reads two.
-        QVERIFY2(uprava <= 3, qPrintable(QString::number(uprava)));
-        QVERIFY2(ulozeni <= 4, qPrintable(QString::number(ulozeni)));
+        // Of these, the week calendar that the window rebuilds after each button of the navigator takes one
+        // (its holidays and its rows together); the lock with the re-reads under it takes one, the
+        // client's look-up and the write with its history row, the release and the re-reads two.
+        QVERIFY2(uprava <= 2, qPrintable(QString::number(uprava)));
+        QVERIFY2(ulozeni <= 3, qPrintable(QString::number(ulozeni)));
     }
 
     // A course of ten visits, every Thursday, founding each day it books into.

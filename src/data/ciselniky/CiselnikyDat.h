@@ -130,6 +130,8 @@ public:
     // den)). None where the reads do not travel together.
     QList<tk::Read> CteniObnovy(const QDate& pondeli, const std::optional<QString>& kod, const QDate& den,
                                 const std::optional<QString>& hledany) const;
+    // The week calendar's read here alone: the holidays of the week from Monday `pondeli`.
+    QList<tk::Read> CteniTydne(const QDate& pondeli) const;
 
     // The list orders of the list windows: 0 by code, 1 by name; each closes the dataset, sets its query
     // and opens it again.

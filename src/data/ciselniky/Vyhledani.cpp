@@ -85,6 +85,14 @@ QList<tk::Read> TCiselnikyDat::CteniObnovy(const QDate& pondeli, const std::opti
     return cteni;
 }
 
+QList<tk::Read> TCiselnikyDat::CteniTydne(const QDate& pondeli) const {
+    tk::Connection& spojeni = *sp_.SpojeniKL;
+    if (!spojeni.readsAhead() || !dynamic_cast<const tk::RangeDialect*>(&spojeni.dialect()))
+        return {};
+    const Dotaz d = svatkyTydne(pondeli);
+    return {spojeni.readOf(d.text, d.hodnoty)};
+}
+
 std::optional<QString> TCiselnikyDat::SvatekDne(const QDate& den) const {
     const Dotaz d = svatekDne(den);
     const auto rows = sp_.SpojeniKL->select(d.text, d.hodnoty, {FieldType::String}, 1);

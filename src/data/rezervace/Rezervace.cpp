@@ -173,6 +173,16 @@ tk::ReadAhead TRezervace::CtiObnovuPredem(const ObnovaVyberu& o) {
     return tk::ReadAhead(spojeni, cteni);
 }
 
+tk::ReadAhead TRezervace::CtiKalendarPredem(const QString& objekt, const QDate& pondeli) {
+    tk::Connection& spojeni = *sp_.SpojeniKL;
+    if (!spojeni.readsAhead())
+        return {};
+    QList<tk::Read> cteni = cis_.CteniTydne(pondeli);
+    if (const std::optional<QString> tyden = dotazTydne(objekt, pondeli))
+        cteni << spojeni.readOf(*tyden, {});
+    return tk::ReadAhead(spojeni, cteni);
+}
+
 void TRezervace::OtevriPriStartu() {
     QBlokRes->close();
     QBlokRes->setFetchOnDemand(false);

@@ -112,6 +112,8 @@ public:
     // for all: held for the refresh, each read of it then takes its result (see tk::ReadAhead). Nothing
     // is sent where the reads do not travel together.
     tk::ReadAhead CtiObnovuPredem(const ObnovaVyberu& obnova);
+    // The same for the week calendar alone (its rows and holidays), rebuilt after a row was written.
+    tk::ReadAhead CtiKalendarPredem(const QString& objekt, const QDate& pondeli);
     // The whole reservation table, read as its rows are shown, and the blocked days: the start opens them
     // after the code lists.
     void OtevriPriStartu();
