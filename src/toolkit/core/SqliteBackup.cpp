@@ -1,5 +1,6 @@
 #include "SqliteBackup.h"
 
+#include "CzechOrder.h"
 #include "Errors.h"
 #include "Files.h"
 
@@ -88,6 +89,8 @@ public:
             throw DatabaseError(text);
         }
         sqlite3_busy_timeout(db_, kBusyMilliseconds);
+        // A check reads the indexes, the clients' one in Czech order among them.
+        addCzechCollation(db_);
     }
     ~Handle() { close(); }
     Handle(const Handle&) = delete;
@@ -199,6 +202,8 @@ void inspect(const QString& file, const std::function<void(QSqlDatabase&)>& chec
         try {
             if (!db.open())
                 throw DatabaseError(db.lastError().text());
+            if (sqlite3* handle = nativeHandle(db))
+                addCzechCollation(handle);
             {
                 QSqlQuery q(db);
                 if (!q.exec(QStringLiteral("pragma integrity_check")))
@@ -229,7 +234,11 @@ void amend(const QString& file, const std::function<void(QSqlDatabase&)>& write)
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         db.setDatabaseName(file);
         try {
-            if (!db.open() || !db.transaction())
+            if (!db.open())
+                throw DatabaseError(db.lastError().text());
+            if (sqlite3* handle = nativeHandle(db))
+                addCzechCollation(handle);
+            if (!db.transaction())
                 throw DatabaseError(db.lastError().text());
             write(db);
             if (!db.commit())
@@ -453,6 +462,16 @@ void stage(const QString& backup, const QString& staged, const RestoreRequest& r
 }
 
 } // namespace
+
+namespace {
+int compareCzech(void*, int aBytes, const void* a, int bBytes, const void* b) {
+    return czech::compareUtf8(static_cast<const char*>(a), aBytes, static_cast<const char*>(b), bBytes);
+}
+} // namespace
+
+void addCzechCollation(sqlite3* db) {
+    sqlite3_create_collation_v2(db, czech::kSqliteCollation, SQLITE_UTF8, nullptr, &compareCzech, nullptr);
+}
 
 sqlite3* nativeHandle(const QSqlDatabase& db) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
