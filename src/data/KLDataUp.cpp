@@ -1,8 +1,8 @@
 #include "KLDataUp.h"
 
 #include "data/DmKL.h"
-#include "data/vytizeni/Vytizeni.h"
 #include "data/rezervace/Rezervace.h"
+#include "data/vytizeni/Vytizeni.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/SqlQuote.h"
 
@@ -225,11 +225,11 @@ QStringList IndexKlientuPodleJmena(tk::Connection& spojeni) {
     // by. An engine without one keeps its order and reads the list whole.
     if (!spojeni.ordersCzech() || spojeni.dialect().limitOffset().isEmpty())
         return {};
-    return spojeni.dialect().createIndex(
-        QStringLiteral("IxPacientiJmeno"), QStringLiteral("Pacienti"),
-        {spojeni.czechOrder(QStringLiteral("Prijmeni")), spojeni.czechOrder(QStringLiteral("Jmeno")),
-         QStringLiteral("IDPacienta")},
-        false);
+    return spojeni.dialect().createIndex(QStringLiteral("IxPacientiJmeno"), QStringLiteral("Pacienti"),
+                                         {spojeni.czechOrder(QStringLiteral("Prijmeni")),
+                                          spojeni.czechOrder(QStringLiteral("Jmeno")),
+                                          QStringLiteral("IDPacienta")},
+                                         false);
 }
 
 QString SlozkaDatServeru(const QString& slozkaProgramu) {

@@ -533,6 +533,9 @@ QString lowestText(QStringView letters) {
         else
             out += l; // digits and what is no letter stand for themselves
     }
+    // Blanks at the end count for nothing: the texts that go on after them begin with the lowest sign.
+    if (!letters.isEmpty() && letters.back().unicode() == kBlank)
+        out += QChar(kPunctuation[0]);
     return out;
 }
 

@@ -405,7 +405,8 @@ int Dataset::positionOf(const Row& row) {
             ahead = compared + (t.desc ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
             aheadBinds << engine->toDb(v, f.type());
             if (nullsBefore)
-                ahead = QStringLiteral("(") + t.column + QStringLiteral(" is null or ") + ahead + QLatin1Char(')');
+                ahead = QStringLiteral("(") + t.column + QStringLiteral(" is null or ") + ahead +
+                        QLatin1Char(')');
         }
         if (!ahead.isEmpty()) {
             before << QStringLiteral("(") + equal + ahead + QStringLiteral(")");

@@ -1497,10 +1497,9 @@ private:
         // A clinic's database is read from the server's memory, not its disk: priced as a disk's random
         // read, a workplace's rows of a year through (Objekt, DatumCas) lost to reading the year of every
         // workplace through DatumCas (155 ms instead of 5 ms among ten million rows).
-        QStringList setup{QStringLiteral("set time zone 'UTC'"),
-                          QStringLiteral("set client_min_messages=warning"),
-                          QStringLiteral("set standard_conforming_strings=on"),
-                          QStringLiteral("set random_page_cost=1.1")};
+        QStringList setup{
+            QStringLiteral("set time zone 'UTC'"), QStringLiteral("set client_min_messages=warning"),
+            QStringLiteral("set standard_conforming_strings=on"), QStringLiteral("set random_page_cost=1.1")};
         if (settings_[db.connectionName()].readOnly)
             setup << QStringLiteral("set session characteristics as transaction read only");
         for (const QString& s : setup)
