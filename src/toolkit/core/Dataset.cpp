@@ -473,15 +473,25 @@ int Dataset::czechPosition(const Field& field, const QString& wanted) {
         terms.front().column.compare(field.fieldName(), Qt::CaseInsensitive) != 0)
         return -1;
     const OrderTerm& t = terms.front();
-    QString text = QStringLiteral("select count(*) from (") + pageBase_ + QStringLiteral(") q where ") +
-                   t.column + t.collate + QStringLiteral(" < ?");
+    // An index counts its entries one by one: the rows on the shorter side of the text are counted, the
+    // side told by the row in the middle of the list.
+    const int n = pagedCount_;
+    bool fromEnd = false;
+    if (n > 2 * kBlockRows) {
+        const QVariant middle = valueOfRow(rowAt(n / 2), field);
+        fromEnd = !middle.isNull() && czech::compareLetters(middle.toString(), wanted, true) < 0;
+    }
+    const QString from = QStringLiteral("select count(*) from (") + pageBase_ + QStringLiteral(") q where ");
+    QString text = from + t.column + t.collate + (fromEnd ? QStringLiteral(" >= ?") : QStringLiteral(" < ?"));
     QVariantList binds = boundParams() << czech::lowestText(wanted);
-    if (connection_->dialect().nullsFirst()) {
-        text = QStringLiteral("select (") + text + QStringLiteral(") + (select count(*) from (") + pageBase_ +
-               QStringLiteral(") q where ") + t.column + QStringLiteral(" is null)");
+    // Rows without a value stand at the end the engine puts them.
+    if (connection_->dialect().nullsFirst() != fromEnd) {
+        text = QStringLiteral("select (") + text + QStringLiteral(") + (") + from + t.column +
+               QStringLiteral(" is null)");
         binds << boundParams();
     }
-    return countOf(text, binds);
+    const int counted = countOf(text, binds);
+    return fromEnd ? n - counted : counted;
 }
 
 void Dataset::computeCalcFields(Row& row) {
