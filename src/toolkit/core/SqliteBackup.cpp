@@ -75,6 +75,23 @@ Run run(sqlite3* db, const QString& sql, const QString& bound = QString()) {
     return r;
 }
 
+// A backup holds no index in the program's own collation, so that any tool that reads SQLite can check
+// and change it; the program makes such an index again where it is missing when it opens the database.
+void withoutOwnCollation(sqlite3* db) {
+    const Run own =
+        run(db,
+            QStringLiteral("select name from sqlite_schema where type='index' and "
+                           "lower(sql) like ?"),
+            QStringLiteral("%collate ") + QLatin1String(czech::kSqliteCollation) + QLatin1Char('%'));
+    if (own.rc != SQLITE_OK)
+        throw DatabaseError(errorOf(db, own.rc));
+    for (const QStringList& index : own.rows) {
+        const Run dropped = run(db, QStringLiteral("drop index ") + quoted(index.value(0)));
+        if (dropped.rc != SQLITE_OK)
+            throw DatabaseError(errorOf(db, dropped.rc));
+    }
+}
+
 // A raw connection to a file, closed however the work ends.
 class Handle {
 public:
@@ -549,6 +566,7 @@ void backupToFile(sqlite3* source, const QString& file, const Progress& progress
     try {
         Handle target(part, false);
         copy(source, target.get(), progress);
+        withoutOwnCollation(target.get());
         target.close();
         replaceFile(part, file);
     } catch (const DatabaseError& e) {
