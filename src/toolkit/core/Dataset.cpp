@@ -246,6 +246,7 @@ QList<Read> Dataset::readsOfReopen(const QStringList& sqlLines, const QList<Boun
 
 void Dataset::openPaged() {
     blocks_.clear();
+    middle_.reset();
     pagedCount_ = 0;
     splitForPaging(sqlText(), keyFieldNames(), pageBase_, pageOrder_, pageOrderReversed_);
 
@@ -367,6 +368,7 @@ int Dataset::countOf(const QString& text, const QVariantList& binds) {
 
 void Dataset::recount() {
     blocks_.clear();
+    middle_.reset();
     pagedCount_ = countOf(countText(pageBase_), boundParams());
 }
 
@@ -478,8 +480,18 @@ int Dataset::czechPosition(const Field& field, const QString& wanted) {
     const int n = pagedCount_;
     bool fromEnd = false;
     if (n > 2 * kBlockRows) {
-        const QVariant middle = valueOfRow(rowAt(n / 2), field);
-        fromEnd = !middle.isNull() && czech::compareLetters(middle.toString(), wanted, true) < 0;
+        // The value alone, which the index holds: no row of the table is read for it.
+        if (!middle_) {
+            Statement st(*connection_,
+                         pagedText(QStringLiteral("select ") + t.column + QStringLiteral(" from (") +
+                                       pageBase_ + QStringLiteral(") q"),
+                                   pageOrder_));
+            if (!st.prepared() || !st.exec(boundParams() << 1 << n / 2))
+                failed(st.error(), connection_);
+            middle_ = st.rows().next() ? connection_->engine()->fromDb(st.rows().value(0), field.type())
+                                       : QVariant();
+        }
+        fromEnd = !middle_->isNull() && czech::compareLetters(middle_->toString(), wanted, true) < 0;
     }
     const QString from = QStringLiteral("select count(*) from (") + pageBase_ + QStringLiteral(") q where ");
     QString text = from + t.column + t.collate + (fromEnd ? QStringLiteral(" >= ?") : QStringLiteral(" < ?"));

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -279,6 +280,7 @@ private:
     QString pageBase_; // the statement without its order
     QStringList pageOrder_, pageOrderReversed_;
     mutable std::unordered_map<int, Block> blocks_;
+    std::optional<QVariant> middle_; // the order's first value in the middle of the list, once asked for
     mutable quint64 blockUse_ = 0;
     mutable int blocksRead_ = 0;
     int current_ = -1;
