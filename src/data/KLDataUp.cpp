@@ -1,8 +1,8 @@
 #include "KLDataUp.h"
 
 #include "data/DmKL.h"
-#include "data/vytizeni/Vytizeni.h"
 #include "data/rezervace/Rezervace.h"
+#include "data/vytizeni/Vytizeni.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/SqlQuote.h"
 
@@ -219,6 +219,19 @@ QStringList IndexyVyhledavani(const tk::SqlDialect& dialect) {
     return out;
 }
 
+QStringList IndexKlientuPodleJmena(tk::Connection& spojeni) {
+    // The clients' list by name is read a block at a time in Czech order, and the search box asks how
+    // many names come before the text typed: both through this index, in the collation the list orders
+    // by. An engine without one keeps its order and reads the list whole.
+    if (!spojeni.ordersCzech() || spojeni.dialect().limitOffset().isEmpty())
+        return {};
+    return spojeni.dialect().createIndex(QStringLiteral("IxPacientiJmeno"), QStringLiteral("Pacienti"),
+                                         {spojeni.czechOrder(QStringLiteral("Prijmeni")),
+                                          spojeni.czechOrder(QStringLiteral("Jmeno")),
+                                          QStringLiteral("IDPacienta")},
+                                         false);
+}
+
 QString SlozkaDatServeru(const QString& slozkaProgramu) {
     // The subfolder is joined with the separator the program's folder ends with.
     const QChar oddelovac = slozkaProgramu.endsWith(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('\\');
@@ -321,6 +334,7 @@ void OpravaDat(TDmKL& dm) {
     // Databases made before an index was added get it now (each statement leaves an existing one alone,
     // and the one superseded goes); after the repairs, since a table made anew has none.
     vykonej(dm, IndexyVyhledavani(dm.SpojeniKL->dialect()));
+    vykonej(dm, IndexKlientuPodleJmena(*dm.SpojeniKL));
 
     // Databases made before the history get its table; the data version stays.
     const QStringList tabulky = dm.SpojeniKL->database().tables();

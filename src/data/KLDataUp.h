@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/core/Connection.h"
 #include "toolkit/core/SqlDialect.h"
 
 #include <QString>
@@ -43,6 +44,8 @@ std::vector<TabulkaKL> TabulkyObnovy();
 QStringList PrikazyPrazdneDatabaze(const tk::SqlDialect& dialect);
 // The indexes the look-ups rely on for speed; created with the tables, and again where they are missing.
 QStringList IndexyVyhledavani(const tk::SqlDialect& dialect);
+// The index of the clients in the order of their list by name, where the engine orders in Czech.
+QStringList IndexKlientuPodleJmena(tk::Connection& spojeni);
 // The history of reservation rows (data/historie/Historie.h): a table beside those of version 1, which leaves
 // the data version as it is; created at the start where it is missing, and by an empty database.
 TabulkaKL TabulkaHistorie();

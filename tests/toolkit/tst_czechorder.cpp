@@ -260,6 +260,20 @@ private Q_SLOTS:
         QCOMPARE(sorted, jmena());
     }
 
+    // Where the names that begin with a text begin in the order: before the lowest text of its letters,
+    // and only there.
+    void theLowestTextOfLettersStandsWhereTheyBegin() {
+        for (const QString& name : jmena())
+            for (qsizetype k = 1; k <= name.size(); ++k) {
+                const QString wanted = czech::letters(name.left(k), false);
+                const QString lowest = czech::lowestText(wanted);
+                QVERIFY(czech::letters(lowest, false).startsWith(wanted));
+                for (const QString& t : jmena())
+                    QVERIFY2((czech::compare(t, lowest) < 0) == (czech::compareLetters(t, wanted, true) < 0),
+                             qPrintable(name.left(k) + QLatin1String(" / ") + t));
+            }
+    }
+
     void aSearchFindsTheFirstNameThatBeginsWithTheText_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("found"); // empty: none, the current row stays
@@ -301,13 +315,15 @@ private Q_SLOTS:
         QFETCH(QString, found);
         naplnJmena();
         Connection& c = db->connection();
-        // Searched by halving the list, and row by row as on an engine that keeps its own order.
-        for (const bool halving : {true, false}) {
+        // Searched by halving the list, row by row as on an engine that keeps its own order, and in a list
+        // read in blocks, where the database counts the names before the text.
+        for (const int how : {0, 1, 2}) {
             Dataset d(QStringLiteral("QJmena"));
             d.setConnection(&c);
             d.setSql(QStringLiteral("select * from Jmena order by ") + c.czechOrder(QStringLiteral("N")));
-            if (halving)
+            if (how != 1)
                 d.setCzechOrder(QStringLiteral("N"));
+            d.setFetchOnDemand(how == 2);
             d.open();
             d.last();
             const int before = d.recNo();

@@ -732,37 +732,118 @@ private Q_SLOTS:
         QCOMPARE(forward->fieldByName(QStringLiteral("ID")).asInteger(), there[size_t(forward->recNo() - 1)]);
     }
 
-    // A paged list is only looked at: writing is refused and changes nothing; a refresh finds the current
+    // A paged list is written by key; the written row is then found at its place in the order, current,
+    // with the list counted anew. A refused write leaves the list as it was; a refresh finds the current
     // row again, and rows that went meanwhile leave empty rows instead of failing.
-    void aPagedListIsReadOnlyAndFollowsTheTable() {
+    void aPagedListWritesByKeyAndShowsTheRowInItsPlace() {
         if (db->connection().dialect().limitOffset().isEmpty())
             QSKIP("this engine is sent the statements unchanged and reads its lists whole");
         fillLongList();
         auto d = pagedItems(QStringLiteral("select * from Item order by Nazev"));
+        QVERIFY(d->isPaged());
+        Field& nazev = d->fieldByName(QStringLiteral("Nazev"));
+        const auto around = [&] {
+            QStringList out;
+            for (int i = d->recNo() - 1; i <= d->recNo() + 1; ++i)
+                out << d->rowValue(i, nazev).toString();
+            return out;
+        };
+        QSignalSpy rows(d.get(), &Dataset::rowsChanged), current(d.get(), &Dataset::currentChanged);
+
         d->setRecNo(450);
-        QCOMPARE(d->fieldByName(QStringLiteral("Nazev")).asString(), QStringLiteral("item0450"));
-        for (const auto& write :
-             std::vector<std::function<void()>>{[&] { d->edit(); }, [&] { d->insert(); },
-                                                [&] { d->append(); }, [&] { d->deleteRecord(); }}) {
-            try {
-                write();
-                QFAIL("a write was accepted");
-            } catch (const DatabaseError& e) {
-                QCOMPARE(e.message(), QStringLiteral("QDlouhy: seznam je jen pro čtení."));
-            }
-            QCOMPARE(d->state(), DatasetState::Browse);
-        }
-        QCOMPARE(countInDb(), 1000);
+        d->edit();
+        nazev.setAsString(QStringLiteral("item0900x"));
+        d->post();
+        QCOMPARE(d->state(), DatasetState::Browse);
+        QCOMPARE(d->recNo(), 900); // 449 before it and 450 after the row it left
+        QCOMPARE(nazev.asString(), QStringLiteral("item0900x"));
+        QCOMPARE(around(), (QStringList{"item0900", "item0900x", "item0901"}));
+        QCOMPARE(d->recordCount(), 1000);
+        QVERIFY(rows.count() > 0 && current.count() > 0);
+
+        // A new row stands where it was inserted until it is stored, then in its place.
+        d->setRecNo(10);
+        d->insert();
+        QCOMPARE(d->recordCount(), 1000);
+        QCOMPARE(d->recNo(), 10);
+        QCOMPARE(d->rowValue(11, nazev).toString(), QStringLiteral("item0010"));
+        nazev.setAsString(QStringLiteral("item0000"));
+        d->post();
+        QCOMPARE(d->recNo(), 1);
+        QCOMPARE(d->recordCount(), 1001);
+        QCOMPARE(d->rowValue(2, nazev).toString(), QStringLiteral("item0001"));
+        d->append();
+        QCOMPARE(d->recNo(), 1002);
+        nazev.setAsString(QStringLiteral("item0500a"));
+        d->post();
+        QCOMPARE(d->recNo(), 501); // item0000, 449 up to item0449, 50 from item0451
+        QCOMPARE(around(), (QStringList{"item0500", "item0500a", "item0501"}));
+        // A row without a name: where the engine puts NULLs.
+        d->insert();
+        d->fieldByName(QStringLiteral("Pocet")).setAsInteger(99);
+        d->post();
+        QCOMPARE(d->recordCount(), 1003);
+        QCOMPARE(d->recNo(), db->connection().dialect().nullsFirst() ? 1 : 1003);
+        QVERIFY(nazev.isNull());
+        QCOMPARE(d->fieldByName(QStringLiteral("Pocet")).asInteger(), 99);
+        d->deleteRecord();
+        QCOMPARE(d->recordCount(), 1002);
+        QCOMPARE(countInDb(), 1002);
+
+        // A cancelled insert, a delete: the next row takes the place of the one deleted.
+        d->setRecNo(501);
+        d->insert();
+        d->cancel();
+        QCOMPARE(d->recNo(), 501);
+        QCOMPARE(d->recordCount(), 1002);
+        d->deleteRecord();
+        QCOMPARE(d->recNo(), 501);
+        QCOMPARE(nazev.asString(), QStringLiteral("item0501"));
+        QCOMPARE(d->recordCount(), 1001);
+        QCOMPARE(countInDb(), 1001);
+
+        // Refused by a rule, or by the database (the row went meanwhile): the list stays as it was.
+        d->beforePost = [](Dataset& x) {
+            if (x.fieldByName(QStringLiteral("Nazev")).asString() == QLatin1String("zakazano"))
+                tk::abort();
+        };
+        d->edit();
+        nazev.setAsString(QStringLiteral("zakazano"));
+        QVERIFY_THROWS_EXCEPTION(Abort, d->post());
+        QCOMPARE(d->state(), DatasetState::Edit);
+        d->cancel();
+        QCOMPARE(d->recNo(), 501);
+        QCOMPARE(nazev.asString(), QStringLiteral("item0501"));
+        db->exec(QStringLiteral("delete from Item where Nazev='item0501'"));
+        d->edit();
+        nazev.setAsString(QStringLiteral("item0001a"));
+        QVERIFY_THROWS_EXCEPTION(RowChangedError, d->post());
+        d->cancel();
+        QCOMPARE(d->recNo(), 501);
+        QCOMPARE(nazev.asString(), QStringLiteral("item0501"));
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from Item where Nazev='item0001a'")).toInt(), 0);
+
+        // Another station writes before the row looked for: it is found where it now stands, not where
+        // the rows held say.
+        d->setRecNo(700);
+        d->setRecNo(600);
+        db->exec(QStringLiteral("insert into Item (Kod,Nazev,Pocet) values ('x','item0002a',1),"
+                                "('y','item0003a',1)"));
+        QVERIFY(d->locate(QStringLiteral("Nazev"), QStringLiteral("item0700")));
+        QCOMPARE(nazev.asString(), QStringLiteral("item0700"));
+        QCOMPARE(d->rowValue(d->recNo() - 1, nazev).toString(), QStringLiteral("item0699"));
+        QCOMPARE(d->recordCount(), 1002);
 
         // Another station removes rows: the list counted before shows their places empty until refreshed.
         db->exec(QStringLiteral("delete from Item where Nazev>'item0500' or Nazev<='item0010'"));
+        d->setRecNo(450);
+        const QString at450 = nazev.asString();
         for (int i : {1000, 700, 1})
-            d->rowValue(i, d->fieldByName(QStringLiteral("Nazev")));
-        QCOMPARE(d->recordCount(), 1000);
+            d->rowValue(i, nazev);
+        QCOMPARE(d->recordCount(), 1002);
         d->requery();
-        QCOMPARE(d->recordCount(), 490);
-        QCOMPARE(d->fieldByName(QStringLiteral("Nazev")).asString(), QStringLiteral("item0450"));
-        QCOMPARE(d->recNo(), 440);
+        QCOMPARE(d->fieldByName(QStringLiteral("Nazev")).asString(), at450);
+        QCOMPARE(d->recordCount(), countInDb());
     }
 };
 

@@ -14,13 +14,15 @@ namespace {
 void seradit(tk::Dataset* d, const QString& sql) {
     d->close();
     d->setSql(sql);
-    d->setFetchOnDemand(false); // a list window edits its rows
+    d->setFetchOnDemand(false);
     d->open();
 }
 
 // A list by name, in Czech order where the engine has it (SQL Server keeps its server's order), so that
-// the search box finds a name by its letters in the order it sees.
-void seraditPodleJmena(tk::Dataset* d, const QString& tabulka, const QStringList& sloupce) {
+// the search box finds a name by its letters in the order it sees. A list so ordered is read a block at a
+// time (`vBlocich`): the database finds a name's place through its index (IndexKlientuPodleJmena).
+void seraditPodleJmena(tk::Dataset* d, const QString& tabulka, const QStringList& sloupce,
+                       bool vBlocich = false) {
     tk::Connection* c = d->connection();
     QStringList poradi;
     for (const QString& s : sloupce)
@@ -30,15 +32,15 @@ void seraditPodleJmena(tk::Dataset* d, const QString& tabulka, const QStringList
               poradi.join(QLatin1Char(',')));
     if (c->ordersCzech())
         d->setCzechOrder(sloupce.first());
-    d->setFetchOnDemand(false);
+    d->setFetchOnDemand(vBlocich && c->ordersCzech());
     d->open();
 }
 
 // The list order `poradi` of a list window: 1 by name, otherwise by its code.
 void seradPodle(int poradi, tk::Dataset* d, const QString& tabulka, const QStringList& jmeno,
-                const QString& kod) {
+                const QString& kod, bool vBlocich = false) {
     if (poradi == 1)
-        seraditPodleJmena(d, tabulka, jmeno);
+        seraditPodleJmena(d, tabulka, jmeno, vBlocich);
     else
         seradit(d, QStringLiteral("select * from ") + tabulka + QStringLiteral(" order by ") + kod);
 }
@@ -50,8 +52,9 @@ void TCiselnikyDat::SeradObjekty(int Poradi) {
 }
 
 void TCiselnikyDat::SeradPacienty(int Poradi) {
+    // A chain's clinic has hundreds of thousands of clients.
     seradPodle(Poradi, QPacienti, QStringLiteral("Pacienti"),
-               {QStringLiteral("Prijmeni"), QStringLiteral("Jmeno")}, QStringLiteral("RC"));
+               {QStringLiteral("Prijmeni"), QStringLiteral("Jmeno")}, QStringLiteral("RC"), true);
 }
 
 void TCiselnikyDat::SeradPracovniky(int Poradi) {

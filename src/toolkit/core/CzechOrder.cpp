@@ -518,4 +518,25 @@ int compareLetters(QStringView text, QStringView wanted, bool prefix) {
     });
 }
 
+QString lowestText(QStringView letters) {
+    QString out;
+    out.reserve(letters.size());
+    const int punctuation = int(std::size(kPunctuation)) - 1;
+    for (const QChar l : letters) {
+        const int p = l.unicode();
+        if (p == kBlank)
+            out += QLatin1Char(' ');
+        else if (p > kBlank && p <= kBlank + punctuation)
+            out += QChar(kPunctuation[p - kBlank - 1]);
+        else if (p >= kFirstLetter && p < kFirstLetter + int(kAlphabet.size()))
+            out += QString::fromUtf16(kAlphabet[size_t(p - kFirstLetter)]);
+        else
+            out += l; // digits and what is no letter stand for themselves
+    }
+    // Blanks at the end count for nothing: the texts that go on after them begin with the lowest sign.
+    if (!letters.isEmpty() && letters.back().unicode() == kBlank)
+        out += QChar(kPunctuation[0]);
+    return out;
+}
+
 } // namespace tk::czech

@@ -31,4 +31,10 @@ QString letters(QStringView text, bool trimEnd = true);
 // give 0 follow each other.
 int compareLetters(QStringView text, QStringView wanted, bool prefix);
 
+// The first text in the order among those whose letters begin with `letters` (a result of letters()): in
+// lower case, without marks but the letters' own. A text sorts before it exactly when its letters come
+// before `letters` and do not begin with them, so that a database ordering by the collation finds where
+// such texts begin.
+QString lowestText(QStringView letters);
+
 } // namespace tk::czech

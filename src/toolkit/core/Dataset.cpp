@@ -247,6 +247,7 @@ QList<Read> Dataset::readsOfReopen(const QStringList& sqlLines, const QList<Boun
 
 void Dataset::openPaged() {
     blocks_.clear();
+    middle_.reset();
     pagedCount_ = 0;
     splitForPaging(sqlText(), keyFieldNames(), pageBase_, pageOrder_, pageOrderReversed_);
 
@@ -316,18 +317,194 @@ const std::vector<Dataset::Row>& Dataset::block(int index) const {
 }
 
 int Dataset::total() const {
-    return paged_ ? pagedCount_ : int(rows_.size());
+    if (!paged_)
+        return int(rows_.size());
+    // A new row stands in the list while it is being written.
+    return pagedCount_ + (state_ == DatasetState::Insert ? 1 : 0);
 }
 
 const Dataset::Row& Dataset::rowAt(int index) const {
     if (!paged_)
         return rows_[size_t(index)];
+    if (state_ == DatasetState::Insert) {
+        if (index == insertIndex_)
+            return editRow_;
+        if (index > insertIndex_)
+            --index;
+    }
     return block(index / kBlockRows)[size_t(index % kBlockRows)];
 }
 
-void Dataset::refuseWhenPaged() const {
-    if (paged_)
-        throw DatabaseError(QStringLiteral("%1: seznam je jen pro čtení.").arg(name()));
+// ---- Writing to a list read in blocks
+
+std::vector<Dataset::OrderTerm> Dataset::orderTerms() const {
+    std::vector<OrderTerm> out;
+    for (const QString& term : pageOrder_) {
+        QStringList words = term.simplified().split(QLatin1Char(' '));
+        OrderTerm t;
+        if (words.size() > 1 && (words.last().compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0 ||
+                                 words.last().compare(QLatin1String("asc"), Qt::CaseInsensitive) == 0)) {
+            t.desc = words.last().compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+            words.removeLast();
+        }
+        t.column = words.takeFirst();
+        if (!words.isEmpty())
+            t.collate = QLatin1Char(' ') + words.join(QLatin1Char(' '));
+        // Only the list's own columns, possibly with a collation: an expression is not compared here.
+        const Field* f = findField(t.column);
+        if (!f || !f->isData() ||
+            (!t.collate.isEmpty() && !t.collate.startsWith(QLatin1String(" collate "), Qt::CaseInsensitive)))
+            return {};
+        out.push_back(t);
+    }
+    return out;
+}
+
+int Dataset::countOf(const QString& text, const QVariantList& binds) {
+    Statement st(*connection_, text, !binds.isEmpty());
+    if (!st.prepared() || !st.exec(binds) || !st.rows().next())
+        failed(st.error(), connection_);
+    return st.rows().value(0).toInt();
+}
+
+void Dataset::recount() {
+    blocks_.clear();
+    middle_.reset();
+    pagedCount_ = countOf(countText(pageBase_), boundParams());
+}
+
+bool Dataset::sameKey(const Row& a, const Row& b) const {
+    for (const QString& k : keyFieldNames()) {
+        const size_t slot = size_t(fieldByName(k).index_);
+        if (!sameValue(a.values[slot], b.values[slot]))
+            return false;
+    }
+    return true;
+}
+
+int Dataset::positionOf(const Row& row) {
+    const std::vector<OrderTerm> terms = orderTerms();
+    if (terms.empty())
+        return -1;
+    Engine* engine = connection_->engine();
+    const bool nullsFirst = connection_->dialect().nullsFirst();
+    // Rows before it: equal in the terms before one, before it in that one.
+    QStringList before;
+    QVariantList binds = boundParams();
+    QString equal;
+    QVariantList equalBinds;
+    for (const OrderTerm& t : terms) {
+        const Field& f = fieldByName(t.column);
+        const QVariant& v = row.values[size_t(f.index_)];
+        const bool isNull = !v.isValid() || v.isNull();
+        const bool nullsBefore = nullsFirst != t.desc;
+        const QString compared = t.column + t.collate;
+        QString ahead;
+        QVariantList aheadBinds;
+        if (isNull) {
+            if (!nullsBefore)
+                ahead = t.column + QStringLiteral(" is not null");
+        } else {
+            ahead = compared + (t.desc ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
+            aheadBinds << engine->toDb(v, f.type());
+            if (nullsBefore)
+                ahead = QStringLiteral("(") + t.column + QStringLiteral(" is null or ") + ahead +
+                        QLatin1Char(')');
+        }
+        if (!ahead.isEmpty()) {
+            before << QStringLiteral("(") + equal + ahead + QStringLiteral(")");
+            binds << equalBinds << aheadBinds;
+        }
+        if (isNull) {
+            equal += t.column + QStringLiteral(" is null and ");
+        } else {
+            equal += compared + QStringLiteral(" = ? and ");
+            equalBinds << engine->toDb(v, f.type());
+        }
+    }
+    if (before.isEmpty())
+        return 0;
+    return countOf(QStringLiteral("select count(*) from (") + pageBase_ + QStringLiteral(") q where ") +
+                       before.join(QStringLiteral(" or ")),
+                   binds);
+}
+
+void Dataset::placeWritten(const Row& row) {
+    recount();
+    int at = positionOf(row);
+    if (at < 0) {
+        // An order the database cannot be asked by: the row is looked for by its key.
+        const Field& key = fieldByName(keyFieldNames().first());
+        const QVariant wanted = row.values[size_t(key.index_)];
+        at = scanPaged(key, [&wanted](const QVariant& v) { return sameValue(v, wanted); });
+    }
+    const int n = total();
+    current_ = n == 0 ? -1 : std::clamp(at, 0, n - 1);
+    // Another station's write between the count and the position moves the row a little: it is looked
+    // for around its place, and where it is gone the row now at its place is current.
+    if (current_ >= 0 && !sameKey(rowAt(current_), row)) {
+        const int from = std::max(0, current_ - kBlockRows), to = std::min(n, current_ + kBlockRows);
+        for (int i = from; i < to; ++i)
+            if (sameKey(rowAt(i), row)) {
+                current_ = i;
+                break;
+            }
+    }
+    bof_ = current_ <= 0;
+    eof_ = n == 0;
+}
+
+int Dataset::scanPaged(const Field& field, const std::function<bool(const QVariant&)>& match) {
+    Statement st(*connection_,
+                 QStringLiteral("select ") + field.fieldName() + QStringLiteral(" from (") + pageBase_ +
+                     QStringLiteral(") q\r\norder by ") + pageOrder_.join(QLatin1Char(',')),
+                 !params_.isEmpty());
+    if (!st.prepared() || !st.exec(boundParams()))
+        failed(st.error(), connection_);
+    Engine* engine = connection_->engine();
+    for (int i = 0; st.rows().next(); ++i)
+        if (match(engine->fromDb(st.rows().value(0), field.type())))
+            return i;
+    if (st.error().isValid())
+        failed(st.error(), connection_);
+    return -1;
+}
+
+int Dataset::czechPosition(const Field& field, const QString& wanted) {
+    const std::vector<OrderTerm> terms = orderTerms();
+    if (terms.empty() || terms.front().desc ||
+        terms.front().column.compare(field.fieldName(), Qt::CaseInsensitive) != 0)
+        return -1;
+    const OrderTerm& t = terms.front();
+    // An index counts its entries one by one: the rows on the shorter side of the text are counted, the
+    // side told by the row in the middle of the list.
+    const int n = pagedCount_;
+    bool fromEnd = false;
+    if (n > 2 * kBlockRows) {
+        // The value alone, which the index holds: no row of the table is read for it.
+        if (!middle_) {
+            Statement st(*connection_,
+                         pagedText(QStringLiteral("select ") + t.column + QStringLiteral(" from (") +
+                                       pageBase_ + QStringLiteral(") q"),
+                                   pageOrder_));
+            if (!st.prepared() || !st.exec(boundParams() << 1 << n / 2))
+                failed(st.error(), connection_);
+            middle_ = st.rows().next() ? connection_->engine()->fromDb(st.rows().value(0), field.type())
+                                       : QVariant();
+        }
+        fromEnd = !middle_->isNull() && czech::compareLetters(middle_->toString(), wanted, true) < 0;
+    }
+    const QString from = QStringLiteral("select count(*) from (") + pageBase_ + QStringLiteral(") q where ");
+    QString text = from + t.column + t.collate + (fromEnd ? QStringLiteral(" >= ?") : QStringLiteral(" < ?"));
+    QVariantList binds = boundParams() << czech::lowestText(wanted);
+    // Rows without a value stand at the end the engine puts them.
+    if (connection_->dialect().nullsFirst() != fromEnd) {
+        text = QStringLiteral("select (") + text + QStringLiteral(") + (") + from + t.column +
+               QStringLiteral(" is null)");
+        binds << boundParams();
+    }
+    const int counted = countOf(text, binds);
+    return fromEnd ? n - counted : counted;
 }
 
 void Dataset::computeCalcFields(Row& row) {
@@ -681,9 +858,9 @@ void Dataset::setRecNo(int recNo) {
     // A row number counted while a new row stood in the list: dropping that row moves the ones after it.
     const bool inserting = state_ == DatasetState::Insert;
     const int inserted = insertIndex_;
-    const size_t before = rows_.size();
+    const int before = total();
     checkBrowseMode();
-    if (inserting && rows_.size() < before && recNo - 1 > inserted)
+    if (inserting && total() < before && recNo - 1 > inserted)
         --recNo;
     if (total() == 0)
         return;
@@ -720,8 +897,7 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value, LocateOpti
             setCurrent(i);
         return true;
     }
-    for (int i = 0; i < total(); ++i) {
-        const QVariant v = valueOfRow(rowAt(i), field);
+    const auto matches = [&](const QVariant& v) {
         const bool isNull = !v.isValid() || v.isNull();
         bool match = false;
         if (wantNull || isNull) {
@@ -740,23 +916,55 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value, LocateOpti
             match =
                 options.partialKey ? s.startsWith(text, cs) : rtrimmed(s).compare(rtrimmed(text), cs) == 0;
         }
-        if (match) {
-            bof_ = eof_ = false;
-            if (i != current_)
-                setCurrent(i);
-            return true;
-        }
+        return match;
+    };
+    int found = -1;
+    if (paged_ && field.isData()) {
+        // Read through in the database's order, not a block at a time.
+        found = scanPaged(field, matches);
+        // Rows held from before another station's write are read anew.
+        if (found >= 0 && !matches(valueOfRow(rowAt(found), field)))
+            recount();
+        if (found >= total())
+            found = -1;
+    } else {
+        for (int i = 0; i < total() && found < 0; ++i)
+            if (matches(valueOfRow(rowAt(i), field)))
+                found = i;
     }
-    return false;
+    if (found < 0)
+        return false;
+    bof_ = eof_ = false;
+    if (found != current_)
+        setCurrent(found);
+    return true;
 }
 
-int Dataset::locateCzech(const Field& field, const QString& text, bool partial) const {
+int Dataset::locateCzech(const Field& field, const QString& text, bool partial) {
     const QString wanted = czech::letters(text, false);
     // Rows without a value are never found; they come first, or last on a server that orders them so.
     const auto at = [&](int i) {
         const QVariant v = valueOfRow(rowAt(i), field);
         return v.isNull() ? -1 : czech::compareLetters(v.toString(), wanted, partial);
     };
+    if (paged_ && inCzechOrder_ && field.fieldName().compare(czechOrder_, Qt::CaseInsensitive) == 0) {
+        // The database counts the rows before the text; the rows held there must agree, or they are
+        // older than the count (another station wrote meanwhile) and are read anew once.
+        const bool nullsFirst = connection_->dialect().nullsFirst();
+        const auto before = [&](int i) {
+            const QVariant v = valueOfRow(rowAt(i), field);
+            return v.isNull() ? nullsFirst : czech::compareLetters(v.toString(), wanted, partial) < 0;
+        };
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const int p = czechPosition(field, wanted);
+            if (p < 0)
+                break;
+            if (p <= total() && (p == 0 || before(p - 1)) && (p == total() || !before(p)))
+                return p < total() && at(p) == 0 ? p : -1;
+            recount();
+        }
+        // Texts the collation reads otherwise (blanks at the end): the list halved below.
+    }
     const int n = total();
     if (inCzechOrder_ && field.fieldName().compare(czechOrder_, Qt::CaseInsensitive) == 0) {
         const auto isNull = [&](int i) { return valueOfRow(rowAt(i), field).isNull(); };
@@ -813,7 +1021,6 @@ void Dataset::failUpdate(const QString& message) {
 
 void Dataset::insert() {
     requireActive();
-    refuseWhenPaged();
     checkBrowseMode();
     run(beforeInsert);
     startInsert(current_ < 0 ? 0 : current_);
@@ -821,12 +1028,11 @@ void Dataset::insert() {
 
 void Dataset::append() {
     requireActive();
-    refuseWhenPaged();
     checkBrowseMode();
-    if (!rows_.empty())
-        current_ = int(rows_.size()) - 1;
+    if (total() > 0)
+        current_ = total() - 1;
     run(beforeInsert);
-    startInsert(int(rows_.size()));
+    startInsert(total());
 }
 
 void Dataset::startInsert(int index) {
@@ -843,8 +1049,11 @@ void Dataset::startInsert(int index) {
     computeCalcFields(r);
     editRow_ = r;
     originalRow_ = r;
-    rows_.insert(rows_.begin() + insertIndex_, r);
-    inCzechOrder_ = false;
+    // A paged list shows it in its place (rowAt) until it is stored and found in the order.
+    if (!paged_) {
+        rows_.insert(rows_.begin() + insertIndex_, r);
+        inCzechOrder_ = false;
+    }
     current_ = insertIndex_;
     bof_ = eof_ = false;
     modified_ = false;
@@ -857,15 +1066,14 @@ void Dataset::edit() {
     requireActive();
     if (isEditing())
         return;
-    refuseWhenPaged();
-    if (rows_.empty()) {
+    if (total() == 0) {
         insert();
         return;
     }
     run(beforeEdit);
-    if (current_ < 0 || rows_.empty())
+    if (current_ < 0 || total() == 0)
         throw DatabaseError(QStringLiteral("%1: není vybrán žádný záznam.").arg(name()));
-    editRow_ = rows_[size_t(current_)];
+    editRow_ = rowAt(current_);
     originalRow_ = editRow_;
     assigned_.assign(fields_.size(), true);
     modified_ = false;
@@ -911,6 +1119,21 @@ void Dataset::post() {
     }
     const bool inserted = state_ == DatasetState::Insert;
     computeCalcFields(row);
+    if (paged_) {
+        editRow_ = Row();
+        modified_ = false;
+        state_ = DatasetState::Browse;
+        try {
+            placeWritten(row);
+        } catch (...) {
+            // Stored, but not found again: the widgets learn of the list as it now stands.
+            notify(kRows | kState | kCurrent);
+            throw;
+        }
+        notify(kRows | kState | kCurrent);
+        run(afterPost);
+        return;
+    }
     rows_[size_t(current_)] = row;
     inCzechOrder_ = false;
     editRow_ = Row();
@@ -924,15 +1147,17 @@ void Dataset::cancel() {
     if (!isEditing())
         return;
     run(beforeCancel);
-    if (state_ == DatasetState::Insert) {
-        rows_.erase(rows_.begin() + insertIndex_);
-        current_ = rows_.empty() ? -1 : std::clamp(beforeInsertCurrent_, 0, int(rows_.size()) - 1);
+    const bool inserting = state_ == DatasetState::Insert;
+    state_ = DatasetState::Browse;
+    if (inserting) {
+        if (!paged_)
+            rows_.erase(rows_.begin() + insertIndex_);
+        current_ = total() == 0 ? -1 : std::clamp(beforeInsertCurrent_, 0, total() - 1);
     }
     editRow_ = Row();
     modified_ = false;
-    eof_ = rows_.empty();
-    bof_ = rows_.empty();
-    state_ = DatasetState::Browse;
+    eof_ = total() == 0;
+    bof_ = total() == 0;
     notify(kRows | kState | kCurrent);
     run(afterCancel);
 }
@@ -945,23 +1170,34 @@ void Dataset::deleteRecord() {
     }
     if (state_ == DatasetState::Edit)
         cancel();
-    refuseWhenPaged();
-    if (rows_.empty() || current_ < 0)
+    if (total() == 0 || current_ < 0)
         throw DatabaseError(QStringLiteral("%1: nelze mazat v prázdném seznamu.").arg(name()));
     if (connection_ && connection_->readOnly())
         throw DatabaseError(QStringLiteral("%1: databáze je otevřena jen pro čtení.").arg(name()));
     run(beforeDelete);
+    // A paged list's block may be read anew meanwhile: the row is held by itself.
+    const Row doomed = rowAt(current_);
     try {
         writeWithHook(
             [&] {
-                writeDelete(rows_[size_t(current_)]);
+                writeDelete(doomed);
                 return true;
             },
-            WrittenRow::Kind::Delete, &rows_[size_t(current_)], nullptr);
+            WrittenRow::Kind::Delete, &doomed, nullptr);
     } catch (const DatabaseError& e) {
         if (deleteError && deleteError(*this, e) == PostErrorAction::Abort)
             throw Abort();
         throw;
+    }
+    if (paged_) {
+        // The next row takes its place.
+        recount();
+        current_ = std::min(current_, total() - 1);
+        bof_ = current_ <= 0;
+        eof_ = total() == 0;
+        notify(kRows | kCurrent);
+        run(afterDelete);
+        return;
     }
     rows_.erase(rows_.begin() + current_);
     if (current_ >= int(rows_.size()))

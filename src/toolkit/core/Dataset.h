@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -89,8 +90,11 @@ public:
     // Lists too long to hold: set before opening, the dataset reads only how many rows there are and then
     // its rows a block at a time as they are asked for, keeping a bounded number of blocks, derived fields
     // computed for those only. The statement's order is completed with the key so that the blocks follow
-    // each other exactly. Such a list is read-only. Engines that are sent the statements unchanged (see
-    // SqlDialect::limitOffset) read the whole list as before.
+    // each other exactly. A row written to such a list is written by its key; the list is then counted
+    // again and the row found at its place in the order, where it is the current row. A locate asks the
+    // database where the row is (a Czech locate on the order's field counts the rows before the text).
+    // Engines that are sent the statements unchanged (see SqlDialect::limitOffset) read the whole list as
+    // before.
     void setFetchOnDemand(bool on) { fetchOnDemand_ = on; }
     bool fetchOnDemand() const { return fetchOnDemand_; }
     bool isPaged() const { return paged_; }
@@ -223,12 +227,31 @@ private:
                                QStringList& order, QStringList& reversed);
     static QString countText(const QString& base);
     const std::vector<Row>& block(int index) const;
-    int total() const;                 // the rows of the list (paged: as counted when opened)
+    int total() const;                 // the rows of the list (paged: as counted, with a row inserted)
     const Row& rowAt(int index) const; // 0-based; a paged list reads the row's block first
-    void refuseWhenPaged() const;
+    // A paged list: its order as columns, where each term names a column of the list.
+    struct OrderTerm {
+        QString column;
+        QString collate; // " collate ..." or empty
+        bool desc = false;
+    };
+    std::vector<OrderTerm> orderTerms() const;
+    int countOf(const QString& text, const QVariantList& binds);
+    void recount(); // forgets the blocks held and counts the list anew
+    // The number of rows before `row` in the list's order, or -1 when the order cannot be asked so.
+    int positionOf(const Row& row);
+    // After a write: the list counted anew and the written row current at its place.
+    void placeWritten(const Row& row);
+    bool sameKey(const Row& a, const Row& b) const;
+    // The position of the first row whose `field` passes `match`, read through in the list's order
+    // without keeping the rows; -1 when none does.
+    int scanPaged(const Field& field, const std::function<bool(const QVariant&)>& match);
+    // The number of rows before the first whose letters do not come before `wanted`; -1 when the order
+    // cannot be asked so.
+    int czechPosition(const Field& field, const QString& wanted);
     void computeCalcFields(Row& row);
     void ensureCalculated(const Row& row) const;
-    int locateCzech(const Field& field, const QString& text, bool partial) const;
+    int locateCzech(const Field& field, const QString& text, bool partial);
     QVariant valueOf(const Field& field) const;
     QVariant valueOfRow(const Row& row, const Field& field) const;
     void setFieldValue(Field& field, const QVariant& value);
@@ -276,6 +299,7 @@ private:
     QString pageBase_; // the statement without its order
     QStringList pageOrder_, pageOrderReversed_;
     mutable std::unordered_map<int, Block> blocks_;
+    std::optional<QVariant> middle_; // the order's first value in the middle of the list, once asked for
     mutable quint64 blockUse_ = 0;
     mutable int blocksRead_ = 0;
     int current_ = -1;

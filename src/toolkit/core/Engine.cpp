@@ -449,10 +449,6 @@ private:
     }
 };
 
-int compareCzech(void*, int aBytes, const void* a, int bBytes, const void* b) {
-    return czech::compareUtf8(static_cast<const char*>(a), aBytes, static_cast<const char*>(b), bBytes);
-}
-
 bool hasHeader(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -644,6 +640,11 @@ private:
                                       : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         if (!db.open())
             throw DatabaseError(errorText(db.lastError()));
+        // Lists by name are ordered in Czech, and the clients' list has an index in that order: every
+        // connection the program opens knows the collation before it reads a page (the check below reads
+        // each index).
+        if (sqlite3* access = sqlite::nativeHandle(db))
+            sqlite::addCzechCollation(access);
         // A damaged file is found before the program writes to it. Reading all of it would add seconds to
         // every start on a large database: damage elsewhere is reported by the statement that meets it.
         if (!master && !sqlite::damage(sqlite::nativeHandle(db), false).isNull()) {
@@ -654,11 +655,6 @@ private:
         // The indexes of years of bookings do not fit the default 2 MB page cache: every refresh would read
         // its pages from the file again.
         QSqlQuery(db).exec(QStringLiteral("pragma cache_size=-16000"));
-        // Lists by name are ordered in Czech. Only their statements name it: no index or table does, so
-        // that the file stays readable by anything that reads SQLite.
-        if (sqlite3* access = sqlite::nativeHandle(db))
-            sqlite3_create_collation_v2(access, czech::kSqliteCollation, SQLITE_UTF8, nullptr, &compareCzech,
-                                        nullptr);
     }
 
     void makeCatalog(QSqlDatabase& db, const QString& catalog) override {
@@ -1602,10 +1598,9 @@ private:
         // A clinic's database is read from the server's memory, not its disk: priced as a disk's random
         // read, a workplace's rows of a year through (Objekt, DatumCas) lost to reading the year of every
         // workplace through DatumCas (155 ms instead of 5 ms among ten million rows).
-        QStringList setup{QStringLiteral("set time zone 'UTC'"),
-                          QStringLiteral("set client_min_messages=warning"),
-                          QStringLiteral("set standard_conforming_strings=on"),
-                          QStringLiteral("set random_page_cost=1.1")};
+        QStringList setup{
+            QStringLiteral("set time zone 'UTC'"), QStringLiteral("set client_min_messages=warning"),
+            QStringLiteral("set standard_conforming_strings=on"), QStringLiteral("set random_page_cost=1.1")};
         if (settings_[db.connectionName()].readOnly)
             setup << QStringLiteral("set session characteristics as transaction read only");
         for (const QString& s : setup)

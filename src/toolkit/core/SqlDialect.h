@@ -87,6 +87,8 @@ public:
     // the number of rows and the number skipped; empty where the engine is sent the program's statements
     // unchanged, so that its lists are read whole.
     virtual QString limitOffset() const { return {}; }
+    // Whether a column ordered ascending puts its NULLs before the values (descending: after them).
+    virtual bool nullsFirst() const { return true; }
 
     // The statements that create a table (SQL Server: exactly one).
     virtual QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const = 0;
@@ -205,6 +207,7 @@ public:
     QString serverNow() const override;
     QString skipDuplicate() const override;
     QString lockRowsClause() const override { return QStringLiteral(" for update"); }
+    bool nullsFirst() const override { return false; }
     QStringList createTable(const QString& table, const std::vector<ColumnDef>& columns) const override;
     QStringList createIndex(const QString& name, const QString& table, const QStringList& columns,
                             bool unique) const override;

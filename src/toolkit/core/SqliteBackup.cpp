@@ -1,5 +1,6 @@
 #include "SqliteBackup.h"
 
+#include "CzechOrder.h"
 #include "Errors.h"
 #include "Files.h"
 
@@ -74,6 +75,23 @@ Run run(sqlite3* db, const QString& sql, const QString& bound = QString()) {
     return r;
 }
 
+// A backup holds no index in the program's own collation, so that any tool that reads SQLite can check
+// and change it; the program makes such an index again where it is missing when it opens the database.
+void withoutOwnCollation(sqlite3* db) {
+    const Run own =
+        run(db,
+            QStringLiteral("select name from sqlite_schema where type='index' and "
+                           "lower(sql) like ?"),
+            QStringLiteral("%collate ") + QLatin1String(czech::kSqliteCollation) + QLatin1Char('%'));
+    if (own.rc != SQLITE_OK)
+        throw DatabaseError(errorOf(db, own.rc));
+    for (const QStringList& index : own.rows) {
+        const Run dropped = run(db, QStringLiteral("drop index ") + quoted(index.value(0)));
+        if (dropped.rc != SQLITE_OK)
+            throw DatabaseError(errorOf(db, dropped.rc));
+    }
+}
+
 // A raw connection to a file, closed however the work ends.
 class Handle {
 public:
@@ -88,6 +106,8 @@ public:
             throw DatabaseError(text);
         }
         sqlite3_busy_timeout(db_, kBusyMilliseconds);
+        // A check reads the indexes, the clients' one in Czech order among them.
+        addCzechCollation(db_);
     }
     ~Handle() { close(); }
     Handle(const Handle&) = delete;
@@ -199,6 +219,8 @@ void inspect(const QString& file, const std::function<void(QSqlDatabase&)>& chec
         try {
             if (!db.open())
                 throw DatabaseError(db.lastError().text());
+            if (sqlite3* handle = nativeHandle(db))
+                addCzechCollation(handle);
             {
                 QSqlQuery q(db);
                 if (!q.exec(QStringLiteral("pragma integrity_check")))
@@ -229,7 +251,11 @@ void amend(const QString& file, const std::function<void(QSqlDatabase&)>& write)
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         db.setDatabaseName(file);
         try {
-            if (!db.open() || !db.transaction())
+            if (!db.open())
+                throw DatabaseError(db.lastError().text());
+            if (sqlite3* handle = nativeHandle(db))
+                addCzechCollation(handle);
+            if (!db.transaction())
                 throw DatabaseError(db.lastError().text());
             write(db);
             if (!db.commit())
@@ -454,6 +480,16 @@ void stage(const QString& backup, const QString& staged, const RestoreRequest& r
 
 } // namespace
 
+namespace {
+int compareCzech(void*, int aBytes, const void* a, int bBytes, const void* b) {
+    return czech::compareUtf8(static_cast<const char*>(a), aBytes, static_cast<const char*>(b), bBytes);
+}
+} // namespace
+
+void addCzechCollation(sqlite3* db) {
+    sqlite3_create_collation_v2(db, czech::kSqliteCollation, SQLITE_UTF8, nullptr, &compareCzech, nullptr);
+}
+
 sqlite3* nativeHandle(const QSqlDatabase& db) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
@@ -530,6 +566,7 @@ void backupToFile(sqlite3* source, const QString& file, const Progress& progress
     try {
         Handle target(part, false);
         copy(source, target.get(), progress);
+        withoutOwnCollation(target.get());
         target.close();
         replaceFile(part, file);
     } catch (const DatabaseError& e) {

@@ -15,6 +15,10 @@ namespace tk::sqlite {
 // The driver's own handle of an open Qt SQLite connection.
 sqlite3* nativeHandle(const QSqlDatabase& db);
 
+// Gives the connection the program's Czech order as a collation (CzechOrder.h), which the statements and
+// indexes of lists by name use.
+void addCzechCollation(sqlite3* db);
+
 // Why the database open on `db` cannot be read, or a null text when it can. Only damage counts (a cut-off
 // file, pages that hold no database); a lock held too long does not. The thorough look reads every page,
 // which takes seconds on a large file; the quick one reads the schema and both ends of every table and
