@@ -65,7 +65,7 @@ bool unlock(TFoKL& w) {
 // What another station's work makes the program say, and a user expects: the workplace-day is being
 // booked elsewhere, or the slot was changed meanwhile. Anything else is an error.
 bool expectedRefusal(const QString& text) {
-    return text.contains(QLatin1String("je blokováno")) || text.contains(QLatin1String("mezitím změnila"));
+    return text.contains(QStringLiteral("je blokováno")) || text.contains(QStringLiteral("mezitím změnila"));
 }
 
 struct Day {
