@@ -52,6 +52,9 @@ echo "$answers" | head -n1 | grep -q '^ok' || fail "the station did not start: $
 python3 - "$dest/data/Kalendo.sqlite" <<'EOF'
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
+# The clients' index orders names in the program's own Czech collation: the statement needs one by that
+# name to be prepared, and the one client written into the empty table is compared with nothing.
+db.create_collation("czech", lambda a, b: (a > b) - (a < b))
 db.execute("insert into Objekt (Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv) values ('00001','Vana',30,'00',1,1,1,1,1)")
 db.execute("insert into Pacienti (RC,Prijmeni,Jmeno) values ('8551011234','Novák','Jan')")
 db.commit()
