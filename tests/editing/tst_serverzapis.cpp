@@ -72,6 +72,30 @@ class TestServerZapis : public QObject {
         QCOMPARE(q().recNo(), radek);
     }
 
+    // Today's day founded, Novakova booked at 9:00 through the panel, "Opakovat" opened on her row and
+    // `pocet` further visits typed: the course's window.
+    TFoOpakovat* kurzNovakove(int pocet) {
+        t->pracovisteDen(QStringLiteral("00001"), dnes());
+        klikni(ovladac<QPushButton>(s(), "BbTiskNovy"));
+        klikniNaRadek(9, 0);
+        klikni(navigator(N::Edit));
+        TPanelDetailu& d = *t->w().GBDetail;
+        QTest::keyClick(ovladac<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
+        QTest::keyClicks(ovladac<tk::DBEdit>(d, "EdDRCP"), kNovakova);
+        klikni(navigator(N::Post));
+        if (q().isEditing())
+            return nullptr;
+        klikni(ovladac<QPushButton>(t->w(), "BbOpakovat"));
+        auto* o = t->w().findChild<TFoOpakovat*>(QStringLiteral("FoOpakovat"));
+        if (!o)
+            return nullptr;
+        auto* kolik = ovladac<QSpinBox>(o, "EdPocet");
+        kolik->setFocus();
+        kolik->selectAll();
+        QTest::keyClicks(kolik, QString::number(pocet));
+        return o;
+    }
+
 private Q_SLOTS:
     void init() {
         dialogs = &tktest::installTestEnvironment();
@@ -210,22 +234,8 @@ private Q_SLOTS:
     void aCourseOfTenVisits() {
         if (!naServeru(t->dm()))
             QSKIP("round trips are counted on a server");
-        t->pracovisteDen(QStringLiteral("00001"), dnes());
-        klikni(ovladac<QPushButton>(s(), "BbTiskNovy"));
-        klikniNaRadek(9, 0);
-        klikni(navigator(N::Edit));
-        TPanelDetailu& d = *t->w().GBDetail;
-        QTest::keyClick(ovladac<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
-        QTest::keyClicks(ovladac<tk::DBEdit>(d, "EdDRCP"), kNovakova);
-        klikni(navigator(N::Post));
-        QVERIFY(!q().isEditing());
-        klikni(ovladac<QPushButton>(t->w(), "BbOpakovat"));
-        auto* o = t->w().findChild<TFoOpakovat*>(QStringLiteral("FoOpakovat"));
+        TFoOpakovat* o = kurzNovakove(10);
         QVERIFY(o);
-        auto* kolik = ovladac<QSpinBox>(o, "EdPocet");
-        kolik->setFocus();
-        kolik->selectAll();
-        QTest::keyClicks(kolik, QStringLiteral("10"));
         QCOMPARE(ovladac<QTableWidget>(o, "SGTerminy")->rowCount(), 10);
         zacniPocitat(t->dm());
         klikni(ovladac<QPushButton>(o, "BbObjednat"));
@@ -250,21 +260,8 @@ private Q_SLOTS:
     // Another station takes the lock of one of the course's days after the preview showed it free: the
     // course, judging each day as it books it, leaves that day alone and books the others.
     void aCourseLeavesADayLockedAfterThePreview() {
-        t->pracovisteDen(QStringLiteral("00001"), dnes());
-        klikni(ovladac<QPushButton>(s(), "BbTiskNovy"));
-        klikniNaRadek(9, 0);
-        klikni(navigator(N::Edit));
-        TPanelDetailu& d = *t->w().GBDetail;
-        QTest::keyClick(ovladac<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
-        QTest::keyClicks(ovladac<tk::DBEdit>(d, "EdDRCP"), kNovakova);
-        klikni(navigator(N::Post));
-        klikni(ovladac<QPushButton>(t->w(), "BbOpakovat"));
-        auto* o = t->w().findChild<TFoOpakovat*>(QStringLiteral("FoOpakovat"));
+        TFoOpakovat* o = kurzNovakove(3);
         QVERIFY(o);
-        auto* kolik = ovladac<QSpinBox>(o, "EdPocet");
-        kolik->setFocus();
-        kolik->selectAll();
-        QTest::keyClicks(kolik, QStringLiteral("3"));
         auto* terminy = ovladac<QTableWidget>(o, "SGTerminy");
         QCOMPARE(terminy->rowCount(), 3);
         QCOMPARE(terminy->item(1, 2)->text(), QStringLiteral("založí nový den a objedná"));
