@@ -522,14 +522,15 @@ private:
         add(postBez);
     }
 
-    // A course's window ("Opakovat") for ten more weekly visits of a booking made on the next day after
-    // every row of the measured workplace: founded, its first free slot booked, the count typed. None
-    // when no booking could be made there.
+    // A course's window ("Opakovat") for ten more weekly visits of a booking made on a working day two
+    // months after every row of the measured workplace (the days founded and counted afterwards stay as
+    // they were): founded, its first free slot booked, the count typed. None when no booking could be made
+    // there.
     TFoOpakovat* courseReady() {
         const QVariant last =
             scalar(dm(), QStringLiteral("select max(DatumCas) from Reserve where Objekt=?"),
                    {tk::Bound{measuredWorkplace(), tk::FieldType::String}}, {tk::FieldType::DateTime});
-        const QDate d = nextWorkingDay(last.isNull() ? day_ : tk::toDate(last.toDouble()));
+        const QDate d = nextWorkingDay((last.isNull() ? day_ : tk::toDate(last.toDouble())).addDays(60));
         workplaceSelection(w(), Obdobi::Den, d);
         control<QPushButton>(*w().PSeznam, "BbTiskNovy")->click();
         if (!firstFreeSlot())
