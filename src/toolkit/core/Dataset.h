@@ -106,6 +106,7 @@ public:
     // them once. Pair each with ControlsDisabled.
     void disableControls();
     void enableControls();
+    bool controlsDisabled() const { return controlsDisabled_ > 0; }
 
     // Lifecycle.
     void open();
