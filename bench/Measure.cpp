@@ -11,6 +11,7 @@
 #include "codelists/FoSeznamP.h"
 #include "data/DmKL.h"
 #include "data/vytizeni/Vytizeni.h"
+#include "editing/FoOpakovat.h"
 #include "editing/PanelDetailu.h"
 #include "occupancy/FoVytizeni.h"
 #include "overview/PanelSeznamu.h"
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTextStream>
@@ -140,6 +142,7 @@ public:
         measureClientsList();
         measureFounding();
         measureBooking();
+        measureCourse();
         if (!quick_) {
             measureScrolling();
             measureHistory();
@@ -207,23 +210,35 @@ private:
         workplaceSelection(w(), Obdobi::Den, novy);
         trips(QStringLiteral("trips.found"),
               [&] { control<QPushButton>(*w().PSeznam, "BbTiskNovy")->click(); });
+        if (!firstFreeSlot())
+            return;
+        N& nav = *control<tk::DBNavigator>(*w().PSeznam, "Navigator");
+        trips(QStringLiteral("trips.edit"), [&] { nav.button(N::Edit)->click(); });
+        typeClient();
+        trips(QStringLiteral("trips.post"), [&] { nav.button(N::Post)->click(); });
+        if (TFoOpakovat* o = courseReady())
+            trips(QStringLiteral("trips.course"), [&] { control<QPushButton>(*o, "BbObjednat")->click(); });
+    }
+
+    // The first free slot of the list made current; false when the list has none.
+    bool firstFreeSlot() {
         tk::Dataset& q = *dm().rezervace().QReserve;
         int id = 0;
         for (int r = 1; r <= q.recordCount() && id == 0; ++r)
             if (q.rowValue(r, *dm().rezervace().QReserveDoba).toInt() > 0 &&
                 q.rowValue(r, *dm().rezervace().QReserveRCPacienta).toString().trimmed().isEmpty())
                 id = q.rowValue(r, *dm().rezervace().QReserveIDRes).toInt();
-        if (id == 0 || !q.locate(QStringLiteral("IDRes"), id))
-            return;
-        N& nav = *control<tk::DBNavigator>(*w().PSeznam, "Navigator");
-        trips(QStringLiteral("trips.edit"), [&] { nav.button(N::Edit)->click(); });
+        return id != 0 && q.locate(QStringLiteral("IDRes"), id);
+    }
+
+    // The birth number of the client 1234 typed into the detail panel of the row being written.
+    void typeClient() {
         auto* rcPole = control<tk::DBEdit>(*w().GBDetail, "EdDRCP");
         QTest::keyClick(rcPole, Qt::Key_Home);
         QTest::keyClicks(rcPole, scalar(dm(), QStringLiteral("select RC from Pacienti where IDPacienta=?"),
                                         {tk::Bound{1234, tk::FieldType::Integer}})
                                      .toString()
                                      .trimmed());
-        trips(QStringLiteral("trips.post"), [&] { nav.button(N::Post)->click(); });
     }
 
     // The cost of a statement that does nothing: the network's round trip on a server.
@@ -505,6 +520,56 @@ private:
         add(bez);
         add(post);
         add(postBez);
+    }
+
+    // A course's window ("Opakovat") for ten more weekly visits of a booking made on a working day two
+    // months after every row of the measured workplace (the days founded and counted afterwards stay as
+    // they were): founded, its first free slot booked, the count typed. None when no booking could be made
+    // there.
+    TFoOpakovat* courseReady() {
+        const QVariant last =
+            scalar(dm(), QStringLiteral("select max(DatumCas) from Reserve where Objekt=?"),
+                   {tk::Bound{measuredWorkplace(), tk::FieldType::String}}, {tk::FieldType::DateTime});
+        const QDate d = nextWorkingDay((last.isNull() ? day_ : tk::toDate(last.toDouble())).addDays(60));
+        workplaceSelection(w(), Obdobi::Den, d);
+        control<QPushButton>(*w().PSeznam, "BbTiskNovy")->click();
+        if (!firstFreeSlot())
+            return nullptr;
+        N& nav = *control<tk::DBNavigator>(*w().PSeznam, "Navigator");
+        nav.button(N::Edit)->click();
+        typeClient();
+        nav.button(N::Post)->click();
+        for (TFoOpakovat* stare : w().findChildren<TFoOpakovat*>())
+            delete stare;
+        control<QPushButton>(w(), "BbOpakovat")->click();
+        auto* o = w().findChild<TFoOpakovat*>(QStringLiteral("FoOpakovat"));
+        if (!o)
+            return nullptr;
+        auto* pocet = control<QSpinBox>(*o, "EdPocet");
+        pocet->setValue(10);
+        QApplication::processEvents();
+        return o;
+    }
+
+    // A course of ten weekly visits booked ("Objednat"), founding each day it books into.
+    void measureCourse() {
+        QString note;
+        Sample s = repeat(QStringLiteral("course"), runs_, [&](int) {
+            TFoOpakovat* o = courseReady();
+            if (!o)
+                throw tk::DatabaseError(QStringLiteral("no booking to start a course from"));
+            const double ms = timed([&] {
+                control<QPushButton>(*o, "BbObjednat")->click();
+                QApplication::processEvents();
+            });
+            const QString vysledek = control<QLabel>(*o, "LbVysledek")->text();
+            if (!vysledek.startsWith(QStringLiteral("Objednáno 10 z 10.")))
+                note = vysledek.section(QLatin1Char('\n'), 0, 0);
+            delete o;
+            return ms;
+        });
+        s.note = note;
+        add(s);
     }
 
     // "2 Historie změn" for the selected workplace-day, among as many history rows as the clinic has

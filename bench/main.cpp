@@ -336,7 +336,8 @@ void printTable(QTextStream& out, const QList<SizeResult>& results, const Option
          {std::pair{"round trips: a workplace-day refresh (the day spinner)", "trips.refresh"},
           {"round trips: founding a day", "trips.found"},
           {"round trips: a booking's Edit", "trips.edit"},
-          {"round trips: a booking's Post", "trips.post"}})
+          {"round trips: a booking's Post", "trips.post"},
+          {"round trips: a course of ten visits (\"Opakovat\", \"Objednat\")", "trips.course"}})
         if (o.place.onServer())
             custom(QString::fromUtf8(title), [key](const SizeResult& r) {
                 const auto it = r.samples.find(QString::fromLatin1(key));
@@ -368,6 +369,8 @@ void printTable(QTextStream& out, const QList<SizeResult>& results, const Option
     row(QStringLiteral("the same, history not recorded (alternate runs)"), QStringLiteral("book.nohistory"),
         false);
     row(QStringLiteral("Post alone"), QStringLiteral("book.post"), false);
+    row(QStringLiteral("a course of ten weekly visits booked (\"Opakovat\", \"Objednat\")"),
+        QStringLiteral("course"), false);
     row(QStringLiteral("Post alone, history not recorded"), QStringLiteral("book.post.nohistory"), false);
     custom(QStringLiteral("booking with ÷ without history (median; Post alone)"), [](const SizeResult& r) {
         const double a = med(r, QStringLiteral("book")), b = med(r, QStringLiteral("book.nohistory"));

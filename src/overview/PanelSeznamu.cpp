@@ -304,6 +304,7 @@ void TPanelSeznamu::ZalozNovyDen() {
 
 void TPanelSeznamu::BbTiskNovyClick() {
     bool zalozen = false;
+    std::optional<tk::ReadAhead> predem; // held through the refresh below
     const auto tiskni = [this](const QString& sestava) {
         if (tiskniSestavu)
             tiskniSestavu(sestava);
@@ -319,7 +320,14 @@ void TPanelSeznamu::BbTiskNovyClick() {
                                     true, QStringLiteral("Kalendo - Generování pracovního dne"),
                                     tk::MessageIcon::Warning))
             tk::abort();
-        ZalozNovyDen();
+        {
+            // The panels learn of the founded day once, when the refresh's reads sent ahead hold the
+            // look-ups of the row they show: no round trip of their own after the founding's.
+            tk::ControlsDisabled tiseji(*rez_.QReserve);
+            ZalozNovyDen();
+            if (ctiObnovuPredem)
+                predem.emplace(ctiObnovuPredem());
+        }
         zalozen = true;
         break;
     case RezimTiskO:

@@ -32,6 +32,8 @@ public:
     std::function<void()> obnovVyber;
     std::function<int()> nepracovniDen;
     std::function<void()> poZalozeniDne;
+    // The reads of the refresh, sent ahead (see TRezervace::CtiObnovuPredem).
+    std::function<tk::ReadAhead()> ctiObnovuPredem;
     // Prints a report of the project beside the program over the list, by its name.
     std::function<void(const QString& sestava)> tiskniSestavu;
 

@@ -18,6 +18,7 @@ TPrehled::TPrehled(TRezervace& rezervace, TPanelVyberu& vyber, TPanelSeznamu& se
         return PotlacitObnovu ? tk::ReadAhead() : CtiPredem(kod);
     };
     PSeznam->nepracovniDen = [this] { return GBObdobi->NepracovniDen; };
+    PSeznam->ctiObnovuPredem = [this] { return CtiPredem(); };
     PSeznam->poZalozeniDne = [this] {
         // After a step from one of the client's bookings, the list lands on the same time of the new day.
         if (CilovyCas > 0 && !GBObdobi->vyber().rcpText.trimmed().isEmpty())

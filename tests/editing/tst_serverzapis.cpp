@@ -4,6 +4,7 @@
 #include "editing/EditingProgram.h"
 #include "support/Ovladac.h"
 
+#include "data/rezervace/ZamekDne.h"
 #include "editing/FoOpakovat.h"
 
 #include <QtTest>
@@ -71,6 +72,30 @@ class TestServerZapis : public QObject {
         QCOMPARE(q().recNo(), radek);
     }
 
+    // Today's day founded, Novakova booked at 9:00 through the panel, "Opakovat" opened on her row and
+    // `pocet` further visits typed: the course's window.
+    TFoOpakovat* kurzNovakove(int pocet) {
+        t->pracovisteDen(QStringLiteral("00001"), dnes());
+        klikni(ovladac<QPushButton>(s(), "BbTiskNovy"));
+        klikniNaRadek(9, 0);
+        klikni(navigator(N::Edit));
+        TPanelDetailu& d = *t->w().GBDetail;
+        QTest::keyClick(ovladac<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
+        QTest::keyClicks(ovladac<tk::DBEdit>(d, "EdDRCP"), kNovakova);
+        klikni(navigator(N::Post));
+        if (q().isEditing())
+            return nullptr;
+        klikni(ovladac<QPushButton>(t->w(), "BbOpakovat"));
+        auto* o = t->w().findChild<TFoOpakovat*>(QStringLiteral("FoOpakovat"));
+        if (!o)
+            return nullptr;
+        auto* kolik = ovladac<QSpinBox>(o, "EdPocet");
+        kolik->setFocus();
+        kolik->selectAll();
+        QTest::keyClicks(kolik, QString::number(pocet));
+        return o;
+    }
+
 private Q_SLOTS:
     void init() {
         dialogs = &tktest::installTestEnvironment();
@@ -82,8 +107,8 @@ private Q_SLOTS:
 
     // "Nový D" writes the day's 19 rows and its history row, takes and gives back the day's lock, and
     // shows the day: two round trips (the lock with the re-read, the rows with the release and the re-read)
-    // besides the refresh of the founded day that follows the click and the look-ups of the detail panel
-    // and the waiting list's button for the day shown by the founding before that refresh.
+    // and the refresh of the founded day that follows the click, with the detail panel's look-ups of the
+    // row it shows sent ahead together with the refresh's reads.
     void foundingADay() {
         if (!naServeru(t->dm()))
             QSKIP("round trips are counted on a server");
@@ -104,7 +129,9 @@ private Q_SLOTS:
             scalarKL(t->dm(), QStringLiteral("select Po from Historie where Akce='%1'").arg(akce::NovyDen))
                 .toString(),
             QStringLiteral("Řádků: 19"));
-        QVERIFY2(zalozeni - obnova <= 6, qPrintable(QStringLiteral("%1 - %2").arg(zalozeni).arg(obnova)));
+        QVERIFY2(zalozeni <= 3, qPrintable(QString::number(zalozeni)));
+        // The panel shows the founded day's first row with its workplace named.
+        QCOMPARE(ovladac<QLabel>(*t->w().GBDetail, "LbDNazObj")->text(), QStringLiteral("Vana"));
     }
 
     // A booking as a receptionist makes it: the slot clicked, Edit, the birth number typed, Post.
@@ -137,38 +164,86 @@ private Q_SLOTS:
                 .toInt(),
             1);
         // Of these, the week calendar that the window rebuilds after each button of the navigator takes one
-        // (its holidays and its rows together); the lock with the re-reads under it takes one, the
-        // client's look-up and the write with its history row, the release and the re-reads two.
+        // (its holidays and its rows together); the lock with the re-reads under it takes one, the write
+        // with its history row, the release and the re-reads one: the client was found as it was typed.
         QVERIFY2(uprava <= 2, qPrintable(QString::number(uprava)));
-        QVERIFY2(ulozeni <= 3, qPrintable(QString::number(ulozeni)));
+        QVERIFY2(ulozeni <= 2, qPrintable(QString::number(ulozeni)));
+    }
+
+    // Post refuses what it always refused, on every engine: a client reference that names nobody (not
+    // found as it was typed, nor by Post's own look-up) and a slot another station booked between Edit and
+    // Post. A client not found while typing but added before Post is found by Post and booked.
+    void postRefusesWhatItAlwaysRefused_data() {
+        QTest::addColumn<QString>("pripad");
+        QTest::newRow("unknown birth number") << "nikdo";
+        QTest::newRow("client added before Post") << "pridan";
+        QTest::newRow("slot booked by another station") << "obsazen";
+    }
+    void postRefusesWhatItAlwaysRefused() {
+        QFETCH(QString, pripad);
+        const QString rc = pripad == QLatin1String("obsazen") ? kNovakova : QStringLiteral("7001011235");
+        t->pracovisteDen(QStringLiteral("00001"), dnes());
+        klikni(ovladac<QPushButton>(s(), "BbTiskNovy"));
+        klikniNaRadek(9, 0);
+        const int id = t->dm().rezervace().QReserveIDRes->asInteger();
+        klikni(navigator(N::Edit));
+        TPanelDetailu& d = *t->w().GBDetail;
+        QTest::keyClick(ovladac<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
+        QTest::keyClicks(ovladac<tk::DBEdit>(d, "EdDRCP"), rc);
+        if (pripad == QLatin1String("pridan"))
+            execKL(t->dm(),
+                   QStringLiteral("insert into Pacienti (RC,Prijmeni,Jmeno) values ('7001011235','NOVÝ',"
+                                  "'Klient')"));
+        if (pripad == QLatin1String("obsazen"))
+            execKL(t->dm(),
+                   QStringLiteral("update Reserve set RCPacienta='535228123',JmenoPac='Jiná' where IDRes=%1")
+                       .arg(id));
+        dialogs->clear();
+        klikni(navigator(N::Post));
+        const QString ulozeno =
+            scalarKL(t->dm(), QStringLiteral("select RCPacienta from Reserve where IDRes=%1").arg(id))
+                .toString()
+                .trimmed();
+        if (pripad == QLatin1String("nikdo")) {
+            QCOMPARE(dialogs->texts(),
+                     QStringList{QStringLiteral("Klient \"7001011235\" není v evidenci klientů.\r\nZadejte "
+                                                "existujícího klienta (F7 vybere ze seznamu), nebo pole Kdo "
+                                                "vyprázdněte.")});
+            QVERIFY(q().isEditing());
+            QCOMPARE(ulozeno, QString());
+            QCOMPARE(t->zamky(), 1);
+            klikni(navigator(N::Cancel));
+        } else if (pripad == QLatin1String("pridan")) {
+            QCOMPARE(dialogs->texts(), QStringList());
+            QVERIFY(!q().isEditing());
+            QCOMPARE(ulozeno, rc);
+        } else {
+            QCOMPARE(dialogs->texts().size(), 1);
+            QVERIFY2(dialogs->texts().front().startsWith(
+                         QStringLiteral("Termín čt 10.12.2026 9:00 mezitím změnila")),
+                     qPrintable(dialogs->texts().front()));
+            QVERIFY(!q().isEditing());
+            QCOMPARE(ulozeno, QStringLiteral("535228123"));
+        }
+        QCOMPARE(t->zamky(), 0);
+        QCOMPARE(pocet(QStringLiteral("RCPacienta='") + rc + QLatin1Char('\'')),
+                 pripad == QLatin1String("pridan") ? 1 : 0);
     }
 
     // A course of ten visits, every Thursday, founding each day it books into.
     void aCourseOfTenVisits() {
         if (!naServeru(t->dm()))
             QSKIP("round trips are counted on a server");
-        t->pracovisteDen(QStringLiteral("00001"), dnes());
-        klikni(ovladac<QPushButton>(s(), "BbTiskNovy"));
-        klikniNaRadek(9, 0);
-        klikni(navigator(N::Edit));
-        TPanelDetailu& d = *t->w().GBDetail;
-        QTest::keyClick(ovladac<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
-        QTest::keyClicks(ovladac<tk::DBEdit>(d, "EdDRCP"), kNovakova);
-        klikni(navigator(N::Post));
-        QVERIFY(!q().isEditing());
-        klikni(ovladac<QPushButton>(t->w(), "BbOpakovat"));
-        auto* o = t->w().findChild<TFoOpakovat*>(QStringLiteral("FoOpakovat"));
+        TFoOpakovat* o = kurzNovakove(10);
         QVERIFY(o);
-        auto* kolik = ovladac<QSpinBox>(o, "EdPocet");
-        kolik->setFocus();
-        kolik->selectAll();
-        QTest::keyClicks(kolik, QStringLiteral("10"));
         QCOMPARE(ovladac<QTableWidget>(o, "SGTerminy")->rowCount(), 10);
         zacniPocitat(t->dm());
         klikni(ovladac<QPushButton>(o, "BbObjednat"));
         const int kurz = obehy(t->dm());
         qInfo() << "round trips: a course of ten" << kurz;
-        QVERIFY2(kurz <= 230, qPrintable(QString::number(kurz)));
+        // Each day: its judging and its list read together, the founding's two, the lock with the re-read,
+        // the post; the client looked up once, the refresh at the end.
+        QVERIFY2(kurz <= 53, qPrintable(QString::number(kurz)));
         QVERIFY2(ovladac<QLabel>(o, "LbVysledek")->text().startsWith(QStringLiteral("Objednáno 10 z 10.")),
                  qPrintable(ovladac<QLabel>(o, "LbVysledek")->text()));
         QCOMPARE(pocet(QStringLiteral("RCPacienta='8551011234'")), 11);
@@ -179,6 +254,31 @@ private Q_SLOTS:
                 .toInt(),
             10);
         QCOMPARE(dialogs->texts(), QStringList());
+        klikni(ovladac<QPushButton>(o, "BbZavrit"));
+    }
+
+    // Another station takes the lock of one of the course's days after the preview showed it free: the
+    // course, judging each day as it books it, leaves that day alone and books the others.
+    void aCourseLeavesADayLockedAfterThePreview() {
+        TFoOpakovat* o = kurzNovakove(3);
+        QVERIFY(o);
+        auto* terminy = ovladac<QTableWidget>(o, "SGTerminy");
+        QCOMPARE(terminy->rowCount(), 3);
+        QCOMPARE(terminy->item(1, 2)->text(), QStringLiteral("založí nový den a objedná"));
+        QVERIFY(ZamkniDenPracoviste(*t->dm().SpojeniKL, QStringLiteral("00001"), dnes().addDays(14),
+                                    QStringLiteral("RECEPCE2")));
+        klikni(ovladac<QPushButton>(o, "BbObjednat"));
+        QStringList co;
+        for (int r = 0; r < terminy->rowCount(); ++r)
+            co << terminy->item(r, 2)->text();
+        QCOMPARE(co, (QStringList{QStringLiteral("objednáno"),
+                                  QStringLiteral("den právě upravuje jiná stanice: RECEPCE2"),
+                                  QStringLiteral("objednáno")}));
+        QCOMPARE(dialogs->texts(), QStringList());
+        QCOMPARE(pocet(QStringLiteral("DatumCas>='2026-12-24' and DatumCas<'2026-12-25'")), 0);
+        QCOMPARE(pocet(QStringLiteral("RCPacienta='8551011234'")), 3);
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select IdPC from BlokRes")).toString().trimmed(),
+                 QStringLiteral("RECEPCE2"));
         klikni(ovladac<QPushButton>(o, "BbZavrit"));
     }
 };

@@ -7,6 +7,7 @@
 #include "toolkit/core/Field.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -118,6 +119,12 @@ public:
     // 1 to 8 characters is an identifier when clients are kept in the own database (digits only, anything
     // else names nobody); otherwise, and always with clients from Kinemo, a birth number.
     std::optional<QString> JmenoKlienta(const QString& text) const;
+    // The same, taken from a look-up of exactly this client made since ZapomenKlienty where one found
+    // the client (a reservation's post checks the client typed in the same edit without asking again);
+    // a client not found then is looked up anew.
+    std::optional<QString> JmenoKlientaZUpravy(const QString& text) const;
+    // Forgets the clients found so far: a new edit of a reservation begins.
+    void ZapomenKlienty() const;
     // The day's kind for a workplace (none: the parameters' days): 0 a working day, +1 a Saturday and
     // +2 a Sunday the workplace does not work, +10 a holiday it does not work.
     int NepracovniDen(const QDate& den, const std::optional<Pracoviste>& pracoviste) const;
@@ -130,6 +137,12 @@ public:
     // den)). None where the reads do not travel together.
     QList<tk::Read> CteniObnovy(const QDate& pondeli, const std::optional<QString>& kod, const QDate& den,
                                 const std::optional<QString>& hledany) const;
+    // The look-ups of a reservation row's workplace `objekt` (NajdiPracoviste) and worker `kodPrac`
+    // (JmenoPracovnika, where workers are kept in the own database), for a refresh that will show the row
+    // to send them ahead. None where the reads do not travel together.
+    QList<tk::Read> CteniRadku(const QString& objekt, const QString& kodPrac) const;
+    // The holiday's look-up of a day (SvatekDne), to be sent ahead; none where reads do not travel together.
+    QList<tk::Read> CteniSvatku(const QDate& den) const;
     // The week calendar's read here alone: the holidays of the week from Monday `pondeli`.
     QList<tk::Read> CteniTydne(const QDate& pondeli) const;
 
@@ -152,6 +165,8 @@ Q_SIGNALS:
 
 private:
     TSpolecne& sp_;
+    // The clients found since ZapomenKlienty, by the key of their look-up.
+    mutable QHash<QString, QString> nalezeniKlienti_;
 
     void vytvorPacienti();
     void vytvorPracov();

@@ -60,6 +60,8 @@ Dotaz druhDne(const QString& kod, const QDate& den) {
             hodnoty};
 }
 
+const QString kPracovnik = QStringLiteral("select Titul,Prijmeni,Jmeno from Pracov where Kod=?");
+
 Dotaz pracoviste(const QString& kod) {
     return {QStringLiteral("select Kod,Nazev,Interval,KPr,Gpp,Gin,So,Ne,Sv from Objekt where Kod=?"),
             {Bound{kod, FieldType::String}}};
@@ -90,6 +92,25 @@ QList<tk::Read> TCiselnikyDat::CteniTydne(const QDate& pondeli) const {
     if (!spojeni.readsAhead() || !dynamic_cast<const tk::RangeDialect*>(&spojeni.dialect()))
         return {};
     const Dotaz d = svatkyTydne(pondeli);
+    return {spojeni.readOf(d.text, d.hodnoty)};
+}
+
+QList<tk::Read> TCiselnikyDat::CteniRadku(const QString& objekt, const QString& kodPrac) const {
+    tk::Connection& spojeni = *sp_.SpojeniKL;
+    if (!spojeni.readsAhead() || !dynamic_cast<const tk::RangeDialect*>(&spojeni.dialect()))
+        return {};
+    const Dotaz d = pracoviste(objekt);
+    QList<tk::Read> cteni{spojeni.readOf(d.text, d.hodnoty)};
+    if (QPracov->connection() == &spojeni)
+        cteni << spojeni.readOf(kPracovnik, {Bound{kodPrac, FieldType::String}});
+    return cteni;
+}
+
+QList<tk::Read> TCiselnikyDat::CteniSvatku(const QDate& den) const {
+    tk::Connection& spojeni = *sp_.SpojeniKL;
+    if (!spojeni.readsAhead())
+        return {};
+    const Dotaz d = svatekDne(den);
     return {spojeni.readOf(d.text, d.hodnoty)};
 }
 
@@ -174,8 +195,7 @@ std::optional<Pracoviste> TCiselnikyDat::NajdiPracoviste(const QString& kod) con
 std::optional<QString> TCiselnikyDat::JmenoPracovnika(const QString& kod) const {
     // Where the worker dataset lives: the own database, or Kinemo when the parameters ask for it.
     tk::Connection* spojeni = QPracov->connection();
-    const auto rows = spojeni->select(QStringLiteral("select Titul,Prijmeni,Jmeno from Pracov where Kod=?"),
-                                      {Bound{kod, FieldType::String}},
+    const auto rows = spojeni->select(kPracovnik, {Bound{kod, FieldType::String}},
                                       {FieldType::String, FieldType::String, FieldType::String}, 1);
     if (rows.isEmpty())
         return std::nullopt;
@@ -187,31 +207,58 @@ std::optional<QString> TCiselnikyDat::JmenoPracovnika(const QString& kod) const 
     return cele.left(30);
 }
 
-std::optional<QString> TCiselnikyDat::JmenoKlienta(const QString& text) const {
-    tk::Connection* spojeni = QPacienti->connection();
-    const bool zKinema = spojeni == sp_.SpojeniKN;
+namespace {
+
+// How a client's text is looked up: an identifier ("I" and its number) or a birth number ("R" and its
+// digits); empty for a text that names nobody.
+QString klicKlienta(const QString& text, bool zKinema) {
     const QString t = text.trimmed();
     // An emptied field names nobody, even where clients without a birth number are kept.
     if (t.isEmpty())
-        return std::nullopt;
-    const QList<FieldType> sloupce{FieldType::String, FieldType::String, FieldType::String};
-    QList<QVariantList> rows;
+        return {};
     if (!zKinema && t.size() >= 1 && t.size() <= 8) {
         // An identifier: digits only; any other text names nobody.
         if (!jenCislice(t))
-            return std::nullopt;
-        rows = spojeni->select(QStringLiteral("select Titul,Prijmeni,Jmeno from Pacienti where IDPacienta=?"),
-                               {Bound{t.toLongLong(), FieldType::Integer}}, sloupce, 1);
-    } else {
-        rows = spojeni->select(QStringLiteral("select Titul,Prijmeni,Jmeno from Pacienti where RC=?"),
-                               {Bound{BezMezer(text), FieldType::String}}, sloupce, 1);
+            return {};
+        return QLatin1Char('I') + QString::number(t.toLongLong());
     }
+    return QLatin1Char('R') + BezMezer(text);
+}
+
+} // namespace
+
+std::optional<QString> TCiselnikyDat::JmenoKlienta(const QString& text) const {
+    tk::Connection* spojeni = QPacienti->connection();
+    const QString klic = klicKlienta(text, spojeni == sp_.SpojeniKN);
+    if (klic.isEmpty())
+        return std::nullopt;
+    const QList<FieldType> sloupce{FieldType::String, FieldType::String, FieldType::String};
+    const QList<QVariantList> rows =
+        klic.startsWith(QLatin1Char('I'))
+            ? spojeni->select(QStringLiteral("select Titul,Prijmeni,Jmeno from Pacienti where IDPacienta=?"),
+                              {Bound{klic.mid(1).toLongLong(), FieldType::Integer}}, sloupce, 1)
+            : spojeni->select(QStringLiteral("select Titul,Prijmeni,Jmeno from Pacienti where RC=?"),
+                              {Bound{klic.mid(1), FieldType::String}}, sloupce, 1);
     if (rows.isEmpty())
         return std::nullopt;
     const QVariantList& r = rows.front();
-    return (r.value(1).toString() + QLatin1Char(' ') + r.value(2).toString() + QLatin1Char(' ') +
-            r.value(0).toString().trimmed())
-        .left(30);
+    const QString jmeno = (r.value(1).toString() + QLatin1Char(' ') + r.value(2).toString() +
+                           QLatin1Char(' ') + r.value(0).toString().trimmed())
+                              .left(30);
+    nalezeniKlienti_.insert(klic, jmeno);
+    return jmeno;
+}
+
+std::optional<QString> TCiselnikyDat::JmenoKlientaZUpravy(const QString& text) const {
+    const auto nalezen =
+        nalezeniKlienti_.constFind(klicKlienta(text, QPacienti->connection() == sp_.SpojeniKN));
+    if (nalezen != nalezeniKlienti_.constEnd())
+        return *nalezen;
+    return JmenoKlienta(text);
+}
+
+void TCiselnikyDat::ZapomenKlienty() const {
+    nalezeniKlienti_.clear();
 }
 
 int TCiselnikyDat::NepracovniDen(const QDate& den, const std::optional<Pracoviste>& p) const {

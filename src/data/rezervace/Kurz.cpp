@@ -14,6 +14,7 @@
 #include "toolkit/core/Errors.h"
 #include "toolkit/core/SqlQuote.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 using tk::Bound;
@@ -57,6 +58,25 @@ struct Radek {
 QList<Bound> objektDen(const QString& objekt, const QDate& den) {
     return {Bound{objekt, FieldType::String}, Bound{tk::fromDate(den), FieldType::DateTime},
             Bound{tk::fromDate(den.addDays(1)), FieldType::DateTime}};
+}
+
+// What a course reads of a day: the lock rows and the rows.
+const QString kZamkyDne = QStringLiteral("select IdPC from BlokRes where Objekt=? and Datum>=? and Datum<?");
+const QString kRadkyDne =
+    QStringLiteral("select DatumCas,Doba,RCPacienta,JmenoPac from Reserve where Objekt=? and "
+                   "DatumCas>=? and DatumCas<? order by DatumCas");
+
+// The course's own selection of a day it books: the workplace's day, everything shown.
+Vyber denKurzu(const Kurz& k, const QDate& d, const Pracoviste& p) {
+    Vyber v;
+    v.obdobi = Obdobi::Den;
+    v.datum = d;
+    v.obj = true;
+    v.objKod = k.objKod;
+    v.objNazvano = true;
+    v.zobrazeni = Zobrazeni::Vse;
+    v.stalyPracovnik = p.kpr;
+    return v;
 }
 
 bool stejnyCas(TDateTime a, TDateTime b) {
@@ -155,17 +175,14 @@ TerminKurzu TRezervace::posoudTermin(const Kurz& k, const QDate& d, const Pracov
     if (nepracovni > 0)
         return termin(d, StavTerminu::NepracovniDen);
 
-    for (const QVariantList& r : sp_.SpojeniKL->select(
-             QStringLiteral("select IdPC from BlokRes where Objekt=? and Datum>=? and Datum<?"),
-             objektDen(k.objKod, d), {FieldType::String}))
+    for (const QVariantList& r :
+         sp_.SpojeniKL->select(kZamkyDne, objektDen(k.objKod, d), {FieldType::String}))
         if (r.value(0).toString().trimmed() != sp_.IdPc.trimmed())
             return termin(d, StavTerminu::Zamceno, r.value(0).toString().trimmed());
 
     QList<Radek> radky;
     for (const QVariantList& r : sp_.SpojeniKL->select(
-             QStringLiteral("select DatumCas,Doba,RCPacienta,JmenoPac from Reserve where Objekt=? and "
-                            "DatumCas>=? and DatumCas<? order by DatumCas"),
-             objektDen(k.objKod, d),
+             kRadkyDne, objektDen(k.objKod, d),
              {FieldType::DateTime, FieldType::Integer, FieldType::String, FieldType::String}))
         radky << Radek{r.value(0).toDouble(), r.value(1).toInt(), r.value(2).toString().trimmed(),
                        r.value(3).toString().trimmed()};
@@ -225,6 +242,12 @@ QList<TerminKurzu> TRezervace::NahledKurzu(const Kurz& k, const QList<QDate>& dn
 
 QList<TerminKurzu> TRezervace::ObjednejKurz(const Kurz& k, const QList<QDate>& dny) {
     QList<TerminKurzu> vysledek;
+    // The panels learn of the list once, when the course is over: the days it moves through are its own.
+    tk::ControlsDisabled tiseji(*QReserve);
+    // The course's client is looked up once for all its visits.
+    cis_.ZapomenKlienty();
+    kurzObjednava_ = true;
+    const auto konec = qScopeGuard([this] { kurzObjednava_ = false; });
     const std::optional<Pracoviste> p = cis_.NajdiPracoviste(k.objKod);
     bool selhalo = false;
     for (const QDate& d : dny) {
@@ -232,12 +255,22 @@ QList<TerminKurzu> TRezervace::ObjednejKurz(const Kurz& k, const QList<QDate>& d
             vysledek << termin(d, p ? StavTerminu::Nezpracovano : StavTerminu::ZadnyTermin);
             continue;
         }
-        // Judged again now: another station may have booked or founded the day since the preview.
+        // Judged again now: another station may have booked or founded the day since the preview. What
+        // that and the day's list read goes to a server in one round trip.
+        const Vyber v = denKurzu(k, d, *p);
+        const TDateTime now = tk::clock().now();
+        QList<tk::Read> cteni;
+        if (!p->sv)
+            cteni << cis_.CteniSvatku(d);
+        if (sp_.SpojeniKL->readsAhead())
+            cteni << sp_.SpojeniKL->readOf(kZamkyDne, objektDen(k.objKod, d))
+                  << sp_.SpojeniKL->readOf(kRadkyDne, objektDen(k.objKod, d));
+        const tk::ReadAhead predem = ctiDenKurzuPredem(v, now, cteni);
         TerminKurzu t = posoudTermin(k, d, *p);
         if (lzeObjednat(t.stav)) {
             QString denZustal;
             try {
-                objednejDen(k, d, *p, t.stav == StavTerminu::ZalozitAObjednat, denZustal);
+                objednejDen(k, d, *p, now, t.stav == StavTerminu::ZalozitAObjednat, denZustal);
                 t = termin(d, StavTerminu::Objednano);
             } catch (const TerminObsazen& o) {
                 t = termin(d, StavTerminu::Obsazeno, o.jmeno);
@@ -257,21 +290,14 @@ QList<TerminKurzu> TRezervace::ObjednejKurz(const Kurz& k, const QList<QDate>& d
     return vysledek;
 }
 
-void TRezervace::objednejDen(const Kurz& k, const QDate& d, const Pracoviste& p, bool zalozit,
+void TRezervace::objednejDen(const Kurz& k, const QDate& d, const Pracoviste& p, TDateTime now, bool zalozit,
                              QString& denZustal) {
-    Vyber v;
-    v.obdobi = Obdobi::Den;
-    v.datum = d;
-    v.obj = true;
-    v.objKod = k.objKod;
-    v.objNazvano = true;
-    v.zobrazeni = Zobrazeni::Vse;
-    v.stalyPracovnik = p.kpr;
+    const Vyber v = denKurzu(k, d, p);
     VyberDne vyberDne(*this, v, zdrojVyberu_, vyber_);
     tk::Dataset& q = *QReserve;
     const TDateTime zacatek = tk::fromDate(d) + k.minuta * kMinute;
     try {
-        SestavSeznam(v, RezimZadny, tk::clock().now());
+        SestavSeznam(v, RezimZadny, now);
         if (zalozit)
             ZalozNovyDen();
         bool nalezen = false;

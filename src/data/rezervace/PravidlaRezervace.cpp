@@ -163,6 +163,8 @@ void TRezervace::QReserveBeforeEdit(tk::Dataset& ds) {
     // A rule that fails once the list is put into editing (a lost server link in the re-read or the lock)
     // puts it back into browsing and gives the lock back: the navigator would otherwise keep offering only
     // Post and Cancel, and the day would stay blocked for every station.
+    if (!kurzObjednava_)
+        cis_.ZapomenKlienty();
     try {
         const Vyber& v = aktualniVyber();
         // The lock first, the rows after it: what is shown for editing is what the database holds while
@@ -293,6 +295,8 @@ void TRezervace::QReserveAfterEdit(tk::Dataset&) {
 
 void TRezervace::QReserveBeforeInsert(tk::Dataset& ds) {
     // As before an edit: the lock before the rows, and a failure gives both back.
+    if (!kurzObjednava_)
+        cis_.ZapomenKlienty();
     try {
         const Vyber& v = aktualniVyber();
         const auto nezalozeno = [this] {
@@ -376,7 +380,7 @@ void TRezervace::QReserveBeforePost(tk::Dataset& ds) {
     const QString rc = QReserveRCPacienta->asString().trimmed();
     static const QStringList znacky{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                     QStringLiteral("4")};
-    if (!rc.isEmpty() && !znacky.contains(BezMezer(rc)) && !cis_.JmenoKlienta(rc)) {
+    if (!rc.isEmpty() && !znacky.contains(BezMezer(rc)) && !cis_.JmenoKlientaZUpravy(rc)) {
         odmitniNaPoli(QStringLiteral("Klient \"%1\" není v evidenci klientů.\r\nZadejte existujícího "
                                      "klienta (F7 vybere ze seznamu), nebo pole Kdo vyprázdněte.")
                           .arg(rc),

@@ -166,10 +166,24 @@ tk::ReadAhead TRezervace::CtiObnovuPredem(const ObnovaVyberu& o) {
     if (!spojeni.readsAhead())
         return {};
     QList<tk::Read> cteni = cis_.CteniObnovy(o.pondeli, o.kodDne, o.den, o.hledanyObjekt);
-    cteni << QReserve->readsOfReopen(sestavSeznamSql(o.vyber, o.rezim, spojeni.dialect(), o.now), {},
-                                     poBlocich(o.vyber));
+    const QStringList seznam = sestavSeznamSql(o.vyber, o.rezim, spojeni.dialect(), o.now);
+    cteni << QReserve->readsOfReopen(seznam, {}, poBlocich(o.vyber));
+    // The list read again as it stands (a day just founded, say): the reopened list shows its first row,
+    // whose workplace and worker the detail panel then looks up.
+    const tk::Dataset& q = *QReserve;
+    if (q.isActive() && !q.isEmpty() && !q.isEditing() && q.sqlText() == seznam.join(QStringLiteral("\r\n")))
+        cteni << cis_.CteniRadku(q.rowDisplayText(1, *QReserveObjekt), q.rowDisplayText(1, *QReserveKodPrac));
     if (const std::optional<QString> tyden = dotazTydne(o.objektKalendare, o.pondeli))
         cteni << spojeni.readOf(*tyden, {});
+    return tk::ReadAhead(spojeni, cteni);
+}
+
+tk::ReadAhead TRezervace::ctiDenKurzuPredem(const Vyber& v, tk::TDateTime now, QList<tk::Read> cteni) {
+    tk::Connection& spojeni = *sp_.SpojeniKL;
+    if (!spojeni.readsAhead())
+        return {};
+    cteni << QReserve->readsOfReopen(sestavSeznamSql(v, RezimZadny, spojeni.dialect(), now), {},
+                                     poBlocich(v));
     return tk::ReadAhead(spojeni, cteni);
 }
 

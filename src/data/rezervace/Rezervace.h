@@ -196,9 +196,13 @@ private:
     void QReserveAfterWrite(tk::Dataset& DataSet, const tk::WrittenRow& radek);
 
     TerminKurzu posoudTermin(const Kurz& kurz, const QDate& den, const Pracoviste& pracoviste) const;
+    // What judging a day of a course reads and the day's list `v` as the course reads it, sent ahead
+    // together (nothing where reads do not travel together).
+    tk::ReadAhead ctiDenKurzuPredem(const Vyber& v, tk::TDateTime now, QList<tk::Read> cteni);
     // `denZustal`: why a day founded for the visit stays after the booking failed (empty when it went).
-    void objednejDen(const Kurz& kurz, const QDate& den, const Pracoviste& pracoviste, bool zalozit,
-                     QString& denZustal);
+    // `now`: the time the day's list is read for.
+    void objednejDen(const Kurz& kurz, const QDate& den, const Pracoviste& pracoviste, tk::TDateTime now,
+                     bool zalozit, QString& denZustal);
     // Takes back a day founded by a course, under the day's lock and only while it holds no booking;
     // returns why it stays, or empty when it went.
     QString zrusZalozenyDen(const QString& objekt, const QDate& den);
@@ -250,6 +254,8 @@ private:
     std::function<void(const tk::WrittenRow&)> zapisCekatele_;
     // While a course books its visits, the bookings are recorded as its own action.
     bool kurzBezi_ = false;
+    // While a course books its days (ObjednejKurz): the client found for one visit holds for the next.
+    bool kurzObjednava_ = false;
     void vytvorDen(const QString& jmeno, tk::Dataset*& dataset, tk::DataSource*& zdroj, tk::Field*& idRes,
                    tk::Field*& datumCas, tk::Field*& jmenoPac, tk::Field*& volno);
     void dayCalcFields(tk::Dataset& DataSet, tk::Field* jmenoPac, tk::Field* volno);

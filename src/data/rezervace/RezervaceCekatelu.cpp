@@ -3,6 +3,8 @@
 
 #include "Rezervace.h"
 
+#include "toolkit/core/Clock.h"
+
 #include "data/ciselniky/CiselnikyDat.h"
 #include "data/spolecne/Spolecne.h"
 
@@ -84,7 +86,7 @@ TRezervace::objednej(const TerminCekatele& t, const QString& rcPacienta, const Q
     } konec{zapisCekatele_};
     try {
         QString nezalozeno; // no day is founded here
-        objednejDen(k, den, *p, false, nezalozeno);
+        objednejDen(k, den, *p, tk::clock().now(), false, nezalozeno);
     } catch (const TerminObsazen& o) {
         return {StavObjednani::Obsazeno, o.jmeno};
     } catch (const tk::Abort&) {

@@ -136,40 +136,11 @@ void Dataset::fetch() {
 std::vector<Dataset::Row> Dataset::select(const QString& text, const QVariantList& binds) {
     if (!connection_ || !connection_->isOpen())
         throw DatabaseError(QStringLiteral("%1: spojení k databázi není otevřeno.").arg(name()));
-    Engine* engine = connection_->engine();
     Statement st(*connection_, text, !binds.isEmpty());
     if (!st.prepared() || !st.exec(binds))
         failed(st.error(), connection_);
-    Rows& result = st.rows();
     // A paged list keeps the fields its first block defined: widgets hold them.
-    if (fields_.empty() || (dynamicFields_ && !paged_)) {
-        fields_.clear();
-        for (int i = 0; i < result.columnCount(); ++i)
-            fields_.push_back(std::make_unique<Field>(this, result.columnName(i), result.columnType(i), 0,
-                                                      FieldKind::Data));
-        dynamicFields_ = true;
-        defineSlots();
-    }
-    std::vector<std::pair<int, int>> map; // field slot -> result column
-    for (const auto& f : fields_) {
-        if (!f->isData())
-            continue;
-        int col = -1;
-        for (int i = 0; i < result.columnCount() && col < 0; ++i)
-            if (result.columnName(i).compare(f->fieldName(), Qt::CaseInsensitive) == 0)
-                col = i;
-        if (col < 0)
-            throw DatabaseError(QStringLiteral("%1: pole '%2' nebylo nalezeno.").arg(name(), f->fieldName()));
-        map.emplace_back(f->index_, col);
-    }
-    std::vector<Row> rows;
-    while (result.next()) {
-        Row r;
-        r.values.resize(fields_.size());
-        for (const auto& [slot, col] : map)
-            r.values[size_t(slot)] = engine->fromDb(result.value(col), fields_[size_t(slot)]->type());
-        rows.push_back(std::move(r));
-    }
+    std::vector<Row> rows = rowsFrom(st.rows(), dynamicFields_ && !paged_);
     // Rows cut short by a failure are not passed off as the whole list.
     if (st.error().isValid())
         failed(st.error(), connection_);
@@ -1406,9 +1377,15 @@ void Dataset::openFrom(Rows& rows) {
 }
 
 std::vector<Dataset::Row> Dataset::rowsOf(Rows& result) {
-    Engine* engine = connection_->engine();
     result.exec({});
-    if (fields_.empty() || dynamicFields_) {
+    return rowsFrom(result, dynamicFields_);
+}
+
+// The rows of a result in the dataset's fields, defined from the result's columns when it has none yet or
+// `redefine` asks it.
+std::vector<Dataset::Row> Dataset::rowsFrom(Rows& result, bool redefine) {
+    Engine* engine = connection_->engine();
+    if (fields_.empty() || redefine) {
         fields_.clear();
         for (int i = 0; i < result.columnCount(); ++i)
             fields_.push_back(std::make_unique<Field>(this, result.columnName(i), result.columnType(i), 0,

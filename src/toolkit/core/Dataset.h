@@ -106,6 +106,7 @@ public:
     // them once. Pair each with ControlsDisabled.
     void disableControls();
     void enableControls();
+    bool controlsDisabled() const { return controlsDisabled_ > 0; }
 
     // Lifecycle.
     void open();
@@ -273,6 +274,7 @@ private:
     std::vector<BatchAnswer> companionAnswers_;
     void writeHeld(const std::function<void()>& body, WrittenRow::Kind kind);
     std::vector<Row> rowsOf(Rows& result);
+    std::vector<Row> rowsFrom(Rows& result, bool redefine);
     static QList<Bound> bounds(const QVariantList& values);
     QString whereKey(const Row& row, QVariantList& binds) const;
     QString whereColumns(const QStringList& names, const Row& row, QVariantList& binds) const;

@@ -792,6 +792,66 @@ private:
 // after an optional "Database Prefix" piece that lets one server hold several installations. The catalogue
 // "master" is the server's maintenance database, on which databases are created.
 // ---------------------------------------------------------------------------------------------------------
+// The type identifiers of the server's built-in types (pg_type.oid).
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700, kFloat8 = 701,
+              kDate = 1082, kTimestamp = 1114, kNumeric = 1700;
+
+// A server result's column as the dataset types it.
+FieldType pgColumnType(const PGresult* result, int column) {
+    switch (PQftype(result, column)) {
+    case kBool:
+        return FieldType::Boolean;
+    case kInt2:
+    case kInt4:
+    case kInt8:
+        return FieldType::Integer;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return FieldType::Float;
+    case kDate:
+    case kTimestamp:
+        return FieldType::DateTime;
+    case kText:
+        return FieldType::Memo;
+    default:
+        return FieldType::String;
+    }
+}
+
+// A value of a server result in the form Qt's driver gives it (a null as a null text).
+QVariant pgValue(const PGresult* result, int row, int column) {
+    if (PQgetisnull(result, row, column))
+        return QVariant(QMetaType::fromType<QString>());
+    const char* text = PQgetvalue(result, row, column);
+    const int length = PQgetlength(result, row, column);
+    switch (PQftype(result, column)) {
+    case kBool:
+        return text[0] == 't';
+    case kInt2:
+    case kInt4:
+        return QByteArray::fromRawData(text, length).toInt();
+    case kInt8:
+        return QByteArray::fromRawData(text, length).toLongLong();
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return QByteArray::fromRawData(text, length).toDouble();
+    case kDate:
+        return QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate);
+    case kTimestamp: {
+        // "yyyy-MM-dd hh:mm:ss[.ffffff]": a wall-clock time without a zone.
+        const QString s = QString::fromLatin1(text, length);
+        const QDate date = QDate::fromString(s.left(10), Qt::ISODate);
+        const QTime time = QTime::fromString(s.mid(11, 12).leftJustified(12, QLatin1Char('0')).left(12),
+                                             QStringLiteral("hh:mm:ss.zzz"));
+        return QDateTime(date, time.isValid() ? time : QTime::fromString(s.mid(11, 8), Qt::ISODate), Qt::UTC);
+    }
+    default:
+        return QString::fromUtf8(text, length);
+    }
+}
+
 // A read statement kept prepared on a PostgreSQL connection and run through libpq itself: one round trip
 // a run, where the driver prepares, executes and deallocates (three). Its first run sends the statements
 // no longer kept to be deallocated, the preparation and the run together, so that a statement seen for
@@ -863,63 +923,13 @@ public:
                                                      : QString();
     }
     FieldType columnType(int column) const override {
-        switch (column >= 0 && column < columnCount() ? PQftype(result_, column) : 0) {
-        case kBool:
-            return FieldType::Boolean;
-        case kInt2:
-        case kInt4:
-        case kInt8:
-            return FieldType::Integer;
-        case kFloat4:
-        case kFloat8:
-        case kNumeric:
-            return FieldType::Float;
-        case kDate:
-        case kTimestamp:
-            return FieldType::DateTime;
-        case kText:
-            return FieldType::Memo;
-        default:
-            return FieldType::String;
-        }
+        return column >= 0 && column < columnCount() ? pgColumnType(result_, column) : FieldType::String;
     }
-
-    // The values in the forms Qt's driver gives them.
     QVariant value(int column) const override {
         if (!result_ || row_ < 0 || row_ >= PQntuples(result_) || column < 0 || column >= columnCount())
             return {};
-        if (PQgetisnull(result_, row_, column))
-            return QVariant(QMetaType::fromType<QString>());
-        const char* text = PQgetvalue(result_, row_, column);
-        const int length = PQgetlength(result_, row_, column);
-        switch (PQftype(result_, column)) {
-        case kBool:
-            return text[0] == 't';
-        case kInt2:
-        case kInt4:
-            return QByteArray::fromRawData(text, length).toInt();
-        case kInt8:
-            return QByteArray::fromRawData(text, length).toLongLong();
-        case kFloat4:
-        case kFloat8:
-        case kNumeric:
-            return QByteArray::fromRawData(text, length).toDouble();
-        case kDate:
-            return QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate);
-        case kTimestamp: {
-            // "yyyy-MM-dd hh:mm:ss[.ffffff]": a wall-clock time without a zone.
-            const QString s = QString::fromLatin1(text, length);
-            const QDate date = QDate::fromString(s.left(10), Qt::ISODate);
-            const QTime time = QTime::fromString(s.mid(11, 12).leftJustified(12, QLatin1Char('0')).left(12),
-                                                 QStringLiteral("hh:mm:ss.zzz"));
-            return QDateTime(date, time.isValid() ? time : QTime::fromString(s.mid(11, 8), Qt::ISODate),
-                             Qt::UTC);
-        }
-        default:
-            return QString::fromUtf8(text, length);
-        }
+        return pgValue(result_, row_, column);
     }
-
     QSqlError error() const override { return error_; }
     void finish() override { clear(); }
 
@@ -1041,10 +1051,6 @@ private:
         }
         return key;
     }
-
-    // The type identifiers of the server's built-in types (pg_type.oid).
-    static constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700,
-                         kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kNumeric = 1700;
 
     static QByteArray paramText(const QVariant& v) {
         switch (v.typeId()) {
@@ -1216,65 +1222,17 @@ public:
                                                      : QString();
     }
     FieldType columnType(int column) const override {
-        switch (column >= 0 && column < columnCount() ? PQftype(result_, column) : 0) {
-        case kBool:
-            return FieldType::Boolean;
-        case kInt2:
-        case kInt4:
-        case kInt8:
-            return FieldType::Integer;
-        case kFloat4:
-        case kFloat8:
-        case kNumeric:
-            return FieldType::Float;
-        case kDate:
-        case kTimestamp:
-            return FieldType::DateTime;
-        case kText:
-            return FieldType::Memo;
-        default:
-            return FieldType::String;
-        }
+        return column >= 0 && column < columnCount() ? pgColumnType(result_, column) : FieldType::String;
     }
     QVariant value(int column) const override {
         if (row_ < 0 || row_ >= PQntuples(result_) || column < 0 || column >= columnCount())
             return {};
-        if (PQgetisnull(result_, row_, column))
-            return QVariant(QMetaType::fromType<QString>());
-        const char* text = PQgetvalue(result_, row_, column);
-        const int length = PQgetlength(result_, row_, column);
-        switch (PQftype(result_, column)) {
-        case kBool:
-            return text[0] == 't';
-        case kInt2:
-        case kInt4:
-            return QByteArray::fromRawData(text, length).toInt();
-        case kInt8:
-            return QByteArray::fromRawData(text, length).toLongLong();
-        case kFloat4:
-        case kFloat8:
-        case kNumeric:
-            return QByteArray::fromRawData(text, length).toDouble();
-        case kDate:
-            return QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate);
-        case kTimestamp: {
-            const QString s = QString::fromLatin1(text, length);
-            const QDate date = QDate::fromString(s.left(10), Qt::ISODate);
-            const QTime time = QTime::fromString(s.mid(11, 12).leftJustified(12, QLatin1Char('0')).left(12),
-                                                 QStringLiteral("hh:mm:ss.zzz"));
-            return QDateTime(date, time.isValid() ? time : QTime::fromString(s.mid(11, 8), Qt::ISODate),
-                             Qt::UTC);
-        }
-        default:
-            return QString::fromUtf8(text, length);
-        }
+        return pgValue(result_, row_, column);
     }
     QSqlError error() const override { return {}; }
     void finish() override { row_ = -1; }
 
 private:
-    static constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700,
-                         kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kNumeric = 1700;
     PGresult* result_;
     int row_ = -1;
 };

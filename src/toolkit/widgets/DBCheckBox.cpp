@@ -7,7 +7,8 @@ DBCheckBox::DBCheckBox(QWidget* parent) : QCheckBox(parent), FieldControl(this) 
 
 bool DBCheckBox::canModify() const {
     Field* f = field();
-    return f && dataset()->isEditing() && !f->readOnly();
+    // Held back, it shows another row than the one being written: nothing of it goes into that row.
+    return f && dataset()->isEditing() && !dataset()->controlsDisabled() && !f->readOnly();
 }
 
 void DBCheckBox::rebind() {

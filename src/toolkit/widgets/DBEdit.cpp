@@ -80,7 +80,8 @@ QString DBEdit::editValue() const {
 
 bool DBEdit::canModify() const {
     Field* f = field();
-    return f && dataset()->isEditing() && !f->readOnly();
+    // Held back, it shows another row than the one being written: nothing of it goes into that row.
+    return f && dataset()->isEditing() && !dataset()->controlsDisabled() && !f->readOnly();
 }
 
 bool DBEdit::showsEditText() const {
