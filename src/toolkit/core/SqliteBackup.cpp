@@ -703,6 +703,10 @@ void vacuum(QSqlDatabase& db, const Progress& progress) {
     sqlite3_progress_handler(h, 0, nullptr, nullptr);
     if (!ok && code != SQLITE_BUSY && code != SQLITE_LOCKED)
         throw DatabaseError(q.lastError().text());
+    // The compacted pages are in the write-ahead log until they are moved into the file: only then is
+    // the space given back. A station reading just then leaves it to the next checkpoint.
+    if (ok)
+        QSqlQuery(db).exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
 }
 
 } // namespace tk::sqlite
