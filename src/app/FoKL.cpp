@@ -156,6 +156,11 @@ void TFoKL::pripojPanely() {
         GBDetail->zrusVarovani();
     });
     connect(&dm_.rezervace(), &TRezervace::fokusPole, GBDetail, &TPanelDetailu::fokusPole);
+    // The caption's count comes while the password is asked or after it.
+    connect(&dm_.rezervace(), &TRezervace::vsechnyRezervace, this, [this] {
+        if (unlocked_)
+            ukazPocetRezervaci();
+    });
     connect(&dm_.ciselniky(), &TCiselnikyDat::pracovniDobaOdmitnuta, this, [this] {
         LbZprava->hide();
         PSeznam->ukazZobrazeni(true);
@@ -299,6 +304,9 @@ void TFoKL::OtevriData() {
         tk::abort();
     }
 
+    // Counted beside the start: the caption shows it after the password.
+    dm_.rezervace().SpoctiVsechnyNaPozadi();
+
     N33Instalace->setEnabled(false);
     N33Instalace->setChecked(true);
 
@@ -440,14 +448,20 @@ void TFoKL::odemkni() {
         m->menuAction()->setEnabled(true);
     unlocked_ = true;
 
-    // The number of rows of the whole table, as the start sequence opened it.
-    setWindowTitle(QStringLiteral("Kalendo    (") + QString::number(dm_.rezervace().QReserve->recordCount()) +
-                   QStringLiteral(" rezervací)"));
+    ukazPocetRezervaci();
     ObnovVyber();
     // Shown with the selection's rows: its grid never takes in the whole table the start opened.
     PSeznam->ukazPoHesle();
     PKalendar->show();
     resize(kWideWidth, height());
+}
+
+void TFoKL::ukazPocetRezervaci() {
+    // The number of rows of the whole table at the start; until it is counted, no number at all.
+    const std::optional<qint64> pocet = dm_.rezervace().VsechnyRezervace();
+    setWindowTitle(pocet ? QStringLiteral("Kalendo    (") + QString::number(*pocet) +
+                               QStringLiteral(" rezervací)")
+                         : QStringLiteral("Kalendo"));
 }
 
 // ----------------------------------------------------------------------------------------------------

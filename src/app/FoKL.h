@@ -176,7 +176,8 @@ private:
     void spustStart();
     void dorucVybranyKod();
     void odemkni();
-    void ukonci(); // ukonciProgram, or the queued quit
+    void ukazPocetRezervaci(); // the caption of the unlocked window
+    void ukonci();             // ukonciProgram, or the queued quit
 
     TSluzbyDat& dm_;
     bool unlocked_ = false;

@@ -310,12 +310,18 @@ void UpGradeDat(TDmKL& dm, bool& ok, const DataUpHooks& hooks) {
 
 void OpravaDat(TDmKL& dm) {
     // Free slots written with NULL instead of empty texts by an earlier build: no list found them free.
-    vykonej(dm, QStringLiteral("update Reserve set RCPacienta='' where RCPacienta is null"));
-    vykonej(dm, QStringLiteral("update Reserve set JmenoPac='' where JmenoPac is null"));
+    // Only where the columns still accept NULL: a server reads every row for the test even where the
+    // column refuses NULL, most of a second at each start among ten million reservations.
+    const tk::SqlDialect& dialect = dm.SpojeniKL->dialect();
+    const QString textySNull = dialect.nullableCount(
+        QStringLiteral("Reserve"), {text("RCPacienta", "varchar(10)"), text("JmenoPac", "varchar(30)")});
+    if (textySNull.isEmpty() || skalar(dm, textySNull) > 0) {
+        vykonej(dm, QStringLiteral("update Reserve set RCPacienta='' where RCPacienta is null"));
+        vykonej(dm, QStringLiteral("update Reserve set JmenoPac='' where JmenoPac is null"));
+    }
 
     // Tables of an earlier layout whose keys or texts accepted NULL get the rules of the current one. A
     // table that already holds a row without a key is left as it is rather than lose that row.
-    const tk::SqlDialect& dialect = dm.SpojeniKL->dialect();
     for (const TabulkaKL& t : TabulkyVerze1()) {
         const QString dotaz = dialect.nullableCount(t.nazev, t.sloupce);
         if (dotaz.isEmpty() || skalar(dm, dotaz) == 0)

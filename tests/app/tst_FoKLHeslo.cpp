@@ -163,9 +163,15 @@ private Q_SLOTS:
         Program p(folder);
         QVERIFY(p.activate());
         QVERIFY(!p.dm().rezervace().QReserve->sqlText().contains(QStringLiteral("where 1=1")));
+        // The start reads no row of the table: its count is made beside it.
+        QVERIFY(p.dm().rezervace().QReserve->isEmpty());
         p.givePassword(QString());
         QVERIFY(p.w().isUnlocked());
-        QCOMPARE(p.w().windowTitle(), QStringLiteral("Kalendo    (3 rezervací)"));
+        // Until the count arrives the caption holds no number, never a wrong one.
+        QVERIFY2(p.w().windowTitle() == QStringLiteral("Kalendo") ||
+                     p.w().windowTitle() == QStringLiteral("Kalendo    (3 rezervací)"),
+                 qPrintable(p.w().windowTitle()));
+        QTRY_COMPARE(p.w().windowTitle(), QStringLiteral("Kalendo    (3 rezervací)"));
         // The first list: today's named reservations of all workplaces, shown with its count.
         QVERIFY(p.dm().rezervace().QReserve->sqlText().contains(QStringLiteral("where 1=1")));
         QVERIFY(kltest::ovladac<tk::DBGrid>(p.w(), "DBGridSeznam")->isVisible());

@@ -124,7 +124,7 @@ private Q_SLOTS:
 
             p.givePassword(QString()); // the default parameter row has no password
             QVERIFY(p.w().isUnlocked());
-            QCOMPARE(p.w().windowTitle(), QStringLiteral("Kalendo    (0 rezervací)"));
+            QTRY_COMPARE(p.w().windowTitle(), QStringLiteral("Kalendo    (0 rezervací)"));
             QCOMPARE(p.w().width(), 1220);
             QVERIFY(menuEnabled(kltest::ovladac<QMenu>(p.w(), "N1Ciselniky")));
             QVERIFY(menuEnabled(kltest::ovladac<QMenu>(p.w(), "N2Rezervace")));

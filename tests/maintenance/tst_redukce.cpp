@@ -154,13 +154,16 @@ private Q_SLOTS:
             QSKIP("measures the SQLite file; a server gives the space back by its own vacuum");
         mnohoRezervaci(t->dm(), brezen(1), 4000);
         const QString soubor = t->folder.dataFolder() + QStringLiteral("/Kalendo.sqlite");
-        const qint64 pred = QFileInfo(soubor).size();
+        // The database takes its file and its write-ahead log.
+        const auto velikost = [&soubor] {
+            return QFileInfo(soubor).size() + QFileInfo(soubor + QStringLiteral("-wal")).size();
+        };
+        const qint64 pred = velikost();
         vyberTyden(brezen(8));
         redukuj({true, true});
         QCOMPARE(dialogs->last(), QStringLiteral("Redukce dat byla provedena."));
         QCOMPARE(radkuDne(brezen(1)), 0);
-        QVERIFY2(QFileInfo(soubor).size() < pred / 2,
-                 qPrintable(QStringLiteral("%1 -> %2").arg(pred).arg(QFileInfo(soubor).size())));
+        QVERIFY2(velikost() < pred / 2, qPrintable(QStringLiteral("%1 -> %2").arg(pred).arg(velikost())));
     }
 
     void notWhileAReservationIsWritten() {

@@ -31,6 +31,15 @@ const QString kOtazkaPrepsani = QStringLiteral(
 const QString kNezdarila = QStringLiteral(" Obnova databáse Kalendo se nezdařila !");
 const QString kSpustte = QStringLiteral("Spusťte znovu program !");
 
+// The files of a data folder, less the write-ahead log SQLite keeps beside the database (emptied and
+// removed by the last station that closes it with write access).
+QStringList souboryDat(const QString& slozka) {
+    QStringList out = QDir(slozka).entryList(QDir::Files);
+    out.removeAll(QStringLiteral("Kalendo.sqlite-wal"));
+    out.removeAll(QStringLiteral("Kalendo.sqlite-shm"));
+    return out;
+}
+
 // The failed restore's message without the reason on its further lines.
 QStringList bezDuvodu(QStringList texty) {
     for (QString& t : texty)
@@ -194,6 +203,12 @@ class TestZaloha : public QObject {
 
     TFoKL& w() { return t->w(); }
     QString databaze() const { return t->folder.dataFolder() + QStringLiteral("/Kalendo.sqlite"); }
+    // The bytes of the database file, with what the write-ahead log holds moved into it first.
+    QByteArray souborDatabaze() const {
+        if (t->dm().SpojeniKL->isOpen())
+            t->dm().SpojeniKL->execute(QStringLiteral("pragma wal_checkpoint(truncate)"));
+        return obsahSouboru(databaze());
+    }
     QString zaloha(const QString& jmeno = QStringLiteral("z.bak")) const {
         return t->folder.slozkaProgramu() + QStringLiteral("Zaloha/") + jmeno;
     }
@@ -403,7 +418,7 @@ private Q_SLOTS:
         zalozDenSRezervaci();
         QVERIFY(zalohuj(zaloha()));
         zarezervuj(3, QStringLiteral("535228123"), QStringLiteral("DVOŘÁK Petr"));
-        const QByteArray pred = obsahSouboru(databaze());
+        const QByteArray pred = souborDatabaze();
 
         obnov(soubor.isNull() ? soubor : zaloha(soubor), prvni, druha);
         QStringList ocekavane;
@@ -475,8 +490,7 @@ private Q_SLOTS:
         QVERIFY(w().GBObdobi->isEnabled());
         QVERIFY(!t->dm().SpojeniKL->isOpen());
         QCOMPARE(bezZaznamuObnovy(obsahDatabaze(databaze()), zaloha()), zalozeno);
-        QCOMPARE(QDir(t->folder.dataFolder()).entryList(QDir::Files),
-                 QStringList{QStringLiteral("Kalendo.sqlite")});
+        QCOMPARE(souboryDat(t->folder.dataFolder()), QStringList{QStringLiteral("Kalendo.sqlite")});
 
         restart();
         QCOMPARE(bezZaznamuObnovy(obsahDatabaze(databaze()), zaloha()), zalozeno);
@@ -558,8 +572,7 @@ private Q_SLOTS:
         QVERIFY(t->program->activate());
         QCOMPARE(dialogs->texts(), QStringList{});
         QCOMPARE(obsahSouboru(databaze()), poskozena);
-        QCOMPARE(QDir(t->folder.dataFolder()).entryList(QDir::Files),
-                 QStringList{QStringLiteral("Kalendo.sqlite")});
+        QCOMPARE(souboryDat(t->folder.dataFolder()), QStringList{QStringLiteral("Kalendo.sqlite")});
 
         HookWaiter& waiter = installHookWaiter();
         obnov(zaloha());
@@ -568,7 +581,7 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Obnova dat byla provedena."), kSpustte}));
         QCOMPARE(t->program->ended, 1);
         // The damaged content stays beside the restored database for the user.
-        QCOMPARE(QDir(t->folder.dataFolder()).entryList(QDir::Files),
+        QCOMPARE(souboryDat(t->folder.dataFolder()),
                  (QStringList{QStringLiteral("Kalendo.sqlite"), QStringLiteral("Kalendo.sqlite.poskozena")}));
         QCOMPARE(obsahSouboru(databaze() + QStringLiteral(".poskozena")), poskozena);
 
@@ -614,7 +627,7 @@ private Q_SLOTS:
         } else {
             zapisSoubor(soubor, QByteArray());
         }
-        const QByteArray pred = obsahSouboru(databaze());
+        const QByteArray pred = souborDatabaze();
         const QStringList radky = obsahDatabaze(databaze());
 
         obnov(soubor);
@@ -623,8 +636,7 @@ private Q_SLOTS:
         QCOMPARE(t->program->ended, 1);
         QVERIFY(!kltest::ovladac<QAction>(w(), "N32Obnova")->isEnabled());
         QCOMPARE(obsahSouboru(databaze()), pred);
-        QCOMPARE(QDir(t->folder.dataFolder()).entryList(QDir::Files),
-                 QStringList{QStringLiteral("Kalendo.sqlite")});
+        QCOMPARE(souboryDat(t->folder.dataFolder()), QStringList{QStringLiteral("Kalendo.sqlite")});
 
         restart();
         QCOMPARE(obsahDatabaze(databaze()), radky);
@@ -736,7 +748,7 @@ private Q_SLOTS:
         const QStringList zalohovano = obsahDatabaze(soubor);
         // After the backup: a change the restore must undo.
         zarezervuj(4, QStringLiteral("535228123"), QStringLiteral("Po záloze"));
-        const QByteArray pred = obsahSouboru(databaze());
+        const QByteArray pred = souborDatabaze();
         const auto objekty = [this] {
             QStringList o;
             for (const QVariantList& r : t->dm().SpojeniKL->select(
@@ -871,7 +883,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             QVERIFY(f.resize(100LL * 1024 * 1024));
         }
-        const QByteArray pred = obsahSouboru(databaze());
+        const QByteArray pred = souborDatabaze();
         obnov(soubor);
         QCOMPARE(bezDuvodu(dialogs->texts().mid(2)), (QStringList{kNezdarila, kSpustte}));
         QVERIFY2(dialogs->texts().at(2).contains(QStringLiteral("nuly.bak")),
@@ -1101,7 +1113,7 @@ private Q_SLOTS:
         QVERIFY(zalohuj(zaloha()));
         zarezervuj(3, QStringLiteral("535228123"), QStringLiteral("DVOŘÁK Petr"));
         const QStringList pred = tktest::onServer() ? obsahServeru() : obsahDatabaze(databaze());
-        const QStringList soubory = QDir(t->folder.dataFolder()).entryList(QDir::Files);
+        const QStringList soubory = souboryDat(t->folder.dataFolder());
         t->program.reset();
 
         QProcess stanice;
@@ -1135,7 +1147,7 @@ private Q_SLOTS:
             QCOMPARE(databazeServeru(), 1);
             QCOMPARE(obsahServeru(), pred);
         } else {
-            QCOMPARE(QDir(t->folder.dataFolder()).entryList(QDir::Files), soubory);
+            QCOMPARE(souboryDat(t->folder.dataFolder()), soubory);
             QCOMPARE(obsahDatabaze(databaze()), pred);
         }
         QCOMPARE(QDir(docasna.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),

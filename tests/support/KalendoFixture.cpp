@@ -172,8 +172,11 @@ std::unique_ptr<TDmKL> openKalendo(const ProgramFolder& folder) {
     default:
         throw tk::DatabaseError(QStringLiteral("Kalendo does not open"));
     }
-    // The start reads the two long lists page by page, read only; the tests write their rows through the
-    // module, as a list window or the selection does after reading them whole.
+    // The start reads the clients page by page, read only, and no reservation until the first refresh;
+    // the tests write their rows through the module, as a list window or the selection does after
+    // reading them whole (the reservations: the whole table).
+    dm->rezervace().QReserve->close();
+    dm->rezervace().QReserve->setSql(QStringLiteral("select * from Reserve order by IDRes"));
     for (tk::Dataset* d : {dm->ciselniky().QPacienti, dm->rezervace().QReserve}) {
         d->close();
         d->setFetchOnDemand(false);

@@ -498,6 +498,39 @@ private Q_SLOTS:
         QCOMPARE(ds->state(), DatasetState::Edit);
     }
 
+    // A station that is in the middle of a read (another station's refresh, the start's count of all
+    // reservations on its own connection) never holds up a booking's commit; the commit is synced to the
+    // disk before it returns.
+    void aWriteCommitsWhileAnotherStationIsReading() {
+        Connection& c = db->connection();
+        const bool sqlite = c.engine()->name() == QLatin1String("sqlite");
+        if (sqlite)
+            QCOMPARE(db->scalar(QStringLiteral("pragma synchronous")).toInt(), 2); // FULL
+        auto reader = db->openAnother(QStringLiteral("B"));
+        QSqlQuery cteni(reader->database());
+        cteni.setForwardOnly(true);
+        QVERIFY(cteni.exec(QStringLiteral("select Nazev from Item order by ID")));
+        QVERIFY(cteni.next()); // more rows to come: the read is still open
+        // Told not to wait for any lock: a read that held the writer back makes the write fail.
+        c.execute(sqlite ? QStringLiteral("pragma busy_timeout=0") : QStringLiteral("set lock_timeout=1"));
+        QVERIFY(tk::guard([&] {
+            c.inTransaction([&] {
+                c.execute(QStringLiteral("insert into Item (Kod,Nazev,Pocet) values ('00004','ctyri',4)"));
+            });
+        }));
+        // The read goes on with the rows it began with.
+        int rows = 1;
+        while (cteni.next())
+            ++rows;
+        QCOMPARE(rows, 3);
+        cteni.finish();
+        QCOMPARE(reader->select(QStringLiteral("select count(*) from Item"), {}, {FieldType::Integer})
+                     .front()
+                     .front()
+                     .toInt(),
+                 4);
+    }
+
     // ---- A long list read a block at a time
 
     // 1000 items whose Pocet takes seven values, so that an order by Pocet alone has long runs of ties.

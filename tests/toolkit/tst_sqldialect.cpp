@@ -363,7 +363,10 @@ private Q_SLOTS:
         if (tktest::onServer())
             QCOMPARE(serverDatabases(), before);
         else
-            QCOMPARE(QDir(db.folder()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 1);
+            // The database's own write-ahead log aside.
+            QCOMPARE(QDir(db.folder()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+                     (QStringList{QStringLiteral("T.sqlite"), QStringLiteral("T.sqlite-shm"),
+                                  QStringLiteral("T.sqlite-wal")}));
     }
 
     // SQL Server gets each operation as the statement it has always been sent; a name that is no plain

@@ -20,6 +20,15 @@ using namespace tk;
 class TestSqliteBackup : public QObject {
     Q_OBJECT
 
+    // The database T and the files beside it, less the write-ahead log SQLite keeps beside a database
+    // while a connection has it open.
+    static QStringList soubory(const tktest::TempSqlite& db) {
+        QStringList out = QDir(db.folder()).entryList({QStringLiteral("T.sqlite*")}, QDir::Files);
+        out.removeAll(QStringLiteral("T.sqlite-wal"));
+        out.removeAll(QStringLiteral("T.sqlite-shm"));
+        return out;
+    }
+
     // A backup file beside the database T, with one row in its table A.
     static QString zaloha(const tktest::TempSqlite& db, const QString& hodnota) {
         const QString soubor = db.folder() + QStringLiteral("/zaloha.bak");
@@ -84,8 +93,7 @@ private Q_SLOTS:
         QSqlQuery q(stanice->database());
         QVERIFY(q.exec(QStringLiteral("select x from A")) && q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("nová"));
-        QCOMPARE(QDir(db.folder()).entryList({QStringLiteral("T.sqlite*")}, QDir::Files),
-                 QStringList{QStringLiteral("T.sqlite")});
+        QCOMPARE(soubory(db), QStringList{QStringLiteral("T.sqlite")});
     }
 
     void theOldDatabaseIsPutBackWhenTheNewOneFailsItsCheck() {
@@ -103,8 +111,7 @@ private Q_SLOTS:
         QCOMPARE(kontrol, 2);
         QCOMPARE(db.scalar(QStringLiteral("select x from A")).toString(), QStringLiteral("stará"));
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from A")).toInt(), 1);
-        QCOMPARE(QDir(db.folder()).entryList({QStringLiteral("T.sqlite*")}, QDir::Files),
-                 QStringList{QStringLiteral("T.sqlite")});
+        QCOMPARE(soubory(db), QStringList{QStringLiteral("T.sqlite")});
     }
 
     void damageIsToldApartFromOtherFailures_data() {
@@ -164,8 +171,7 @@ private Q_SLOTS:
         c->close();
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), pred);
-        QCOMPARE(QDir(db.folder()).entryList({QStringLiteral("T.sqlite*")}, QDir::Files),
-                 QStringList{QStringLiteral("T.sqlite")});
+        QCOMPARE(soubory(db), QStringList{QStringLiteral("T.sqlite")});
     }
 
     void aDamagedDatabaseIsReplacedOnlyByARestoreThatPasses_data() {
@@ -192,12 +198,11 @@ private Q_SLOTS:
         };
         QCOMPARE(guard([&] { obnov(db, r); }), projde);
         QCOMPARE(kontrol, 2); // the backup, then the restored database before it takes the name
-        const QStringList soubory = QDir(db.folder()).entryList({QStringLiteral("T.sqlite*")}, QDir::Files);
+        const QStringList vedle = soubory(db);
         QVERIFY(f.open(QIODevice::ReadOnly));
         if (projde) {
             // The damaged content stays beside it for the user.
-            QCOMPARE(soubory,
-                     (QStringList{QStringLiteral("T.sqlite"), QStringLiteral("T.sqlite.poskozena")}));
+            QCOMPARE(vedle, (QStringList{QStringLiteral("T.sqlite"), QStringLiteral("T.sqlite.poskozena")}));
             auto c = db.openAnother(QStringLiteral("po"));
             QCOMPARE(c->select(QStringLiteral("select x from A"), {}, {FieldType::String}),
                      (QList<QVariantList>{{QStringLiteral("nová")}}));
@@ -205,7 +210,7 @@ private Q_SLOTS:
             QVERIFY(kopie.open(QIODevice::ReadOnly));
             QCOMPARE(kopie.readAll(), pred);
         } else {
-            QCOMPARE(soubory, QStringList{QStringLiteral("T.sqlite")});
+            QCOMPARE(vedle, QStringList{QStringLiteral("T.sqlite")});
             QCOMPARE(f.readAll(), pred);
         }
     }

@@ -27,6 +27,9 @@ TRezervace::TRezervace(TSpolecne& spolecne, TCiselnikyDat& ciselniky, THistorie&
 }
 
 TRezervace::~TRezervace() {
+    // A count still running ends before its result would have nowhere to go.
+    for (std::thread& t : pocitani_)
+        t.join();
     tk::deleteDatasetsOf(*this);
 }
 
@@ -201,9 +204,11 @@ void TRezervace::OtevriPriStartu() {
     QBlokRes->close();
     QBlokRes->setFetchOnDemand(false);
     QBlokRes->open();
+    // No rows until the first refresh: the list is hidden until then, and the whole table was read
+    // only for its count.
     tk::Dataset& q = *QReserve;
     q.close();
-    q.setSql(QStringLiteral("select * from Reserve order by IDRes"));
-    q.setFetchOnDemand(true);
+    q.setSql(QStringLiteral("select * from Reserve where 1=0"));
+    q.setFetchOnDemand(false);
     q.open();
 }

@@ -18,7 +18,9 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 class TSpolecne;
 class TCiselnikyDat;
@@ -114,9 +116,16 @@ public:
     tk::ReadAhead CtiObnovuPredem(const ObnovaVyberu& obnova);
     // The same for the week calendar alone (its rows and holidays), rebuilt after a row was written.
     tk::ReadAhead CtiKalendarPredem(const QString& objekt, const QDate& pondeli);
-    // The whole reservation table, read as its rows are shown, and the blocked days: the start opens them
-    // after the code lists.
+    // The blocked days, and the list with no rows until the first refresh: the start opens them after the
+    // code lists. The number of all reservations is counted apart (SpoctiVsechnyNaPozadi).
     void OtevriPriStartu();
+    // Counts all rows of the reservation table (free slots and markers too) on a thread of its own with a
+    // connection of its own, so that the start does not wait for it: on a server ten million rows take
+    // most of a second. Delivered by vsechnyRezervace; a count that fails there is made again on this
+    // station's connection when it is delivered, its failure told as the general error report tells it.
+    void SpoctiVsechnyNaPozadi();
+    // The number delivered last; none before the first count arrives.
+    std::optional<qint64> VsechnyRezervace() const { return vsechny_; }
 
     // Founding a new working day of the selection's workplace-day: the marker rows of the day and of the
     // pause and the free slots, in one transaction. Refused with a message and the silent abort when the
@@ -158,6 +167,8 @@ Q_SIGNALS:
     void radekUlozen(int idRes);
     // The control of this field of QReserve should take the focus.
     void fokusPole(const QString& pole);
+    // The number of all reservations counted by SpoctiVsechnyNaPozadi has arrived.
+    void vsechnyRezervace(qint64 pocet);
 
 private:
     // Tells why the row cannot be written (a warning), puts the focus on its field and ends the action.
@@ -165,6 +176,14 @@ private:
     TSpolecne& sp_;
     TCiselnikyDat& cis_;
     THistorie& historie_;
+
+    // The count of all reservations (PocetRezervaci.cpp): the threads that count, the latest request's
+    // number and its result.
+    void vsechnySpocteny(int poradi, std::optional<qint64> pocet);
+    std::vector<std::thread> pocitani_;
+    int pocitaniPoradi_ = 0;
+    int pocitaniBezi_ = 0;
+    std::optional<qint64> vsechny_;
 
     // Derived fields.
     void QReserveCalcFields(tk::Dataset& DataSet);

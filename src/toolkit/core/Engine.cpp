@@ -483,7 +483,13 @@ public:
 
     std::exception_ptr failure(const QSqlDatabase& db, const QSqlError& error,
                                const QString& serverText) const override {
-        const int code = error.nativeErrorCode().toInt() & 0xff;
+        int code = error.nativeErrorCode().toInt() & 0xff;
+        // The driver words a failed commit (where the write-ahead log meets a full disk) without SQLite's
+        // code; the connection still holds it.
+        if (code == SQLITE_OK && error.type() == QSqlError::TransactionError) {
+            if (sqlite3* access = sqlite::nativeHandle(db))
+                code = sqlite3_errcode(access) & 0xff;
+        }
         if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
             return std::make_exception_ptr(
                 NotADatabaseError(sqlite::damagedFileText(db.databaseName()), db.databaseName()));
@@ -655,6 +661,16 @@ private:
         // The indexes of years of bookings do not fit the default 2 MB page cache: every refresh would read
         // its pages from the file again.
         QSqlQuery(db).exec(QStringLiteral("pragma cache_size=-16000"));
+        // A commit with the rollback journal syncs four times (the journal, its folder, its header, the
+        // file), and a booking commits three times (lock, row, release): tens of milliseconds on a busy
+        // disk. The write-ahead log syncs once per commit, still before the commit returns, and readers
+        // do not wait for a writer. The mode stays in the file; while another station holds the file the
+        // switch waits for it or is left to the next start. The stations share the file on one computer
+        // only, which the log needs.
+        if (!master && !readOnly) {
+            QSqlQuery(db).exec(QStringLiteral("pragma journal_mode=wal"));
+            QSqlQuery(db).exec(QStringLiteral("pragma synchronous=full"));
+        }
     }
 
     void makeCatalog(QSqlDatabase& db, const QString& catalog) override {

@@ -294,12 +294,18 @@ void replaceDamaged(const QString& target, const RestoreRequest& request) {
         inspect(fresh, request.check);
         keeping = true;
         copyPrivate(target, kept);
+        // The damaged file's write-ahead log belongs to it: kept with it, and never rolled into the
+        // restored file that takes its name.
+        if (QFileInfo(target + QStringLiteral("-wal")).size() > 0)
+            copyPrivate(target + QStringLiteral("-wal"), kept + QStringLiteral("-wal"));
+        QFile::remove(target + QStringLiteral("-wal"));
+        QFile::remove(target + QStringLiteral("-shm"));
         replaceFile(fresh, target);
         QFile::setPermissions(target, permissions);
     } catch (...) {
         removeWorkFile(fresh);
         if (keeping)
-            QFile::remove(kept);
+            removeWorkFile(kept);
         throw;
     }
 }
@@ -567,6 +573,12 @@ void backupToFile(sqlite3* source, const QString& file, const Progress& progress
         Handle target(part, false);
         copy(source, target.get(), progress);
         withoutOwnCollation(target.get());
+        // The copy takes the database's write-ahead log mode with its pages: a backup file is one file,
+        // and checking it read-only leaves no log files beside it.
+        if (const int rc =
+                sqlite3_exec(target.get(), "pragma journal_mode=delete", nullptr, nullptr, nullptr);
+            rc != SQLITE_OK)
+            throw DatabaseError(errorOf(target.get(), rc));
         target.close();
         replaceFile(part, file);
     } catch (const DatabaseError& e) {
@@ -691,6 +703,10 @@ void vacuum(QSqlDatabase& db, const Progress& progress) {
     sqlite3_progress_handler(h, 0, nullptr, nullptr);
     if (!ok && code != SQLITE_BUSY && code != SQLITE_LOCKED)
         throw DatabaseError(q.lastError().text());
+    // The compacted pages are in the write-ahead log until they are moved into the file: only then is
+    // the space given back. A station reading just then leaves it to the next checkpoint.
+    if (ok)
+        QSqlQuery(db).exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
 }
 
 } // namespace tk::sqlite
