@@ -76,10 +76,16 @@ bool pripoj(TDmKL& dm, tk::Connection& spojeni, const QString& katalog, bool jen
     } catch (const tk::NotADatabaseError& e) {
         duvod = &spojeni == dm.SpojeniKL ? JakVratitData(e.message()) : e.message();
         return selhalo();
+    } catch (const tk::ServerAddressError& e) {
+        duvod = e.message();
+        return selhalo();
     } catch (...) {
         return selhalo();
     }
     zrusCekani();
+    // Said once, at the connection: each change refused later says it again.
+    if (&spojeni == dm.SpojeniKL && spojeni.onReadOnlyServer())
+        dm.Ohlas(tk::readOnlyServerText(), tk::MessageIcon::Warning);
     return true;
 }
 

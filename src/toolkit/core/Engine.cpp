@@ -1269,6 +1269,77 @@ QByteArray batchParam(const QVariant& v) {
     }
 }
 
+// The servers of a Data Source: "host", "host:port" or "host,port" (one server, as always), or a list
+// "host:port,host:port" that libpq tries in order. A list is read strictly: a piece that is not a host
+// with an optional port refuses the whole list, so that no station connects to half of what was meant.
+struct PgServers {
+    QString hosts; // for QPSQL's host name: one host, or libpq's comma-separated list
+    int port = -1; // the one server's port; -1: libpq's default or the list below
+    QString ports; // the ports of a list, in its order (an empty item: libpq's default)
+    int count = 1;
+
+    bool several() const { return count > 1; }
+    // libpq waits this long for each host in turn: with a list, a primary that is gone without a word
+    // (a dead machine on the network) must not keep a station from the standby for long.
+    int connectTimeout() const { return several() ? 3 : 10; }
+};
+
+PgServers pgServers(const QString& dataSource) {
+    const QString text = dataSource.trimmed();
+    PgServers out;
+    if (text.isEmpty()) {
+        out.hosts = QStringLiteral("localhost");
+        return out;
+    }
+    // A socket folder of the local server, which holds no port.
+    if (text.startsWith(QLatin1Char('/'))) {
+        out.hosts = text;
+        return out;
+    }
+    static const QRegularExpression oneWithComma(QStringLiteral(R"(^([^,:\s]+)\s*,\s*(\d{1,5})$)"));
+    static const QRegularExpression server(
+        QStringLiteral(R"(^(?:([A-Za-z0-9_.-]+)|\[([0-9A-Fa-f:.]+)\])(?::(\d{1,5}))?$)"));
+    auto badPort = [](const QString& p) { return p.toInt() < 1 || p.toInt() > 65535; };
+    auto refuse = [&](const QString& why) -> PgServers {
+        throw ServerAddressError(
+            QStringLiteral("Adresa databázového serveru „%1“ v nastavení (DataSource) je "
+                           "chybná: %2 Zapište jeden server nebo seznam serverů "
+                           "oddělených čárkou, každý jako počítač:port, např. "
+                           "server1:5432,server2:5432.")
+                .arg(text, why));
+    };
+    if (const auto m = oneWithComma.match(text); m.hasMatch()) {
+        if (badPort(m.captured(2)))
+            return refuse(QStringLiteral("port %1 není mezi 1 a 65535.").arg(m.captured(2)));
+        out.hosts = m.captured(1);
+        out.port = m.captured(2).toInt();
+        return out;
+    }
+    const QStringList items = text.split(QLatin1Char(','));
+    QStringList hosts, ports;
+    bool anyPort = false;
+    for (const QString& raw : items) {
+        const QString item = raw.trimmed();
+        if (item.isEmpty())
+            return refuse(QStringLiteral("v seznamu je prázdná položka."));
+        const auto m = server.match(item);
+        if (!m.hasMatch())
+            return refuse(QStringLiteral("„%1“ není počítač ani počítač:port.").arg(item));
+        if (m.hasCaptured(3) && badPort(m.captured(3)))
+            return refuse(QStringLiteral("port %1 není mezi 1 a 65535.").arg(m.captured(3)));
+        hosts << (m.hasCaptured(1) ? m.captured(1) : m.captured(2));
+        ports << m.captured(3);
+        anyPort = anyPort || m.hasCaptured(3);
+    }
+    out.count = int(hosts.size());
+    out.hosts = hosts.join(QLatin1Char(','));
+    if (out.count == 1)
+        out.port = anyPort ? ports.front().toInt() : -1;
+    else if (anyPort)
+        out.ports = ports.join(QLatin1Char(','));
+    return out;
+}
+
 class PgsqlEngine : public OwnCatalogueEngine {
 public:
     QString name() const override { return QStringLiteral("pgsql"); }
@@ -1277,27 +1348,27 @@ public:
 
     void open(QSqlDatabase& db, const QString& cs, bool readOnly) override {
         auto piece = [&](const char* key) { return ConnectionPieces::value(cs, QString::fromLatin1(key)); };
-        QString host = piece("Data Source");
-        int port = -1;
-        static const QRegularExpression hostPort(QStringLiteral(R"(^(.*)[:,](\d+)$)"));
-        if (auto m = hostPort.match(host); m.hasMatch() && !host.startsWith(QLatin1Char('/'))) {
-            host = m.captured(1);
-            port = m.captured(2).toInt();
-        }
+        const PgServers servers = pgServers(piece("Data Source"));
         Settings& st = settings_[db.connectionName()];
         st.prefix = piece("Database Prefix").toLower();
         st.readOnly = readOnly;
-        db.setHostName(host.isEmpty() ? QStringLiteral("localhost") : host);
-        if (port > 0)
-            db.setPort(port);
+        db.setHostName(servers.hosts);
+        db.setPort(servers.port);
         db.setUserName(piece("User ID"));
         db.setPassword(piece("Password"));
         QString application = piece("Work Station ID");
         application.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")));
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Kalendo") +
-                             (application.isEmpty() || application == QLatin1String(".")
-                                  ? QString()
-                                  : QLatin1Char('_') + application));
+        QStringList options{QStringLiteral("connect_timeout=") + QString::number(servers.connectTimeout()),
+                            QStringLiteral("application_name=Kalendo") +
+                                (application.isEmpty() || application == QLatin1String(".")
+                                     ? QString()
+                                     : QLatin1Char('_') + application)};
+        if (!servers.ports.isEmpty())
+            options << QStringLiteral("port=") + servers.ports;
+        st.options = options.join(QLatin1Char(';'));
+        st.several = servers.several();
+        // A station writes to the primary only; a link that only reads takes whichever server answers.
+        db.setConnectOptions(sessionOptions(st, !readOnly));
         openCatalog(db, piece("Initial Catalog"));
     }
 
@@ -1310,13 +1381,13 @@ public:
             throw DatabaseError(QStringLiteral("Databáze se nezakládá příkazem: ") + statement.trimmed());
         QSqlQuery q(db);
         if (!q.exec(statement))
-            throw DatabaseError(failureText(db, q.lastError(), errorText(q.lastError())));
+            std::rethrow_exception(failure(db, q.lastError(), errorText(q.lastError())));
         return q.numRowsAffected();
     }
 
     void beginWriteTransaction(QSqlDatabase& db) override {
         if (!db.transaction())
-            throw DatabaseError(failureText(db, db.lastError(), errorText(db.lastError())));
+            std::rethrow_exception(failure(db, db.lastError(), errorText(db.lastError())));
     }
 
     QVariant toDb(const QVariant& value, FieldType type) const override {
@@ -1433,6 +1504,31 @@ public:
         return found == settings_.end() ? QStringList() : found->second.log->value_or(QStringList());
     }
 
+    bool readOnlyServer(const QSqlDatabase& db) const override {
+        const auto found = settings_.find(db.connectionName());
+        PGconn* conn = db.isOpen() ? pgsql::nativeHandle(db) : nullptr;
+        if (found == settings_.end() || !conn || PQstatus(conn) != CONNECTION_OK)
+            return false;
+        if (refused_.count(db.connectionName()))
+            return true;
+        // Reported by the server, also when a standby is promoted under an open link.
+        if (const char* hot = PQparameterStatus(conn, "in_hot_standby"))
+            return qstrcmp(hot, "on") == 0;
+        return found->second.recovery;
+    }
+
+    std::exception_ptr failure(const QSqlDatabase& db, const QSqlError& error,
+                               const QString& serverText) const override {
+        // The server refuses a change in a read-only transaction: on a standby, the typed refusal.
+        const auto found = settings_.find(db.connectionName());
+        if (error.nativeErrorCode() == QLatin1String("25006") && found != settings_.end() &&
+            !found->second.readOnly) {
+            refused_.insert(db.connectionName());
+            return std::make_exception_ptr(ReadOnlyServerError());
+        }
+        return Engine::failure(db, error, serverText);
+    }
+
     bool isBroken(const QSqlDatabase& db) const override {
         if (lost_.count(db.connectionName()))
             return true;
@@ -1538,6 +1634,9 @@ private:
     struct Settings {
         QString prefix;
         bool readOnly = false;
+        QString options;              // libpq's options but the kind of server looked for
+        bool several = false;         // a list of servers
+        bool recovery = false;        // a server that does not report in_hot_standby is a standby
         std::optional<QString> czech; // the collate clause, once asked for on the open database
         // Kept statements no longer kept, to deallocate; a new link starts a new list, since the server
         // forgets a session's statements with it.
@@ -1547,6 +1646,8 @@ private:
     };
     mutable quint64 statementNames_ = 0;
     mutable std::set<QString> lost_; // links known to be lost, until they are opened again
+    // Links whose server refused a change as read-only, until they are opened again.
+    mutable std::set<QString> refused_;
 
     QString databaseOf(const QSqlDatabase& db, const QString& catalog) const {
         if (catalog.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0)
@@ -1564,8 +1665,21 @@ private:
         if (catalog.isEmpty())
             throw DatabaseError(QStringLiteral("Není zadána databáze (Initial Catalog)."));
         db.setDatabaseName(databaseOf(db, catalog));
-        if (!db.open())
-            throw DatabaseError(failureText(db, db.lastError(), errorText(db.lastError())));
+        refused_.erase(db.connectionName());
+        Settings& st = settings_[db.connectionName()];
+        if (!db.open()) {
+            // No server of the list takes changes now: one that answers (a standby) is read from, and the
+            // next change looks for a writable one again (Connection::requireWritable).
+            const QSqlError first = db.lastError();
+            bool opened = false;
+            if (st.several && !st.readOnly) {
+                db.setConnectOptions(sessionOptions(st, false));
+                opened = db.open();
+                db.setConnectOptions(sessionOptions(st, true));
+            }
+            if (!opened)
+                throw DatabaseError(failureText(db, first, errorText(first)));
+        }
         QSqlQuery q(db);
         // Values travel as they are stored; notices are not errors. A backslash in a literal is only a
         // character, whatever the server's default: the quoting doubles quotes and nothing else.
@@ -1583,6 +1697,19 @@ private:
                 db.close();
                 throw DatabaseError(text);
             }
+        // A server from before in_hot_standby was reported is asked once.
+        PGconn* conn = pgsql::nativeHandle(db);
+        st.recovery = false;
+        if (conn && !PQparameterStatus(conn, "in_hot_standby") &&
+            q.exec(QStringLiteral("select pg_is_in_recovery()")) && q.next())
+            st.recovery = q.value(0).toBool();
+    }
+
+    static QString sessionOptions(const Settings& st, bool writable) {
+        if (!st.several)
+            return st.options;
+        return st.options + QStringLiteral(";target_session_attrs=") +
+               (writable ? QStringLiteral("read-write") : QStringLiteral("any"));
     }
 
     void makeCatalog(QSqlDatabase& db, const QString& catalog) override {
