@@ -76,6 +76,9 @@ bool pripoj(TDmKL& dm, tk::Connection& spojeni, const QString& katalog, bool jen
     } catch (const tk::NotADatabaseError& e) {
         duvod = &spojeni == dm.SpojeniKL ? JakVratitData(e.message()) : e.message();
         return selhalo();
+    } catch (const tk::ServerAddressError& e) {
+        duvod = e.message();
+        return selhalo();
     } catch (...) {
         return selhalo();
     }

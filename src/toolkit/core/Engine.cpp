@@ -1269,6 +1269,77 @@ QByteArray batchParam(const QVariant& v) {
     }
 }
 
+// The servers of a Data Source: "host", "host:port" or "host,port" (one server, as always), or a list
+// "host:port,host:port" that libpq tries in order. A list is read strictly: a piece that is not a host
+// with an optional port refuses the whole list, so that no station connects to half of what was meant.
+struct PgServers {
+    QString hosts; // for QPSQL's host name: one host, or libpq's comma-separated list
+    int port = -1; // the one server's port; -1: libpq's default or the list below
+    QString ports; // the ports of a list, in its order (an empty item: libpq's default)
+    int count = 1;
+
+    bool several() const { return count > 1; }
+    // libpq waits this long for each host in turn: with a list, a primary that is gone without a word
+    // (a dead machine on the network) must not keep a station from the standby for long.
+    int connectTimeout() const { return several() ? 3 : 10; }
+};
+
+PgServers pgServers(const QString& dataSource) {
+    const QString text = dataSource.trimmed();
+    PgServers out;
+    if (text.isEmpty()) {
+        out.hosts = QStringLiteral("localhost");
+        return out;
+    }
+    // A socket folder of the local server, which holds no port.
+    if (text.startsWith(QLatin1Char('/'))) {
+        out.hosts = text;
+        return out;
+    }
+    static const QRegularExpression oneWithComma(QStringLiteral(R"(^([^,:\s]+)\s*,\s*(\d{1,5})$)"));
+    static const QRegularExpression server(
+        QStringLiteral(R"(^(?:([A-Za-z0-9_.-]+)|\[([0-9A-Fa-f:.]+)\])(?::(\d{1,5}))?$)"));
+    auto badPort = [](const QString& p) { return p.toInt() < 1 || p.toInt() > 65535; };
+    auto refuse = [&](const QString& why) -> PgServers {
+        throw ServerAddressError(
+            QStringLiteral("Adresa databázového serveru „%1“ v nastavení (DataSource) je "
+                           "chybná: %2 Zapište jeden server nebo seznam serverů "
+                           "oddělených čárkou, každý jako počítač:port, např. "
+                           "server1:5432,server2:5432.")
+                .arg(text, why));
+    };
+    if (const auto m = oneWithComma.match(text); m.hasMatch()) {
+        if (badPort(m.captured(2)))
+            return refuse(QStringLiteral("port %1 není mezi 1 a 65535.").arg(m.captured(2)));
+        out.hosts = m.captured(1);
+        out.port = m.captured(2).toInt();
+        return out;
+    }
+    const QStringList items = text.split(QLatin1Char(','));
+    QStringList hosts, ports;
+    bool anyPort = false;
+    for (const QString& raw : items) {
+        const QString item = raw.trimmed();
+        if (item.isEmpty())
+            return refuse(QStringLiteral("v seznamu je prázdná položka."));
+        const auto m = server.match(item);
+        if (!m.hasMatch())
+            return refuse(QStringLiteral("„%1“ není počítač ani počítač:port.").arg(item));
+        if (m.hasCaptured(3) && badPort(m.captured(3)))
+            return refuse(QStringLiteral("port %1 není mezi 1 a 65535.").arg(m.captured(3)));
+        hosts << (m.hasCaptured(1) ? m.captured(1) : m.captured(2));
+        ports << m.captured(3);
+        anyPort = anyPort || m.hasCaptured(3);
+    }
+    out.count = int(hosts.size());
+    out.hosts = hosts.join(QLatin1Char(','));
+    if (out.count == 1)
+        out.port = anyPort ? ports.front().toInt() : -1;
+    else if (anyPort)
+        out.ports = ports.join(QLatin1Char(','));
+    return out;
+}
+
 class PgsqlEngine : public OwnCatalogueEngine {
 public:
     QString name() const override { return QStringLiteral("pgsql"); }
@@ -1277,27 +1348,28 @@ public:
 
     void open(QSqlDatabase& db, const QString& cs, bool readOnly) override {
         auto piece = [&](const char* key) { return ConnectionPieces::value(cs, QString::fromLatin1(key)); };
-        QString host = piece("Data Source");
-        int port = -1;
-        static const QRegularExpression hostPort(QStringLiteral(R"(^(.*)[:,](\d+)$)"));
-        if (auto m = hostPort.match(host); m.hasMatch() && !host.startsWith(QLatin1Char('/'))) {
-            host = m.captured(1);
-            port = m.captured(2).toInt();
-        }
+        const PgServers servers = pgServers(piece("Data Source"));
         Settings& st = settings_[db.connectionName()];
         st.prefix = piece("Database Prefix").toLower();
         st.readOnly = readOnly;
-        db.setHostName(host.isEmpty() ? QStringLiteral("localhost") : host);
-        if (port > 0)
-            db.setPort(port);
+        db.setHostName(servers.hosts);
+        db.setPort(servers.port);
         db.setUserName(piece("User ID"));
         db.setPassword(piece("Password"));
         QString application = piece("Work Station ID");
         application.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")));
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Kalendo") +
-                             (application.isEmpty() || application == QLatin1String(".")
-                                  ? QString()
-                                  : QLatin1Char('_') + application));
+        QStringList options{QStringLiteral("connect_timeout=") + QString::number(servers.connectTimeout()),
+                            QStringLiteral("application_name=Kalendo") +
+                                (application.isEmpty() || application == QLatin1String(".")
+                                     ? QString()
+                                     : QLatin1Char('_') + application)};
+        if (!servers.ports.isEmpty())
+            options << QStringLiteral("port=") + servers.ports;
+        // A station writes to the primary only; a link that only reads takes whichever server answers.
+        if (servers.several())
+            options << QStringLiteral("target_session_attrs=") +
+                           (readOnly ? QStringLiteral("any") : QStringLiteral("read-write"));
+        db.setConnectOptions(options.join(QLatin1Char(';')));
         openCatalog(db, piece("Initial Catalog"));
     }
 

@@ -45,6 +45,13 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// The settings name the database server in a form the engine cannot take (a malformed list of servers):
+// nothing was connected; the text says what is wrong, in Czech.
+class ServerAddressError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 // A database engine's own text (SQLite, PostgreSQL, SQL Server) of a common failure a receptionist can
 // act on (a full disk, a database busy at another station, one that may only be read, a file that cannot
 // be opened) told in Czech first, with the engine's text kept below it as a detail; any other text as it

@@ -120,10 +120,16 @@ void check(const QSqlDatabase& master, const QString& database, const RestoreReq
 
 // The login of a tool run against the server of `link`, and its environment.
 void prepare(QProcess& p, const QSqlDatabase& link, QStringList& login) {
-    if (!link.hostName().isEmpty())
-        login << QStringLiteral("--host=") + link.hostName();
-    if (link.port() > 0)
-        login << QStringLiteral("--port=") + QString::number(link.port());
+    // The server the link is connected to: with a list of servers in the settings, the one libpq chose.
+    PGconn* conn = link.isOpen() ? nativeHandle(link) : nullptr;
+    const QString host = conn && PQhost(conn) ? QString::fromUtf8(PQhost(conn)) : link.hostName();
+    const QString port = conn && PQport(conn) ? QString::fromUtf8(PQport(conn))
+                         : link.port() > 0    ? QString::number(link.port())
+                                              : QString();
+    if (!host.isEmpty())
+        login << QStringLiteral("--host=") + host;
+    if (!port.isEmpty())
+        login << QStringLiteral("--port=") + port;
     if (!link.userName().isEmpty())
         login << QStringLiteral("--username=") + link.userName();
     login << QStringLiteral("--no-password");
