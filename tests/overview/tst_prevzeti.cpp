@@ -99,17 +99,22 @@ private:
 
 // What the stations told, all of them together.
 struct Zaznam {
-    QSet<QString> ulozeno;          // told stored and not cancelled
-    QSet<QString> nejiste;          // a booking or cancellation whose post was cut: either way is right
-    QMap<QString, qint64> posledni; // station: the time of its last action that got through
-    QStringList chyby;              // messages that are neither a lost link nor a refusal of the rules
-    int preruseni = 0, zapsano = 0; // lost-link messages; bookings told stored
+    QSet<QString> ulozeno;             // told stored and not cancelled
+    QSet<QString> nejiste;             // a booking or cancellation whose post was cut: either way is right
+    QMap<QString, qint64> posledni;    // station: the time of its last action that got through
+    QStringList chyby;                 // messages that are neither a lost link nor a refusal of the rules
+    int preruseni = 0, zapsano = 0;    // lost-link messages; bookings told stored
+    QMap<QString, QStringList> dejiny; // booking: what the stations told of it, to show a lost one's story
 
     // One line of a station; the line "paused" or "stopped" returns true.
     bool zpracuj(const QString& stanice, const QString& radek) {
         const QString druh = radek.section(QLatin1Char(' '), 0, 0);
         const qint64 cas = radek.section(QLatin1Char(' '), 1, 1).toLongLong();
         const QString text = radek.section(QLatin1Char(' '), 2);
+        dejiny[text] << stanice + QLatin1Char(' ') + radek;
+        // Every line, to follow a lost booking's neighbours.
+        if (qEnvironmentVariableIsSet("KALENDO_PREVZETI_LOG"))
+            qDebug("%s %s", qPrintable(stanice), qPrintable(radek.left(200)));
         if (druh == QLatin1String("stored")) {
             ulozeno << text;
             ++zapsano;
@@ -333,12 +338,14 @@ private Q_SLOTS:
         };
         // What the new primary holds against what the stations were told.
         int vPochybnosti = 0;
+        qint64 povyseno = 0;
         const auto over = [&](int kolo) {
             const Stav s = stavNa(dvojice.primary(), folder->databasePrefix());
             const QSet<QString> ztracene = z.ulozeno - s.rezervace;
             const QSet<QString> neohlasene = s.rezervace - z.ulozeno;
             for (const QString& u : ztracene)
-                qWarning("round %d, lost: %s", kolo, qPrintable(u));
+                qWarning("round %d, lost: %s (%s; the promotion at %lld)", kolo, qPrintable(u),
+                         qPrintable(z.dejiny.value(u).join(QStringLiteral(", "))), povyseno);
             for (const QString& u : neohlasene)
                 if (!z.nejiste.contains(u))
                     qInfo("round %d, stored though not told (its commit cut by the kill): %s", kolo,
@@ -365,7 +372,6 @@ private Q_SLOTS:
                     },
                     60000),
                 qPrintable(QStringLiteral("round %1: a station did nothing before the failover").arg(kolo)));
-            qint64 povyseno = 0;
             const QString proc = dvojice.failover(povyseno);
             QVERIFY2(proc.isEmpty(), qPrintable(proc));
             // Each station's first action that gets through after the promotion.

@@ -372,6 +372,9 @@ private:
             kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Cancel);
             return preruseno ? Vysledek::Neznamo : Vysledek::Nic;
         }
+        // Stored, but the list read after it was cut off: the station cannot tell whether it went through.
+        if (docasne(dialogs_->texts()))
+            return Vysledek::Neznamo;
         if (!dialogs_->texts().isEmpty())
             return Vysledek::Nic;
         return zrusit ? Vysledek::Zruseno : Vysledek::Objednano;
@@ -414,7 +417,8 @@ private:
                 udalosti << QStringLiteral("failed ") + t;
             }
         }
-        const tk::TDateTime cas = program_->dm().rezervace().QReserveDatumCas->asDateTime();
+        // The slot tried, not the list's current row: an attempt cut off may leave the list elsewhere.
+        const tk::TDateTime cas = tk::fromDate(den) + tk::encodeTime(8, 0) + slot * 30 * tk::kMinute;
         const QString tady = klic(obj, cas, jmeno), jeho = klic(obj, cas, puvodni);
         const bool ruseni = !puvodni.isEmpty();
         switch (v) {
