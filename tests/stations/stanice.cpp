@@ -372,8 +372,9 @@ private:
             kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Cancel);
             return preruseno ? Vysledek::Neznamo : Vysledek::Nic;
         }
-        // Stored, but the list read after it was cut off: the station cannot tell whether it went through.
-        if (docasne(dialogs_->texts()))
+        // Stored, but the list read after it was cut off; or posted again after a cut and refused as
+        // changed meanwhile, which the first post may have done itself: either way may be stored.
+        if (docasne(dialogs_->texts()) || (preruseno && !dialogs_->texts().isEmpty()))
             return Vysledek::Neznamo;
         if (!dialogs_->texts().isEmpty())
             return Vysledek::Nic;
