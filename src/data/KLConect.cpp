@@ -83,6 +83,9 @@ bool pripoj(TDmKL& dm, tk::Connection& spojeni, const QString& katalog, bool jen
         return selhalo();
     }
     zrusCekani();
+    // Said once, at the connection: each change refused later says it again.
+    if (&spojeni == dm.SpojeniKL && spojeni.onReadOnlyServer())
+        dm.Ohlas(tk::readOnlyServerText(), tk::MessageIcon::Warning);
     return true;
 }
 

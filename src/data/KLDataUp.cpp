@@ -303,7 +303,10 @@ void UpGradeDat(TDmKL& dm, bool& ok, const DataUpHooks& hooks) {
     }
 
     if (VerzeDat(dm) == kAktualniVerzeDat) {
-        OpravaDat(dm);
+        // A standby is a copy of a primary that made the repairs and the tables already, and takes no
+        // changes.
+        if (!dm.SpojeniKL->onReadOnlyServer())
+            OpravaDat(dm);
         ok = true;
     }
 }

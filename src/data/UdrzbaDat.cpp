@@ -32,6 +32,9 @@ void ZalohujKL(TDmKL& dm, const QString& soubor, const tk::Progress& prubeh) {
 }
 
 void ZapisDatumZalohy(TDmKL& dm, tk::TDateTime dnes) {
+    // A backup read from a standby is complete; its date is not recorded there, which takes no changes.
+    if (dm.SpojeniKL->onReadOnlyServer())
+        return;
     tk::Dataset& p = *dm.ciselniky().QParamP;
     p.edit();
     dm.ciselniky().QParamPZaloha->setAsDateTime(tk::dateOf(dnes));

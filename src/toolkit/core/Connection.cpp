@@ -139,12 +139,29 @@ QSqlDatabase Connection::readLink() {
     return db;
 }
 
+bool Connection::onReadOnlyServer() const {
+    if (!engine_ || !open_ || revive_ || !QSqlDatabase::contains(dbName_))
+        return false;
+    return engine_->readOnlyServer(QSqlDatabase::database(dbName_, false));
+}
+
+void Connection::requireWritable() {
+    if (readOnly_ || inTransaction_ || !onReadOnlyServer())
+        return;
+    // Opened again: with several servers the engine looks for one that takes changes first.
+    revive_ = true;
+    readLink();
+    if (onReadOnlyServer())
+        throw ReadOnlyServerError();
+}
+
 void Connection::executeWhenBack(const QString& statement) {
     pending_ << statement;
 }
 
 bool Connection::runPending(QSqlDatabase& db) {
-    if (pending_.isEmpty() || runningPending_ || inTransaction_ || !open_ || revive_)
+    if (pending_.isEmpty() || runningPending_ || inTransaction_ || !open_ || revive_ ||
+        engine_->readOnlyServer(db))
         return false;
     runningPending_ = true;
     const qsizetype owed = pending_.size();
@@ -169,6 +186,7 @@ QSqlDatabase Connection::forWholeDatabase() {
 }
 
 int Connection::execute(const QString& statement) {
+    requireWritable();
     // A statement may change the tables the kept statements read.
     QSqlDatabase db = forWholeDatabase();
     return engine_->execute(db, statement);
@@ -177,6 +195,7 @@ int Connection::execute(const QString& statement) {
 int Connection::execute(const QString& statement, const QList<Bound>& binds) {
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Spojení k databázi není otevřeno."));
+    requireWritable();
     QSqlDatabase db = database();
     if (sendsTogether())
         return runTogether(db, step(statement, binds), nullptr);
@@ -197,11 +216,13 @@ void Connection::useCatalog(const QString& catalog) {
 }
 
 void Connection::createCatalog(const QString& catalog, const QString& folder) {
+    requireWritable();
     QSqlDatabase db = forWholeDatabase();
     engine_->createCatalog(db, catalog, folder);
 }
 
 void Connection::setOwner(const QString& login, const QString& catalog) {
+    requireWritable();
     QSqlDatabase db = forWholeDatabase();
     engine_->setOwner(db, login, catalog);
 }
@@ -255,6 +276,7 @@ void Connection::inTransaction(const std::function<void()>& body) {
     // believe its work committed, or rolled back, on its own.
     if (inTransaction_)
         throw DatabaseError(QStringLiteral("Transakce již probíhá."));
+    requireWritable();
     QSqlDatabase db = database();
     engine_->beginWriteTransaction(db);
     inTransaction_ = true;
@@ -337,6 +359,7 @@ QVariant Connection::writeHeld(const QString& statement, const QList<Bound>& bin
         held_.push_back(std::move(s));
         return {};
     }
+    requireWritable();
     QSqlDatabase db = database();
     QVariant identity;
     int changed = 0;
@@ -383,6 +406,7 @@ void Connection::inHeldTransaction(const std::function<void()>& body,
         throw DatabaseError(QStringLiteral("Spojení k databázi není otevřeno."));
     if (inTransaction_)
         throw DatabaseError(QStringLiteral("Transakce již probíhá."));
+    requireWritable();
     QSqlDatabase db = database();
     inTransaction_ = true;
     holding_ = true;
@@ -443,6 +467,7 @@ void Connection::backupDatabase(const QString& catalog, const QString& file, con
 }
 
 void Connection::restoreDatabase(const RestoreRequest& request) {
+    requireWritable();
     QSqlDatabase db = forWholeDatabase();
     engine_->restoreDatabase(db, request);
 }
@@ -458,6 +483,7 @@ void Connection::removeRestoreLeftovers(const QString& catalog) {
 }
 
 void Connection::reclaimSpace(const QString& catalog, const Progress& progress) {
+    requireWritable();
     QSqlDatabase db = forWholeDatabase();
     engine_->reclaimSpace(db, catalog, progress);
 }

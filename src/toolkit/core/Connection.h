@@ -99,6 +99,15 @@ public:
                        const QString& unchanged = QString(), bool returnsIdentity = false);
     bool holdsWrites() const { return holding_; }
 
+    // Whether the link is on a server that takes no changes now (Engine::readOnlyServer); false for a
+    // link that is not open.
+    bool onReadOnlyServer() const;
+    // Before a change: a link on such a server is opened again, so that a server that takes changes is
+    // found if there is one now (a standby promoted meanwhile); throws ReadOnlyServerError when none is,
+    // before anything is written. Nothing to do for a connection opened read-only, or inside a
+    // transaction (its start asked already).
+    void requireWritable();
+
     // The open database; a link to a server that was lost meanwhile is opened again first, so that the
     // action after a server's restart works (throws DatabaseError while the server is still away). What
     // was read ahead and not taken yet is forgotten: the caller may write.

@@ -990,8 +990,15 @@ void Dataset::failUpdate(const QString& message) {
         updateFailure_ = message;
 }
 
+void Dataset::refuseOnReadOnlyServer() {
+    // Refused when the change begins, not when the user has typed it: the post could not store it.
+    if (connection_)
+        connection_->requireWritable();
+}
+
 void Dataset::insert() {
     requireActive();
+    refuseOnReadOnlyServer();
     checkBrowseMode();
     run(beforeInsert);
     startInsert(current_ < 0 ? 0 : current_);
@@ -999,6 +1006,7 @@ void Dataset::insert() {
 
 void Dataset::append() {
     requireActive();
+    refuseOnReadOnlyServer();
     checkBrowseMode();
     if (total() > 0)
         current_ = total() - 1;
@@ -1041,6 +1049,7 @@ void Dataset::edit() {
         insert();
         return;
     }
+    refuseOnReadOnlyServer();
     run(beforeEdit);
     if (current_ < 0 || total() == 0)
         throw DatabaseError(QStringLiteral("%1: není vybrán žádný záznam.").arg(name()));
@@ -1145,6 +1154,7 @@ void Dataset::deleteRecord() {
         throw DatabaseError(QStringLiteral("%1: nelze mazat v prázdném seznamu.").arg(name()));
     if (connection_ && connection_->readOnly())
         throw DatabaseError(QStringLiteral("%1: databáze je otevřena jen pro čtení.").arg(name()));
+    refuseOnReadOnlyServer();
     run(beforeDelete);
     // A paged list's block may be read anew meanwhile: the row is held by itself.
     const Row doomed = rowAt(current_);

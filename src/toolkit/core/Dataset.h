@@ -280,6 +280,7 @@ private:
     QString whereColumns(const QStringList& names, const Row& row, QVariantList& binds) const;
     QStringList keyFieldNames() const;
     void requireActive() const;
+    void refuseOnReadOnlyServer(); // Connection::requireWritable before a change begins
     static constexpr unsigned kRows = 1, kState = 2, kCurrent = 4;
     void notify(unsigned what);
 

@@ -1369,11 +1369,10 @@ public:
                                      : QLatin1Char('_') + application)};
         if (!servers.ports.isEmpty())
             options << QStringLiteral("port=") + servers.ports;
+        st.options = options.join(QLatin1Char(';'));
+        st.several = servers.several();
         // A station writes to the primary only; a link that only reads takes whichever server answers.
-        if (servers.several())
-            options << QStringLiteral("target_session_attrs=") +
-                           (readOnly ? QStringLiteral("any") : QStringLiteral("read-write"));
-        db.setConnectOptions(options.join(QLatin1Char(';')));
+        db.setConnectOptions(sessionOptions(st, !readOnly));
         openCatalog(db, piece("Initial Catalog"));
     }
 
@@ -1386,13 +1385,13 @@ public:
             throw DatabaseError(QStringLiteral("Databáze se nezakládá příkazem: ") + statement.trimmed());
         QSqlQuery q(db);
         if (!q.exec(statement))
-            throw DatabaseError(failureText(db, q.lastError(), errorText(q.lastError())));
+            std::rethrow_exception(failure(db, q.lastError(), errorText(q.lastError())));
         return q.numRowsAffected();
     }
 
     void beginWriteTransaction(QSqlDatabase& db) override {
         if (!db.transaction())
-            throw DatabaseError(failureText(db, db.lastError(), errorText(db.lastError())));
+            std::rethrow_exception(failure(db, db.lastError(), errorText(db.lastError())));
     }
 
     QVariant toDb(const QVariant& value, FieldType type) const override {
@@ -1509,6 +1508,31 @@ public:
         return found == settings_.end() ? QStringList() : found->second.log->value_or(QStringList());
     }
 
+    bool readOnlyServer(const QSqlDatabase& db) const override {
+        const auto found = settings_.find(db.connectionName());
+        PGconn* conn = db.isOpen() ? pgsql::nativeHandle(db) : nullptr;
+        if (found == settings_.end() || !conn || PQstatus(conn) != CONNECTION_OK)
+            return false;
+        if (refused_.count(db.connectionName()))
+            return true;
+        // Reported by the server, also when a standby is promoted under an open link.
+        if (const char* hot = PQparameterStatus(conn, "in_hot_standby"))
+            return qstrcmp(hot, "on") == 0;
+        return found->second.recovery;
+    }
+
+    std::exception_ptr failure(const QSqlDatabase& db, const QSqlError& error,
+                               const QString& serverText) const override {
+        // The server refuses a change in a read-only transaction: on a standby, the typed refusal.
+        const auto found = settings_.find(db.connectionName());
+        if (error.nativeErrorCode() == QLatin1String("25006") && found != settings_.end() &&
+            !found->second.readOnly) {
+            refused_.insert(db.connectionName());
+            return std::make_exception_ptr(ReadOnlyServerError());
+        }
+        return Engine::failure(db, error, serverText);
+    }
+
     bool isBroken(const QSqlDatabase& db) const override {
         if (lost_.count(db.connectionName()))
             return true;
@@ -1614,6 +1638,9 @@ private:
     struct Settings {
         QString prefix;
         bool readOnly = false;
+        QString options;              // libpq's options but the kind of server looked for
+        bool several = false;         // a list of servers
+        bool recovery = false;        // a server that does not report in_hot_standby is a standby
         std::optional<QString> czech; // the collate clause, once asked for on the open database
         // Kept statements no longer kept, to deallocate; a new link starts a new list, since the server
         // forgets a session's statements with it.
@@ -1623,6 +1650,8 @@ private:
     };
     mutable quint64 statementNames_ = 0;
     mutable std::set<QString> lost_; // links known to be lost, until they are opened again
+    // Links whose server refused a change as read-only, until they are opened again.
+    mutable std::set<QString> refused_;
 
     QString databaseOf(const QSqlDatabase& db, const QString& catalog) const {
         if (catalog.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0)
@@ -1640,8 +1669,21 @@ private:
         if (catalog.isEmpty())
             throw DatabaseError(QStringLiteral("Není zadána databáze (Initial Catalog)."));
         db.setDatabaseName(databaseOf(db, catalog));
-        if (!db.open())
-            throw DatabaseError(failureText(db, db.lastError(), errorText(db.lastError())));
+        refused_.erase(db.connectionName());
+        Settings& st = settings_[db.connectionName()];
+        if (!db.open()) {
+            // No server of the list takes changes now: one that answers (a standby) is read from, and the
+            // next change looks for a writable one again (Connection::requireWritable).
+            const QSqlError first = db.lastError();
+            bool opened = false;
+            if (st.several && !st.readOnly) {
+                db.setConnectOptions(sessionOptions(st, false));
+                opened = db.open();
+                db.setConnectOptions(sessionOptions(st, true));
+            }
+            if (!opened)
+                throw DatabaseError(failureText(db, first, errorText(first)));
+        }
         QSqlQuery q(db);
         // Values travel as they are stored; notices are not errors. A backslash in a literal is only a
         // character, whatever the server's default: the quoting doubles quotes and nothing else.
@@ -1659,6 +1701,19 @@ private:
                 db.close();
                 throw DatabaseError(text);
             }
+        // A server from before in_hot_standby was reported is asked once.
+        PGconn* conn = pgsql::nativeHandle(db);
+        st.recovery = false;
+        if (conn && !PQparameterStatus(conn, "in_hot_standby") &&
+            q.exec(QStringLiteral("select pg_is_in_recovery()")) && q.next())
+            st.recovery = q.value(0).toBool();
+    }
+
+    static QString sessionOptions(const Settings& st, bool writable) {
+        if (!st.several)
+            return st.options;
+        return st.options + QStringLiteral(";target_session_attrs=") +
+               (writable ? QStringLiteral("read-write") : QStringLiteral("any"));
     }
 
     void makeCatalog(QSqlDatabase& db, const QString& catalog) override {

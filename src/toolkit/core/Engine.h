@@ -194,6 +194,9 @@ public:
     // Whether the link to a server was lost (the server stopped or the network failed): the connection
     // must be opened again before it can be used.
     virtual bool isBroken(const QSqlDatabase&) const { return false; }
+    // Whether the open link is on a server that takes no changes now (a standby): its reads work, its
+    // writes are refused.
+    virtual bool readOnlyServer(const QSqlDatabase&) const { return false; }
     // The text of a failed statement as the user sees it; a lost link says so first (and is then opened
     // again by the connection's next use).
     virtual QString failureText(const QSqlDatabase& db, const QSqlError& error,

@@ -55,6 +55,15 @@ const std::vector<Srozumitelne>& srozumitelne() {
 
 } // namespace
 
+ReadOnlyServerError::ReadOnlyServerError() : DatabaseError(readOnlyServerText()) {}
+
+QString readOnlyServerText() {
+    return QStringLiteral("Databázový server teď nepřijímá změny: hlavní server je nedostupný a odpovídá jen "
+                          "záložní server. Rezervace si můžete prohlížet, ale nic nelze zapsat ani změnit. "
+                          "Zkuste to znovu, až bude hlavní server opět v provozu nebo až správce převede "
+                          "provoz na záložní server.");
+}
+
 QString fullDiskText() {
     return QStringLiteral("Na disku s databází došlo místo. Uvolněte místo na disku a akci opakujte.");
 }

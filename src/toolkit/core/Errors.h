@@ -52,6 +52,15 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// The server the station is connected to takes no changes now (a standby whose primary is away): the
+// write was refused before anything was written.
+class ReadOnlyServerError : public DatabaseError {
+public:
+    ReadOnlyServerError();
+};
+// What a station tells its user while only a server that takes no changes answers.
+QString readOnlyServerText();
+
 // A database engine's own text (SQLite, PostgreSQL, SQL Server) of a common failure a receptionist can
 // act on (a full disk, a database busy at another station, one that may only be read, a file that cannot
 // be opened) told in Czech first, with the engine's text kept below it as a detail; any other text as it
