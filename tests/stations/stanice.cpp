@@ -48,6 +48,7 @@
 #include "editing/FoOpakovat.h"
 #include "maintenance/UdrzbaProgram.h"
 #include "support/Ovladac.h"
+#include "toolkit/core/Errors.h"
 #include "toolkit/widgets/Guarded.h"
 
 #include <QDateTime>
@@ -323,8 +324,9 @@ private:
     // The message of a server that cannot take the change now: the link was lost or the server is a
     // standby; the receptionist tries the same again.
     static bool docasne(const QStringList& texty) {
-        return std::any_of(texty.begin(), texty.end(),
-                           [](const QString& t) { return t.startsWith(tk::lostConnectionText()); });
+        return std::any_of(texty.begin(), texty.end(), [](const QString& t) {
+            return t.startsWith(tk::lostConnectionText()) || t.startsWith(tk::readOnlyServerText());
+        });
     }
 
     // One attempt as a receptionist makes it: the workplace-day selected, the slot found in the list;
