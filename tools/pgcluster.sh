@@ -7,7 +7,8 @@
 #   pgcluster.sh primary DIR           as start, a primary whose commits wait for a standby (synchronous)
 #   pgcluster.sh standby DIR FROM      a streaming standby of the running cluster in FROM, copied by
 #                                      pg_basebackup -R into DIR (emptied first), started and streaming
-#                                      synchronously before this returns; prints its port
+#                                      synchronously before this returns; prints its port (the
+#                                      port DIR had before, when it is still free)
 #   pgcluster.sh kill DIR              stops it at once, as a lost machine would (immediate)
 #   pgcluster.sh promote DIR           makes a standby the primary and waits until it takes writes
 #   pgcluster.sh role DIR              prints primary or standby
@@ -97,6 +98,8 @@ primary)
 standby)
   from=$(realpath -m "${3:?folder of the cluster to copy}")
   from_port=$(cat "$from/port")
+  # A cluster rebuilt as the standby keeps its port: the stations' settings name both servers.
+  old_port=$(cat "$dir/port" 2>/dev/null || true)
   [ ! -f "$dir/data/postmaster.pid" ] || bash "$self" kill "$dir"
   rm -rf "$dir"
   mkdir -p "$dir/socket"
@@ -105,7 +108,11 @@ standby)
   server "$bin/pg_basebackup" -h 127.0.0.1 -p "$from_port" -U postgres -D "$dir/data" -R -X stream \
     -c fast -d "application_name=$name" >"$dir/basebackup.log" 2>&1 ||
     { cat "$dir/basebackup.log" >&2; exit 1; }
-  start_free
+  if [ -n "$old_port" ] && start_on "$old_port" 2>>"$dir/start.log"; then
+    echo "$old_port" >"$dir/port"
+  else
+    start_free
+  fi
   port=$(cat "$dir/port")
   wait_for "$from_port" "select exists (select from pg_stat_replication where application_name='$name' and state='streaming' and sync_state in ('sync','quorum'))"
   echo "$port"

@@ -26,6 +26,14 @@
 //                              (every tenth with a course of two more weeks), a slot of its own cancelled;
 //                              answers its counts and the bookings it was told were stored and did not
 //                              cancel, as OBJ/yyyyMMddhhmm/NAME separated by ";"
+//   run ID SEED DAYS           as stress, without end: attempts until a line "stop" (answered by the
+//                              counts); at a line "pause" it finishes its attempt and answers "paused",
+//                              and goes on at "go". Meanwhile one line per attempt, T the time in ms
+//                              since the epoch: "stored T KEY" (told stored), "cancelled T KEY", "ok T"
+//                              (the server answered, nothing changed), "lost T TEXT" (the link was lost
+//                              or the server took no changes), "doubt T KEY" (a post cut by it: the
+//                              booking may or may not be stored), "doubtcancel T KEY" (likewise a
+//                              cancellation) and "failed T TEXT" (any other message)
 //   restore FILE               the restore from FILE through the menu, both questions answered Yes;
 //                              once it is at work on the data a line "restoring" comes, and it goes on
 //                              only after a line "go" (a test kills it meanwhile)
@@ -40,19 +48,25 @@
 #include "editing/FoOpakovat.h"
 #include "maintenance/UdrzbaProgram.h"
 #include "support/Ovladac.h"
+#include "toolkit/core/Errors.h"
 #include "toolkit/widgets/Guarded.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlDriver>
 #include <QTest>
 #include <QTextStream>
 #include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 
 using namespace kltest;
 
@@ -252,6 +266,8 @@ private:
         if (c == QLatin1String("stress"))
             return stress(w, a.value(1), a.value(2).toUInt(), a.value(3).toInt(),
                           a.value(4).split(QLatin1Char(',')));
+        if (c == QLatin1String("run"))
+            return beh(w, a.value(1), a.value(2).toUInt(), a.value(3).split(QLatin1Char(',')));
         if (c == QLatin1String("take")) {
             const QDate d = QDate::fromString(a.value(2), QStringLiteral("yyyy-MM-dd"));
             return ZamkniDenPracoviste(*program_->dm().SpojeniKL, a.value(1), d, program_->dm().IdPc)
@@ -300,8 +316,18 @@ private:
         return QStringLiteral("course=") + texty.join(QLatin1Char('|'));
     }
 
-    // What one attempt did.
-    enum class Vysledek { Nic, Objednano, Zruseno };
+    // What one attempt did. Neznamo: its post was cut off from the server and never got through, so
+    // the change may or may not be stored.
+    // Nedostupne: the list could not be read.
+    enum class Vysledek { Nic, Objednano, Zruseno, Neznamo, Nedostupne };
+
+    // The message of a server that cannot take the change now: the link was lost or the server is a
+    // standby; the receptionist tries the same again.
+    static bool docasne(const QStringList& texty) {
+        return std::any_of(texty.begin(), texty.end(), [](const QString& t) {
+            return t.startsWith(tk::lostConnectionText()) || t.startsWith(tk::readOnlyServerText());
+        });
+    }
 
     // One attempt as a receptionist makes it: the workplace-day selected, the slot found in the list;
     // a slot shown free gets a client (Edit, the client written, Post), a slot shown with this station's
@@ -317,8 +343,9 @@ private:
         w.NastavRezervaci();
         w.ObnovVyber();
         tk::Dataset& q = *program_->dm().rezervace().QReserve;
-        if (!q.isActive() ||
-            !q.locate(QStringLiteral("DatumCas"),
+        if (!q.isActive())
+            return Vysledek::Nedostupne;
+        if (!q.locate(QStringLiteral("DatumCas"),
                       cas(QTime(8, 0).addSecs(slot * 1800).toString(QStringLiteral("hh:mm")))))
             return Vysledek::Nic;
         puvodni = program_->dm().rezervace().QReserveJmenoPac->asString().trimmed();
@@ -332,67 +359,171 @@ private:
                                                                           : QStringLiteral("8551011234"));
         program_->dm().rezervace().QReserveJmenoPac->setAsString(zrusit ? QString() : jmeno);
         kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Post);
+        // A post the server could not take keeps what was typed: posted again until it gets through,
+        // for a minute at most, or until the station is told to stop.
+        const QDeadlineTimer doKdy(60000);
+        bool preruseno = false;
+        while (q.state() != tk::DatasetState::Browse && docasne(dialogs_->texts()) && !doKdy.hasExpired() &&
+               !(konec_ && konec_->load())) {
+            preruseno = true;
+            QThread::msleep(200);
+            dialogs_->clear();
+            kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Post);
+        }
         if (q.state() != tk::DatasetState::Browse) {
             kltest::ovladac<tk::DBNavigator>(w, "Navigator")->click(tk::DBNavigator::Cancel);
-            return Vysledek::Nic;
+            return preruseno ? Vysledek::Neznamo : Vysledek::Nic;
         }
+        // Stored, but the list read after it was cut off; or posted again after a cut and refused as
+        // changed meanwhile, which the first post may have done itself: either way may be stored.
+        if (docasne(dialogs_->texts()) || (preruseno && !dialogs_->texts().isEmpty()))
+            return Vysledek::Neznamo;
         if (!dialogs_->texts().isEmpty())
             return Vysledek::Nic;
         return zrusit ? Vysledek::Zruseno : Vysledek::Objednano;
     }
 
+    // What the attempts of stress and run did so far.
+    struct Pocty {
+        int zkouseno = 0, zamceno = 0, zmeneno = 0, objednano = 0, zruseno = 0, preruseno = 0, nejiste = 0;
+        QSet<QString> ulozeno; // told stored and not cancelled
+    };
+
+    static QString klic(const QString& obj, tk::TDateTime cas, const QString& jmeno) {
+        return obj + QLatin1Char('/') + tk::toDateTime(cas).toString(QStringLiteral("yyyyMMddhhmm")) +
+               QLatin1Char('/') + jmeno;
+    }
+
+    // Attempt k of stress and run; each thing that happened as "stored KEY", "cancelled KEY", "ok",
+    // "lost TEXT", "doubt KEY", "doubtcancel KEY" or "failed TEXT".
+    QStringList pokus(TFoKL& w, QRandomGenerator& nahoda, const QString& id, int k, const QStringList& dny,
+                      Pocty& p) {
+        const QString obj = nahoda.bounded(2) == 0 ? QStringLiteral("00001") : QStringLiteral("00002");
+        const QDate den = QDate::fromString(dny.at(int(nahoda.bounded(dny.size()))), Qt::ISODate);
+        // The morning's seven slots: enough stations on too few slots to make them collide.
+        const int slot = int(nahoda.bounded(7));
+        const QString jmeno = QStringLiteral("%1-%2").arg(id).arg(k);
+        ++p.zkouseno;
+        Vysledek v = Vysledek::Nic;
+        QString puvodni;
+        tk::guard([&] { v = zkus(w, obj, den, slot, jmeno, id + QLatin1Char('-'), puvodni); });
+        QStringList udalosti;
+        for (const QString& t : dialogs_->texts()) {
+            const bool zamek = t.startsWith(QStringLiteral("Rezervace na toto"));
+            const bool zmena = t.startsWith(QStringLiteral("Termín "));
+            p.zamceno += zamek ? 1 : 0;
+            p.zmeneno += zmena ? 1 : 0;
+            if (docasne({t})) {
+                ++p.preruseno;
+                udalosti << QStringLiteral("lost ") + t.left(40);
+            } else if (!zamek && !zmena) {
+                udalosti << QStringLiteral("failed ") + t;
+            }
+        }
+        // The slot tried, not the list's current row: an attempt cut off may leave the list elsewhere.
+        const tk::TDateTime cas = tk::fromDate(den) + tk::encodeTime(8, 0) + slot * 30 * tk::kMinute;
+        const QString tady = klic(obj, cas, jmeno), jeho = klic(obj, cas, puvodni);
+        const bool ruseni = !puvodni.isEmpty();
+        switch (v) {
+        case Vysledek::Zruseno:
+            ++p.zruseno;
+            p.ulozeno.remove(jeho);
+            return udalosti << QStringLiteral("cancelled ") + jeho;
+        case Vysledek::Neznamo:
+            ++p.nejiste;
+            if (ruseni)
+                p.ulozeno.remove(jeho);
+            return udalosti << (ruseni ? QStringLiteral("doubtcancel ") + jeho
+                                       : QStringLiteral("doubt ") + tady);
+        case Vysledek::Objednano:
+            break;
+        default:
+            return udalosti.isEmpty() && v == Vysledek::Nic ? QStringList{QStringLiteral("ok")} : udalosti;
+        }
+        ++p.objednano;
+        p.ulozeno << tady;
+        udalosti << QStringLiteral("stored ") + tady;
+        if (k % 10 != 0)
+            return udalosti;
+        // Every tenth booking with a course of two more weeks; those days are never cancelled here.
+        tk::guard([&] {
+            const std::optional<Kurz> kurz = program_->dm().rezervace().KurzRadku();
+            if (!kurz)
+                return;
+            for (const TerminKurzu& t :
+                 program_->dm().rezervace().ObjednejKurz(*kurz, {den.addDays(7), den.addDays(14)}))
+                if (t.stav == StavTerminu::Objednano) {
+                    const QString dalsi =
+                        klic(obj, tk::fromDate(t.datum) + kurz->minuta * tk::kMinute, jmeno);
+                    p.ulozeno << dalsi;
+                    udalosti << QStringLiteral("stored ") + dalsi;
+                }
+        });
+        return udalosti;
+    }
+
+    static QString soucty(const Pocty& p) {
+        return QStringLiteral("tried=%1 booked=%2 cancelled=%3 locked=%4 changed=%5")
+            .arg(p.zkouseno)
+            .arg(p.objednano)
+            .arg(p.zruseno)
+            .arg(p.zamceno)
+            .arg(p.zmeneno);
+    }
+
     QString stress(TFoKL& w, const QString& id, quint32 seed, int n, const QStringList& dny) {
         QRandomGenerator nahoda(seed);
-        QSet<QString> ulozeno;
-        int zkouseno = 0, zamceno = 0, zmeneno = 0, objednano = 0, zruseno = 0;
-        const auto klic = [](const QString& obj, tk::TDateTime cas, const QString& jmeno) {
-            return obj + QLatin1Char('/') + tk::toDateTime(cas).toString(QStringLiteral("yyyyMMddhhmm")) +
-                   QLatin1Char('/') + jmeno;
-        };
-        for (int k = 0; k < n; ++k) {
-            const QString obj = nahoda.bounded(2) == 0 ? QStringLiteral("00001") : QStringLiteral("00002");
-            const QDate den = QDate::fromString(dny.at(int(nahoda.bounded(dny.size()))), Qt::ISODate);
-            // The morning's seven slots: enough stations on too few slots to make them collide.
-            const int slot = int(nahoda.bounded(7));
-            const QString jmeno = QStringLiteral("%1-%2").arg(id).arg(k);
-            ++zkouseno;
-            Vysledek v = Vysledek::Nic;
-            QString puvodni;
-            tk::guard([&] { v = zkus(w, obj, den, slot, jmeno, id + QLatin1Char('-'), puvodni); });
-            for (const QString& t : dialogs_->texts()) {
-                zamceno += t.startsWith(QStringLiteral("Rezervace na toto")) ? 1 : 0;
-                zmeneno += t.startsWith(QStringLiteral("Termín ")) ? 1 : 0;
-            }
-            if (v == Vysledek::Zruseno) {
-                ++zruseno;
-                ulozeno.remove(klic(obj, program_->dm().rezervace().QReserveDatumCas->asDateTime(), puvodni));
-                continue;
-            }
-            if (v != Vysledek::Objednano)
-                continue;
-            ++objednano;
-            ulozeno << klic(obj, program_->dm().rezervace().QReserveDatumCas->asDateTime(), jmeno);
-            if (k % 10 != 0)
-                continue;
-            // Every tenth booking with a course of two more weeks; those days are never cancelled here.
-            tk::guard([&] {
-                const std::optional<Kurz> kurz = program_->dm().rezervace().KurzRadku();
-                if (!kurz)
-                    return;
-                for (const TerminKurzu& t :
-                     program_->dm().rezervace().ObjednejKurz(*kurz, {den.addDays(7), den.addDays(14)}))
-                    if (t.stav == StavTerminu::Objednano)
-                        ulozeno << klic(obj, tk::fromDate(t.datum) + kurz->minuta * tk::kMinute, jmeno);
-            });
-        }
-        return QStringLiteral("tried=%1 booked=%2 cancelled=%3 locked=%4 changed=%5 stored=%6")
-            .arg(zkouseno)
-            .arg(objednano)
-            .arg(zruseno)
-            .arg(zamceno)
-            .arg(zmeneno)
-            .arg(QStringList(ulozeno.begin(), ulozeno.end()).join(QLatin1Char(';')));
+        Pocty p;
+        for (int k = 0; k < n; ++k)
+            pokus(w, nahoda, id, k, dny, p);
+        return soucty(p) + QStringLiteral(" stored=") +
+               QStringList(p.ulozeno.begin(), p.ulozeno.end()).join(QLatin1Char(';'));
     }
+
+    // Attempts until standard input says "stop", each thing that happened told at once with its time.
+    // A thread of its own reads the lines meanwhile: the test interrupts the station at any moment.
+    QString beh(TFoKL& w, const QString& id, quint32 seed, const QStringList& dny) {
+        enum Povel { Pracuj, Pauza, Konec };
+        std::atomic<int> povel{Pracuj};
+        std::atomic<bool> konec{false};
+        std::thread ctenar([&] {
+            std::string radek;
+            while (std::getline(std::cin, radek)) {
+                const QString r = QString::fromStdString(radek).trimmed();
+                povel = r == QLatin1String("pause") ? Pauza : r == QLatin1String("stop") ? Konec : Pracuj;
+                if (povel == Konec)
+                    break;
+            }
+            povel = Konec;
+            konec = true;
+        });
+        konec_ = &konec;
+        QRandomGenerator nahoda(seed);
+        Pocty p;
+        for (int k = 0; povel != Konec; ++k) {
+            if (povel == Pauza) {
+                odpovez(QStringLiteral("paused state=%1").arg(stav(program_->dm())).toStdString());
+                while (povel == Pauza)
+                    QThread::msleep(10);
+                continue;
+            }
+            for (const QString& u : pokus(w, nahoda, id, k, dny, p)) {
+                QString radek = u.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') +
+                                QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char(' ') +
+                                u.section(QLatin1Char(' '), 1);
+                odpovez(radek.replace(QLatin1Char('\n'), QLatin1Char('|'))
+                            .replace(QLatin1Char('\r'), QLatin1Char('|'))
+                            .toStdString());
+            }
+        }
+        ctenar.join();
+        konec_ = nullptr;
+        return QStringLiteral("stopped ") + soucty(p) +
+               QStringLiteral(" interrupted=%1 doubtful=%2").arg(p.preruseno).arg(p.nejiste);
+    }
+
+    // Set while run goes on: a post that waits for the server gives up when the station is to stop.
+    std::atomic<bool>* konec_ = nullptr;
 
     QString slozka_;
     QDate den_;

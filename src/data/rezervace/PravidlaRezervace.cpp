@@ -96,9 +96,15 @@ void TRezervace::ZamkniDen() {
             kroky.push_back(spojeni.step(QBlokRes->sqlText(), {}, true));
         for (tk::BatchStep& k : kroky)
             k.endsGroup = true;
-        std::vector<tk::BatchAnswer> odpovedi = spojeni.sendTogether(kroky);
-        if (odpovedi[0].error)
-            std::rethrow_exception(odpovedi[0].error);
+        std::vector<tk::BatchAnswer> odpovedi;
+        try {
+            odpovedi = spojeni.sendTogether(kroky);
+            if (odpovedi[0].error)
+                std::rethrow_exception(odpovedi[0].error);
+        } catch (const tk::DatabaseError& e) {
+            UvolniPoPreruseni(spojeni, e, v.objKod, v.datum, sp_.IdPc);
+            throw;
+        }
         ziskan = odpovedi[0].changed == 1;
         if (ziskan && !odpovedi[1].error)
             cteniSeZamkem_ = odpovedi[1].rows;

@@ -1,5 +1,6 @@
 #include "ZamekDne.h"
 
+#include "toolkit/core/Engine.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/core/SqlQuote.h"
 
@@ -19,12 +20,25 @@ QString zamek(const tk::SqlDialect& sql, const QString& objekt, const QDate& den
 bool ZamkniDenPracoviste(tk::Connection& spojeni, const QString& objekt, const QDate& den,
                          const QString& idPc) {
     const QString prikaz = ZamykaciPrikaz(spojeni.dialect(), objekt, den, idPc);
-    // One statement is its own transaction on a server: sent alone, it takes one round trip, not three.
-    if (spojeni.sendsTogether() && !spojeni.isInTransaction())
-        return spojeni.execute(prikaz, {}) == 1;
-    int zapsano = 0;
-    spojeni.inTransaction([&] { zapsano = spojeni.execute(prikaz); });
-    return zapsano == 1;
+    try {
+        // One statement is its own transaction on a server: sent alone, it takes one round trip, not three.
+        if (spojeni.sendsTogether() && !spojeni.isInTransaction())
+            return spojeni.execute(prikaz, {}) == 1;
+        int zapsano = 0;
+        spojeni.inTransaction([&] { zapsano = spojeni.execute(prikaz); });
+        return zapsano == 1;
+    } catch (const tk::DatabaseError& e) {
+        UvolniPoPreruseni(spojeni, e, objekt, den, idPc);
+        throw;
+    }
+}
+
+void UvolniPoPreruseni(tk::Connection& spojeni, const tk::DatabaseError& chyba, const QString& objekt,
+                       const QDate& den, const QString& idPc) {
+    // The link was cut after the server may have committed the row: the station was not told it holds
+    // the day and would never release it, so the row goes as soon as the link works again.
+    if (chyba.message().startsWith(tk::lostConnectionText()))
+        spojeni.executeWhenBack(OdemykaciPrikaz(spojeni.dialect(), objekt, den, idPc));
 }
 
 QString ZamykaciPrikaz(const tk::SqlDialect& sql, const QString& objekt, const QDate& den,

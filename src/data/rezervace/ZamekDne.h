@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/core/Connection.h"
+#include "toolkit/core/Errors.h"
 
 #include <QDate>
 #include <QString>
@@ -12,6 +13,10 @@
 // Returns true when this station now holds the lock.
 bool ZamkniDenPracoviste(tk::Connection& spojeni, const QString& objekt, const QDate& den,
                          const QString& idPc);
+// After an attempt at the lock that failed with `chyba`: when the link was cut, the lock row may have been
+// written; the connection then deletes it at its next use that works.
+void UvolniPoPreruseni(tk::Connection& spojeni, const tk::DatabaseError& chyba, const QString& objekt,
+                       const QDate& den, const QString& idPc);
 // Deletes this station's own lock row of the workplace-day and no other. When that fails (the server is
 // away) the connection deletes it at its next use that works, and the failure goes on to the caller.
 void OdemkniDenPracoviste(tk::Connection& spojeni, const QString& objekt, const QDate& den,

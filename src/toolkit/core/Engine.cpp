@@ -924,7 +924,11 @@ public:
             error_ = QSqlError(
                 QStringLiteral("Unable to execute statement"),
                 QString::fromUtf8(result_ ? PQresultErrorMessage(result_) : PQerrorMessage(conn_)).trimmed(),
-                QSqlError::StatementError, QString::fromLatin1(code ? code : ""));
+                // No result at all: the link gave no answer, as a lost one.
+                QSqlError::StatementError,
+                QString::fromLatin1(code      ? code
+                                    : result_ ? ""
+                                              : "08006"));
             clear();
             return false;
         }
@@ -1767,7 +1771,9 @@ std::vector<BatchAnswer> PgsqlEngine::sendTogether(QSqlDatabase& db, const std::
         throw DatabaseError(
             QStringLiteral("Příkazy nelze odeslat spolu: spojení není volné (%1).").arg(int(busy)));
     std::vector<BatchAnswer> answers(steps.size());
+    // Whatever cut the pipeline, the link is lost: it is opened again before its next use.
     const auto lost = [&] {
+        lost_.insert(db.connectionName());
         return DatabaseError(failureText(
             db, QSqlError(QString(), QString(), QSqlError::ConnectionError, QStringLiteral("08006")),
             QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
@@ -1851,8 +1857,9 @@ std::vector<BatchAnswer> PgsqlEngine::sendTogether(QSqlDatabase& db, const std::
         }
         PQclear(r);
     }
-    PQexitPipelineMode(conn);
-    if (!sent || syncs > 0 || PQstatus(conn) == CONNECTION_BAD) {
+    // A link left in pipeline mode would refuse every later statement.
+    const bool left = PQexitPipelineMode(conn) == 1;
+    if (!sent || syncs > 0 || !left || PQstatus(conn) == CONNECTION_BAD) {
         lost_.insert(db.connectionName());
         throw lost();
     }
