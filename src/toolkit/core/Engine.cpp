@@ -1371,8 +1371,10 @@ public:
             options << QStringLiteral("port=") + servers.ports;
         st.options = options.join(QLatin1Char(';'));
         st.several = servers.several();
-        // A station writes to the primary only; a link that only reads takes whichever server answers.
-        db.setConnectOptions(sessionOptions(st, !readOnly));
+        // A station writes to the primary only. A link that only reads asks for the primary too: a standby
+        // may not have replayed the latest commits yet (a database just made by a restore, a booking just
+        // stored); it takes whichever server answers only when no primary does.
+        db.setConnectOptions(sessionOptions(st, true));
         openCatalog(db, piece("Initial Catalog"));
     }
 
@@ -1676,7 +1678,7 @@ private:
             // next change looks for a writable one again (Connection::requireWritable).
             const QSqlError first = db.lastError();
             bool opened = false;
-            if (st.several && !st.readOnly) {
+            if (st.several) {
                 db.setConnectOptions(sessionOptions(st, false));
                 opened = db.open();
                 db.setConnectOptions(sessionOptions(st, true));

@@ -51,6 +51,26 @@ QString tool(const QString& name) {
 
 void prepare(QProcess& p, const QSqlDatabase& link, QStringList& login);
 
+// A link of its own to another database of the server `master` is connected to. With a list of servers in
+// the settings that server, not the list again: libpq stops at the first server that refuses the login, and
+// a standby listed first may not have replayed a database just made on the primary.
+QSqlDatabase cloneOnSameServer(const QSqlDatabase& master, const QString& name, const QString& database) {
+    QSqlDatabase copy = QSqlDatabase::cloneDatabase(master, name);
+    PGconn* conn = master.isOpen() ? nativeHandle(master) : nullptr;
+    if (conn && PQhost(conn) && PQport(conn)) {
+        copy.setHostName(QString::fromUtf8(PQhost(conn)));
+        copy.setPort(QString::fromUtf8(PQport(conn)).toInt());
+        QStringList options = master.connectOptions().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        options.removeIf([](const QString& o) {
+            const QString key = o.section(QLatin1Char('='), 0, 0).trimmed();
+            return key == QLatin1String("port") || key == QLatin1String("target_session_attrs");
+        });
+        copy.setConnectOptions(options.join(QLatin1Char(';')));
+    }
+    copy.setDatabaseName(database);
+    return copy;
+}
+
 // Runs a tool against the server of `link`; throws DatabaseError with what the tool said when it fails.
 void run(const QSqlDatabase& link, const QString& name, QStringList arguments, const Progress& progress) {
     QStringList login;
@@ -97,8 +117,7 @@ void check(const QSqlDatabase& master, const QString& database, const RestoreReq
     const QString name = master.connectionName() + QStringLiteral(":check");
     QString failure;
     {
-        QSqlDatabase copy = QSqlDatabase::cloneDatabase(master, name);
-        copy.setDatabaseName(database);
+        QSqlDatabase copy = cloneOnSameServer(master, name, database);
         if (!copy.open()) {
             failure = copy.lastError().text();
         } else {
@@ -228,8 +247,7 @@ void restoreRows(const QSqlDatabase& master, const QString& database, const Rest
     const QString name = master.connectionName() + QStringLiteral(":rows");
     QString failure;
     {
-        QSqlDatabase db = QSqlDatabase::cloneDatabase(master, name);
-        db.setDatabaseName(database);
+        QSqlDatabase db = cloneOnSameServer(master, name, database);
         try {
             if (!db.open())
                 throw DatabaseError(db.lastError().text());
@@ -363,8 +381,7 @@ void finish(const QSqlDatabase& master, const QString& database, const RestoreRe
     const QString name = master.connectionName() + QStringLiteral(":finish");
     QString failure;
     {
-        QSqlDatabase copy = QSqlDatabase::cloneDatabase(master, name);
-        copy.setDatabaseName(database);
+        QSqlDatabase copy = cloneOnSameServer(master, name, database);
         try {
             if (!copy.open())
                 throw DatabaseError(copy.lastError().text());
@@ -398,8 +415,7 @@ void vacuumAnalyze(const QSqlDatabase& master, const QString& database, const Re
     const QString name = master.connectionName() + QStringLiteral(":vacuum");
     QString failure;
     {
-        QSqlDatabase copy = QSqlDatabase::cloneDatabase(master, name);
-        copy.setDatabaseName(database);
+        QSqlDatabase copy = cloneOnSameServer(master, name, database);
         if (!copy.open()) {
             failure = copy.lastError().text();
         } else {
