@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace kltest;
@@ -415,6 +416,16 @@ private Q_SLOTS:
     // standby it brings back what the clinic had. The restore itself is refused while only the standby
     // answers, and nothing is touched.
     void backupFromTheStandbyAndNoRestoreThere() {
+        // The server's backup runs the server's own pg_dump on this computer, looked up as the program does.
+        bool nastroj = !QStandardPaths::findExecutable(QStringLiteral("pg_dump")).isEmpty();
+        for (const QString& v :
+             QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            nastroj = nastroj ||
+                      !QStandardPaths::findExecutable(QStringLiteral("pg_dump"),
+                                                      {QStringLiteral("/usr/lib/postgresql/%1/bin").arg(v)})
+                           .isEmpty();
+        if (!nastroj)
+            QSKIP("pg_dump is not on this computer");
         Pair pair;
         std::unique_ptr<ProgramFolder> folder;
         QStringList pred;
