@@ -1,13 +1,17 @@
-// Writing on a database server over a slow network: what founding a day, a booking and a course cost in
-// round trips to the server, and that the database holds afterwards exactly what they always wrote.
+// What founding a day, a booking and a course cost where it counts: round trips to a database server over
+// a slow network, commits of SQLite (each one a sync of the disk), and that the database holds afterwards
+// exactly what they always wrote.
 
 #include "editing/EditingProgram.h"
 #include "support/Ovladac.h"
 
 #include "data/rezervace/ZamekDne.h"
 #include "editing/FoOpakovat.h"
+#include "toolkit/core/SqliteBackup.h"
 
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace kltest;
 using N = tk::DBNavigator;
@@ -28,6 +32,36 @@ void zacniPocitat(TDmKL& dm) {
 int obehy(TDmKL& dm) {
     return dm.SpojeniKL->engine()->roundTrips(dm.SpojeniKL->database());
 }
+
+// From its making on: the round trips to a server, or the commits of the station's SQLite connection.
+class Naklad {
+public:
+    explicit Naklad(TDmKL& dm) : dm_(dm) {
+        if (naServeru(dm)) {
+            zacniPocitat(dm);
+            return;
+        }
+        sqlite_ = tk::sqlite::nativeHandle(dm.SpojeniKL->database());
+        sqlite3_commit_hook(sqlite_, &Naklad::commit, this);
+    }
+    ~Naklad() {
+        if (sqlite_)
+            sqlite3_commit_hook(sqlite_, nullptr, nullptr);
+    }
+    Naklad(const Naklad&) = delete;
+    Naklad& operator=(const Naklad&) = delete;
+    int pocet() const { return sqlite_ ? commity_ : obehy(dm_); }
+    const char* co() const { return sqlite_ ? "commits" : "round trips"; }
+
+private:
+    static int commit(void* self) {
+        ++static_cast<Naklad*>(self)->commity_;
+        return 0;
+    }
+    TDmKL& dm_;
+    sqlite3* sqlite_ = nullptr;
+    int commity_ = 0;
+};
 
 } // namespace
 
@@ -106,20 +140,23 @@ private Q_SLOTS:
     void cleanup() { t.reset(); }
 
     // "Nový D" writes the day's 19 rows and its history row, takes and gives back the day's lock, and
-    // shows the day: two round trips (the lock with the re-read, the rows with the release and the re-read)
-    // and the refresh of the founded day that follows the click, with the detail panel's look-ups of the
-    // row it shows sent ahead together with the refresh's reads.
+    // shows the day. On a server: two round trips (the lock with the re-read, the rows with the release and
+    // the re-read) and the refresh of the founded day that follows the click, with the detail panel's
+    // look-ups of the row it shows sent ahead together with the refresh's reads. On SQLite one commit: the
+    // lock, the rows and the release in one transaction.
     void foundingADay() {
-        if (!naServeru(t->dm()))
-            QSKIP("round trips are counted on a server");
         t->pracovisteDen(QStringLiteral("00001"), dnes());
         QCOMPARE(ovladac<QPushButton>(s(), "BbTiskNovy")->text(), QStringLiteral("Nový D"));
-        zacniPocitat(t->dm());
-        klikni(ovladac<QPushButton>(s(), "BbTiskNovy"));
-        const int zalozeni = obehy(t->dm());
+        int zalozeni = 0;
+        {
+            const Naklad n(t->dm());
+            klikni(ovladac<QPushButton>(s(), "BbTiskNovy"));
+            zalozeni = n.pocet();
+            qInfo() << n.co() << "of the founding click:" << zalozeni;
+        }
         QCOMPARE(dialogs->texts(), QStringList());
-        const int obnova = obehyObnovy();
-        qInfo() << "round trips: founding click" << zalozeni << "a refresh of the founded day" << obnova;
+        if (naServeru(t->dm()))
+            qInfo() << "round trips of a refresh of the founded day:" << obehyObnovy();
         QCOMPARE(q().recordCount(), 19);
         QCOMPARE(ovladac<QPushButton>(s(), "BbTiskNovy")->text(), QStringLiteral("Tisk O"));
         QCOMPARE(pocet(QStringLiteral("Objekt='00001' and DatumCas>='2026-12-10' and DatumCas<'2026-12-11'")),
@@ -129,45 +166,53 @@ private Q_SLOTS:
             scalarKL(t->dm(), QStringLiteral("select Po from Historie where Akce='%1'").arg(akce::NovyDen))
                 .toString(),
             QStringLiteral("Řádků: 19"));
-        QVERIFY2(zalozeni <= 3, qPrintable(QString::number(zalozeni)));
+        QVERIFY2(zalozeni <= (naServeru(t->dm()) ? 3 : 1), qPrintable(QString::number(zalozeni)));
         // The panel shows the founded day's first row with its workplace named.
         QCOMPARE(ovladac<QLabel>(*t->w().GBDetail, "LbDNazObj")->text(), QStringLiteral("Vana"));
     }
 
     // A booking as a receptionist makes it: the slot clicked, Edit, the birth number typed, Post.
     void aBooking() {
-        if (!naServeru(t->dm()))
-            QSKIP("round trips are counted on a server");
         t->pracovisteDen(QStringLiteral("00001"), dnes());
         klikni(ovladac<QPushButton>(s(), "BbTiskNovy"));
         klikniNaRadek(9, 0);
-        zacniPocitat(t->dm());
-        klikni(navigator(N::Edit));
-        const int uprava = obehy(t->dm());
+        int uprava = 0;
+        {
+            const Naklad n(t->dm());
+            klikni(navigator(N::Edit));
+            uprava = n.pocet();
+        }
         QVERIFY(q().isEditing());
         QCOMPARE(t->zamky(), 1);
         TPanelDetailu& d = *t->w().GBDetail;
         QTest::keyClick(ovladac<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
         QTest::keyClicks(ovladac<tk::DBEdit>(d, "EdDRCP"), kNovakova);
-        zacniPocitat(t->dm());
-        klikni(navigator(N::Post));
-        const int ulozeni = obehy(t->dm());
-        qInfo() << "round trips: Edit" << uprava << "Post" << ulozeni;
+        int ulozeni = 0;
+        {
+            const Naklad n(t->dm());
+            klikni(navigator(N::Post));
+            ulozeni = n.pocet();
+            qInfo() << n.co() << "of Edit" << uprava << "and Post" << ulozeni;
+        }
         QCOMPARE(dialogs->texts(), QStringList());
         QVERIFY(!q().isEditing());
         QCOMPARE(t->dm().rezervace().QReserveRCPacienta->asString().trimmed(), kNovakova);
-        QCOMPARE(pocet(QStringLiteral("RCPacienta='8551011234' and DatumCas='2026-12-10 09:00:00'")), 1);
+        QCOMPARE(
+            pocet(QStringLiteral(
+                "RCPacienta='8551011234' and DatumCas>='2026-12-10 09:00' and DatumCas<'2026-12-10 09:01'")),
+            1);
         QCOMPARE(t->zamky(), 0);
         QCOMPARE(
             scalarKL(t->dm(),
                      QStringLiteral("select count(*) from Historie where Akce='%1'").arg(akce::Objednani))
                 .toInt(),
             1);
-        // Of these, the week calendar that the window rebuilds after each button of the navigator takes one
-        // (its holidays and its rows together); the lock with the re-reads under it takes one, the write
-        // with its history row, the release and the re-reads one: the client was found as it was typed.
-        QVERIFY2(uprava <= 2, qPrintable(QString::number(uprava)));
-        QVERIFY2(ulozeni <= 2, qPrintable(QString::number(ulozeni)));
+        // On a server the week calendar that the window rebuilds after each button of the navigator takes
+        // one (its holidays and its rows together); the lock with the re-reads under it takes one, the
+        // write with its history row, the release and the re-reads one: the client was found as it was
+        // typed. On SQLite the lock is one commit, the write with its history row and the release another.
+        QVERIFY2(uprava <= (naServeru(t->dm()) ? 2 : 1), qPrintable(QString::number(uprava)));
+        QVERIFY2(ulozeni <= (naServeru(t->dm()) ? 2 : 1), qPrintable(QString::number(ulozeni)));
     }
 
     // Post refuses what it always refused, on every engine: a client reference that names nobody (not

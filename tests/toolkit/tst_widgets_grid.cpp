@@ -6,10 +6,33 @@
 
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace tk;
+
+// What a widget painted since it was last asked.
+class PaintSpy : public QObject {
+public:
+    explicit PaintSpy(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion take() {
+        // The views lay out and update from zero timers, which post the paint in their turn.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        return std::exchange(painted_, QRegion());
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted_ += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion painted_;
+};
 
 class TestWidgetsGrid : public QObject {
     Q_OBJECT
@@ -442,6 +465,56 @@ private Q_SLOTS:
         QCOMPARE(indicators(), (QList<QString>{QString(), QStringLiteral("\u25B6"), QString()}));
         clickCell(2, 1);
         QCOMPARE(name(), QStringLiteral("tri"));
+    }
+
+    // The rows are read again after most clicks and mostly show what they showed: only a row that shows
+    // something else is repainted (and the current row, whose selection is set again), and a row that went
+    // back to what it showed before an edit is repainted too.
+    void aReReadRepaintsOnlyTheRowsThatChanged() {
+        PaintSpy spy(grid->viewport());
+        ds->requery(); // what the rows on screen show, from here on compared
+        spy.take();
+        // A row with the grid lines around it.
+        const auto row = [&](int r) {
+            return QRegion(0, grid->rowViewportPosition(r) - 1, grid->viewport()->width(),
+                           grid->rowHeight(r) + 2);
+        };
+        QCOMPARE(ds->recNo(), 1);
+        ds->requery();
+        QCOMPARE(spy.take() - row(0), QRegion());
+        {
+            // Closed and opened again with the grid told once, as the week calendar reads its days.
+            ControlsDisabled once(*ds);
+            ds->close();
+            ds->open();
+        }
+        QCOMPARE(spy.take() - row(0), QRegion());
+        grid->setColumnStyle(1, grid->columnStyle(1));
+        QCOMPARE(spy.take(), QRegion());
+
+        db->exec(QStringLiteral("update Item set Nazev='DVA' where ID=2"));
+        ds->requery();
+        const QRegion changed = spy.take();
+        QVERIFY(!(changed & row(1)).isEmpty());
+        QCOMPARE(changed - row(0) - row(1), QRegion());
+        QCOMPARE(grid->cellText(1, 1), QStringLiteral("DVA"));
+
+        // Typed into and given up: the row shows its stored text again.
+        ds->setRecNo(3);
+        spy.take();
+        ds->edit();
+        ds->fieldByName(QStringLiteral("Nazev")).setAsString(QStringLiteral("jine"));
+        spy.take();
+        ds->cancel();
+        ds->requery();
+        QVERIFY(!(spy.take() & row(2)).isEmpty());
+        QCOMPARE(grid->cellText(2, 1), QStringLiteral("tri"));
+
+        // Another colour is painted.
+        GridColumnStyle cervena = grid->columnStyle(1);
+        cervena.textColor = Qt::red;
+        grid->setColumnStyle(1, cervena);
+        QVERIFY(!spy.take().isEmpty());
     }
 
     void aDatasetOfThousandsOfRowsStaysQuick() {

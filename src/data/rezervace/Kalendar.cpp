@@ -12,6 +12,8 @@
 #include "toolkit/core/SqlQuote.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,8 @@ QStringList dotazKalendare(const tk::SqlDialect& dialect, const QString& objekt,
 
 void TRezervace::OtevriDenKalendare(int den, const QString& objekt, const QDate& datum) {
     tk::Dataset& q = *dnyTydne().at(den);
+    // The day's grid is told once, when the day is read again: most often it shows what it showed.
+    tk::ControlsDisabled tiseji(q);
     q.close();
     q.clearSql();
     for (const QString& line :
@@ -56,7 +60,10 @@ void TRezervace::OtevriKalendar(const QString& objekt, const QDate& pondeli) {
         return;
     }
     // Each day keeps its own statement, for a later reopening of that day alone; the week is read once, a
-    // round trip instead of seven on a server.
+    // round trip instead of seven on a server. The days' grids are told once, when the week is read.
+    std::vector<std::unique_ptr<tk::ControlsDisabled>> tiseji;
+    for (tk::Dataset* d : dny)
+        tiseji.push_back(std::make_unique<tk::ControlsDisabled>(*d));
     for (int i = 0; i < 7; ++i) {
         dny[size_t(i)]->close();
         dny[size_t(i)]->clearSql();

@@ -10,6 +10,9 @@
 
 #include "toolkit/core/Errors.h"
 
+#include <algorithm>
+#include <vector>
+
 using tk::kMinute;
 using tk::TDateTime;
 
@@ -99,6 +102,83 @@ void TRezervace::zapisDen(const Vyber& v, const Pracoviste& p) {
     historie_.ZapisHistorii(z);
 }
 
+int TRezervace::zapisDenNaraz(const Vyber& v, const Pracoviste& p) {
+    // What zapisDen writes row by row through the list, whose machinery costs SQLite more than the
+    // database's own work: the same values, each as its field takes it, in one statement.
+    struct Radek {
+        TDateTime cas;
+        int doba;
+        QString kod;
+        QString text;
+    };
+    std::vector<Radek> radky;
+    const bool vpp = cis_.QParamPVPP->asBoolean();
+    const TDateTime den = tk::fromDate(v.datum);
+    const auto cas = [&](tk::Field* h, tk::Field* m) {
+        return den + tk::encodeTime(h->asInteger(), m->asInteger());
+    };
+    radky.push_back({cas(cis_.QParamPPrOdH, cis_.QParamPPrOdM), 0, QStringLiteral("1"),
+                     QStringLiteral("======ZPD=======")});
+    radky.push_back({cas(cis_.QParamPPrDoH, cis_.QParamPPrDoM), 0, QStringLiteral("4"),
+                     QStringLiteral("======KPD=======")});
+    if (p.gpp && vpp) {
+        radky.push_back({cas(cis_.QParamPPPOdH, cis_.QParamPPPOdM), 0, QStringLiteral("2"),
+                         QStringLiteral("======ZPP=======")});
+        radky.push_back({cas(cis_.QParamPPPDoH, cis_.QParamPPPDoM), 0, QStringLiteral("3"),
+                         QStringLiteral("======KPP=======")});
+    }
+    if (p.gin && p.interval > 0) {
+        const auto span = [&](TDateTime od, TDateTime doCasu) {
+            for (TDateTime zacatek : ZacatkyIntervalu(od, doCasu, p.interval))
+                radky.push_back({zacatek, p.interval, QStringLiteral(""), QStringLiteral("")});
+        };
+        const TDateTime prOd = den + cis_.QParamPVPrOd->asDateTime();
+        const TDateTime prDo = den + cis_.QParamPVPrDo->asDateTime();
+        if (p.gpp && vpp) {
+            span(prOd, den + cis_.QParamPVPPOd->asDateTime());
+            span(den + cis_.QParamPVPPDo->asDateTime(), prDo);
+        } else {
+            span(prOd, prDo);
+        }
+    }
+    // The worker a new row gets (QReserveAfterInsert); a day is founded for no client.
+    const QString pracovnik = v.kprNazvano                              ? v.kprKod
+                              : v.stalyPracovnik != QLatin1String("00") ? v.stalyPracovnik
+                                                                        : QStringLiteral("00");
+    const std::vector<tk::Field*> pole{QReserveObjekt,     QReserveDatumCas, QReserveDoba,
+                                       QReserveRCPacienta, QReserveJmenoPac, QReservePKZadanky,
+                                       QReserveHotovo,     QReserveKodPrac};
+    QStringList sloupce, otazniky;
+    for (tk::Field* f : pole) {
+        sloupce << f->fieldName();
+        otazniky << QStringLiteral("?");
+    }
+    const QString radek = QLatin1Char('(') + otazniky.join(QLatin1Char(',')) + QLatin1Char(')');
+    // A hundred rows a statement, well within the values one statement may bind.
+    constexpr size_t kNaJednou = 100;
+    for (size_t od = 0; od < radky.size(); od += kNaJednou) {
+        QStringList hodnoty;
+        QList<tk::Bound> vazby;
+        for (size_t j = od; j < std::min(radky.size(), od + kNaJednou); ++j) {
+            const Radek& r = radky[j];
+            hodnoty << radek;
+            const QVariantList radekHodnot{v.objKod, r.cas, r.doba, r.kod, r.text, 0, false, pracovnik};
+            for (size_t i = 0; i < pole.size(); ++i)
+                vazby << tk::Bound{pole[i]->normalize(radekHodnot.at(qsizetype(i))), pole[i]->type()};
+        }
+        sp_.SpojeniKL->execute(QStringLiteral("insert into Reserve (") + sloupce.join(QLatin1Char(',')) +
+                                   QStringLiteral(") values ") + hodnoty.join(QLatin1Char(',')),
+                               vazby);
+    }
+    ZaznamHistorie z;
+    z.akce = akce::NovyDen;
+    z.objekt = v.objKod.trimmed();
+    z.datumCas = den;
+    z.po = QStringLiteral("Řádků: %1").arg(radky.size());
+    historie_.ZapisHistorii(z);
+    return int(radky.size());
+}
+
 void TRezervace::ZalozNovyDen() {
     const Vyber v = aktualniVyber();
     tk::Dataset& q = *QReserve;
@@ -114,6 +194,10 @@ void TRezervace::ZalozNovyDen() {
     };
     if (sp_.SpojeniKL->sendsTogether() && v.zapisovatelny()) {
         zalozNovyDenSpolu(v, zalozeniNelze);
+        return;
+    }
+    if (sp_.SpojeniKL->writesOneAtATime() && v.zapisovatelny()) {
+        zalozNovyDenJednimZapisem(v, zalozeniNelze);
         return;
     }
     q.close();
@@ -216,4 +300,40 @@ void TRezervace::zalozNovyDenSpolu(const Vyber& v, const std::function<void()>& 
         q.openFrom(*znovu.front().rows);
     else
         q.open();
+}
+
+void TRezervace::zalozNovyDenJednimZapisem(const Vyber& v, const std::function<void()>& zalozeniNelze) {
+    tk::Dataset& q = *QReserve;
+    tk::Connection& spojeni = *sp_.SpojeniKL;
+    const tk::SqlDialect& sql = spojeni.dialect();
+    const Pracoviste p = cis_.NajdiPracoviste(v.objKod).value_or(Pracoviste{});
+    // The transaction holds the whole database until its commit: the lock taken, the day written and the
+    // lock given back inside it cost one commit, and no other station writes between the lock and the rows.
+    // A day founded or held meanwhile is refused as the lock taken alone would refuse it.
+    enum class Odmitnuti { Zadne, Zalozen, Zamcen } odmitnuti = Odmitnuti::Zadne;
+    try {
+        tk::ControlsDisabled tiseji(q);
+        spojeni.inTransaction([&] {
+            const bool ziskan = spojeni.execute(ZamekPrazdnehoDne(sql, v.objKod, v.datum, sp_.IdPc), {}) == 1;
+            q.close();
+            q.open();
+            if (!ziskan) {
+                odmitnuti = q.isEmpty() ? Odmitnuti::Zamcen : Odmitnuti::Zalozen;
+                return;
+            }
+            zapisDenNaraz(v, p);
+            spojeni.execute(OdemykaciPrikaz(sql, v.objKod, v.datum, sp_.IdPc), {});
+        });
+    } catch (...) {
+        q.close();
+        sp_.Hlidej([&] { q.open(); });
+        RezimProhlizeni();
+        throw;
+    }
+    if (odmitnuti == Odmitnuti::Zalozen)
+        zalozeniNelze();
+    if (odmitnuti == Odmitnuti::Zamcen)
+        sp_.Odmitni(ZpravaZamceno(), tk::MessageIcon::Warning);
+    q.close();
+    q.open();
 }

@@ -243,6 +243,9 @@ private:
     // Founding on a server that takes statements together: the lock and the re-read in one round trip,
     // the rows, the history row, the release and the re-read in another.
     void zalozNovyDenSpolu(const Vyber& v, const std::function<void()>& zalozeniNelze);
+    void zalozNovyDenJednimZapisem(const Vyber& v, const std::function<void()>& zalozeniNelze);
+    // The rows zapisDen writes, in one statement; returns their number.
+    int zapisDenNaraz(const Vyber& v, const Pracoviste& p);
     // The workplace-day whose lock row this station holds, if any.
     bool zamekDrzen_ = false;
     QString zamekObjekt_;

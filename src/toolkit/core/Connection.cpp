@@ -400,6 +400,9 @@ void Connection::inHeldTransaction(const std::function<void()>& body,
                     std::rethrow_exception(engine_->failure(db, q.lastError(), q.lastError().text()));
             }
         });
+        // Committed with the write; the reads are the caller's, each in its own time.
+        if (read)
+            read->assign(thenRead.size(), BatchAnswer{});
         return;
     }
     if (!isOpen())

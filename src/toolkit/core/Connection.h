@@ -79,6 +79,8 @@ public:
     // ---- Statements sent together, on engines that send several before reading the answers
     // (Engine::sendsTogether): one round trip for what would take one each.
     bool sendsTogether() const { return engine_ && engine_->sendsTogether(); }
+    // (Engine::writesOneAtATime): one commit for what belongs together.
+    bool writesOneAtATime() const { return engine_ && engine_->writesOneAtATime(); }
     // Sends the steps in one round trip (see BatchStep); the values of `binds` as toDb gives them.
     std::vector<BatchAnswer> sendTogether(const std::vector<BatchStep>& steps);
     // A step of a batch: the values bound as the engine takes them.
@@ -88,7 +90,8 @@ public:
     // transaction, after them) and `thenRead` (read after the commit), in one round trip. Anything else the
     // body asks of the connection sends what is held first, inside the transaction. The answers of
     // `thenRead` go to `read` in order; where the engine does not send together, the body runs in
-    // inTransaction, `alsoCommit` after it in the same transaction, and `read` stays empty.
+    // inTransaction, `alsoCommit` after it in the same transaction, and `read` gets an answer not run for
+    // each of `thenRead` (left to the caller to read).
     void inHeldTransaction(const std::function<void()>& body, const std::vector<BatchStep>& alsoCommit = {},
                            const std::vector<BatchStep>& thenRead = {},
                            std::vector<BatchAnswer>* read = nullptr);

@@ -1290,7 +1290,8 @@ void Dataset::writeWithHook(const std::function<bool()>& write, WrittenRow::Kind
     };
     if (!connection_ || connection_->isInTransaction())
         body();
-    else if (connection_->sendsTogether() && kind != WrittenRow::Kind::Insert)
+    else if ((connection_->sendsTogether() || connection_->writesOneAtATime()) &&
+             kind != WrittenRow::Kind::Insert)
         writeHeld(body, kind);
     else
         connection_->inTransaction(body);

@@ -187,7 +187,8 @@ public:
     // Statements that go with the write of a posted row on a server that takes statements together
     // (Connection::inHeldTransaction): `alsoCommit` in the write's transaction after it, `thenRead` after
     // its commit, all in one round trip; asked at each post. The answers of the reads are kept for
-    // takeCompanionAnswers (empty where the write went alone).
+    // takeCompanionAnswers (empty where the write went alone; answers not run where the engine reads them
+    // apart, Connection::inHeldTransaction).
     std::function<void(Dataset&, std::vector<BatchStep>& alsoCommit, std::vector<BatchStep>& thenRead)>
         writeCompanions;
     std::vector<BatchAnswer> takeCompanionAnswers();

@@ -464,6 +464,7 @@ public:
     QString name() const override { return QStringLiteral("sqlite"); }
     const SqlDialect& dialect() const override { return dialect_; }
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
+    bool writesOneAtATime() const override { return true; }
 
     void open(QSqlDatabase& db, const QString& connectionString, bool readOnly) override {
         const QString folder = ConnectionPieces::value(connectionString, QStringLiteral("Data Source"));

@@ -182,6 +182,9 @@ public:
 
     // Whether several statements go to the server before their answers are read (sendTogether).
     virtual bool sendsTogether() const { return false; }
+    // Whether a write transaction holds the whole database until its commit (no other station writes
+    // meanwhile) and each commit costs a sync of the disk: what goes with a write is committed with it.
+    virtual bool writesOneAtATime() const { return false; }
     // Sends the steps in one round trip and reads their answers; each group is one transaction of its own.
     // Only outside a transaction, on an engine that sendsTogether. A link that fails throws DatabaseError.
     virtual std::vector<BatchAnswer> sendTogether(QSqlDatabase& db, const std::vector<BatchStep>& steps);

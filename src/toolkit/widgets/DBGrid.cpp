@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <map>
 #include <optional>
 
 namespace tk {
@@ -32,6 +33,7 @@ public:
         dataset_ = dataset;
         resolve();
         endResetModel();
+        shown_.clear();
     }
 
     void setColumns(const QList<GridColumn>& columns) {
@@ -40,19 +42,25 @@ public:
         explicit_ = !columns.isEmpty();
         resolve();
         endResetModel();
+        shown_.clear();
     }
 
     // Re-reads the rows. With the same columns on the same fields the rows are changed in place, which
     // keeps the header's sections (widths, hidden columns) and the view's layout: nullopt. Otherwise the
-    // model is reset, and the columns whose field appeared since the last time are returned.
-    std::optional<QList<int>> reset() {
+    // model is reset, and the columns whose field appeared since the last time are returned. `first` to
+    // `last` are the rows on screen: where their number stays, only those that show something else now
+    // are repainted (a re-read after every click mostly finds what is shown); the others are painted
+    // from the rows when they come into view.
+    std::optional<QList<int>> reset(int first, int last) {
         if (!sameFields()) {
             beginResetModel();
             QList<int> appeared = resolve();
             endResetModel();
+            shown_.clear();
             return appeared;
         }
         const int shown = shownRows();
+        const bool sameCount = shown == rows_;
         if (shown < rows_) {
             beginRemoveRows({}, shown, rows_ - 1);
             rows_ = shown;
@@ -62,10 +70,25 @@ public:
             rows_ = shown;
             endInsertRows();
         }
+        first = std::max(first, 0);
+        last = std::min(last, rows_ - 1);
+        std::map<int, QStringList> now;
+        for (int row = first; row <= last; ++row)
+            now.emplace(row, shownRow(row));
         if (rows_ > 0 && columnCount() > 0) {
-            Q_EMIT dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
-            Q_EMIT headerDataChanged(Qt::Vertical, 0, rows_ - 1);
+            if (!sameCount) {
+                Q_EMIT dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+                Q_EMIT headerDataChanged(Qt::Vertical, 0, rows_ - 1);
+            } else {
+                for (const auto& [row, texts] : now) {
+                    const auto was = shown_.find(row);
+                    if (was != shown_.end() && was->second == texts)
+                        continue;
+                    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+                }
+            }
         }
+        shown_ = std::move(now);
         return std::nullopt;
     }
 
@@ -95,14 +118,26 @@ public:
     }
 
     void rowChanged(int row) {
-        if (row >= 0 && row < rows_)
-            Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+        if (row < 0 || row >= rows_)
+            return;
+        // Repainted: the screen shows what the row holds now.
+        if (const auto was = shown_.find(row); was != shown_.end())
+            was->second = shownRow(row);
+        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
 
     void indicatorChanged(int first, int second) {
-        for (int row : {first, second})
-            if (row >= 0 && row < rows_)
-                Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+        for (int row : {first, second}) {
+            if (row < 0 || row >= rows_)
+                continue;
+            // A header told of a change lays the whole view out again: only when the indicator differs.
+            const auto was = shown_.find(row);
+            if (was != shown_.end() && was->second.last() == indicator(row))
+                continue;
+            if (was != shown_.end())
+                was->second.last() = indicator(row);
+            Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+        }
     }
 
     QString indicator(int row) const {
@@ -123,6 +158,15 @@ public:
         if (!f || row < 0 || row >= rows_ || row >= shownRows())
             return {};
         return dataset_->rowDisplayText(row + 1, *f);
+    }
+
+    // What a row shows: its cells and its indicator.
+    QStringList shownRow(int row) const {
+        QStringList texts;
+        for (int column = 0; column < columnCount(); ++column)
+            texts << cellText(row, column);
+        texts << indicator(row);
+        return texts;
     }
 
     // The dataset's rows together with a row being inserted, which recordCount leaves out.
@@ -266,6 +310,7 @@ private:
     bool explicit_ = false;
     std::vector<Field*> fields_;
     int rows_ = 0;
+    std::map<int, QStringList> shown_; // the rows on screen at the last re-read, as the screen shows them
 };
 
 // The in-place editor: a line edit with the field's edit mask. It writes into the field only what the user
@@ -462,6 +507,11 @@ Field* DBGrid::columnField(int index) const {
 }
 
 void DBGrid::setColumnStyle(int column, const GridColumnStyle& style) {
+    // Set again as it was (the week calendar sets its colours at every re-read): nothing to repaint.
+    const GridColumnStyle was = model_->style(column);
+    if (was.color == style.color && was.textColor == style.textColor && was.ownFont == style.ownFont &&
+        (!style.ownFont || was.font == style.font))
+        return;
     model_->setStyle(column, style);
     viewport()->update();
 }
@@ -582,7 +632,10 @@ void DBGrid::onRowsChanged() {
     // shown below.
     const bool wasSyncing = syncing_;
     syncing_ = true;
-    const std::optional<QList<int>> appeared = model_->reset();
+    // The rows the viewport has room for from its first one: their texts are compared, not the whole list's.
+    const int first = std::max(rowAt(0), 0);
+    const int room = viewport()->height() / std::max(verticalHeader()->defaultSectionSize(), 1) + 1;
+    const std::optional<QList<int>> appeared = model_->reset(first, first + room);
     // In editing mode the cell editor opens as the current cell is set, as after a reset of the model.
     if (!appeared && mode_ == Mode::Edit)
         selectionModel()->clearCurrentIndex();
