@@ -444,6 +444,8 @@ private:
                              control<QPushButton>(*w().PSeznam, "BbTiskNovy")->text())
                         .arg(dm().rezervace().QReserve->recordCount())
                         .arg(dm().rezervace().QReserve->sqlText()));
+            // The selection's own repaint is not the founding's.
+            QApplication::processEvents();
             const double ms = timed([&] {
                 control<QPushButton>(*w().PSeznam, "BbTiskNovy")->click();
                 QApplication::processEvents();
@@ -493,6 +495,8 @@ private:
             const auto hook = q.afterWrite;
             if (bezHistorie)
                 q.afterWrite = nullptr;
+            // The selection's own repaint is not the booking's.
+            QApplication::processEvents();
             double postMs = 0;
             const double ms = timed([&] {
                 nav.button(N::Edit)->click();
