@@ -7,10 +7,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProxyStyle>
+#include <QStaticText>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -319,6 +322,55 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(DBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
+    // A cell of one line of text, as the style draws it, but with the text's layout kept: the style lays
+    // each text out anew at every paint, which costs most of a repaint of a grid after each click.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
+                            QStyleOptionViewItem::WrapText)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        const QString text = std::exchange(opt.text, QString());
+        opt.features &= ~QStyleOptionViewItem::HasDisplay;
+        // Background, selection and focus as the style draws them, without the text.
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        if (text.isEmpty())
+            return;
+        opt.text = text;
+        opt.features |= QStyleOptionViewItem::HasDisplay;
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        const QRect r =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(margin, 0, -margin, 0);
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                : QPalette::Inactive;
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(
+            group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+        painter->setClipRect(r, Qt::IntersectClip);
+        const Laid& laid = laidOut(text, opt.font);
+        if (laid.width > r.width()) {
+            // Too long for its column: elided as the style would, laid out at this paint only.
+            painter->drawText(r, int(opt.displayAlignment),
+                              opt.fontMetrics.elidedText(text, opt.textElideMode, r.width()));
+        } else {
+            int x = r.left();
+            if (opt.displayAlignment & Qt::AlignRight)
+                x = r.right() + 1 - laid.width;
+            else if (opt.displayAlignment & Qt::AlignHCenter)
+                x = r.left() + (r.width() - laid.width) / 2;
+            const int y = r.top() + (r.height() - laid.height) / 2;
+            painter->drawStaticText(QPoint(x, y), laid.text);
+        }
+        painter->restore();
+    }
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex& index) const override {
         auto* editor = new QLineEdit(parent);
@@ -408,7 +460,32 @@ protected:
     }
 
 private:
+    struct Laid {
+        QStaticText text;
+        int width = 0;
+        int height = 0;
+    };
+    const Laid& laidOut(const QString& text, const QFont& font) const {
+        QHash<QString, Laid>& laid = laid_[font];
+        if (laid.size() > 4000)
+            laid.clear();
+        auto it = laid.find(text);
+        if (it == laid.end()) {
+            Laid l;
+            l.text = QStaticText(text);
+            l.text.setTextFormat(Qt::PlainText);
+            l.text.setPerformanceHint(QStaticText::AggressiveCaching);
+            l.text.prepare(QTransform(), font);
+            const QSizeF size = l.text.size();
+            l.width = int(std::ceil(size.width()));
+            l.height = int(std::ceil(size.height()));
+            it = laid.insert(text, l);
+        }
+        return *it;
+    }
+
     DBGrid* grid_;
+    mutable QHash<QFont, QHash<QString, Laid>> laid_; // the texts shown, laid out in their fonts
 };
 
 namespace {
