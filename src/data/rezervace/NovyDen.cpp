@@ -58,48 +58,59 @@ void TRezervace::GenerujIntervaly(TDateTime Od, TDateTime Do, int Interval) {
     }
 }
 
-void TRezervace::zapisDen(const Vyber& v, const Pracoviste& p) {
-    tk::Dataset& q = *QReserve;
+void TRezervace::projdiNovyDen(const Vyber& v, const Pracoviste& p,
+                               const std::function<void(TDateTime, const QString&, const QString&)>& znacka,
+                               const std::function<void(TDateTime, TDateTime)>& usek) const {
     const bool vpp = cis_.QParamPVPP->asBoolean();
     const TDateTime den = tk::fromDate(v.datum);
     const auto cas = [&](tk::Field* h, tk::Field* m) {
         return den + tk::encodeTime(h->asInteger(), m->asInteger());
     };
-    Generovani generovani(GenerovaniDne);
-    VlozZnacku(cas(cis_.QParamPPrOdH, cis_.QParamPPrOdM), QStringLiteral("1"),
-               QStringLiteral("======ZPD======="));
-    VlozZnacku(cas(cis_.QParamPPrDoH, cis_.QParamPPrDoM), QStringLiteral("4"),
-               QStringLiteral("======KPD======="));
+    znacka(cas(cis_.QParamPPrOdH, cis_.QParamPPrOdM), QStringLiteral("1"),
+           QStringLiteral("======ZPD======="));
+    znacka(cas(cis_.QParamPPrDoH, cis_.QParamPPrDoM), QStringLiteral("4"),
+           QStringLiteral("======KPD======="));
     if (p.gpp && vpp) {
-        VlozZnacku(cas(cis_.QParamPPPOdH, cis_.QParamPPPOdM), QStringLiteral("2"),
-                   QStringLiteral("======ZPP======="));
-        VlozZnacku(cas(cis_.QParamPPPDoH, cis_.QParamPPPDoM), QStringLiteral("3"),
-                   QStringLiteral("======KPP======="));
+        znacka(cas(cis_.QParamPPPOdH, cis_.QParamPPPOdM), QStringLiteral("2"),
+               QStringLiteral("======ZPP======="));
+        znacka(cas(cis_.QParamPPPDoH, cis_.QParamPPPDoM), QStringLiteral("3"),
+               QStringLiteral("======KPP======="));
     }
     if (p.gin && p.interval > 0) {
-        const auto span = [&](TDateTime od, TDateTime doCasu) {
-            KonecPredchozi = od;
-            ZacatekNasledujici = doCasu;
-            GenerujIntervaly(KonecPredchozi, ZacatekNasledujici, p.interval);
-        };
         const TDateTime prOd = den + cis_.QParamPVPrOd->asDateTime();
         const TDateTime prDo = den + cis_.QParamPVPrDo->asDateTime();
         if (p.gpp && vpp) {
-            span(prOd, den + cis_.QParamPVPPOd->asDateTime());
-            span(den + cis_.QParamPVPPDo->asDateTime(), prDo);
+            usek(prOd, den + cis_.QParamPVPPOd->asDateTime());
+            usek(den + cis_.QParamPVPPDo->asDateTime(), prDo);
         } else {
-            span(prOd, prDo);
+            usek(prOd, prDo);
         }
     }
-    // A span without a whole slot leaves the last row in editing: drop it unposted.
-    if (q.isEditing())
-        q.cancel();
+}
+
+void TRezervace::zapisHistoriiDne(const Vyber& v, int radku) {
     ZaznamHistorie z;
     z.akce = akce::NovyDen;
     z.objekt = v.objKod.trimmed();
-    z.datumCas = den;
-    z.po = QStringLiteral("Řádků: %1").arg(q.recordCount());
+    z.datumCas = tk::fromDate(v.datum);
+    z.po = QStringLiteral("Řádků: %1").arg(radku);
     historie_.ZapisHistorii(z);
+}
+
+void TRezervace::zapisDen(const Vyber& v, const Pracoviste& p) {
+    tk::Dataset& q = *QReserve;
+    Generovani generovani(GenerovaniDne);
+    projdiNovyDen(
+        v, p, [this](TDateTime cas, const QString& kod, const QString& text) { VlozZnacku(cas, kod, text); },
+        [&](TDateTime od, TDateTime doCasu) {
+            KonecPredchozi = od;
+            ZacatekNasledujici = doCasu;
+            GenerujIntervaly(KonecPredchozi, ZacatekNasledujici, p.interval);
+        });
+    // A span without a whole slot leaves the last row in editing: drop it unposted.
+    if (q.isEditing())
+        q.cancel();
+    zapisHistoriiDne(v, q.recordCount());
 }
 
 int TRezervace::zapisDenNaraz(const Vyber& v, const Pracoviste& p) {
@@ -112,35 +123,15 @@ int TRezervace::zapisDenNaraz(const Vyber& v, const Pracoviste& p) {
         QString text;
     };
     std::vector<Radek> radky;
-    const bool vpp = cis_.QParamPVPP->asBoolean();
-    const TDateTime den = tk::fromDate(v.datum);
-    const auto cas = [&](tk::Field* h, tk::Field* m) {
-        return den + tk::encodeTime(h->asInteger(), m->asInteger());
-    };
-    radky.push_back({cas(cis_.QParamPPrOdH, cis_.QParamPPrOdM), 0, QStringLiteral("1"),
-                     QStringLiteral("======ZPD=======")});
-    radky.push_back({cas(cis_.QParamPPrDoH, cis_.QParamPPrDoM), 0, QStringLiteral("4"),
-                     QStringLiteral("======KPD=======")});
-    if (p.gpp && vpp) {
-        radky.push_back({cas(cis_.QParamPPPOdH, cis_.QParamPPPOdM), 0, QStringLiteral("2"),
-                         QStringLiteral("======ZPP=======")});
-        radky.push_back({cas(cis_.QParamPPPDoH, cis_.QParamPPPDoM), 0, QStringLiteral("3"),
-                         QStringLiteral("======KPP=======")});
-    }
-    if (p.gin && p.interval > 0) {
-        const auto span = [&](TDateTime od, TDateTime doCasu) {
+    projdiNovyDen(
+        v, p,
+        [&](TDateTime cas, const QString& kod, const QString& text) {
+            radky.push_back({cas, 0, kod, text});
+        },
+        [&](TDateTime od, TDateTime doCasu) {
             for (TDateTime zacatek : ZacatkyIntervalu(od, doCasu, p.interval))
                 radky.push_back({zacatek, p.interval, QStringLiteral(""), QStringLiteral("")});
-        };
-        const TDateTime prOd = den + cis_.QParamPVPrOd->asDateTime();
-        const TDateTime prDo = den + cis_.QParamPVPrDo->asDateTime();
-        if (p.gpp && vpp) {
-            span(prOd, den + cis_.QParamPVPPOd->asDateTime());
-            span(den + cis_.QParamPVPPDo->asDateTime(), prDo);
-        } else {
-            span(prOd, prDo);
-        }
-    }
+        });
     // The worker a new row gets (QReserveAfterInsert); a day is founded for no client.
     const QString pracovnik = v.kprNazvano                              ? v.kprKod
                               : v.stalyPracovnik != QLatin1String("00") ? v.stalyPracovnik
@@ -170,12 +161,7 @@ int TRezervace::zapisDenNaraz(const Vyber& v, const Pracoviste& p) {
                                    QStringLiteral(") values ") + hodnoty.join(QLatin1Char(',')),
                                vazby);
     }
-    ZaznamHistorie z;
-    z.akce = akce::NovyDen;
-    z.objekt = v.objKod.trimmed();
-    z.datumCas = den;
-    z.po = QStringLiteral("Řádků: %1").arg(radky.size());
-    historie_.ZapisHistorii(z);
+    zapisHistoriiDne(v, int(radky.size()));
     return int(radky.size());
 }
 

@@ -240,6 +240,12 @@ private:
     void VlozZnacku(tk::TDateTime cas, const QString& kod, const QString& text);
     // Writes the day's rows and its history row (founding, inside its transaction).
     void zapisDen(const Vyber& v, const Pracoviste& p);
+    // The rows a day is founded with, in their order: each marker row (its time, code and text), then each
+    // span that slots fill (its start and end).
+    void projdiNovyDen(const Vyber& v, const Pracoviste& p,
+                       const std::function<void(tk::TDateTime, const QString&, const QString&)>& znacka,
+                       const std::function<void(tk::TDateTime, tk::TDateTime)>& usek) const;
+    void zapisHistoriiDne(const Vyber& v, int radku);
     // Founding on a server that takes statements together: the lock and the re-read in one round trip,
     // the rows, the history row, the release and the re-read in another.
     void zalozNovyDenSpolu(const Vyber& v, const std::function<void()>& zalozeniNelze);
