@@ -294,6 +294,19 @@ int Dataset::total() const {
     return pagedCount_ + (state_ == DatasetState::Insert ? 1 : 0);
 }
 
+bool Dataset::holdsRow(int recNo) const {
+    int index = recNo - 1;
+    if (!paged_)
+        return true;
+    if (state_ == DatasetState::Insert) {
+        if (index == insertIndex_)
+            return true;
+        if (index > insertIndex_)
+            --index;
+    }
+    return index >= 0 && blocks_.count(index / kBlockRows) > 0;
+}
+
 const Dataset::Row& Dataset::rowAt(int index) const {
     if (!paged_)
         return rows_[size_t(index)];

@@ -98,6 +98,9 @@ public:
     void setFetchOnDemand(bool on) { fetchOnDemand_ = on; }
     bool fetchOnDemand() const { return fetchOnDemand_; }
     bool isPaged() const { return paged_; }
+    // Whether the row (1-based, as rowValue counts) is read already: a list read in blocks reads a row's
+    // block when the row is first asked for.
+    bool holdsRow(int recNo) const;
     // The number of blocks read since the dataset was created (for measuring).
     int blocksRead() const { return blocksRead_; }
 

@@ -75,17 +75,20 @@ public:
         }
         first = std::max(first, 0);
         last = std::min(last, rows_ - 1);
+        // Rows of a list read in blocks that are not read yet are not read for this: the paint reads them.
         std::map<int, QStringList> now;
         for (int row = first; row <= last; ++row)
-            now.emplace(row, shownRow(row));
+            if (dataset_->holdsRow(row + 1))
+                now.emplace(row, shownRow(row));
         if (rows_ > 0 && columnCount() > 0) {
             if (!sameCount) {
                 Q_EMIT dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
                 Q_EMIT headerDataChanged(Qt::Vertical, 0, rows_ - 1);
             } else {
-                for (const auto& [row, texts] : now) {
+                for (int row = first; row <= last; ++row) {
                     const auto was = shown_.find(row);
-                    if (was != shown_.end() && was->second == texts)
+                    const auto is = now.find(row);
+                    if (was != shown_.end() && is != now.end() && was->second == is->second)
                         continue;
                     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
                 }
@@ -124,8 +127,12 @@ public:
         if (row < 0 || row >= rows_)
             return;
         // Repainted: the screen shows what the row holds now.
-        if (const auto was = shown_.find(row); was != shown_.end())
-            was->second = shownRow(row);
+        if (const auto was = shown_.find(row); was != shown_.end()) {
+            if (dataset_->holdsRow(row + 1))
+                was->second = shownRow(row);
+            else
+                shown_.erase(was);
+        }
         Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
 
