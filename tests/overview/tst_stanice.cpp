@@ -108,6 +108,10 @@ struct Cluster {
     bool start() const {
         return kltest::spustNastroj(QStringLiteral("bash"), {script, QStringLiteral("restart"), dir}).ok;
     }
+    // Stopped at once: no session ends before another (no lock is given up on the way).
+    bool kill() const {
+        return kltest::spustNastroj(QStringLiteral("bash"), {script, QStringLiteral("kill"), dir}).ok;
+    }
 };
 
 QString msg(const QString& answer) {
@@ -573,7 +577,9 @@ private Q_SLOTS:
                 QCOMPARE(b.ask(QStringLiteral("client Novák %1").arg(kolo)),
                          QStringLiteral("ok state=edit msg="));
             }
-            QVERIFY(cluster.stop());
+            // The founding waits for this test's lock: a fast stop can end this test's session first and
+            // let the founding through and commit before its own session ends, so that server stops at once.
+            QVERIFY(akce == QLatin1String("found") ? cluster.kill() : cluster.stop());
             const QString behem = akce == QLatin1String("found") ? b.answer() : b.ask(akce);
             QVERIFY(cluster.start());
             QVERIFY2(msg(behem).startsWith(tk::lostConnectionText()), qPrintable(behem));
