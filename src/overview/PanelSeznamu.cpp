@@ -147,6 +147,9 @@ void TPanelSeznamu::vytvor() {
     BbOpakovat->setToolTip(QStringLiteral("Objednat klienta opakovaně (Ctrl+O)"));
     BbOpakovat->setFocusPolicy(Qt::NoFocus);
     BbOpakovat->setMinimumWidth(BbOpakovat->sizeHint().width());
+    // Hidden while a row is written: its place kept, so that the tab widget is not laid out and
+    // repainted whole at each Edit and Post.
+    BbOpakovat->setSizePolicy(misto);
     rohLayout->addWidget(BbCekatele);
     rohLayout->addWidget(BbOpakovat);
     PgCReserve->setCornerWidget(roh, Qt::TopRightCorner);
@@ -221,14 +224,16 @@ void TPanelSeznamu::denZamcen() {
     LbBlok->show();
     GBZobraz->setEnabled(false);
     BbTiskNovy->setEnabled(false);
-    BbOpakovat->hide(); // the navigator of a row being written takes its place
+    // Not for a row being written. Greyed out rather than hidden: a corner widget shown or hidden makes the
+    // tab widget lay itself out and repaint whole at each Edit and Post.
+    BbOpakovat->setEnabled(false);
     DBGridSeznam->setEnabled(false);
 }
 
 void TPanelSeznamu::denOdemcen() {
     GBZobraz->setEnabled(true);
     BbTiskNovy->setEnabled(true);
-    BbOpakovat->show();
+    BbOpakovat->setEnabled(true);
     DBGridSeznam->setEnabled(true);
     LbBlok->hide();
 }

@@ -499,10 +499,16 @@ private Q_SLOTS:
         QCOMPARE(changed - row(0) - row(1), QRegion());
         QCOMPARE(grid->cellText(1, 1), QStringLiteral("DVA"));
 
-        // Typed into and given up: the row shows its stored text again.
+        // Typed into and given up: the row shows its stored text again. Its indicator changes as the edit
+        // begins: that row is repainted, not the whole view (the list and the week calendar at each Edit).
         ds->setRecNo(3);
         spy.take();
+        PaintSpy indicatorSpy(grid->verticalHeader()->viewport());
         ds->edit();
+        QCOMPARE(spy.take() - row(2), QRegion());
+        QVERIFY(
+            !(indicatorSpy.take() & QRect(0, grid->rowViewportPosition(2), 1, grid->rowHeight(2))).isEmpty());
+        QCOMPARE(grid->indicatorText(2), QStringLiteral("E"));
         ds->fieldByName(QStringLiteral("Nazev")).setAsString(QStringLiteral("jine"));
         spy.take();
         ds->cancel();

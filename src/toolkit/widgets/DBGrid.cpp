@@ -140,13 +140,17 @@ public:
         for (int row : {first, second}) {
             if (row < 0 || row >= rows_)
                 continue;
-            // A header told of a change lays the whole view out again: only when the indicator differs.
             const auto was = shown_.find(row);
             if (was != shown_.end() && was->second.last() == indicator(row))
                 continue;
             if (was != shown_.end())
                 was->second.last() = indicator(row);
-            Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+            // Only the indicator's cell is repainted: a header told of a change (headerDataChanged) makes
+            // Qt lay the whole view out again and repaint all of it. The header reads the text as it paints.
+            QHeaderView* header = grid_->verticalHeader();
+            if (!header->isHidden())
+                header->viewport()->update(0, header->sectionViewportPosition(row),
+                                           header->viewport()->width(), header->sectionSize(row));
         }
     }
 
