@@ -215,6 +215,7 @@ private:
         N& nav = *control<tk::DBNavigator>(*w().PSeznam, "Navigator");
         trips(QStringLiteral("trips.edit"), [&] { nav.button(N::Edit)->click(); });
         typeClient();
+        QApplication::processEvents(); // the client's look-up belongs to the typing
         trips(QStringLiteral("trips.post"), [&] { nav.button(N::Post)->click(); });
         if (TFoOpakovat* o = courseReady())
             trips(QStringLiteral("trips.course"), [&] { control<QPushButton>(*o, "BbObjednat")->click(); });

@@ -14,6 +14,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 using namespace tk;
 
@@ -35,6 +36,25 @@ void TPanelDetailu::pripoj() {
     zmena(EdDDatum, &TPanelDetailu::EdDDatumChange);
     zmena(EdDCasDo, &TPanelDetailu::EdDCasDoChange);
     zmena(EdDRCP, &TPanelDetailu::EdDRCPChange);
+    hledaniKlienta_ = new QTimer(this);
+    hledaniKlienta_->setSingleShot(true);
+    hledaniKlienta_->setInterval(0);
+    connect(hledaniKlienta_, &QTimer::timeout, this, tk::guarded(this, &TPanelDetailu::doplnJmenoKlienta));
+    // A row posted right after the keys (Enter, a click on Post) is posted with its client's name.
+    connect(rez_.QReserve, &tk::Dataset::updateRecordRequested, this, [this] {
+        if (!hledaniKlienta_->isActive())
+            return;
+        hledaniKlienta_->stop();
+        // Inside the dataset's signal: a failed look-up fails the post with its message, never thrown
+        // through the emission.
+        try {
+            doplnJmenoKlienta();
+        } catch (const tk::DatabaseError& e) {
+            rez_.QReserve->failUpdate(e.message());
+        } catch (const tk::Abort&) {
+            rez_.QReserve->failUpdate(QStringLiteral("Jméno klienta nelze doplnit."));
+        }
+    });
     zmena(EdDObj, &TPanelDetailu::EdDObjChange);
     zmena(EdDKPr, &TPanelDetailu::EdDKPrChange);
     const auto krok = [this](TUpDown* u, void (TPanelDetailu::*handler)(bool)) {
@@ -100,6 +120,22 @@ bool TPanelDetailu::piseSe() const {
 
 void TPanelDetailu::EdDRCPChange() {
     if (!piseSe())
+        return;
+    if (!hledaniKlienta_->isActive())
+        jmenoPredHledanim_ = rez_.QReserveJmenoPac->asString();
+    // Typed: looked up once the keys that came with this one are taken. Set as a whole (copied, picked):
+    // at once.
+    if (EdDRCP->isModified()) {
+        hledaniKlienta_->start();
+        return;
+    }
+    hledaniKlienta_->stop();
+    doplnJmenoKlienta();
+}
+
+void TPanelDetailu::doplnJmenoKlienta() {
+    // A name typed after the birth number, before its look-up ran, is the receptionist's and stays.
+    if (!piseSe() || rez_.QReserveJmenoPac->asString() != jmenoPredHledanim_)
         return;
     const QString T = EdDRCP->shownText();
     const std::optional<QString> jmeno = cis_.JmenoKlienta(T);

@@ -12,6 +12,7 @@ class TRezervace;
 class TCiselnikyDat;
 class QKeyEvent;
 class QMouseEvent;
+class QTimer;
 
 // The detail of the current reservation, "Detail rezervace" (GBDetail): the row's start, end and length,
 // its workplace, client and worker, and the done flag, in data-aware fields of the reservation list.
@@ -51,6 +52,7 @@ private:
     void EdDDatumExit();
     void EdDCasDoChange();
     void EdDRCPChange();
+    void doplnJmenoKlienta(); // the client's name into the row, for the birth number shown
     // The pickers: a double click into an empty field starts the list at the selection's code.
     void EdDRCPPick(bool byDoubleClick);
     void EdDRCPKeyDown(QKeyEvent* event);
@@ -79,4 +81,8 @@ private:
 
     TRezervace& rez_;
     TCiselnikyDat& cis_;
+    // The client is looked up once the keys that came together are taken (a pasted or scanned number, keys
+    // typed faster than a look-up on a server): one look-up for the text they leave, not one per key.
+    QTimer* hledaniKlienta_;
+    QString jmenoPredHledanim_; // the row's name when the look-up was asked for: a name typed since wins
 };

@@ -160,6 +160,7 @@ private Q_SLOTS:
         TPanelDetailu& d = *w.GBDetail;
         QTest::keyClick(kltest::ovladac<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
         QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d, "EdDRCP"), QStringLiteral("7551011237"));
+        QCoreApplication::processEvents(); // the window takes the keys
         QCOMPARE(kltest::ovladac<tk::DBEdit>(d, "EdDJmPac")->text(),
                  QStringLiteral("SVOBODA Jan ")); // surname, name, title
         kltest::klikni(kltest::ovladac<tk::DBNavigator>(s, "Navigator")->button(N::Post));

@@ -36,12 +36,16 @@ class TestDetail : public QObject {
         kltest::klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Edit));
         QVERIFY(q().isEditing());
     }
-    void zadejKlienta(const QString& text) {
+    // The client's field emptied and `text` typed; the window takes the keys as they come unless they come
+    // together (pasted, scanned, or typed faster than a look-up).
+    void zadejKlienta(const QString& text, bool naraz = false) {
         kltest::ovladac<tk::DBEdit>(d(), "EdDRCP")->setFocus();
         QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDRCP"), Qt::Key_Home);
         for (int i = 0; i < 10; ++i)
             QTest::keyClick(kltest::ovladac<tk::DBEdit>(d(), "EdDRCP"), Qt::Key_Delete);
         QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d(), "EdDRCP"), text);
+        if (!naraz)
+            QCoreApplication::processEvents();
     }
 
 private Q_SLOTS:
@@ -84,6 +88,34 @@ private Q_SLOTS:
         zadejKlienta(text);
         QCOMPARE(t->dm().rezervace().QReserveJmenoPac->asString(), jmeno);
         QCOMPARE(kltest::ovladac<tk::DBEdit>(d(), "EdDJmPac")->text(), jmeno);
+    }
+
+    // Keys that come together are looked up once, as the window takes them: a Post right after them (a
+    // scanned number and a click) stores the client's name, and a name typed right after them stays.
+    void keysThatComeTogetherAreLookedUpAsTaken_data() {
+        QTest::addColumn<QString>("napsano");
+        QTest::addColumn<QString>("ulozeno");
+        QTest::newRow("posted at once") << QString() << "DVOŘÁK Petr ";
+        QTest::newRow("a name typed after it") << "Dvorak P."
+                                               << "Dvorak P.";
+    }
+    void keysThatComeTogetherAreLookedUpAsTaken() {
+        QFETCH(QString, napsano);
+        QFETCH(QString, ulozeno);
+        upravSlot();
+        const int id = t->dm().rezervace().QReserveIDRes->asInteger();
+        zadejKlienta(QStringLiteral("535228123"), true);
+        if (!napsano.isEmpty()) {
+            auto* jmeno = kltest::ovladac<tk::DBEdit>(d(), "EdDJmPac");
+            jmeno->selectAll();
+            QTest::keyClicks(jmeno, napsano);
+        }
+        kltest::klikni(kltest::ovladac<tk::DBNavigator>(t->w(), "Navigator")->button(N::Post));
+        QVERIFY(!q().isEditing());
+        QCOMPARE(dialogs->texts(), QStringList());
+        QCOMPARE(scalarKL(t->dm(), QStringLiteral("select JmenoPac from Reserve where IDRes=%1").arg(id))
+                     .toString(),
+                 ulozeno);
     }
 
     void clientsFromKinemoAreNamedByBirthNumber() {

@@ -77,6 +77,7 @@ private Q_SLOTS:
         QVERIFY(kltest::ovladac<tk::DBEdit>(d, "EdDRCP")->hasFocus());
         QTest::keyClick(kltest::ovladac<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
         QTest::keyClicks(kltest::ovladac<tk::DBEdit>(d, "EdDRCP"), QStringLiteral("8551011234"));
+        QCoreApplication::processEvents(); // the window takes the keys
         QCOMPARE(kltest::ovladac<tk::DBEdit>(d, "EdDJmPac")->text(), QStringLiteral("NOVÁKOVÁ Jana Ing."));
         kltest::klikni(kltest::ovladac<TUpDown>(d, "UpDwDoba")->downButton());
         kltest::klikni(kltest::ovladac<TUpDown>(d, "UpDwMin")->upButton()); // 9:01-9:30, inside the slot

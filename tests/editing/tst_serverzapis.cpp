@@ -187,6 +187,7 @@ private Q_SLOTS:
         TPanelDetailu& d = *t->w().GBDetail;
         QTest::keyClick(ovladac<tk::DBEdit>(d, "EdDRCP"), Qt::Key_Home);
         QTest::keyClicks(ovladac<tk::DBEdit>(d, "EdDRCP"), kNovakova);
+        QCoreApplication::processEvents(); // the name shows before Post is clicked
         int ulozeni = 0;
         {
             const Naklad n(t->dm());
