@@ -523,6 +523,40 @@ private Q_SLOTS:
         QVERIFY(!spy.take().isEmpty());
     }
 
+    // The same text in columns of other widths and alignments, and in columns made wider or narrower: each
+    // is painted where its own cell puts it (the place of a text is kept between paints).
+    void aTextIsPaintedWhereItsCellPutsIt() {
+        grid->setColumns(
+            {{QStringLiteral("Kod"), {}, Qt::AlignLeft, 90, Qt::AlignLeft | Qt::AlignVCenter},
+             {QStringLiteral("Kod"), {}, Qt::AlignLeft, 90, Qt::AlignRight | Qt::AlignVCenter},
+             {QStringLiteral("Kod"), {}, Qt::AlignLeft, 150, Qt::AlignRight | Qt::AlignVCenter}});
+        ds->first();
+        QVERIFY(!grid->cellText(1, 0).trimmed().isEmpty());
+        // How far the dark pixels of a cell's text in row 1 (not the current row: no selection colour) stay
+        // from the cell's left and right edges.
+        const auto okraje = [&](int column) {
+            const QImage image = grid->viewport()->grab().toImage();
+            const QRect cell = grid->visualRect(grid->model()->index(1, column));
+            int vlevo = -1, vpravo = -1;
+            for (int x = cell.left() + 1; x < cell.right(); ++x)
+                for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+                    if (qGray(image.pixel(x, y)) < 100) {
+                        if (vlevo < 0)
+                            vlevo = x - cell.left();
+                        vpravo = cell.right() - x;
+                    }
+            return std::pair{vlevo, vpravo};
+        };
+        for (const auto& [prvni, druhy] : {std::pair{90, 150}, std::pair{140, 60}}) {
+            grid->setColumnWidth(1, prvni);
+            grid->setColumnWidth(2, druhy);
+            QCoreApplication::processEvents();
+            const int vlevo = okraje(0).first, vpravo1 = okraje(1).second, vpravo2 = okraje(2).second;
+            QVERIFY2(vlevo >= 0 && vlevo < 10 && vpravo1 >= 0 && vpravo1 < 10 && vpravo2 >= 0 && vpravo2 < 10,
+                     qPrintable(QStringLiteral("%1 %2 %3").arg(vlevo).arg(vpravo1).arg(vpravo2)));
+        }
+    }
+
     void aDatasetOfThousandsOfRowsStaysQuick() {
         db->connection().inTransaction([&] {
             for (int i = 0; i < 5000; ++i)

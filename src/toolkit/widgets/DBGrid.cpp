@@ -16,6 +16,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace tk {
 
@@ -355,8 +356,17 @@ public:
         opt.text = text;
         opt.features |= QStyleOptionViewItem::HasDisplay;
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-        const QRect r =
-            style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(margin, 0, -margin, 0);
+        Laid& laid = laidOut(text, opt.font);
+        const std::tuple<QSize, int, int, int> cell{
+            opt.rect.size(), int(opt.displayAlignment), int(opt.viewItemPosition),
+            int(opt.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver))};
+        if (laid.cell != cell) {
+            laid.cell = cell;
+            laid.place = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w)
+                             .translated(-opt.rect.topLeft())
+                             .adjusted(margin, 0, -margin, 0);
+        }
+        const QRect r = laid.place.translated(opt.rect.topLeft());
         const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
                                            : (opt.state & QStyle::State_Active) ? QPalette::Normal
                                                                                 : QPalette::Inactive;
@@ -365,7 +375,6 @@ public:
         painter->setPen(opt.palette.color(
             group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
         painter->setClipRect(r, Qt::IntersectClip);
-        const Laid& laid = laidOut(text, opt.font);
         if (laid.width > r.width()) {
             // Too long for its column: elided as the style would, laid out at this paint only.
             painter->drawText(r, int(opt.displayAlignment),
@@ -475,8 +484,12 @@ private:
         QStaticText text;
         int width = 0;
         int height = 0;
+        // Where the style puts the text in the last cell it was painted in, from the cell's corner: the
+        // style lays the text out again to answer, and a text mostly stays in cells of one column.
+        std::tuple<QSize, int, int, int> cell{QSize(), -1, -1, -1};
+        QRect place;
     };
-    const Laid& laidOut(const QString& text, const QFont& font) const {
+    Laid& laidOut(const QString& text, const QFont& font) const {
         QHash<QString, Laid>& laid = laid_[font];
         if (laid.size() > 4000)
             laid.clear();
