@@ -114,8 +114,9 @@ void TRezervace::zapisDen(const Vyber& v, const Pracoviste& p) {
 }
 
 int TRezervace::zapisDenNaraz(const Vyber& v, const Pracoviste& p) {
-    // What zapisDen writes row by row through the list, whose machinery costs SQLite more than the
-    // database's own work: the same values, each as its field takes it, in one statement.
+    // What zapisDen writes row by row through the list, whose machinery costs more than the database's own
+    // work: the same values, each as its field takes it, in one statement. Inside a held transaction (a
+    // server) it waits for the transaction's end and goes with it.
     struct Radek {
         TDateTime cas;
         int doba;
@@ -157,9 +158,9 @@ int TRezervace::zapisDenNaraz(const Vyber& v, const Pracoviste& p) {
             for (size_t i = 0; i < pole.size(); ++i)
                 vazby << tk::Bound{pole[i]->normalize(radekHodnot.at(qsizetype(i))), pole[i]->type()};
         }
-        sp_.SpojeniKL->execute(QStringLiteral("insert into Reserve (") + sloupce.join(QLatin1Char(',')) +
-                                   QStringLiteral(") values ") + hodnoty.join(QLatin1Char(',')),
-                               vazby);
+        sp_.SpojeniKL->writeHeld(QStringLiteral("insert into Reserve (") + sloupce.join(QLatin1Char(',')) +
+                                     QStringLiteral(") values ") + hodnoty.join(QLatin1Char(',')),
+                                 vazby);
     }
     zapisHistoriiDne(v, int(radky.size()));
     return int(radky.size());
@@ -271,7 +272,7 @@ void TRezervace::zalozNovyDenSpolu(const Vyber& v, const std::function<void()>& 
         tk::ControlsDisabled tiseji(q);
         // The rows, the history row and the lock's release are one transaction: a failure keeps the lock,
         // given back below, and writes nothing.
-        spojeni.inHeldTransaction([&] { zapisDen(v, p); },
+        spojeni.inHeldTransaction([&] { zapisDenNaraz(v, p); },
                                   {spojeni.step(OdemykaciPrikaz(sql, v.objKod, v.datum, sp_.IdPc), {})},
                                   {seznam}, &znovu);
     } catch (...) {
