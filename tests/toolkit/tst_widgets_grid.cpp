@@ -523,6 +523,29 @@ private Q_SLOTS:
         QVERIFY(!spy.take().isEmpty());
     }
 
+    // Greyed out while a row's day is locked: the cells are repainted greyed and then as they were; greyed
+    // out and back before the window paints again, nothing is repainted.
+    void greyingOutRepaintsOnlyWhatLooksOtherwise() {
+        PaintSpy spy(grid->viewport());
+        spy.take();
+        const QRegion whole(grid->viewport()->rect());
+        grid->setEnabled(false);
+        QCOMPARE(spy.take(), whole);
+        QVERIFY(!grid->viewport()->isEnabled());
+        grid->setEnabled(true);
+        QCOMPARE(spy.take(), whole);
+        grid->setEnabled(false);
+        grid->setEnabled(true);
+        QCOMPARE(spy.take(), QRegion());
+        // A row repainted while greyed out (a re-read under the lock) brings the rest along.
+        grid->setEnabled(false);
+        ds->requery();
+        grid->viewport()->update(grid->visualRect(grid->model()->index(0, 1)));
+        QCOMPARE(spy.take(), whole);
+        grid->setEnabled(true);
+        QCOMPARE(spy.take(), whole);
+    }
+
     // The same text in columns of other widths and alignments, and in columns made wider or narrower: each
     // is painted where its own cell puts it (the place of a text is kept between paints).
     void aTextIsPaintedWhereItsCellPutsIt() {

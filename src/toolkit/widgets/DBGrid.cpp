@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStaticText>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -533,6 +534,49 @@ public:
     }
     QSize sizeHint() const override { return {minimumWidth(), length()}; }
 };
+
+// Qt repaints a widget whole at each change of its enabled state. A list greyed out and back before it is
+// painted again (a row's Edit and Post, which lock and free its day, coming together) shows what it
+// showed: its cells and scroll bar are repainted only when the state they were painted in differs.
+class EnabledRepaints : public QObject {
+public:
+    EnabledRepaints(QObject* parent, std::initializer_list<QWidget*> widgets) : QObject(parent) {
+        for (QWidget* w : widgets) {
+            w->installEventFilter(this);
+            painted_.emplace(w, w->isEnabled());
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto it = painted_.find(watched);
+        if (it == painted_.end())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::EnabledChange) {
+            if (!queued_) {
+                queued_ = true;
+                QTimer::singleShot(0, this, [this] {
+                    queued_ = false;
+                    for (const auto& [o, enabled] : painted_)
+                        if (static_cast<QWidget*>(o)->isEnabled() != enabled)
+                            static_cast<QWidget*>(o)->update();
+                });
+            }
+            return true; // not QWidget's own repaint of the whole widget
+        }
+        if (event->type() == QEvent::Paint && it->second != w->isEnabled()) {
+            // Painted in part in the new state: the rest follows.
+            it->second = w->isEnabled();
+            w->update();
+        }
+        return false;
+    }
+
+private:
+    std::map<QObject*, bool> painted_;
+    bool queued_ = false;
+};
 } // namespace
 
 DBGrid::DBGrid(QWidget* parent)
@@ -565,6 +609,8 @@ DBGrid::DBGrid(QWidget* parent)
     indicator->setHighlightSections(false);
     updateRowHeight();
     applyMode();
+    new EnabledRepaints(this, {viewport(), static_cast<QWidget*>(verticalScrollBar()),
+                               static_cast<QWidget*>(horizontalScrollBar())});
 }
 
 void DBGrid::rebind() {
